@@ -1,0 +1,68 @@
+#include "calc/fp_environment.h"
+
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "Quembrel's Extended arithmetic needs the x87 floating-point unit"
+#endif
+
+namespace quembrel {
+namespace {
+
+constexpr std::uint16_t kStatusFlags = 0x00FF;  // six exception flags, stack fault, summary
+constexpr std::uint16_t kStatusBusy = 0x8000;
+constexpr std::uint32_t kMxcsrFlags = 0x003F;
+
+std::uint16_t ReadControl() {
+  std::uint16_t cw;
+  asm volatile("fnstcw %0" : "=m"(cw)::"memory");
+  return cw;
+}
+void WriteControl(std::uint16_t cw) { asm volatile("fldcw %0" ::"m"(cw) : "memory"); }
+std::uint16_t ReadStatus() {
+  std::uint16_t sw;
+  asm volatile("fnstsw %0" : "=m"(sw)::"memory");
+  return sw;
+}
+void ClearStatus() { asm volatile("fnclex" ::: "memory"); }
+std::uint32_t ReadMxcsr() {
+  std::uint32_t mx;
+  asm volatile("stmxcsr %0" : "=m"(mx)::"memory");
+  return mx;
+}
+void WriteMxcsr(std::uint32_t mx) { asm volatile("ldmxcsr %0" ::"m"(mx) : "memory"); }
+
+// The x87 status word can only be written as part of the whole environment.
+void RestoreStatusFlags(std::uint16_t saved) {
+  struct {
+    std::uint16_t control, pad0, status, pad1;
+    std::uint32_t rest[5];
+  } env;
+  asm volatile("fnstenv %0" : "=m"(env)::"memory");
+  env.status = static_cast<std::uint16_t>((env.status & ~(kStatusFlags | kStatusBusy)) |
+                                          (saved & (kStatusFlags | kStatusBusy)));
+  asm volatile("fldenv %0" ::"m"(env) : "memory");
+}
+
+}  // namespace
+
+ExtendedPrecisionScope::ExtendedPrecisionScope() noexcept
+    : control_(ReadControl()), status_(ReadStatus()), mxcsr_(ReadMxcsr()) {
+  // A pending unmasked exception of the caller must not fire inside our code;
+  // its flags come back with the rest of the caller's state.
+  if (status_ & 0x0080) ClearStatus();
+  if (control_ != kControlWord) WriteControl(kControlWord);
+  if ((mxcsr_ & ~kMxcsrFlags) != kMxcsr) WriteMxcsr(kMxcsr | (mxcsr_ & kMxcsrFlags));
+}
+
+ExtendedPrecisionScope::~ExtendedPrecisionScope() {
+  if (((ReadStatus() ^ status_) & kStatusFlags) != 0) {
+    if ((status_ & kStatusFlags) == 0) {
+      ClearStatus();
+    } else {
+      RestoreStatusFlags(status_);
+    }
+  }
+  if (control_ != kControlWord) WriteControl(control_);
+  if (ReadMxcsr() != mxcsr_) WriteMxcsr(mxcsr_);
+}
+
+}  // namespace quembrel

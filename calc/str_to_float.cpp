@@ -1,0 +1,106 @@
+#include "calc/str_to_float.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "calc/decimal_separator.h"
+#include "calc/exceptions.h"
+#include "calc/fp_environment.h"
+#include "calc/power_of_ten.h"
+
+namespace quembrel {
+namespace {
+
+constexpr int kExponentStop = 500;
+constexpr std::int64_t kZeroScale = -5120;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// acc = acc·10 + digit with Extended rounding. While fewer than 20 significant
+// digits have arrived the value fits a 64-bit integer exactly, so it is kept
+// there; Extended rounding of those steps would give the same exact value.
+class DigitAccumulator {
+ public:
+  void Push(int digit) {
+    if (!extended_) {
+      if (integer_ == 0 && digit == 0) return;
+      if (significant_ < 19) {
+        integer_ = integer_ * 10 + static_cast<std::uint64_t>(digit);
+        ++significant_;
+        return;
+      }
+      extended_ = true;
+      value_ = static_cast<Extended>(integer_);
+    }
+    value_ = value_ * 10;
+    value_ = value_ + digit;
+  }
+
+  Extended Value() const { return extended_ ? value_ : static_cast<Extended>(integer_); }
+
+ private:
+  std::uint64_t integer_ = 0;
+  int significant_ = 0;
+  bool extended_ = false;
+  Extended value_ = 0;
+};
+
+}  // namespace
+
+// Kept out of line so that no Extended operation can be moved across the
+// boundaries of the caller's scope.
+[[gnu::noinline]] Extended StrToFloatUnscoped(std::string_view text, char separator) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto invalid = [text] { return EConvertError::InvalidFloat(text); };
+
+  while (p != end && *p == ' ') ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+
+  DigitAccumulator acc;
+  bool mantissa_seen = false;
+  std::int64_t fraction_digits = 0;
+  for (; p != end && IsDigit(*p); ++p) {
+    acc.Push(*p - '0');
+    mantissa_seen = true;
+  }
+  if (p != end && *p == separator) {
+    ++p;
+    mantissa_seen = true;
+    for (; p != end && IsDigit(*p); ++p) {
+      acc.Push(*p - '0');
+      ++fraction_digits;
+    }
+  }
+  if (!mantissa_seen) throw invalid();
+
+  int exponent = 0;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool exponent_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+    while (p != end && IsDigit(*p) && exponent < kExponentStop) exponent = exponent * 10 + (*p++ - '0');
+    if (exponent_negative) exponent = -exponent;
+  }
+  while (p != end && *p == ' ') ++p;
+  if (p != end) throw invalid();
+
+  Extended value = acc.Value();
+  if (std::isinf(value)) throw invalid();
+  const std::int64_t scale = exponent - fraction_digits;
+  if (scale <= kZeroScale) {
+    value = 0;
+  } else if (scale != 0) {
+    value = ScaleByPowerOfTen(value, static_cast<int>(scale));
+    if (std::isinf(value)) throw invalid();
+  }
+  return negative ? -value : value;
+}
+
+Extended StrToFloat(std::string_view text) {
+  ExtendedPrecisionScope scope;
+  return StrToFloatUnscoped(text, DecimalSeparator());
+}
+
+}  // namespace quembrel
