@@ -1,0 +1,83 @@
+// Buffered reading of lines and writing of text on raw file descriptors.
+//
+// Batch runs handle millions of short lines, so both directions move data in
+// large blocks and reuse their memory: a line is handed out as a view into the
+// read buffer and is copied only when it straddles two reads. Memory stays
+// constant whatever the input size; it grows only with the longest line.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quembrel::cli {
+
+// A failed read or write; what() names the direction and the system's reason.
+class IoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class LineReader {
+ public:
+  static constexpr std::size_t kDefaultBlock = std::size_t{1} << 20;
+
+  explicit LineReader(int fd, std::size_t block = kDefaultBlock);
+
+  // The next line without its end ("\n", or "\r\n"; a lone "\r" before the end
+  // of input counts as a line end too). The view stays valid until the next
+  // call. A last line without a line end still counts; an empty input has no
+  // lines. Returns false at the end of input; throws IoError on a read failure.
+  bool Next(std::string_view& line);
+
+ private:
+  void Refill();
+
+  int fd_;
+  std::vector<char> block_;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+  bool at_end_ = false;
+  std::string carry_;  // the start of a line that straddles two reads
+  bool carry_handed_out_ = false;
+};
+
+class BufferedWriter {
+ public:
+  static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
+
+  explicit BufferedWriter(int fd, std::size_t capacity = kDefaultCapacity);
+  // Unflushed text is dropped: callers flush explicitly so that a write
+  // failure can be reported.
+  ~BufferedWriter() = default;
+  BufferedWriter(const BufferedWriter&) = delete;
+  BufferedWriter& operator=(const BufferedWriter&) = delete;
+
+  void Append(std::string_view text) {
+    if (text.size() <= capacity_ - used_) {
+      text.copy(buffer_.data() + used_, text.size());
+      used_ += text.size();
+    } else {
+      AppendSlow(text);
+    }
+  }
+  void Append(char c) {
+    if (used_ == capacity_) Flush();
+    buffer_[used_++] = c;
+  }
+  // Writes everything buffered; throws IoError on a write failure.
+  void Flush();
+
+ private:
+  void AppendSlow(std::string_view text);
+  void WriteAll(const char* data, std::size_t size);
+
+  int fd_;
+  std::size_t capacity_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace quembrel::cli
