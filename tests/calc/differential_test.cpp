@@ -4,6 +4,7 @@
 // QUEMBREL_DIFFERENTIAL_SEED changes the seed.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -158,11 +159,13 @@ TEST(Differential, StrToFloatAgreesWithTheModel) {
   Mismatches mismatches("StrToFloat");
   const char saved = DecimalSeparator();
   const long cases = TotalCases() * 2 / 5;
+  long accepted = 0;
   for (long i = 0; i < cases; ++i) {
     const char separator = Chance(rng, 50) ? '.' : ',';
     SetDecimalSeparator(separator);
     const std::string text = RandomNumberText(rng, separator);
     const std::optional<model::Number> expected = model::StrToFloat(text, separator);
+    accepted += expected.has_value();
     try {
       const Extended got = StrToFloat(text);
       if (!expected) {
@@ -177,6 +180,7 @@ TEST(Differential, StrToFloatAgreesWithTheModel) {
     }
   }
   SetDecimalSeparator(saved);
+  std::printf("StrToFloat: %ld texts, %ld valid, %ld invalid\n", cases, accepted, cases - accepted);
 }
 
 // Singles of every kind: any bit pattern, values next to a halfway point of
@@ -266,6 +270,8 @@ TEST(Differential, CalculateAgreesWithTheModelStepByStep) {
   int reports = 0;
   auto previous_box = SetMathErrorBox([&reports](const std::string&, const std::string&) { ++reports; });
   const long cases = TotalCases() / 5;
+  std::array<long, 5> outcomes{};
+  long domain_errors = 0;
   for (long i = 0; i < cases; ++i) {
     std::array<std::string, 6> texts;
     for (int k = 0; k < 6; ++k) texts[k] = RandomInputText(rng, k);
@@ -274,6 +280,8 @@ TEST(Differential, CalculateAgreesWithTheModelStepByStep) {
     for (const auto& t : texts) description += t + "; ";
 
     const model::Command expected = model::Calculate(texts, '.');
+    ++outcomes[static_cast<std::size_t>(expected.outcome)];
+    domain_errors += expected.domain_error;
     reports = 0;
     try {
       const FilterQuantities q = ComputeFilter(views);
@@ -308,6 +316,9 @@ TEST(Differential, CalculateAgreesWithTheModelStepByStep) {
   }
   SetMathErrorBox(std::move(previous_box));
   SetDecimalSeparator(saved);
+  std::printf("Calculate: %ld runs: %ld computed (%ld with a domain error), %ld convert errors, "
+              "%ld overflows, %ld divisions by zero\n",
+              cases, outcomes[0], domain_errors, outcomes[1], outcomes[2], outcomes[3]);
 }
 
 }  // namespace
