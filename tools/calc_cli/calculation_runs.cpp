@@ -32,16 +32,19 @@ class ScopedMathErrorBox {
 };
 
 // Splits a batch line at its tabs. Returns the number of fields, which may be
-// more than the six it stores.
+// more than the six it stores. Fields are a few bytes long, so one pass over
+// the bytes beats a library search per field.
 std::size_t SplitFields(std::string_view line, FilterInputTexts& fields) {
   std::size_t count = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t');
-    if (count < kFieldCount) fields[count] = line.substr(0, tab);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '\t') continue;
+    if (count < kFieldCount) fields[count] = line.substr(start, i - start);
     ++count;
-    if (tab == std::string_view::npos) return count;
-    line.remove_prefix(tab + 1);
+    start = i + 1;
   }
+  if (count < kFieldCount) fields[count] = line.substr(start);
+  return count + 1;
 }
 
 std::string WrongFieldCountMessage(std::size_t count) {

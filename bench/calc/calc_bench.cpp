@@ -1,0 +1,280 @@
+// Quembrel's number conversions and Calculate command against the C library,
+// and quembrel-calc --batch against a strtod/printf program, side by side on
+// the same inputs. After Google Benchmark's own table it prints each figure,
+// the ratio and the goal it is held to.
+//
+// Every figure is the median of the repetitions; the micro benchmarks use CPU
+// time, the batch runs wall-clock time of the child process.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "calc/decimal_separator.h"
+#include "calc/filter_calculation.h"
+#include "calc/float_to_str.h"
+#include "calc/str_to_float.h"
+
+namespace {
+
+using quembrel::Extended;
+
+constexpr int kRepetitions = 5;
+constexpr long kBatchLines = 1'000'000;
+
+// Short engineering numbers, and texts of 20 significant digits.
+const std::vector<std::string> kShortTexts = {"230",     "0.015", "12.5",
+                                              "-273.15", "1e-5",  "3.4028235e38"};
+const std::vector<std::string> kLongTexts = {"3.1415926535897932385",    "2718281828.4590452354",
+                                             "0.57721566490153286061",   "-141421356237309504.88",
+                                             "16180339887498948482e-25", "99999999999999999999"};
+
+std::vector<Extended> SinglesOf(const std::vector<std::string>& texts) {
+  std::vector<Extended> values;
+  for (const std::string& text : texts)
+    values.push_back(static_cast<float>(std::strtold(text.c_str(), nullptr)));
+  return values;
+}
+
+void StrToFloatTexts(benchmark::State& state, const std::vector<std::string>& texts) {
+  for (auto _ : state)
+    for (const std::string& text : texts) benchmark::DoNotOptimize(quembrel::StrToFloat(text));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(texts.size()));
+}
+
+void StrtoldTexts(benchmark::State& state, const std::vector<std::string>& texts) {
+  for (auto _ : state)
+    for (const std::string& text : texts)
+      benchmark::DoNotOptimize(std::strtold(text.c_str(), nullptr));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(texts.size()));
+}
+
+void FloatToStrFValues(benchmark::State& state, const std::vector<Extended>& values) {
+  for (auto _ : state)
+    for (const Extended value : values)
+      benchmark::DoNotOptimize(quembrel::FloatToStrF(value, quembrel::TFloatFormat::ffFixed, 9, 2));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
+}
+
+void SnprintfValues(benchmark::State& state, const std::vector<Extended>& values) {
+  char text[128];
+  for (auto _ : state) {
+    for (const Extended value : values) {
+      benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.2Lf", value));
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
+}
+
+void CalculateFirstRow(benchmark::State& state) {
+  const quembrel::FilterInputTexts texts = {"2", "100", "8", "12", "20", "2"};
+  for (auto _ : state) benchmark::DoNotOptimize(quembrel::Calculate(texts));
+  state.SetItemsProcessed(state.iterations());
+}
+
+// --- Batch throughput -------------------------------------------------------
+
+// Realistic designs: every line computes, none hits the domain error.
+void WriteBatchInput(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot create " + path);
+  std::mt19937_64 random(20240601);
+  const int phases[] = {1, 2, 3, 6, 12, 24};
+  auto uniform = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  for (long i = 0; i < kBatchLines; ++i) {
+    const int m = phases[random() % 6];
+    std::fprintf(file, "%d\t%d\t%.2f\t%.2f\t%.1f\t%.3f\n", m, m * 50, uniform(1, 400),
+                 uniform(5, 1000), uniform(1, 500), uniform(0.01, 100));
+  }
+  if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+struct ChildRun {
+  int exit_code;
+  long max_rss_kib;
+};
+
+ChildRun RunChild(const std::vector<std::string>& command, const std::string& input) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> arguments = command;
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {-1, 0};
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+std::map<std::string, long> g_max_rss_kib;
+
+void BatchRun(benchmark::State& state, const std::string& name,
+              const std::vector<std::string>& command, const std::string& input) {
+  for (auto _ : state) {
+    const ChildRun run = RunChild(command, input);
+    if (run.exit_code != 0) {
+      state.SkipWithError((name + " failed").c_str());
+      break;
+    }
+    g_max_rss_kib[name] = std::max(g_max_rss_kib[name], run.max_rss_kib);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatchLines);
+}
+
+// --- Figures and ratios -------------------------------------------------------
+
+// Collects the median of each benchmark's repetitions while printing as usual.
+class FigureCollector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+      if (run.error_occurred) continue;
+      const double per_iteration =
+          (run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime()) /
+          benchmark::GetTimeUnitMultiplier(run.time_unit);
+      seconds_per_iteration_[run.run_name.function_name] = per_iteration;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // Seconds per iteration, or a negative value when the benchmark did not run.
+  double Seconds(const std::string& name) const {
+    const auto found = seconds_per_iteration_.find(name);
+    return found == seconds_per_iteration_.end() ? -1 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> seconds_per_iteration_;
+};
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void PrintRatio(const FigureCollector& figures, const char* what, const std::string& ours,
+                const std::string& theirs, const char* their_label, double items, double goal) {
+  const double our_seconds = figures.Seconds(ours), their_seconds = figures.Seconds(theirs);
+  if (our_seconds < 0 || their_seconds < 0) {
+    std::printf("%-30s not measured\n", what);
+    return;
+  }
+  const double ratio = our_seconds / their_seconds;
+  std::printf("%-30s %8.1f ns   %-18s %8.1f ns   ratio %.3f  (goal <= %.2f: %s)\n", what,
+              our_seconds / items * 1e9, their_label, their_seconds / items * 1e9, ratio, goal,
+              Verdict(ratio <= goal));
+}
+
+void PrintSummary(const FigureCollector& figures) {
+  std::printf("\nFigures (median of %d repetitions, per text or value):\n", kRepetitions);
+  const double n_short = static_cast<double>(kShortTexts.size());
+  const double n_long = static_cast<double>(kLongTexts.size());
+  PrintRatio(figures, "StrToFloat, short texts", "StrToFloat/short", "strtold/short", "strtold",
+             n_short, 0.5);
+  PrintRatio(figures, "StrToFloat, 20-digit texts", "StrToFloat/20-digit", "strtold/20-digit",
+             "strtold", n_long, 0.5);
+  PrintRatio(figures, "FloatToStrF, short Singles", "FloatToStrF/short", "snprintf/short",
+             "snprintf(%.2Lf)", n_short, 0.25);
+  PrintRatio(figures, "FloatToStrF, 20-digit Singles", "FloatToStrF/20-digit", "snprintf/20-digit",
+             "snprintf(%.2Lf)", n_long, 0.25);
+
+  const double calculate = figures.Seconds("Calculate/first-row");
+  if (calculate >= 0)
+    std::printf("%-30s %8.1f ns   (goal < 500 ns: %s)\n", "Calculate, first row", calculate * 1e9,
+                Verdict(calculate * 1e9 < 500));
+
+  const double ours = figures.Seconds("batch/quembrel-calc");
+  const double theirs = figures.Seconds("batch/baseline");
+  if (ours > 0 && theirs > 0) {
+    const double our_rate = kBatchLines / ours, their_rate = kBatchLines / theirs;
+    std::printf("%-30s %8.0f lines/s (%.3f s, max RSS %ld KiB)\n", "Batch, quembrel-calc", our_rate,
+                ours, g_max_rss_kib["batch/quembrel-calc"]);
+    std::printf("%-30s %8.0f lines/s (%.3f s, max RSS %ld KiB)\n", "Batch, strtod/printf baseline",
+                their_rate, theirs, g_max_rss_kib["batch/baseline"]);
+    std::printf("%-30s ratio %.3f  (goal >= 1.50: %s)\n", "Batch throughput, 10^6 lines",
+                our_rate / their_rate, Verdict(our_rate / their_rate >= 1.5));
+  } else {
+    std::printf("%-30s not measured\n", "Batch throughput");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The texts above use ".", whatever the caller's locale says.
+  quembrel::SetDecimalSeparator('.');
+  const std::vector<Extended> short_singles = SinglesOf(kShortTexts);
+  const std::vector<Extended> long_singles = SinglesOf(kLongTexts);
+
+  auto micro = [](benchmark::internal::Benchmark* b) {
+    b->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
+  };
+  micro(benchmark::RegisterBenchmark("StrToFloat/short", StrToFloatTexts, kShortTexts));
+  micro(benchmark::RegisterBenchmark("strtold/short", StrtoldTexts, kShortTexts));
+  micro(benchmark::RegisterBenchmark("StrToFloat/20-digit", StrToFloatTexts, kLongTexts));
+  micro(benchmark::RegisterBenchmark("strtold/20-digit", StrtoldTexts, kLongTexts));
+  micro(benchmark::RegisterBenchmark("FloatToStrF/short", FloatToStrFValues, short_singles));
+  micro(benchmark::RegisterBenchmark("snprintf/short", SnprintfValues, short_singles));
+  micro(benchmark::RegisterBenchmark("FloatToStrF/20-digit", FloatToStrFValues, long_singles));
+  micro(benchmark::RegisterBenchmark("snprintf/20-digit", SnprintfValues, long_singles));
+  micro(benchmark::RegisterBenchmark("Calculate/first-row", CalculateFirstRow));
+
+  // The generated file lives only for this run.
+  char folder_template[] = "/tmp/quembrel-calc-bench-XXXXXX";
+  const char* folder = mkdtemp(folder_template);
+  if (folder == nullptr) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  const std::string input = std::string(folder) + "/batch-input.tsv";
+  const bool with_batch = std::getenv("QUEMBREL_BENCH_NO_BATCH") == nullptr;
+  if (with_batch) {
+    WriteBatchInput(input);
+    auto batch = [](benchmark::internal::Benchmark* b) {
+      b->Iterations(1)
+          ->Repetitions(kRepetitions)
+          ->UseRealTime()
+          ->DisplayAggregatesOnly(true)
+          ->Unit(benchmark::kMillisecond);
+    };
+    batch(benchmark::RegisterBenchmark(
+        "batch/quembrel-calc", BatchRun, std::string("batch/quembrel-calc"),
+        std::vector<std::string>{QUEMBREL_CALC_PATH, "--batch", "--decimal-separator", "."},
+        input));
+    batch(benchmark::RegisterBenchmark("batch/baseline", BatchRun, std::string("batch/baseline"),
+                                       std::vector<std::string>{CALC_BASELINE_PATH}, input));
+  }
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  FigureCollector figures;
+  benchmark::RunSpecifiedBenchmarks(&figures);
+  benchmark::Shutdown();
+  PrintSummary(figures);
+
+  std::filesystem::remove_all(folder);
+  return 0;
+}
