@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <map>
-#include <regex>
 #include <utility>
 
 namespace model {
@@ -109,32 +108,50 @@ Number Scale(Number x, long n) {
   return x;
 }
 
-std::string Escaped(char c) {
-  static const std::string special = R"(\^$.|?*+()[]{})";
-  return special.find(c) != std::string::npos ? std::string("\\") + c : std::string(1, c);
+// Splits off the longest prefix of digits.
+std::string_view TakeDigits(std::string_view& text) {
+  std::size_t n = 0;
+  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+  const std::string_view digits = text.substr(0, n);
+  text.remove_prefix(n);
+  return digits;
+}
+
+bool TakeChar(std::string_view& text, std::string_view choices, char* taken = nullptr) {
+  if (text.empty() || choices.find(text.front()) == std::string_view::npos) return false;
+  if (taken != nullptr) *taken = text.front();
+  text.remove_prefix(1);
+  return true;
 }
 
 }  // namespace
 
 std::optional<Number> StrToFloat(std::string_view text, char separator) {
-  static std::map<char, std::regex> forms;
-  auto it = forms.find(separator);
-  if (it == forms.end()) {
-    it = forms.emplace(separator, std::regex("^ *([+-]?)([0-9]*)(?:(" + Escaped(separator) +
-                                             ")([0-9]*))?(?:[eE]([+-]?)([0-9]*))? *$"))
-             .first;
+  // Grammar: spaces* [+-] digits* [SEP digits*] [(e|E) [+-] digits*] spaces*,
+  // with a digit or the separator in the mantissa.
+  const std::size_t first = text.find_first_not_of(' ');
+  text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+  const std::size_t last = text.find_last_not_of(' ');
+  text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+  char sign = '+';
+  TakeChar(text, "+-", &sign);
+  const std::string integer(TakeDigits(text));
+  const bool has_separator = TakeChar(text, std::string_view(&separator, 1));
+  const std::string fraction(has_separator ? TakeDigits(text) : std::string_view());
+  if (integer.empty() && !has_separator) return std::nullopt;
+  char exponent_sign = '+';
+  std::string_view exponent_digits;
+  if (TakeChar(text, "eE")) {
+    TakeChar(text, "+-", &exponent_sign);
+    exponent_digits = TakeDigits(text);
   }
-  const std::regex& form = it->second;
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_match(text.begin(), text.end(), match, form)) return std::nullopt;
-  const std::string integer = match[2], fraction = match[4], exponent_digits = match[6];
-  if (integer.empty() && !match[3].matched) return std::nullopt;
+  if (!text.empty()) return std::nullopt;
 
   long exponent = 0;
   std::size_t used = 0;
   while (used < exponent_digits.size() && exponent < 500) exponent = exponent * 10 + (exponent_digits[used++] - '0');
   if (used != exponent_digits.size()) return std::nullopt;  // a digit left over
-  if (match[5] == "-") exponent = -exponent;
+  if (exponent_sign == '-') exponent = -exponent;
 
   Number acc = Integer(0);
   const Number ten = Integer(10);
@@ -147,7 +164,7 @@ std::optional<Number> StrToFloat(std::string_view text, char separator) {
     acc = Scale(acc, n);
     if (mpfr_inf_p(acc.get())) return std::nullopt;
   }
-  if (match[1] == "-") mpfr_neg(acc.get(), acc.get(), MPFR_RNDN);
+  if (sign == '-') mpfr_neg(acc.get(), acc.get(), MPFR_RNDN);
   return acc;
 }
 
