@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "calc/decimal_separator.h"
 #include "calc/filter_calculation.h"
 #include "calc/float_to_str.h"
+#include "calc/fp_environment.h"
 #include "calc/str_to_float.h"
 
 namespace {
@@ -61,6 +63,25 @@ void StrtoldTexts(benchmark::State& state, const std::vector<std::string>& texts
     for (const std::string& text : texts)
       benchmark::DoNotOptimize(std::strtold(text.c_str(), nullptr));
   state.SetItemsProcessed(state.iterations() * static_cast<long>(texts.size()));
+}
+
+// The same conversions without their per-call floating-point environment
+// scope, under one scope held for the whole loop: what the conversion itself
+// costs, apart from saving and restoring the caller's environment.
+void StrToFloatUnscopedTexts(benchmark::State& state, const std::vector<std::string>& texts) {
+  quembrel::ExtendedPrecisionScope scope;
+  for (auto _ : state)
+    for (const std::string& text : texts)
+      benchmark::DoNotOptimize(quembrel::StrToFloatUnscoped(text, '.'));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(texts.size()));
+}
+
+void FloatToStrFUnscopedValues(benchmark::State& state, const std::vector<Extended>& values) {
+  quembrel::ExtendedPrecisionScope scope;
+  for (auto _ : state)
+    for (const Extended value : values)
+      benchmark::DoNotOptimize(quembrel::FloatToStrFUnscoped(value, 9, 2, '.'));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
 }
 
 void FloatToStrFValues(benchmark::State& state, const std::vector<Extended>& values) {
@@ -109,6 +130,7 @@ void WriteBatchInput(const std::string& path) {
 struct ChildRun {
   int exit_code;
   long max_rss_kib;
+  double cpu_seconds;  // user and system time of the child
 };
 
 ChildRun RunChild(const std::vector<std::string>& command, const std::string& input) {
@@ -123,15 +145,27 @@ ChildRun RunChild(const std::vector<std::string>& command, const std::string& in
   pid_t pid;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {-1, 0};
+  if (spawned != 0) return {-1, 0, 0};
   int status = 0;
   rusage usage{};
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+  const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss,
+          seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
+// The child's own figures, which the benchmark's timer cannot see. On a busy
+// machine its CPU time is the steadier measure; wall time includes waiting.
 std::map<std::string, long> g_max_rss_kib;
+std::map<std::string, std::vector<double>> g_cpu_seconds;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 void BatchRun(benchmark::State& state, const std::string& name,
               const std::vector<std::string>& command, const std::string& input) {
@@ -142,6 +176,7 @@ void BatchRun(benchmark::State& state, const std::string& name,
       break;
     }
     g_max_rss_kib[name] = std::max(g_max_rss_kib[name], run.max_rss_kib);
+    g_cpu_seconds[name].push_back(run.cpu_seconds);
   }
   state.SetItemsProcessed(state.iterations() * kBatchLines);
 }
@@ -201,6 +236,16 @@ void PrintSummary(const FigureCollector& figures) {
   PrintRatio(figures, "FloatToStrF, 20-digit Singles", "FloatToStrF/20-digit", "snprintf/20-digit",
              "snprintf(%.2Lf)", n_long, 0.25);
 
+  std::printf("Without the per-call environment scope (not a goal; shows what the scope costs):\n");
+  PrintRatio(figures, "  StrToFloatUnscoped, short", "StrToFloatUnscoped/short", "strtold/short",
+             "strtold", n_short, 0.5);
+  PrintRatio(figures, "  StrToFloatUnscoped, 20-digit", "StrToFloatUnscoped/20-digit",
+             "strtold/20-digit", "strtold", n_long, 0.5);
+  PrintRatio(figures, "  FloatToStrFUnscoped, short", "FloatToStrFUnscoped/short", "snprintf/short",
+             "snprintf(%.2Lf)", n_short, 0.25);
+  PrintRatio(figures, "  FloatToStrFUnscoped, 20-digit", "FloatToStrFUnscoped/20-digit",
+             "snprintf/20-digit", "snprintf(%.2Lf)", n_long, 0.25);
+
   const double calculate = figures.Seconds("Calculate/first-row");
   if (calculate >= 0)
     std::printf("%-30s %8.1f ns   (goal < 500 ns: %s)\n", "Calculate, first row", calculate * 1e9,
@@ -209,13 +254,19 @@ void PrintSummary(const FigureCollector& figures) {
   const double ours = figures.Seconds("batch/quembrel-calc");
   const double theirs = figures.Seconds("batch/baseline");
   if (ours > 0 && theirs > 0) {
-    const double our_rate = kBatchLines / ours, their_rate = kBatchLines / theirs;
-    std::printf("%-30s %8.0f lines/s (%.3f s, max RSS %ld KiB)\n", "Batch, quembrel-calc", our_rate,
-                ours, g_max_rss_kib["batch/quembrel-calc"]);
-    std::printf("%-30s %8.0f lines/s (%.3f s, max RSS %ld KiB)\n", "Batch, strtod/printf baseline",
-                their_rate, theirs, g_max_rss_kib["batch/baseline"]);
-    std::printf("%-30s ratio %.3f  (goal >= 1.50: %s)\n", "Batch throughput, 10^6 lines",
-                our_rate / their_rate, Verdict(our_rate / their_rate >= 1.5));
+    const double our_cpu = Median(g_cpu_seconds["batch/quembrel-calc"]);
+    const double their_cpu = Median(g_cpu_seconds["batch/baseline"]);
+    const auto rate = [](double seconds) { return static_cast<double>(kBatchLines) / seconds; };
+    std::printf("Batch, %ld lines, lines per second of wall-clock time and of CPU time:\n",
+                kBatchLines);
+    std::printf("%-30s %9.0f lines/s   %9.0f lines/s CPU   max RSS %ld KiB\n",
+                "  quembrel-calc --batch", rate(ours), rate(our_cpu),
+                g_max_rss_kib["batch/quembrel-calc"]);
+    std::printf("%-30s %9.0f lines/s   %9.0f lines/s CPU   max RSS %ld KiB\n",
+                "  strtod/printf baseline", rate(theirs), rate(their_cpu),
+                g_max_rss_kib["batch/baseline"]);
+    std::printf("%-30s wall %.3f, CPU %.3f  (goal >= 1.50: %s)\n", "  throughput ratio",
+                theirs / ours, their_cpu / our_cpu, Verdict(theirs / ours >= 1.5));
   } else {
     std::printf("%-30s not measured\n", "Batch throughput");
   }
@@ -240,6 +291,14 @@ int main(int argc, char** argv) {
   micro(benchmark::RegisterBenchmark("snprintf/short", SnprintfValues, short_singles));
   micro(benchmark::RegisterBenchmark("FloatToStrF/20-digit", FloatToStrFValues, long_singles));
   micro(benchmark::RegisterBenchmark("snprintf/20-digit", SnprintfValues, long_singles));
+  micro(benchmark::RegisterBenchmark("StrToFloatUnscoped/short", StrToFloatUnscopedTexts,
+                                     kShortTexts));
+  micro(benchmark::RegisterBenchmark("StrToFloatUnscoped/20-digit", StrToFloatUnscopedTexts,
+                                     kLongTexts));
+  micro(benchmark::RegisterBenchmark("FloatToStrFUnscoped/short", FloatToStrFUnscopedValues,
+                                     short_singles));
+  micro(benchmark::RegisterBenchmark("FloatToStrFUnscoped/20-digit", FloatToStrFUnscopedValues,
+                                     long_singles));
   micro(benchmark::RegisterBenchmark("Calculate/first-row", CalculateFirstRow));
 
   // The generated file lives only for this run.
