@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -85,7 +86,7 @@ bool SameValue(const Number& a, long double native) {
 }
 
 Number PowerOfTen(int k) {
-  static std::map<int, Number> cache;
+  thread_local std::map<int, Number> cache;  // MPFR itself keeps its state per thread
   auto it = cache.find(k);
   if (it == cache.end()) {
     it = cache.emplace(k, Rounded(kExtended, [k](mpfr_ptr r) {
@@ -245,6 +246,8 @@ std::string FloatToStrF92(std::uint32_t bits, char separator) {
   if ((bits & 0x7FFFFFFFu) == 0) return ZeroText(separator);
   const Number magnitude = Round(FromSingleBits(bits & 0x7FFFFFFFu), kExtended);
   long exponent = FloorDiv((mpfr_get_exp(magnitude.get()) - 1) * 19728, 65536) + 1;
+  // Below 10^-4 no digit can be kept, even after the exponent grows by one.
+  if (exponent + 3 < 0) return ZeroText(separator);
   Number scaled = RoundToInteger(Scale(magnitude, 18 - exponent));
   if (mpfr_cmp_d(scaled.get(), 1e18) >= 0) {
     scaled = RoundToInteger(Div(scaled, Integer(10)));
@@ -283,7 +286,9 @@ std::string ExactFixed92(std::uint32_t bits, char separator) {
     else mpz_mul(numerator.v, numerator.v, power.v);
     return mpz_cmp(numerator.v, denominator.v);
   };
-  long exponent = -50;
+  // Start from an estimate good to one, then settle it by the exact comparison.
+  long exponent = static_cast<long>(std::floor(std::log10(mpfr_get_d(magnitude.get(), MPFR_RNDN)))) + 1;
+  while (compare_with_power(exponent - 1) < 0) --exponent;
   while (compare_with_power(exponent) >= 0) ++exponent;  // first E with |x| < 10^E
 
   const long keep = std::min(exponent + 2, 9L);
