@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
+  # the sanitizer and fuzzing build
+  clang libclang-rt-14-dev
   # the window
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # fonts standing in for the layout's Windows faces

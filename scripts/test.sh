@@ -1,9 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quembrel with its tests and runs every test.
-# QUEMBREL_DIFFERENTIAL_CASES=N asks the differential test for N cases per group.
+# Installs what is missing, then builds and runs every test twice: once in the
+# release build (gcc), once in the sanitizer build (clang with AddressSanitizer
+# and UndefinedBehaviorSanitizer), followed by a bounded run of each fuzzer.
+#   QUEMBREL_DIFFERENTIAL_CASES=N   cases for the MPFR differential test (default 100000)
+#   QUEMBREL_FUZZ_SECONDS=N         seconds per fuzzer (default 60; 0 skips fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh
+
+echo "== release build and tests"
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default --parallel 2
+
+echo "== sanitizer build and tests"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize
+ctest --preset sanitize --parallel 2
+
+seconds=${QUEMBREL_FUZZ_SECONDS:-60}
+if ((seconds > 0)); then
+  echo "== fuzzing, $seconds s each"
+  bash fuzz/run.sh "$seconds"
+fi
