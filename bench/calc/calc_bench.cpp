@@ -35,7 +35,9 @@ namespace {
 
 using quembrel::Extended;
 
-constexpr int kRepetitions = 5;
+// The machine is shared and noisy: medians of several interleaved repetitions.
+constexpr int kRepetitions = 9;
+constexpr int kBatchRepetitions = 5;
 constexpr long kBatchLines = 1'000'000;
 
 // Short engineering numbers, and texts of 20 significant digits.
@@ -224,7 +226,8 @@ void PrintRatio(const FigureCollector& figures, const char* what, const std::str
 }
 
 void PrintSummary(const FigureCollector& figures) {
-  std::printf("\nFigures (median of %d repetitions, per text or value):\n", kRepetitions);
+  std::printf("\nFigures (medians of %d repetitions, %d for the batch runs; per text or value):\n",
+              kRepetitions, kBatchRepetitions);
   const double n_short = static_cast<double>(kShortTexts.size());
   const double n_long = static_cast<double>(kLongTexts.size());
   PrintRatio(figures, "StrToFloat, short texts", "StrToFloat/short", "strtold/short", "strtold",
@@ -314,7 +317,7 @@ int main(int argc, char** argv) {
     WriteBatchInput(input);
     auto batch = [](benchmark::internal::Benchmark* b) {
       b->Iterations(1)
-          ->Repetitions(kRepetitions)
+          ->Repetitions(kBatchRepetitions)
           ->UseRealTime()
           ->DisplayAggregatesOnly(true)
           ->Unit(benchmark::kMillisecond);
@@ -327,8 +330,15 @@ int main(int argc, char** argv) {
                                        std::vector<std::string>{CALC_BASELINE_PATH}, input));
   }
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The machine is shared: interleave the repetitions of all benchmarks so
+  // that a busy spell does not fall on one side of a comparison only. Options
+  // given on the command line come later and win.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave.data());
+  int argument_count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&argument_count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(argument_count, arguments.data())) return 1;
   FigureCollector figures;
   benchmark::RunSpecifiedBenchmarks(&figures);
   benchmark::Shutdown();
