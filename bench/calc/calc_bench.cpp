@@ -3,8 +3,8 @@
 // the same inputs. After Google Benchmark's own table it prints each figure,
 // the ratio and the goal it is held to.
 //
-// Every figure is the median of the repetitions; the micro benchmarks use CPU
-// time, the batch runs wall-clock time of the child process.
+// Every figure is the median of interleaved repetitions; the micro benchmarks
+// use CPU time, the batch runs the wall-clock and CPU time of the child process.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
