@@ -40,7 +40,7 @@ constexpr int kArrowX = 188;
 constexpr int kArrowHalfWidth = 3;  // heads span x 185-191
 
 void DrawInputTerminal(QImage& picture, int rail) {
-  // A dot at the rail's left end with two strokes spreading right: an arrowhead pointing in.
+  // A dot at the rail's left end with two strokes spreading right: an arrowhead pointing left.
   Dot(picture, QPoint(kRailStart + 2, rail), 2, kBlack);
   Line(picture, QPoint(kRailStart + 3, rail - 1), QPoint(kRailStart + 9, rail - 5), kBlack);
   Line(picture, QPoint(kRailStart + 3, rail + 1), QPoint(kRailStart + 9, rail + 5), kBlack);

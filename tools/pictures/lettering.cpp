@@ -25,7 +25,7 @@ QFont CrispFont(const QString& family, int pixel_size, bool bold, int stretch,
   font.setHintingPreference(hinting);
   if (QFontInfo(font).family() != family)
     throw std::runtime_error("font \"" + family.toStdString() +
-                             "\" is not installed (Debian: fonts-liberation, fonts-dejavu-core)");
+                             "\" is not installed (Debian: fonts-liberation)");
   return font;
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// Lettering without antialiasing: text in a font from the Debian font packages
-// fonts-liberation and fonts-dejavu-core, or hand-set pixel patterns for the tiny letters
+// Lettering without antialiasing: text in an installed font (the pictures use Liberation
+// Sans, Debian package fonts-liberation), or hand-set pixel patterns for the tiny letters
 // of the icon. Ink is kept apart from colour so that text can be measured, turned and placed
 // by its exact ink box before it is painted.
 namespace quembrel::pictures {

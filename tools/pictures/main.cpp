@@ -5,9 +5,9 @@
 //   cmake --build build/default --target quembrel-draw-pictures
 //   build/default/tools/pictures/quembrel-draw-pictures ui/
 //
-// Runs without a display (it uses Qt's offscreen platform). The lettering needs the Debian
-// font packages fonts-liberation and fonts-dejavu-core; without them the tool stops rather
-// than draw in another face. The output is the same, byte for byte, on every run.
+// Runs without a display (it uses Qt's offscreen platform). The lettering is Liberation Sans
+// from the Debian package fonts-liberation; without it the tool stops rather than draw in
+// another face. The output is the same, byte for byte, on every run.
 
 #include <QGuiApplication>
 #include <exception>
