@@ -1,0 +1,16 @@
+// quembrel: the filter calculator's window.
+//
+// Command-line arguments change nothing, Qt's own options included: the
+// application object hands Qt only the program name.
+#include <QApplication>
+#include <QIcon>
+
+#include "app/win_main.h"
+#include "platform/application.h"
+
+int main(int argc, char* argv[]) {
+  quembrel::TApplication application(argc > 0 && argv[0] != nullptr ? argv[0] : "quembrel");
+  // The main icon carries the taskbar entry.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/quembrel.ico")));
+  return quembrel::WinMain();
+}

@@ -1,0 +1,121 @@
+#include "platform/bit_btn.h"
+
+#include <QBitmap>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "platform/dispatch.h"
+#include "platform/form.h"
+
+namespace quembrel {
+
+QImage LoadLayoutPicture(const LayoutProperty& property, std::string_view source) {
+  const QString path = QString::fromStdString(LayoutString(property, source));
+  QImageReader reader(path);
+  QImage image = reader.read();
+  if (image.isNull())
+    ThrowLayoutError(source, property.line,
+                     property.name + ": cannot read the picture '" + path.toStdString() +
+                         "': " + reader.errorString().toStdString());
+  return image;
+}
+
+TBitBtn::TBitBtn(TForm& form) : QAbstractButton(nullptr), TControl(*this, form) {
+  SetTabStopFlag(true);
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QAbstractButton::clicked, this, &TBitBtn::Clicked);
+}
+
+void TBitBtn::Clicked() {
+  if (on_click_) Dispatch(this, [this] { on_click_(this); });
+}
+
+void TBitBtn::SetGlyph(const QImage& image) {
+  if (image.isNull()) {
+    glyph_ = QPixmap();
+  } else {
+    const QRgb transparent = image.pixel(0, image.height() - 1);
+    glyph_ = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
+    glyph_.setMask(QBitmap::fromImage(image.createMaskFromColor(transparent, Qt::MaskInColor)));
+  }
+  update();
+}
+
+QPoint TBitBtn::GlyphOrigin() const {
+  const QRect face = rect().adjusted(1, 1, -1, -1);
+  return {face.left() + (face.width() - glyph_.width() + 1) / 2,
+          face.top() + (face.height() - glyph_.height() + 1) / 2};
+}
+
+void TBitBtn::ReadProperty(const LayoutProperty& property, std::string_view source) {
+  if (property.name == "Glyph.Data") {
+    SetGlyph(LoadLayoutPicture(property, source));
+  } else {
+    TControl::ReadProperty(property, source);
+  }
+}
+
+void TBitBtn::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QPalette& pal = palette();
+  const QColor face = ToQColor(clBtnFace);
+  const QColor light = pal.color(QPalette::Light);
+  const QColor shadow = pal.color(QPalette::Dark);
+  const QColor dark = pal.color(QPalette::Shadow);
+  const QColor frame = pal.color(QPalette::WindowText);
+  QRect r = rect();
+  painter.fillRect(r, face);
+  const bool focused = hasFocus();
+  if (focused) {
+    painter.setPen(frame);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    r.adjust(1, 1, -1, -1);
+  }
+  if (isDown()) {
+    painter.setPen(shadow);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+  } else {
+    // Raised edge: light and shadow lines, the darkest outermost.
+    painter.setPen(light);
+    painter.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
+    painter.drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
+    painter.setPen(dark);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    painter.setPen(shadow);
+    painter.drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() - QPoint(1, 1));
+    painter.drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() - QPoint(1, 1));
+  }
+  if (!glyph_.isNull())
+    painter.drawPixmap(GlyphOrigin() + (isDown() ? QPoint(1, 1) : QPoint()), glyph_);
+  if (focused) {
+    QPen dotted(frame);
+    dotted.setStyle(Qt::DotLine);
+    painter.setPen(dotted);
+    painter.drawRect(rect().adjusted(4, 4, -5, -5));
+  }
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+      if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
+      click();
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      Form().SelectNext(this, false, false);
+      return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      Form().SelectNext(this, true, false);
+      return;
+    default:
+      break;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
+}  // namespace quembrel

@@ -1,0 +1,101 @@
+#include "platform/graphics.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPalette>
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/classes.h"
+#include "platform/font_substitutes.h"
+
+namespace quembrel {
+
+int MulDiv(int a, int b, int c) {
+  const long long product = static_cast<long long>(a) * b;
+  const long long half = std::llabs(static_cast<long long>(c)) / 2;
+  const bool negative = (product < 0) != (c < 0);
+  const long long magnitude = (std::llabs(product) + half) / std::llabs(static_cast<long long>(c));
+  return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+std::optional<TColor> ColorFromIdent(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, TColor>, 12> kColors{{
+      {"clBlack", clBlack},
+      {"clRed", clRed},
+      {"clLime", clLime},
+      {"clYellow", clYellow},
+      {"clBlue", clBlue},
+      {"clFuchsia", clFuchsia},
+      {"clAqua", clAqua},
+      {"clWhite", clWhite},
+      {"clWindowText", clWindowText},
+      {"clWindow", clWindow},
+      {"clBtnFace", clBtnFace},
+      {"clInfoBk", clInfoBk},
+  }};
+  for (const auto& [ident, color] : kColors)
+    if (ident == name) return color;
+  return std::nullopt;
+}
+
+QColor ToQColor(TColor color) {
+  const QPalette palette = QApplication::palette();
+  switch (color) {
+    case clWindowText:
+      return palette.color(QPalette::Active, QPalette::WindowText);
+    case clWindow:
+      return palette.color(QPalette::Active, QPalette::Base);
+    case clBtnFace:
+      return palette.color(QPalette::Active, QPalette::Button);
+    case clInfoBk:
+      return palette.color(QPalette::Active, QPalette::ToolTipBase);
+    default:
+      return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                    static_cast<int>((color >> 16) & 0xFF));
+  }
+}
+
+std::optional<TCursor> CursorFromIdent(std::string_view name) {
+  if (name == "crDefault") return TCursor::crDefault;
+  if (name == "crCross") return TCursor::crCross;
+  if (name == "crHandPoint") return TCursor::crHandPoint;
+  return std::nullopt;
+}
+
+Qt::CursorShape ToCursorShape(TCursor cursor) {
+  switch (cursor) {
+    case TCursor::crCross:
+      return Qt::CrossCursor;
+    case TCursor::crHandPoint:
+      return Qt::PointingHandCursor;
+    case TCursor::crDefault:
+      break;
+  }
+  return Qt::ArrowCursor;
+}
+
+int TFont::Size(int pixels_per_inch) const { return -MulDiv(height, 72, pixels_per_inch); }
+
+void TFont::SetSize(int points, int pixels_per_inch) {
+  height = -MulDiv(points, pixels_per_inch, 72);
+}
+
+QFont ToQFont(const TFont& font) {
+  // Positive heights count the internal leading; the em is then a little
+  // smaller, and a rough 7/8 is what Windows' own faces give.
+  const int em = font.height < 0 ? -font.height : MulDiv(font.height, 7, 8);
+  QFont result(SubstituteFamily(font.name, em));
+  result.setPixelSize(em > 0 ? em : 1);
+  result.setBold(font.style.bold);
+  result.setItalic(font.style.italic);
+  result.setUnderline(font.style.underline);
+  result.setStrikeOut(font.style.strike_out);
+  result.setKerning(false);
+  return result;
+}
+
+int TextHeight(const TFont& font) { return QFontMetrics(ToQFont(font)).height(); }
+
+}  // namespace quembrel

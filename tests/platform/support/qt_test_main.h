@@ -1,0 +1,38 @@
+// The main of a Qt Test program of Quembrel: the application object first,
+// as in the program, then the test classes. A first argument "class=Name"
+// runs only that class (for tests that need a process of their own); the
+// remaining arguments go to Qt Test.
+#pragma once
+
+#include <QTest>
+#include <cstring>
+#include <vector>
+
+#include "platform/application.h"
+
+namespace quembrel::testing {
+
+template <class Test>
+void RunQtTestClass(const char* only, std::vector<char*>& args, int& ran, int& failures) {
+  Test test;
+  if (only != nullptr && std::strcmp(test.metaObject()->className(), only) != 0) return;
+  ++ran;
+  failures += QTest::qExec(&test, static_cast<int>(args.size()), args.data());
+}
+
+template <class... Tests>
+int RunQtTests(int argc, char** argv) {
+  TApplication application(argc > 0 ? argv[0] : "tests");
+  const char* only = nullptr;
+  std::vector<char*> args(argv, argv + argc);
+  if (args.size() > 1 && std::strncmp(args[1], "class=", 6) == 0) {
+    only = args[1] + 6;
+    args.erase(args.begin() + 1);
+  }
+  int failures = 0;
+  int ran = 0;
+  (RunQtTestClass<Tests>(only, args, ran, failures), ...);
+  return failures == 0 && ran > 0 ? 0 : 1;
+}
+
+}  // namespace quembrel::testing

@@ -1,0 +1,51 @@
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/application.h"
+#include "ui/Brundavel.h"
+
+namespace quembrel::testing {
+namespace {
+QString g_first_focus;
+bool g_first_selected_all = false;
+}  // namespace
+
+void ShowMainWindow() {
+  Application->SetTitle("Quembrel");
+  Application->CreateForm(Varnex);
+  QVERIFY(Varnex != nullptr);
+  QCOMPARE(Application->MainForm(), static_cast<TForm*>(Varnex));
+  Varnex->show();
+  Varnex->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Varnex));
+  QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+  QWidget* focus = QApplication::focusWidget();
+  g_first_focus = focus->objectName();
+  if (auto* edit = qobject_cast<QLineEdit*>(focus))
+    g_first_selected_all = edit->hasSelectedText() && edit->selectedText() == edit->text();
+}
+
+void ResetWindow() {
+  Application->Hints().CancelHint();
+  if (!Varnex->isActiveWindow()) {
+    Varnex->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Varnex));
+  }
+  SetInputs({"0", "0", "0", "0", "0", "0"});
+  for (TLabel* label : {Varnex->L, Varnex->L2, Varnex->L3, Varnex->L4}) label->SetCaption("");
+  Varnex->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void SetInputs(const QStringList& texts) {
+  TEdit* edits[] = {Varnex->Edit1, Varnex->Edit2, Varnex->Edit3,
+                    Varnex->Edit4, Varnex->Edit5, Varnex->Edit6};
+  for (int i = 0; i < 6 && i < texts.size(); ++i) edits[i]->setText(texts[i]);
+}
+
+QString FirstFocusName() { return g_first_focus; }
+bool FirstFocusSelectedAll() { return g_first_selected_all; }
+
+}  // namespace quembrel::testing

@@ -1,0 +1,480 @@
+// The real main window, built from its real layout, driven as a user would:
+// geometry, colours, fonts, focus and keys, hints, cursors, the Calculate and
+// Close buttons, and scaling.
+#include <QFontMetrics>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "calc/filter_calculation.h"
+#include "modal_box_watcher.h"
+#include "platform/application.h"
+#include "platform/font_substitutes.h"
+#include "qt_test_main.h"
+#include "ui/Brundavel.h"
+#include "window_fixture.h"
+
+using namespace quembrel;
+using quembrel::testing::ModalBoxWatcher;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  ModalBoxWatcher* watcher_ = nullptr;
+
+ private slots:
+  void initTestCase() { testing::ShowMainWindow(); }
+  void init() {
+    watcher_ = new ModalBoxWatcher;
+    testing::ResetWindow();
+  }
+  void cleanup() {
+    const QStringList unexpected = watcher_->Unexpected();
+    delete watcher_;
+    QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected box: " + unexpected.join("; ")));
+  }
+
+  void the_window_is_placed_sized_and_titled_as_stored() {
+    QCOMPARE(Varnex->pos(), QPoint(11, 107));
+    QCOMPARE(Varnex->size(), QSize(770, 383));
+    QCOMPARE(Varnex->windowTitle(), QString("Quembrel"));
+    QCOMPARE(Varnex->minimumSize(), QSize(770, 383));
+    QCOMPARE(Varnex->maximumSize(), QSize(770, 383));
+    const Qt::WindowFlags flags = Varnex->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(Varnex->ScaleNumerator(), Varnex->ScaleDenominator());
+    // The background is black where no control lies.
+    const QImage image = Varnex->grab().toImage();
+    QCOMPARE(image.pixelColor(5, 5), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(765, 378), QColor(Qt::black));
+  }
+
+  void every_published_field_holds_its_control_in_stored_order() {
+    const std::vector<TControl*>& controls = Varnex->Controls();
+    QCOMPARE(controls.size(), std::size_t{33});
+    const QStringList stored = {
+        "Label1",  "Label2",  "Label3",  "Label4",      "Label5",  "Label6",  "Label7",
+        "Label8",  "Label9",  "Label10", "Image1",      "L",       "L2",      "L3",
+        "L4",      "Label11", "Label12", "Label13",     "Label14", "Label15", "Label16",
+        "Label17", "Label18", "Label19", "StaticText1", "Edit1",   "Edit2",   "Edit3",
+        "Edit4",   "Edit5",   "Edit6",   "BitBtn1",     "BitBtn2"};
+    for (int i = 0; i < stored.size(); ++i)
+      QCOMPARE(QString::fromStdString(controls[static_cast<std::size_t>(i)]->Name()), stored[i]);
+    const std::vector<std::pair<const char*, TControl*>> fields = {
+        {"StaticText1", Varnex->StaticText1},
+        {"Label1", Varnex->Label1},
+        {"Label10", Varnex->Label10},
+        {"Image1", Varnex->Image1},
+        {"L", Varnex->L},
+        {"L4", Varnex->L4},
+        {"Edit1", Varnex->Edit1},
+        {"Edit6", Varnex->Edit6},
+        {"BitBtn1", Varnex->BitBtn1},
+        {"BitBtn2", Varnex->BitBtn2},
+        {"Label11", Varnex->Label11},
+        {"Label19", Varnex->Label19}};
+    for (const auto& [name, field] : fields) {
+      QVERIFY2(field != nullptr, name);
+      QCOMPARE(field, Varnex->FindControl(name));
+    }
+    QVERIFY(Varnex->BitBtn1->HasOnClick());
+    QVERIFY(Varnex->BitBtn2->HasOnClick());
+  }
+
+  void fixed_controls_keep_their_stored_bounds_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("bounds");
+    QTest::newRow("banner") << "StaticText1" << QRect(128, 18, 521, 39);
+    QTest::newRow("picture") << "Image1" << QRect(480, 216, 273, 161);
+    QTest::newRow("Calculate") << "BitBtn1" << QRect(592, 72, 161, 57);
+    QTest::newRow("Close") << "BitBtn2" << QRect(608, 144, 129, 57);
+    for (int i = 1; i <= 6; ++i)
+      QTest::newRow(qPrintable(QString("Edit%1").arg(i)))
+          << QString("Edit%1").arg(i) << QRect(480, 64 + 24 * (i - 1), 97, 23);
+    const int lines[9][5] = {
+        {11, 248, 80, 218, 2},  {12, 352, 103, 114, 2}, {13, 192, 199, 272, 2},
+        {14, 280, 175, 186, 2}, {15, 208, 261, 129, 2}, {16, 288, 284, 49, 2},
+        {17, 248, 308, 89, 2},  {18, 280, 332, 57, 2},  {19, 344, 151, 122, 2}};
+    for (const auto& line : lines) {
+      const QString name = QString("Label%1").arg(line[0]);
+      QTest::newRow(qPrintable(name)) << name << QRect(line[1], line[2], line[3], line[4]);
+    }
+  }
+  void fixed_controls_keep_their_stored_bounds() {
+    QFETCH(QString, name);
+    QFETCH(QRect, bounds);
+    TControl* control = Varnex->FindControl(name.toStdString());
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->Widget().geometry(), bounds);
+  }
+
+  void captions_size_to_their_text_and_stay_clear_of_lines_and_edits() {
+    // Each caption, the x where its row's line or edit begins, and its colour.
+    struct Row {
+      TLabel* label;
+      int clear_of;
+      QColor color;
+    };
+    const Row rows[] = {{Varnex->Label1, 248, Qt::green}, {Varnex->Label2, 352, Qt::green},
+                        {Varnex->Label3, 480, Qt::green}, {Varnex->Label4, 344, Qt::green},
+                        {Varnex->Label5, 280, Qt::green}, {Varnex->Label6, 192, Qt::green},
+                        {Varnex->Label7, 208, Qt::cyan},  {Varnex->Label8, 288, Qt::cyan},
+                        {Varnex->Label9, 248, Qt::cyan},  {Varnex->Label10, 280, Qt::cyan}};
+    for (const Row& row : rows) {
+      const QFontMetrics metrics(row.label->font());
+      QCOMPARE(row.label->width(), metrics.horizontalAdvance(row.label->CaptionText()));
+      QCOMPARE(row.label->height(), metrics.height());
+      QVERIFY2(row.label->x() + row.label->width() < row.clear_of,
+               qPrintable(QString::fromStdString(row.label->Name())));
+      const QImage image = row.label->grab().toImage();
+      QCOMPARE(image.pixelColor(image.width() - 1, 0), row.color);
+    }
+  }
+
+  void the_layout_faces_are_named_substitutes_with_the_stored_heights() {
+    QCOMPARE(QFontInfo(Varnex->Edit1->font()).family(), QString("Liberation Serif"));
+    QCOMPARE(Varnex->Edit1->font().pixelSize(), 13);
+    QVERIFY(Varnex->Edit1->font().bold());
+    QCOMPARE(QFontInfo(Varnex->StaticText1->font()).family(), QString("Liberation Serif"));
+    QCOMPARE(Varnex->StaticText1->font().pixelSize(), 24);
+    QVERIFY(Varnex->StaticText1->font().underline());
+    const QString window_face = QFontInfo(Varnex->Label1->font()).family();
+    QVERIFY2(window_face == "MS Sans Serif" || window_face == "Liberation Sans",
+             qPrintable(window_face));
+    QCOMPARE(window_face == "MS Sans Serif", HasBitmapSansSerif());
+    if (HasBitmapSansSerif()) {
+      // Wine's face has the stored metrics: the stored widths to the pixel.
+      QCOMPARE(Varnex->Label3->width(), 422);
+      QCOMPARE(Varnex->Label1->height(), 13);
+    }
+  }
+
+  void result_labels_start_as_yellow_blocks_and_fit_each_result() {
+    for (TLabel* label : {Varnex->L, Varnex->L2, Varnex->L3, Varnex->L4}) {
+      QCOMPARE(label->geometry().size(), QSize(3, 15));
+      QCOMPARE(label->x(), 352);
+      QCOMPARE(label->grab().toImage().pixelColor(1, 7), QColor(Qt::yellow));
+    }
+    testing::SetInputs({"3", "150", "336", "375", "357", "21"});
+    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
+    const QStringList expected = {"17.86", "35555.55", "0.05", "23.78"};
+    const TLabel* labels[] = {Varnex->L, Varnex->L2, Varnex->L3, Varnex->L4};
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(labels[i]->CaptionText(), expected[i]);
+      QCOMPARE(labels[i]->width(), QFontMetrics(labels[i]->font()).horizontalAdvance(expected[i]));
+      QCOMPARE(labels[i]->x(), 352);
+      QCOMPARE(labels[i]->height(), 15);
+    }
+    const int wide = Varnex->L->width();
+    testing::SetInputs({"2", "100", "8", "12", "20", "2"});
+    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
+    QCOMPARE(Varnex->L->CaptionText(), QString("6.00"));
+    QVERIFY(Varnex->L->width() < wide);
+    QCOMPARE(Varnex->L->width(), QFontMetrics(Varnex->L->font()).horizontalAdvance("6.00"));
+    QCOMPARE(Varnex->L4->CaptionText(), QString("43.64"));
+  }
+
+  void the_window_shows_banner_lines_and_picture_as_stored() {
+    const QImage window = Varnex->grab().toImage();
+    // Connection line: two fuchsia rows, black above and below.
+    QCOMPARE(window.pixelColor(300, 80), QColor(Qt::magenta));
+    QCOMPARE(window.pixelColor(300, 81), QColor(Qt::magenta));
+    QCOMPARE(window.pixelColor(300, 79), QColor(Qt::black));
+    QCOMPARE(window.pixelColor(300, 82), QColor(Qt::black));
+    // The banner: border, bevel, red inner area, the blue caption at the top.
+    TStaticText* banner = Varnex->StaticText1;
+    QVERIFY(banner->HasBorder());
+    QVERIFY(banner->HasSoftRaisedBevel());
+    QCOMPARE(banner->InnerRect(), QRect(3, 3, 515, 33));
+    QCOMPARE(banner->Alignment(), Qt::AlignHCenter);
+    const QImage b = banner->grab().toImage();
+    QCOMPARE(b.pixelColor(4, 30), QColor(Qt::red));
+    QCOMPARE(b.pixelColor(0, 20), QColor(Qt::black));
+    int blue_left = -1, blue_right = -1;
+    for (int x = 0; x < b.width(); ++x)
+      for (int y = 3; y < 36; ++y)
+        if (b.pixelColor(x, y).blue() > 200 && b.pixelColor(x, y).red() < 60) {
+          if (blue_left < 0) blue_left = x;
+          blue_right = x;
+        }
+    QVERIFY(blue_left > 0);
+    QVERIFY(qAbs((blue_left + blue_right) - b.width()) <= 4);  // centred
+    // The picture at natural size from the top-left; the rest shows the window.
+    const QPixmap& picture = Varnex->Image1->Picture();
+    QCOMPARE(picture.size(), QSize(251, 151));
+    const QImage source = picture.toImage();
+    QCOMPARE(window.pixelColor(480, 216), source.pixelColor(0, 0));
+    QCOMPARE(window.pixelColor(480 + 250, 216 + 150), source.pixelColor(250, 150));
+    QCOMPARE(window.pixelColor(480 + 260, 216 + 50), QColor(Qt::black));
+    QCOMPARE(window.pixelColor(480 + 100, 216 + 155), QColor(Qt::black));
+  }
+
+  void the_first_focus_is_edit1_with_its_text_selected() {
+    // The fixture's window was activated once at start-up; check what it left.
+    QCOMPARE(testing::FirstFocusName(), QString("Edit1"));
+    QVERIFY(testing::FirstFocusSelectedAll());
+  }
+
+  void tab_runs_through_the_tab_stops_both_ways_never_the_banner() {
+    const QStringList forward = {"Edit2", "Edit3",   "Edit4",   "Edit5",
+                                 "Edit6", "BitBtn1", "BitBtn2", "Edit1"};
+    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
+    for (const QString& name : forward) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), name);
+    }
+    const QStringList backward = {"BitBtn2", "BitBtn1", "Edit6", "Edit5",
+                                  "Edit4",   "Edit3",   "Edit2", "Edit1"};
+    for (const QString& name : backward) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      QCOMPARE(QApplication::focusWidget()->objectName(), name);
+    }
+  }
+
+  void keyboard_entry_selects_all_and_a_click_selects_nothing() {
+    Varnex->Edit2->SetText("12.5");
+    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Varnex->Edit1, Qt::Key_Tab);
+    QCOMPARE(Varnex->Edit2->selectedText(), QString("12.5"));
+    QTest::keyClick(Varnex->Edit2, Qt::Key_7);
+    QCOMPARE(Varnex->Edit2->text(), QString("7"));
+    Varnex->Edit3->SetText("336");
+    QTest::mouseClick(Varnex->Edit3, Qt::LeftButton, {}, QPoint(60, 11));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->Edit3));
+    QVERIFY(!Varnex->Edit3->hasSelectedText());
+    // Left and Right in an edit move the caret and keep the focus there.
+    Varnex->Edit3->setCursorPosition(1);
+    QTest::keyClick(Varnex->Edit3, Qt::Key_Right);
+    QCOMPARE(Varnex->Edit3->cursorPosition(), 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->Edit3));
+  }
+
+  void arrows_on_buttons_follow_the_tab_order_including_the_banner_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Right on Close") << "BitBtn2" << int(Qt::Key_Right) << "StaticText1";
+    QTest::newRow("Down on Close") << "BitBtn2" << int(Qt::Key_Down) << "StaticText1";
+    QTest::newRow("Left on Calculate") << "BitBtn1" << int(Qt::Key_Left) << "Edit6";
+    QTest::newRow("Up on Calculate") << "BitBtn1" << int(Qt::Key_Up) << "Edit6";
+    QTest::newRow("Right on Calculate") << "BitBtn1" << int(Qt::Key_Right) << "BitBtn2";
+    QTest::newRow("Left on the banner") << "StaticText1" << int(Qt::Key_Left) << "BitBtn2";
+    QTest::newRow("Right on the banner") << "StaticText1" << int(Qt::Key_Right) << "Edit1";
+  }
+  void arrows_on_buttons_follow_the_tab_order_including_the_banner() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    QWidget& start = Varnex->FindControl(from.toStdString())->Widget();
+    start.setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), &start);
+    QTest::keyClick(&start, static_cast<Qt::Key>(key));
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+  }
+
+  void tab_from_the_banner_goes_to_edit1_and_selects_it() {
+    Varnex->StaticText1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Varnex->StaticText1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->Edit1));
+    QCOMPARE(Varnex->Edit1->selectedText(), Varnex->Edit1->text());
+  }
+
+  void enter_in_an_edit_esc_and_f1_do_nothing() {
+    testing::SetInputs({"2", "100", "8", "12", "20", "2"});
+    for (TEdit* edit : {Varnex->Edit1, Varnex->Edit6}) {
+      edit->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(edit, Qt::Key_Return);
+      QTest::keyClick(edit, Qt::Key_Enter);
+      QTest::keyClick(edit, Qt::Key_Escape);
+      QTest::keyClick(edit, Qt::Key_F1);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+    }
+    Varnex->BitBtn1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Varnex->BitBtn1, Qt::Key_Escape);
+    QTest::keyClick(Varnex->BitBtn1, Qt::Key_F1);
+    QTest::qWait(50);
+    QCOMPARE(Varnex->L->CaptionText(), QString());
+    QVERIFY(Varnex->isVisible());
+    QVERIFY(!Application->Terminated());
+  }
+
+  void enter_and_space_on_calculate_run_it() {
+    testing::SetInputs({"2", "100", "8", "12", "20", "2"});
+    Varnex->BitBtn1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Varnex->BitBtn1, Qt::Key_Return);
+    QCOMPARE(Varnex->L->CaptionText(), QString("6.00"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->BitBtn1));
+    testing::ResetWindow();
+    testing::SetInputs({"2", "100", "8", "12", "20", "2"});
+    Varnex->BitBtn1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Varnex->BitBtn1, Qt::Key_Space);
+    QCOMPARE(Varnex->L->CaptionText(), QString("6.00"));
+  }
+
+  void buttons_draw_their_glyph_centred_with_its_corner_colour_transparent() {
+    TBitBtn* button = Varnex->BitBtn1;
+    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(button->Glyph().size(), QSize(144, 42));
+    const QPoint origin = button->GlyphOrigin();
+    QCOMPARE(origin, QPoint(1 + (159 - 144 + 1) / 2, 1 + (55 - 42 + 1) / 2));
+    QCOMPARE(Varnex->BitBtn2->GlyphOrigin(),
+             QPoint(1 + (127 - 117 + 1) / 2, 1 + (55 - 43 + 1) / 2));
+    const QImage glyph = button->Glyph().toImage();
+    const QImage face = button->grab().toImage();
+    const QColor button_face = ToQColor(clBtnFace);
+    // The glyph's white corner lets the face through; its middle is drawn.
+    QCOMPARE(face.pixelColor(origin), button_face);
+    QCOMPARE(face.pixelColor(origin + QPoint(72, 21)), glyph.pixelColor(72, 21));
+    // Pressed: the glyph moves one pixel right and down.
+    button->setDown(true);
+    const QImage pressed = button->grab().toImage();
+    button->setDown(false);
+    QCOMPARE(pressed.pixelColor(origin + QPoint(73, 22)), glyph.pixelColor(72, 21));
+    QCOMPARE(pressed.copy(QRect(origin + QPoint(1, 1), glyph.size())),
+             face.copy(QRect(origin, glyph.size())));
+  }
+
+  void a_focused_button_shows_a_frame_and_a_dotted_rectangle() {
+    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
+    const QImage unfocused = Varnex->BitBtn2->grab().toImage();
+    Varnex->BitBtn2->setFocus(Qt::OtherFocusReason);
+    const QImage focused = Varnex->BitBtn2->grab().toImage();
+    const QColor frame = QApplication::palette().color(QPalette::WindowText);
+    QCOMPARE(focused.pixelColor(0, 0), frame);
+    QCOMPARE(focused.pixelColor(64, 0), frame);
+    QVERIFY(unfocused.pixelColor(64, 0) != frame || unfocused.pixelColor(0, 28) != frame);
+    // The dotted rectangle 4 pixels inside: some of its pixels are the frame colour.
+    int dots = 0;
+    for (int x = 4; x < 124; ++x) dots += focused.pixelColor(x, 4) == frame;
+    QVERIFY(dots > 20 && dots < 100);
+  }
+
+  void cursors_are_the_stored_ones() {
+    QCOMPARE(Varnex->StaticText1->cursor().shape(), Qt::CrossCursor);
+    QCOMPARE(Varnex->Image1->cursor().shape(), Qt::CrossCursor);
+    QCOMPARE(Varnex->BitBtn1->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(Varnex->BitBtn2->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(Varnex->Edit1->cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(Varnex->Label1->cursor().shape(), Qt::ArrowCursor);
+  }
+
+  void hints_show_after_half_a_second_and_hide_after_two_and_a_half() {
+    THintController& hints = Application->Hints();
+    QTest::mouseMove(Varnex, QPoint(5, 5));
+    QTest::mouseMove(Varnex->Edit2, QPoint(10, 10));
+    QTest::qWait(300);
+    QVERIFY(!hints.IsHintShowing());
+    QTRY_VERIFY_WITH_TIMEOUT(hints.IsHintShowing(), 600);
+    QCOMPARE(hints.HintText(), QString("The input data"));
+    QTest::qWait(2000);
+    QVERIFY(hints.IsHintShowing());
+    QTRY_VERIFY_WITH_TIMEOUT(!hints.IsHintShowing(), 1000);
+    QTest::mouseMove(Varnex, QPoint(5, 5));
+  }
+
+  void a_showing_hint_moves_at_once_to_the_next_hinted_control() {
+    THintController& hints = Application->Hints();
+    QTest::mouseMove(Varnex, QPoint(5, 5));
+    QTest::mouseMove(Varnex->Label1, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(hints.IsHintShowing(), 1000);
+    QCOMPARE(hints.HintText(), QString("Amount of the phases, m, pieces (usually 2)"));
+    QTest::mouseMove(Varnex, Varnex->Label2->geometry().center());
+    QVERIFY(hints.IsHintShowing());
+    QCOMPARE(hints.HintText(),
+             QString("The frequency to pulsations of the main harmonica, fc, Hz."));
+    QTest::mouseMove(Varnex, QPoint(5, 5));
+    QVERIFY(!hints.IsHintShowing());
+  }
+
+  void no_hint_over_connection_lines_or_the_background() {
+    THintController& hints = Application->Hints();
+    QTest::mouseMove(Varnex, QPoint(5, 5));
+    QTest::mouseMove(Varnex, Varnex->Label11->geometry().center());
+    QTest::qWait(700);
+    QVERIFY(!hints.IsHintShowing());
+    QTest::mouseMove(Varnex, QPoint(700, 30));
+    QTest::qWait(700);
+    QVERIFY(!hints.IsHintShowing());
+  }
+
+  void scaling_by_16_13_gives_948_by_471_and_scales_every_control() {
+    TVarnex form(nullptr);
+    form.ScaleControls(16, 13);
+    QCOMPARE(form.size(), QSize(948, 471));
+    // Edges scale, each rounded: the Close button (608,144)-(737,201).
+    QCOMPARE(form.BitBtn2->geometry(), QRect(748, 177, 907 - 748, 247 - 177));
+    QCOMPARE(form.Image1->geometry(), QRect(591, 266, 927 - 591, 464 - 266));
+    QCOMPARE(form.Label13->geometry(), QRect(236, 245, 571 - 236, 247 - 245));
+    // Own fonts scale by points (10 pt -> 12 pt -> 16 px); the edits follow their font.
+    QCOMPARE(form.L->font().pixelSize(), 16);
+    QCOMPARE(form.StaticText1->font().pixelSize(), 29);
+    QCOMPARE(form.Edit1->height(), QFontMetrics(form.Edit1->font()).height() + 8);
+    // Inherited fonts follow the window font, which is unchanged.
+    QCOMPARE(form.Label7->font(), form.font());
+  }
+
+  void at_another_resolution_the_window_scales_with_its_font() {
+    const int ppi = ScreenPixelsPerInch();
+    if (ppi == 96) QSKIP("runs under a screen that is not at 96 pixels per inch");
+    TFont font = Varnex->Font();
+    font.height = MulDiv(-11, ppi, 96);
+    const int measured = TextHeight(font);
+    TFont stored;
+    const int base = TextHeight(stored);
+    QVERIFY(measured > base);  // 120 pixels per inch: Liberation Sans at 14 pixels
+    QCOMPARE(Varnex->ScaleNumerator(), measured);
+    QCOMPARE(Varnex->ScaleDenominator(), base);
+    QCOMPARE(Varnex->size(), QSize(MulDiv(770, measured, base), MulDiv(383, measured, base)));
+    QCOMPARE(Varnex->Edit1->x(), MulDiv(480, measured, base));
+  }
+};
+
+// Each way of closing, in a process of its own (see CMakeLists.txt): the
+// application stays terminated once it is.
+class CloseTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { testing::ShowMainWindow(); }
+
+  void every_way_of_closing_terminates_and_leaves_the_window_up_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("close_button_click") << 0;
+    QTest::newRow("enter_on_close") << 1;
+    QTest::newRow("alt_f4") << 2;
+    QTest::newRow("window_manager_close") << 3;
+  }
+  void every_way_of_closing_terminates_and_leaves_the_window_up() {
+    QFETCH(int, way);
+    QVERIFY(!Application->Terminated());
+    switch (way) {
+      case 0:
+        QTest::mouseClick(Varnex->BitBtn2, Qt::LeftButton);
+        break;
+      case 1:
+        Varnex->BitBtn2->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(Varnex->BitBtn2, Qt::Key_Return);
+        break;
+      case 2:
+        QTest::keyClick(Varnex->Edit3, Qt::Key_F4, Qt::AltModifier);
+        break;
+      default:
+        Varnex->close();
+        break;
+    }
+    QVERIFY(Application->Terminated());
+    // Nothing is hidden until the loop ends; no box asked anything.
+    QTest::qWait(20);
+    QVERIFY(Varnex->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+};
+
+int main(int argc, char** argv) {
+  return quembrel::testing::RunQtTests<MainWindowTest, CloseTest>(argc, argv);
+}
+
+#include "main_window_test.moc"
