@@ -11,10 +11,10 @@ packages=(
   # the window
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # fonts standing in for the layout's Windows faces
-  fonts-liberation fonts-dejavu-core fontconfig
+  fonts-liberation fonts-dejavu-core fontconfig fonts-wine
   # tests
   libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libbenchmark-dev
-  xvfb xauth locales
+  xvfb xauth locales libxcb1-dev
 )
 
 missing=()
