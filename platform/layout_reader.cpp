@@ -58,6 +58,7 @@ class Parser {
 
   // Moves to the next line that holds anything; false at the end of the text.
   bool NextLine() {
+    const int last_content_line = line_no_;
     while (next_ <= text_.size()) {
       const std::size_t end = text_.find('\n', next_);
       const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
@@ -69,6 +70,7 @@ class Parser {
       SkipBlanks();
       if (pos_ < line_.size()) return true;
     }
+    line_no_ = last_content_line;  // errors at the end name the last line read
     return false;
   }
 
