@@ -15,6 +15,10 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libbenchmark-dev
   xvfb xauth locales libxcb1-dev
+  # installing and packaging: the Debian package, its checks, and the program
+  # driven on a real X server under a small window manager
+  dpkg-dev file gzip desktop-file-utils appstream lintian
+  openbox xdotool wmctrl x11-utils imagemagick
 )
 
 missing=()
