@@ -24,7 +24,13 @@
 // fixed form is used while E <= precision, else the scientific form
 // d1[SEP d2…dK]E(E-1).
 //
-// Runs under ExtendedPrecisionScope. Precision is clamped to 1…18, digits to 0…18.
+// Precision is clamped to 1…18, digits to 0…18. The digit algorithm runs under
+// ExtendedPrecisionScope. For the program's own format (9, 2) and a Single
+// value below 2^59, whose text by the algorithm above always equals its exact
+// value rounded half away from zero at the last digit kept, the text is made
+// in exact integer arithmetic instead, which is several times faster and
+// touches no floating-point state; the tests compare both paths with an
+// independent model on every Single.
 #pragma once
 
 #include <string>
@@ -39,5 +45,8 @@ std::string FloatToStrF(Extended value, TFloatFormat format, int precision, int 
 
 // The same with an explicit separator and without the environment scope.
 std::string FloatToStrFUnscoped(Extended value, int precision, int digits, char separator);
+
+// The 18-digit algorithm alone, whatever the value; without the scope.
+std::string FloatToStrFByDigitString(Extended value, int precision, int digits, char separator);
 
 }  // namespace quembrel

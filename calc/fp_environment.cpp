@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::uint16_t kStatusFlags = 0x00FF;  // six exception flags, stack fault, summary
 constexpr std::uint16_t kStatusBusy = 0x8000;
-constexpr std::uint32_t kMxcsrFlags = 0x003F;
 
 std::uint16_t ReadControl() {
   std::uint16_t cw;
@@ -19,17 +18,10 @@ std::uint16_t ReadControl() {
 void WriteControl(std::uint16_t cw) { asm volatile("fldcw %0" ::"m"(cw) : "memory"); }
 std::uint16_t ReadStatus() {
   std::uint16_t sw;
-  asm volatile("fnstsw %0" : "=m"(sw)::"memory");
+  asm volatile("fnstsw %0" : "=a"(sw)::"memory");  // the register form is the quick one
   return sw;
 }
 void ClearStatus() { asm volatile("fnclex" ::: "memory"); }
-std::uint32_t ReadMxcsr() {
-  std::uint32_t mx;
-  asm volatile("stmxcsr %0" : "=m"(mx)::"memory");
-  return mx;
-}
-void WriteMxcsr(std::uint32_t mx) { asm volatile("ldmxcsr %0" ::"m"(mx) : "memory"); }
-
 // The x87 status word can only be written as part of the whole environment.
 void RestoreStatusFlags(std::uint16_t saved) {
   struct {
@@ -45,15 +37,16 @@ void RestoreStatusFlags(std::uint16_t saved) {
 }  // namespace
 
 ExtendedPrecisionScope::ExtendedPrecisionScope() noexcept
-    : control_(ReadControl()), status_(ReadStatus()), mxcsr_(ReadMxcsr()) {
+    : control_(ReadControl()), status_(ReadStatus()) {
   // A pending unmasked exception of the caller must not fire inside our code;
   // its flags come back with the rest of the caller's state.
   if (status_ & 0x0080) ClearStatus();
   if (control_ != kControlWord) WriteControl(kControlWord);
-  if ((mxcsr_ & ~kMxcsrFlags) != kMxcsr) WriteMxcsr(kMxcsr | (mxcsr_ & kMxcsrFlags));
 }
 
 ExtendedPrecisionScope::~ExtendedPrecisionScope() {
+  // Reading the status word is nearly free, clearing it is not: clear only
+  // when the computation raised a flag the caller did not have.
   if (((ReadStatus() ^ status_) & kStatusFlags) != 0) {
     if ((status_ & kStatusFlags) == 0) {
       ClearStatus();
@@ -62,7 +55,6 @@ ExtendedPrecisionScope::~ExtendedPrecisionScope() {
     }
   }
   if (control_ != kControlWord) WriteControl(control_);
-  if (ReadMxcsr() != mxcsr_) WriteMxcsr(mxcsr_);
 }
 
 }  // namespace quembrel

@@ -12,9 +12,14 @@ namespace quembrel {
 
 // Sets the calculation environment on construction and hands the caller's own
 // environment back on destruction, on every exit path, exceptions included:
-// the x87 control word (precision, rounding, masks), the x87 exception flags
-// and the SSE control and status register. Cheap when nesting or when the
-// caller already runs under the same settings.
+// the x87 control word (precision, rounding, masks) and the x87 exception
+// flags. Cheap when the caller already runs under the same settings, which is
+// Linux's default.
+//
+// The SSE unit is left alone: the calculation performs no SSE arithmetic (its
+// doubles pass through the x87 and its classifications look at bits), so the
+// SSE rounding mode, flush-to-zero and flags can neither change a result nor
+// be changed by one.
 class ExtendedPrecisionScope {
  public:
   ExtendedPrecisionScope() noexcept;
@@ -24,13 +29,10 @@ class ExtendedPrecisionScope {
 
   // x87 control word: all six exceptions masked, 64-bit precision, round to nearest.
   static constexpr std::uint16_t kControlWord = 0x037F;
-  // SSE: all exceptions masked, round to nearest, no flush-to-zero, no denormals-are-zero.
-  static constexpr std::uint32_t kMxcsr = 0x1F80;
 
  private:
   std::uint16_t control_;
   std::uint16_t status_;
-  std::uint32_t mxcsr_;
 };
 
 }  // namespace quembrel

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -100,9 +101,13 @@ double MathErrorReport(MathErrorKind kind, std::string_view function_name,
 }
 
 Extended sqrt(double x) {
-  if (std::isnan(x)) return x;
-  if (x == 0) return x;
-  if (std::signbit(x)) {
+  // Classified by bits: an SSE comparison would depend on the caller's
+  // denormals-are-zero setting and could raise its flags.
+  const std::uint64_t bits = DoubleBits(x);
+  const std::uint64_t magnitude = bits & 0x7FFFFFFFFFFFFFFFu;
+  if (magnitude > 0x7FF0000000000000u) return x;  // NaN
+  if (magnitude == 0) return x;
+  if (bits >> 63) {
     return MathErrorReport(MathErrorKind::Domain, "sqrt", x, std::nullopt,
                            DoubleFromBits(kSqrtDomainNaNBits));
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
@@ -16,11 +17,49 @@ constexpr std::int64_t kZeroScale = -5120;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Eight ASCII digits at p, if all eight are digits.
+bool EightDigitsAt(const char* p, std::uint64_t& chunk) {
+  std::memcpy(&chunk, p, 8);
+  return ((chunk & 0xF0F0F0F0F0F0F0F0u) | (((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
+         0x3333333333333333u;
+}
+
+// The value of eight ASCII digits, most significant first (little-endian load):
+// pairs, then quadruples, then the whole, each step a multiply and a shift.
+std::uint32_t EightDigitValue(std::uint64_t chunk) {
+  chunk -= 0x3030303030303030u;
+  chunk = (chunk * 10) + (chunk >> 8);
+  chunk = (((chunk & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+           (((chunk >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+          32;
+  return static_cast<std::uint32_t>(chunk);
+}
+
 // acc = acc·10 + digit with Extended rounding. While fewer than 20 significant
 // digits have arrived the value fits a 64-bit integer exactly, so it is kept
-// there; Extended rounding of those steps would give the same exact value.
+// there (eight digits at a time where it can); Extended rounding of those steps
+// would give the same exact value.
 class DigitAccumulator {
  public:
+  // Takes the run of digits at p and returns how many it took.
+  std::int64_t TakeRun(const char*& p, const char* end) {
+    const char* const start = p;
+    if (!extended_ && integer_ == 0) {
+      while (p != end && *p == '0') ++p;  // leading zeros leave acc at 0
+    }
+    std::uint64_t chunk;
+    while (!extended_ && significant_ <= 11 && end - p >= 8 && EightDigitsAt(p, chunk)) {
+      integer_ = integer_ * 100000000u + EightDigitValue(chunk);
+      significant_ += 8;
+      p += 8;
+    }
+    for (; p != end && IsDigit(*p); ++p) Push(*p - '0');
+    return p - start;
+  }
+
+  Extended Value() const { return extended_ ? value_ : static_cast<Extended>(integer_); }
+
+ private:
   void Push(int digit) {
     if (!extended_) {
       if (integer_ == 0 && digit == 0) return;
@@ -36,9 +75,6 @@ class DigitAccumulator {
     value_ = value_ + digit;
   }
 
-  Extended Value() const { return extended_ ? value_ : static_cast<Extended>(integer_); }
-
- private:
   std::uint64_t integer_ = 0;
   int significant_ = 0;
   bool extended_ = false;
@@ -59,19 +95,12 @@ class DigitAccumulator {
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
 
   DigitAccumulator acc;
-  bool mantissa_seen = false;
   std::int64_t fraction_digits = 0;
-  for (; p != end && IsDigit(*p); ++p) {
-    acc.Push(*p - '0');
-    mantissa_seen = true;
-  }
+  bool mantissa_seen = acc.TakeRun(p, end) > 0;
   if (p != end && *p == separator) {
     ++p;
     mantissa_seen = true;
-    for (; p != end && IsDigit(*p); ++p) {
-      acc.Push(*p - '0');
-      ++fraction_digits;
-    }
+    fraction_digits = acc.TakeRun(p, end);
   }
   if (!mantissa_seen) throw invalid();
 

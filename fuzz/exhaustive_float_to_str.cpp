@@ -1,6 +1,7 @@
 // Formats every one of the 2^32 Single bit patterns with FloatToStrF (ffFixed,
-// 9, 2) and compares each text with the MPFR model, and below 10^18 also with
-// the exact decimal value rounded half away from zero.
+// 9, 2), both by its exact integer path and by the 18-digit algorithm, and
+// compares each text with the MPFR model, and below 10^18 also with the exact
+// decimal value rounded half away from zero.
 //
 //   exhaustive_float_to_str [threads] [first-bits] [last-bits]
 //
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "calc/float_to_str.h"
+#include "calc/fp_environment.h"
 #include "mpfr_model.h"
 
 namespace {
@@ -25,18 +27,20 @@ std::atomic<std::uint64_t> g_disagreements{0};
 std::mutex g_print;
 
 void Check(std::uint64_t first, std::uint64_t last) {  // inclusive
+  quembrel::ExtendedPrecisionScope scope;  // the digit algorithm runs under it
   for (std::uint64_t pattern = first; pattern <= last; ++pattern) {
     const auto bits = static_cast<std::uint32_t>(pattern);
     const float value = quembrel::SingleFromBits(bits);
     const std::string got = quembrel::FloatToStrF(value, quembrel::TFloatFormat::ffFixed, 9, 2);
+    const std::string by_digits = quembrel::FloatToStrFByDigitString(value, 9, 2, '.');
     const std::string modelled = model::FloatToStrF92(bits, '.');
     const bool exact_applies = value > -1e18f && value < 1e18f;
     const std::string exact = exact_applies ? model::ExactFixed92(bits, '.') : got;
-    if (got != modelled || got != exact) {
+    if (got != modelled || got != exact || by_digits != modelled) {
       if (g_disagreements++ < 20) {
         std::lock_guard lock(g_print);
-        std::printf("%08X: FloatToStrF %s, model %s, exact %s\n", bits, got.c_str(), modelled.c_str(),
-                    exact_applies ? exact.c_str() : "-");
+        std::printf("%08X: FloatToStrF %s, by digits %s, model %s, exact %s\n", bits, got.c_str(),
+                    by_digits.c_str(), modelled.c_str(), exact_applies ? exact.c_str() : "-");
       }
     }
     if ((pattern & 0xFFFF) == 0xFFFF) g_done += 0x10000;

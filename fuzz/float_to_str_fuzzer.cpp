@@ -5,6 +5,7 @@
 
 #include "calc/decimal_separator.h"
 #include "calc/float_to_str.h"
+#include "calc/fp_environment.h"
 #include "fuzz_support.h"
 #include "mpfr_model.h"
 
@@ -18,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string got = quembrel::FloatToStrF(value, quembrel::TFloatFormat::ffFixed, 9, 2);
   const std::string expected = model::FloatToStrF92(bits, separator);
   if (got != expected) fuzz::Disagree(std::to_string(bits) + ": " + got + " vs model " + expected);
+  {
+    quembrel::ExtendedPrecisionScope scope;
+    const std::string by_digits = quembrel::FloatToStrFByDigitString(value, 9, 2, separator);
+    if (by_digits != expected)
+      fuzz::Disagree(std::to_string(bits) + ": digit string " + by_digits + " vs model " + expected);
+  }
   if (value > -1e18f && value < 1e18f && got != model::ExactFixed92(bits, separator))
     fuzz::Disagree(std::to_string(bits) + ": " + got + " vs exact value");
   return 0;

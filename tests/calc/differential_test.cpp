@@ -220,10 +220,13 @@ TEST(Differential, FloatToStrFAgreesWithTheModelAndTheExactValue) {
     SetDecimalSeparator(separator);
     const std::uint32_t bits = RandomSingleBits(rng);
     const std::string got = FloatToStrF(SingleFromBits(bits), TFloatFormat::ffFixed, 9, 2);
+    const std::string by_digits = FloatToStrFByDigitString(SingleFromBits(bits), 9, 2, separator);
     const std::string modelled = model::FloatToStrF92(bits, separator);
     std::ostringstream where;
     where << std::hex << bits;
     if (got != modelled) mismatches.Add(where.str() + " gives " + got + ", model " + modelled);
+    if (by_digits != modelled)
+      mismatches.Add(where.str() + " gives " + by_digits + " by the digit string, model " + modelled);
     const float value = SingleFromBits(bits);
     if (value > -1e18f && value < 1e18f) {
       const std::string exact = model::ExactFixed92(bits, separator);
