@@ -6,6 +6,8 @@
 
 #include <QTest>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/application.h"
@@ -35,4 +37,30 @@ int RunQtTests(int argc, char** argv) {
   return failures == 0 && ran > 0 ? 0 : 1;
 }
 
+// Test classes spread over several files register themselves here; a main
+// then runs them all with RunRegisteredQtTests.
+using QtTestFactory = std::function<std::unique_ptr<QObject>()>;
+inline std::vector<QtTestFactory>& RegisteredQtTests() {
+  static std::vector<QtTestFactory> tests;
+  return tests;
+}
+inline int RegisterQtTest(QtTestFactory factory) {
+  RegisteredQtTests().push_back(std::move(factory));
+  return 0;
+}
+
+inline int RunRegisteredQtTests(int argc, char** argv) {
+  TApplication application(argc > 0 ? argv[0] : "tests");
+  int failures = 0;
+  for (const QtTestFactory& factory : RegisteredQtTests()) {
+    const std::unique_ptr<QObject> test = factory();
+    failures += QTest::qExec(test.get(), argc, argv);
+  }
+  return failures == 0 && !RegisteredQtTests().empty() ? 0 : 1;
+}
+
 }  // namespace quembrel::testing
+
+#define QUEMBREL_REGISTER_QT_TEST(Class)                 \
+  [[maybe_unused]] static const int registered_##Class = \
+      ::quembrel::testing::RegisterQtTest([] { return std::make_unique<Class>(); })
