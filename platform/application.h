@@ -27,6 +27,7 @@
 #include "platform/classes.h"
 #include "platform/form.h"
 #include "platform/hint_controller.h"
+#include "platform/message_box.h"
 
 namespace quembrel {
 

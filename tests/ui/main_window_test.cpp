@@ -473,8 +473,6 @@ class CloseTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  return quembrel::testing::RunQtTests<MainWindowTest, CloseTest>(argc, argv);
-}
-
+QUEMBREL_REGISTER_QT_TEST(MainWindowTest);
+QUEMBREL_REGISTER_QT_TEST(CloseTest);
 #include "main_window_test.moc"

@@ -51,12 +51,21 @@ inline int RegisterQtTest(QtTestFactory factory) {
 
 inline int RunRegisteredQtTests(int argc, char** argv) {
   TApplication application(argc > 0 ? argv[0] : "tests");
+  const char* only = nullptr;
+  std::vector<char*> args(argv, argv + argc);
+  if (args.size() > 1 && std::strncmp(args[1], "class=", 6) == 0) {
+    only = args[1] + 6;
+    args.erase(args.begin() + 1);
+  }
   int failures = 0;
+  int ran = 0;
   for (const QtTestFactory& factory : RegisteredQtTests()) {
     const std::unique_ptr<QObject> test = factory();
-    failures += QTest::qExec(test.get(), argc, argv);
+    if (only != nullptr && std::strcmp(test->metaObject()->className(), only) != 0) continue;
+    ++ran;
+    failures += QTest::qExec(test.get(), static_cast<int>(args.size()), args.data());
   }
-  return failures == 0 && !RegisteredQtTests().empty() ? 0 : 1;
+  return failures == 0 && ran > 0 ? 0 : 1;
 }
 
 }  // namespace quembrel::testing

@@ -1,0 +1,180 @@
+// How exceptions reach the user: the period rule of the error box, and every
+// exception a click handler throws, shown through the library's dispatch.
+#include <QTest>
+#include <stdexcept>
+
+#include "calc/exceptions.h"
+#include "modal_box_watcher.h"
+#include "platform/application.h"
+#include "platform/exception_text.h"
+#include "probe_form.h"
+#include "qt_test_main.h"
+
+using namespace quembrel;
+using quembrel::testing::ModalBoxWatcher;
+using quembrel::testing::ProbeLayout;
+using quembrel::testing::ProbeLayoutScope;
+using quembrel::testing::TProbe;
+
+class ErrorReportingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void the_box_text_gets_a_period_exactly_after_a_byte_above_2e_data() {
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("letter") << QByteArray("Floating point overflow")
+                            << QByteArray("Floating point overflow.");
+    QTest::newRow("digit") << QByteArray("code 7") << QByteArray("code 7.");
+    QTest::newRow("slash, just above") << QByteArray("a/") << QByteArray("a/.");
+    QTest::newRow("question mark") << QByteArray("Why?") << QByteArray("Why?.");
+    QTest::newRow("colon") << QByteArray("a:") << QByteArray("a:.");
+    QTest::newRow("period") << QByteArray("Done.") << QByteArray("Done.");
+    QTest::newRow("exclamation") << QByteArray("Stop!") << QByteArray("Stop!");
+    QTest::newRow("blank") << QByteArray("a ") << QByteArray("a ");
+    QTest::newRow("quote") << QByteArray("'abc'") << QByteArray("'abc'");
+    QTest::newRow("double quote") << QByteArray("\"x\"") << QByteArray("\"x\"");
+    QTest::newRow("comma and minus") << QByteArray("a,-") << QByteArray("a,-");
+    QTest::newRow("control character") << QByteArray("a\t") << QByteArray("a\t");
+    QTest::newRow("empty") << QByteArray("") << QByteArray("");
+    QTest::newRow("two-byte character") << QByteArray("x \xD0\xB6") << QByteArray("x \xD0\xB6.");
+    QTest::newRow("four-byte character")
+        << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\xF0\x9F\x98\x80.");
+    QTest::newRow("stray continuation bytes") << QByteArray("\x80\x80") << QByteArray("\x80\x80.");
+  }
+  void the_box_text_gets_a_period_exactly_after_a_byte_above_2e() {
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, text);
+    QCOMPARE(QByteArray::fromStdString(ErrorBoxText(message.toStdString())), text);
+  }
+
+  void what_a_click_handler_throws_is_shown_in_the_error_box_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");  // "-" for no box at all
+    QTest::newRow("EConvertError") << 0 << "'abc' is not a valid floating point value.";
+    QTest::newRow("EOverflow") << 1 << "Floating point overflow.";
+    QTest::newRow("EZeroDivide") << 2 << "Floating point division by zero.";
+    QTest::newRow("EInvalidOp") << 3 << "Invalid floating point operation.";
+    QTest::newRow("EUnderflow") << 4 << "Floating point underflow.";
+    QTest::newRow("EExternalException") << 5 << "External exception C0000005.";
+    QTest::newRow("EAbort shows nothing") << 6 << "-";
+    QTest::newRow("empty message") << 7 << "";
+    QTest::newRow("no Exception: an int") << 8 << "";
+    QTest::newRow("no Exception: a std::runtime_error") << 9 << "";
+    QTest::newRow("markup stays text") << 10 << "<b>bold</b> &amp; <i>x</i>.";
+  }
+  void what_a_click_handler_throws_is_shown_in_the_error_box() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    ProbeLayoutScope scope(ProbeLayout());
+    TProbe form(nullptr);
+    form.show();
+    TProbe::on_click = [kind] {
+      switch (kind) {
+        case 0:
+          throw EConvertError::InvalidFloat("abc");
+        case 1:
+          throw EOverflow();
+        case 2:
+          throw EZeroDivide();
+        case 3:
+          throw EInvalidOp();
+        case 4:
+          throw EUnderflow();
+        case 5:
+          throw EExternalException(0xC0000005);
+        case 6:
+          throw EAbort();
+        case 7:
+          throw Exception("");
+        case 8:
+          throw 8;
+        case 9:
+          throw std::runtime_error("not ours");
+        default:
+          throw Exception("<b>bold</b> &amp; <i>x</i>");
+      }
+    };
+    Application->SetTitle("Quembrel");
+    ModalBoxWatcher watcher;
+    if (text != "-") watcher.ExpectBox();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    TProbe::on_click = {};
+    QVERIFY2(watcher.Unexpected().isEmpty(), qPrintable(watcher.Unexpected().join("; ")));
+    if (text == "-") {
+      QVERIFY(watcher.Boxes().empty());
+      return;
+    }
+    QCOMPARE(watcher.Boxes().size(), std::size_t{1});
+    const auto& box = watcher.Boxes().front();
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.caption, QString("Quembrel"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(box.only_ok);
+    QVERIFY(box.plain_text);
+    QVERIFY(box.blocks_others);
+  }
+
+  void the_caption_is_the_title_as_it_stands() {
+    ProbeLayoutScope scope(ProbeLayout());
+    TProbe form(nullptr);
+    form.show();
+    Application->SetTitle("Another title");
+    TProbe::on_click = [] { throw EOverflow(); };
+    ModalBoxWatcher watcher;
+    watcher.ExpectBox();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    TProbe::on_click = {};
+    Application->SetTitle("Quembrel");
+    QCOMPARE(watcher.Boxes().size(), std::size_t{1});
+    QCOMPARE(watcher.Boxes().front().caption, QString("Another title"));
+  }
+
+  void handling_an_exception_ends_the_mouse_capture() {
+    ProbeLayoutScope scope(ProbeLayout());
+    TProbe form(nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    bool captured = false;
+    TProbe::on_click = [&] {
+      form.Button2->grabMouse();
+      captured = QWidget::mouseGrabber() == form.Button2;
+      throw EAbort();  // shows nothing, still ends the capture
+    };
+    ModalBoxWatcher watcher;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    TProbe::on_click = {};
+    QVERIFY(captured);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QVERIFY(watcher.Unexpected().isEmpty());
+  }
+
+  void the_box_is_modal_to_the_program_and_gives_back_activation_and_focus() {
+    ProbeLayoutScope scope(ProbeLayout());
+    TProbe form(nullptr);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus(Qt::OtherFocusReason);
+    int clicks = 0;
+    bool blocked = false;
+    TProbe::on_click = [&] { ++clicks; };
+    ModalBoxWatcher watcher;
+    watcher.ExpectBox([&](QMessageBox& box) {
+      QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&box));
+      // A click as the window system delivers it: the form is blocked.
+      QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, form.Button1->geometry().center());
+      blocked = clicks == 0;
+      form.repaint();  // the form still paints
+    });
+    QCOMPARE(Application->MessageBox("Text", "Caption", MB_ICONERROR), IDOK);
+    TProbe::on_click = {};
+    QVERIFY(blocked);
+    QCOMPARE(watcher.Boxes().size(), std::size_t{1});
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Edit1));
+  }
+};
+
+QUEMBREL_REGISTER_QT_TEST(ErrorReportingTest);
+#include "error_reporting_test.moc"
