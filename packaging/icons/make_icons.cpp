@@ -14,9 +14,9 @@
 //   - 48 blends only the edges where a square straddles two output pixels;
 //   - 16 and 24 average the icon pixels that each output pixel covers.
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 #include <QTextStream>
@@ -52,12 +52,12 @@ QImage Resample(const QImage& icon, int size) {
       // Premultiplied sums, so that a transparent pixel lends no colour.
       long long a = 0, r = 0, g = 0, b = 0;
       for (int sy = 0; sy < kMainIconSize; ++sy) {
-        const int wy = Overlap(sy * size, (sy + 1) * size, dy * kMainIconSize,
-                               (dy + 1) * kMainIconSize);
+        const int wy =
+            Overlap(sy * size, (sy + 1) * size, dy * kMainIconSize, (dy + 1) * kMainIconSize);
         if (wy == 0) continue;
         for (int sx = 0; sx < kMainIconSize; ++sx) {
-          const int wx = Overlap(sx * size, (sx + 1) * size, dx * kMainIconSize,
-                                 (dx + 1) * kMainIconSize);
+          const int wx =
+              Overlap(sx * size, (sx + 1) * size, dx * kMainIconSize, (dx + 1) * kMainIconSize);
           if (wx == 0) continue;
           const QRgb p = icon.pixel(sx, sy);
           const long long w = static_cast<long long>(wx) * wy;
@@ -71,8 +71,7 @@ QImage Resample(const QImage& icon, int size) {
       const auto channel = [a](long long sum) {
         return a == 0 ? 0 : static_cast<int>((sum + a / 2) / a);
       };
-      out.setPixel(dx, dy,
-                   qRgba(channel(r), channel(g), channel(b), static_cast<int>(alpha)));
+      out.setPixel(dx, dy, qRgba(channel(r), channel(g), channel(b), static_cast<int>(alpha)));
     }
   }
   return out;
@@ -89,8 +88,8 @@ bool LoadMainIcon(const QString& path, QImage& icon) {
     return false;
   }
   if (image.width() != kMainIconSize || image.height() != kMainIconSize) {
-    Err() << path << " is " << image.width() << " x " << image.height() << ", not "
-          << kMainIconSize << " x " << kMainIconSize << "\n";
+    Err() << path << " is " << image.width() << " x " << image.height() << ", not " << kMainIconSize
+          << " x " << kMainIconSize << "\n";
     return false;
   }
   icon = image.convertToFormat(QImage::Format_ARGB32);
