@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include "platform/dispatch.h"
-#include "platform/form.h"
 
 namespace quembrel {
 
@@ -98,23 +97,12 @@ void TBitBtn::paintEvent(QPaintEvent*) {
 }
 
 void TBitBtn::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-      if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
-      click();
-      return;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      Form().SelectNext(this, false, false);
-      return;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      Form().SelectNext(this, true, false);
-      return;
-    default:
-      break;
+  const bool enter = event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return;
+  if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    click();
+    return;
   }
+  if (HandleArrowKey(event->key())) return;
   QAbstractButton::keyPressEvent(event);
 }
 

@@ -10,6 +10,21 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   widget_.setGeometry(left, top, width < 0 ? 0 : width, height < 0 ? 0 : height);
 }
 
+bool TControl::HandleArrowKey(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      form_.SelectNext(this, false, false);
+      return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      form_.SelectNext(this, true, false);
+      return true;
+    default:
+      return false;
+  }
+}
+
 TColor TControl::EffectiveColor() const { return parent_color_ ? form_.Color() : color_; }
 
 const TFont& TControl::EffectiveFont() const { return parent_font_ ? form_.Font() : font_; }

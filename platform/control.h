@@ -57,6 +57,11 @@ class TControl : public TComponent {
   bool TabStop() const { return tab_stop_; }
   bool AutoSize() const { return auto_size_; }
 
+  // On a button or the static text, the arrows move the focus to the previous
+  // (Left, Up) or next (Right, Down) control in tab order, tab stops or not.
+  // True when the key was such an arrow.
+  bool HandleArrowKey(int key);
+
   // Only windowed controls (edits, buttons, the static text) take the focus.
   virtual bool IsWindowed() const { return false; }
 

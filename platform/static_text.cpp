@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "platform/form.h"
-
 namespace quembrel {
 
 TStaticText::TStaticText(TForm& form) : QWidget(nullptr), TControl(*this, form) {
@@ -83,18 +81,7 @@ void TStaticText::paintEvent(QPaintEvent*) {
 }
 
 void TStaticText::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      Form().SelectNext(this, false, false);
-      return;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      Form().SelectNext(this, true, false);
-      return;
-    default:
-      QWidget::keyPressEvent(event);
-  }
+  if (!HandleArrowKey(event->key())) QWidget::keyPressEvent(event);
 }
 
 }  // namespace quembrel

@@ -33,6 +33,8 @@ class EndToEndTest : public QObject {
     // No window manager runs here, so the frame is the client area itself.
     QCOMPARE(QPoint(window->x, window->y), QPoint(11, 107));
     QCOMPARE(QSize(window->width, window->height), QSize(770, 383));
+    // The main icon, for the taskbar entry.
+    QCOMPARE(QSize(window->icon_width, window->icon_height), QSize(32, 32));
     session.RequestClose(window->id);
     const auto end = session.WaitForExit(pid, std::chrono::seconds(10));
     QVERIFY2(end.has_value(), "the program did not end after the close request");

@@ -88,6 +88,8 @@ class StartupTest : public QObject {
   }
 };
 
-int main(int argc, char** argv) { return quembrel::testing::RunQtTests<StartupTest>(argc, argv); }
+QUEMBREL_REGISTER_QT_TEST(StartupTest);
+
+int main(int argc, char** argv) { return quembrel::testing::RunRegisteredQtTests(argc, argv); }
 
 #include "startup_test.moc"

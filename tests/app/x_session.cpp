@@ -152,6 +152,16 @@ std::optional<MappedWindow> XSession::WaitForMap(std::chrono::milliseconds timeo
         window.x = origin->dst_x;
         window.y = origin->dst_y;
       }
+      XcbReply<xcb_get_property_reply_t> icon(
+          xcb_get_property_reply(connection_,
+                                 xcb_get_property(connection_, 0, map->window, Atom("_NET_WM_ICON"),
+                                                  XCB_ATOM_CARDINAL, 0, 2),
+                                 nullptr));
+      if (icon && xcb_get_property_value_length(icon.get()) >= 8) {
+        const auto* size = static_cast<const uint32_t*>(xcb_get_property_value(icon.get()));
+        window.icon_width = static_cast<int>(size[0]);
+        window.icon_height = static_cast<int>(size[1]);
+      }
       return window;
     }
     const auto left =

@@ -20,6 +20,7 @@ struct MappedWindow {
   std::string title;  // _NET_WM_NAME, else WM_NAME
   int x = 0, y = 0;   // position on the root window
   int width = 0, height = 0;
+  int icon_width = 0, icon_height = 0;  // the first image of _NET_WM_ICON, if any
 };
 
 struct ProcessEnd {

@@ -51,25 +51,10 @@ const QStringList kGoodResults = {"17.86", "35555.55", "0.05", "23.78"};
 
 }  // namespace
 
-class WindowErrorTest : public QObject {
+class WindowErrorTest : public testing::WindowTest {
   Q_OBJECT
 
- private:
-  ModalBoxWatcher* watcher_ = nullptr;
-
  private slots:
-  void initTestCase() { testing::ShowMainWindow(); }
-  void init() {
-    watcher_ = new ModalBoxWatcher;
-    testing::ResetWindow();
-  }
-  void cleanup() {
-    const QStringList unexpected = watcher_->Unexpected();
-    const int pending = watcher_->PendingExpectations();
-    delete watcher_;
-    QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected box: " + unexpected.join("; ")));
-    QCOMPARE(pending, 0);
-  }
 
   void a_failed_calculate_shows_one_error_box_and_changes_nothing_data() {
     QTest::addColumn<QStringList>("inputs");

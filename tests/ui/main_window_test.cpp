@@ -17,23 +17,10 @@
 using namespace quembrel;
 using quembrel::testing::ModalBoxWatcher;
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public testing::WindowTest {
   Q_OBJECT
 
- private:
-  ModalBoxWatcher* watcher_ = nullptr;
-
  private slots:
-  void initTestCase() { testing::ShowMainWindow(); }
-  void init() {
-    watcher_ = new ModalBoxWatcher;
-    testing::ResetWindow();
-  }
-  void cleanup() {
-    const QStringList unexpected = watcher_->Unexpected();
-    delete watcher_;
-    QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected box: " + unexpected.join("; ")));
-  }
 
   void the_window_is_placed_sized_and_titled_as_stored() {
     QCOMPARE(Varnex->pos(), QPoint(11, 107));

@@ -1,7 +1,7 @@
 // The main of a Qt Test program of Quembrel: the application object first,
-// as in the program, then the test classes. A first argument "class=Name"
-// runs only that class (for tests that need a process of their own); the
-// remaining arguments go to Qt Test.
+// as in the program, then the test classes that registered themselves. A
+// first argument "class=Name" runs only that class (for tests that need a
+// process of their own); the remaining arguments go to Qt Test.
 #pragma once
 
 #include <QTest>
@@ -13,29 +13,6 @@
 #include "platform/application.h"
 
 namespace quembrel::testing {
-
-template <class Test>
-void RunQtTestClass(const char* only, std::vector<char*>& args, int& ran, int& failures) {
-  Test test;
-  if (only != nullptr && std::strcmp(test.metaObject()->className(), only) != 0) return;
-  ++ran;
-  failures += QTest::qExec(&test, static_cast<int>(args.size()), args.data());
-}
-
-template <class... Tests>
-int RunQtTests(int argc, char** argv) {
-  TApplication application(argc > 0 ? argv[0] : "tests");
-  const char* only = nullptr;
-  std::vector<char*> args(argv, argv + argc);
-  if (args.size() > 1 && std::strncmp(args[1], "class=", 6) == 0) {
-    only = args[1] + 6;
-    args.erase(args.begin() + 1);
-  }
-  int failures = 0;
-  int ran = 0;
-  (RunQtTestClass<Tests>(only, args, ran, failures), ...);
-  return failures == 0 && ran > 0 ? 0 : 1;
-}
 
 // Test classes spread over several files register themselves here; a main
 // then runs them all with RunRegisteredQtTests.

@@ -45,6 +45,22 @@ void SetInputs(const QStringList& texts) {
   for (int i = 0; i < 6 && i < texts.size(); ++i) edits[i]->setText(texts[i]);
 }
 
+void WindowTest::initTestCase() { ShowMainWindow(); }
+
+void WindowTest::init() {
+  watcher_ = new ModalBoxWatcher;
+  ResetWindow();
+}
+
+void WindowTest::cleanup() {
+  const QStringList unexpected = watcher_->Unexpected();
+  const int pending = watcher_->PendingExpectations();
+  delete watcher_;
+  watcher_ = nullptr;
+  QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected box: " + unexpected.join("; ")));
+  QCOMPARE(pending, 0);
+}
+
 QString FirstFocusName() { return g_first_focus; }
 bool FirstFocusSelectedAll() { return g_first_selected_all; }
 

@@ -2,10 +2,27 @@
 // the program does, shown and activated; reset between tests.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include "modal_box_watcher.h"
+
 namespace quembrel::testing {
+
+// A test class on the real main window: shows it once, resets it before each
+// test, and fails a test that met a box it did not expect.
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ protected:
+  ModalBoxWatcher* watcher_ = nullptr;
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+};
 
 // Creates Varnex as the main form, shows it and waits until it is active.
 void ShowMainWindow();
