@@ -16,7 +16,6 @@ int main(int argc, char* argv[]) {
   dialog.setWindowTitle("Plain");
   dialog.move(11, 107);
   dialog.setFixedSize(770, 383);
-  dialog.setStyleSheet({});
   QPalette black = dialog.palette();
   black.setColor(QPalette::Window, Qt::black);
   dialog.setPalette(black);
@@ -27,12 +26,19 @@ int main(int argc, char* argv[]) {
   serif.setPixelSize(13);
   serif.setBold(true);
 
-  auto label = [&](const char* text, int x, int y, int w, int h, const char* color) {
+  // Colours through palettes, the cheapest way Qt offers.
+  auto paint = [](QWidget* w, QColor background, QColor text) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+  };
+  auto label = [&](const char* text, int x, int y, int w, int h, Qt::GlobalColor color) {
     auto* l = new QLabel(QString::fromLatin1(text), &dialog);
     l->setGeometry(x, y, w, h);
     l->setFont(sans);
-    l->setAutoFillBackground(true);
-    l->setStyleSheet(QString("background:%1").arg(color));
+    paint(l, color, Qt::black);
     return l;
   };
   const char* captions[] = {"Amount of the phases, m, pieces ",
@@ -48,22 +54,22 @@ int main(int argc, char* argv[]) {
                             "Own resonance frequency of the filter, Ff, kHz"};
   for (int i = 0; i < 10; ++i)
     label(captions[i], 16, i < 6 ? 64 + 24 * i : 248 + 24 * (i - 6), 420, 13,
-          i < 6 ? "lime" : "aqua")
+          i < 6 ? Qt::green : Qt::cyan)
         ->adjustSize();
   auto* picture = new QLabel(&dialog);
   picture->setPixmap(QPixmap(":/ui/circuit.bmp"));
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picture->setGeometry(480, 216, 273, 161);
-  for (int i = 0; i < 4; ++i) label("", 352, 248 + 24 * i, 3, 15, "yellow")->setFont(serif);
+  for (int i = 0; i < 4; ++i) label("", 352, 248 + 24 * i, 3, 15, Qt::yellow)->setFont(serif);
   const int lines[9][4] = {{248, 80, 218, 2},  {352, 103, 114, 2}, {192, 199, 272, 2},
                            {280, 175, 186, 2}, {208, 261, 129, 2}, {288, 284, 49, 2},
                            {248, 308, 89, 2},  {280, 332, 57, 2},  {344, 151, 122, 2}};
-  for (const auto& l : lines) label(" ", l[0], l[1], l[2], l[3], "fuchsia");
+  for (const auto& l : lines) label(" ", l[0], l[1], l[2], l[3], Qt::magenta);
   auto* banner = new QLabel("Quembrel", &dialog);
   banner->setGeometry(128, 18, 521, 39);
   banner->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   banner->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  banner->setStyleSheet("background:red; color:blue");
+  paint(banner, Qt::red, Qt::blue);
   QFont big("Liberation Serif");
   big.setPixelSize(24);
   big.setBold(true);
