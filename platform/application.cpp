@@ -8,7 +8,7 @@
 
 #include "calc/math_error.h"
 #include "platform/dispatch.h"
-#include "platform/exception_text.h"
+#include "calc/error_box_text.h"
 #include "platform/message_box.h"
 
 namespace quembrel {

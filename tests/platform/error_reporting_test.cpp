@@ -1,12 +1,11 @@
-// How exceptions reach the user: the period rule of the error box, and every
-// exception a click handler throws, shown through the library's dispatch.
+// How exceptions reach the user: every exception a click handler throws,
+// shown through the library's dispatch with the error box's period rule.
 #include <QTest>
 #include <stdexcept>
 
 #include "calc/exceptions.h"
 #include "modal_box_watcher.h"
 #include "platform/application.h"
-#include "platform/exception_text.h"
 #include "probe_form.h"
 #include "qt_test_main.h"
 
@@ -20,34 +19,6 @@ class ErrorReportingTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void the_box_text_gets_a_period_exactly_after_a_byte_above_2e_data() {
-    QTest::addColumn<QByteArray>("message");
-    QTest::addColumn<QByteArray>("text");
-    QTest::newRow("letter") << QByteArray("Floating point overflow")
-                            << QByteArray("Floating point overflow.");
-    QTest::newRow("digit") << QByteArray("code 7") << QByteArray("code 7.");
-    QTest::newRow("slash, just above") << QByteArray("a/") << QByteArray("a/.");
-    QTest::newRow("question mark") << QByteArray("Why?") << QByteArray("Why?.");
-    QTest::newRow("colon") << QByteArray("a:") << QByteArray("a:.");
-    QTest::newRow("period") << QByteArray("Done.") << QByteArray("Done.");
-    QTest::newRow("exclamation") << QByteArray("Stop!") << QByteArray("Stop!");
-    QTest::newRow("blank") << QByteArray("a ") << QByteArray("a ");
-    QTest::newRow("quote") << QByteArray("'abc'") << QByteArray("'abc'");
-    QTest::newRow("double quote") << QByteArray("\"x\"") << QByteArray("\"x\"");
-    QTest::newRow("comma and minus") << QByteArray("a,-") << QByteArray("a,-");
-    QTest::newRow("control character") << QByteArray("a\t") << QByteArray("a\t");
-    QTest::newRow("empty") << QByteArray("") << QByteArray("");
-    QTest::newRow("two-byte character") << QByteArray("x \xD0\xB6") << QByteArray("x \xD0\xB6.");
-    QTest::newRow("four-byte character")
-        << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\xF0\x9F\x98\x80.");
-    QTest::newRow("stray continuation bytes") << QByteArray("\x80\x80") << QByteArray("\x80\x80.");
-  }
-  void the_box_text_gets_a_period_exactly_after_a_byte_above_2e() {
-    QFETCH(QByteArray, message);
-    QFETCH(QByteArray, text);
-    QCOMPARE(QByteArray::fromStdString(ErrorBoxText(message.toStdString())), text);
-  }
-
   void what_a_click_handler_throws_is_shown_in_the_error_box_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");  // "-" for no box at all

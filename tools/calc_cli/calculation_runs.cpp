@@ -11,7 +11,7 @@
 #include "calc/exceptions.h"
 #include "calc/filter_calculation.h"
 #include "calc/math_error.h"
-#include "tools/calc_cli/error_box_text.h"
+#include "calc/error_box_text.h"
 
 namespace quembrel::cli {
 namespace {

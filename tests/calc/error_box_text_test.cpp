@@ -1,10 +1,10 @@
-#include "tools/calc_cli/error_box_text.h"
+#include "calc/error_box_text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using quembrel::cli::ErrorBoxText;
+using quembrel::ErrorBoxText;
 
 struct PeriodCase {
   const char* message;
@@ -36,6 +36,9 @@ TEST(ErrorBoxText, AppendsPeriodOnlyAboveTheFullStop) {
        "e."},
       {"Gr\xC3\xBC\xC3\x9F", "Gr\xC3\xBC\xC3\x9F."},  // ends in a two-byte character
       {"caf\xE9", "caf\xE9."},                        // a single byte above 7F
+      {"a\t", "a\t"},                                 // a control character
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80."},   // a four-byte character
+      {"\x80\x80", "\x80\x80."},                     // stray continuation bytes
   };
   for (const PeriodCase& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.text) << c.message;
 }

@@ -1,4 +1,4 @@
-#include "platform/exception_text.h"
+#include "calc/error_box_text.h"
 
 namespace quembrel {
 
