@@ -3,7 +3,11 @@
 // compares each text with the MPFR model, and below 10^18 also with the exact
 // decimal value rounded half away from zero.
 //
-//   exhaustive_float_to_str [threads] [first-bits] [last-bits]
+//   exhaustive_float_to_str [--paths-only] [threads] [first-bits] [last-bits]
+//
+// With --paths-only the model is left out and the two native paths are compared
+// with each other only: about 15 times faster, so all 2^32 patterns take
+// minutes instead of hours.
 //
 // Prints progress and the number of disagreements; exits 1 if there are any.
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +27,7 @@
 
 namespace {
 
+bool g_paths_only = false;
 std::atomic<std::uint64_t> g_done{0};
 std::atomic<std::uint64_t> g_disagreements{0};
 std::mutex g_print;
@@ -33,8 +39,8 @@ void Check(std::uint64_t first, std::uint64_t last) {  // inclusive
     const float value = quembrel::SingleFromBits(bits);
     const std::string got = quembrel::FloatToStrF(value, quembrel::TFloatFormat::ffFixed, 9, 2);
     const std::string by_digits = quembrel::FloatToStrFByDigitString(value, 9, 2, '.');
-    const std::string modelled = model::FloatToStrF92(bits, '.');
-    const bool exact_applies = value > -1e18f && value < 1e18f;
+    const std::string modelled = g_paths_only ? by_digits : model::FloatToStrF92(bits, '.');
+    const bool exact_applies = !g_paths_only && value > -1e18f && value < 1e18f;
     const std::string exact = exact_applies ? model::ExactFixed92(bits, '.') : got;
     if (got != modelled || got != exact || by_digits != modelled) {
       if (g_disagreements++ < 20) {
@@ -50,6 +56,11 @@ void Check(std::uint64_t first, std::uint64_t last) {  // inclusive
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--paths-only") {
+    g_paths_only = true;
+    --argc;
+    ++argv;
+  }
   const unsigned threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1]))
                                     : std::max(1u, std::thread::hardware_concurrency());
   const std::uint64_t first = argc > 2 ? std::strtoull(argv[2], nullptr, 16) : 0;
