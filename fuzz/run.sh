@@ -13,9 +13,12 @@ status=0
 for name in str_to_float float_to_str calculate layout; do
   binary=$build/fuzz/${name}_fuzzer
   [[ -x $binary ]] || continue
+  # The real window's layout is longer than any calculation input.
+  max_len=4096
+  if [[ $name == layout ]]; then max_len=16384; fi
   scratch=$(mktemp -d)
   log=$(mktemp)
-  if "$binary" -max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1 \
+  if "$binary" -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \
        -artifact_prefix=fuzz/artifacts/"$name"- "$scratch" fuzz/corpus/"$name" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     echo "$name: $runs executions in $seconds s, nothing found"
