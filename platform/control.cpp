@@ -1,5 +1,8 @@
 #include "platform/control.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/form.h"
 
 namespace quembrel {
@@ -120,11 +123,20 @@ void TControl::ReadProperty(const LayoutProperty& property, std::string_view sou
 void TControl::Loaded() { FontChanged(); }
 
 void TControl::ChangeScale(int m, int d, int pixels_per_inch) {
-  const int left = MulDiv(Left(), m, d);
-  const int top = MulDiv(Top(), m, d);
-  const int right = MulDiv(Left() + Width(), m, d);
-  const int bottom = MulDiv(Top() + Height(), m, d);
-  SetBounds(left, top, right - left, bottom - top);
+  // Edges far out may scale to the limit of int; the extents between them
+  // are taken in a wider type so they cannot overflow.
+  const auto edge = [&](long long position) {
+    return MulDiv(static_cast<int>(std::min<long long>(position, std::numeric_limits<int>::max())),
+                  m, d);
+  };
+  const int left = edge(Left());
+  const int top = edge(Top());
+  const long long right = edge(static_cast<long long>(Left()) + Width());
+  const long long bottom = edge(static_cast<long long>(Top()) + Height());
+  const auto extent = [](long long length) {
+    return static_cast<int>(std::min<long long>(length, std::numeric_limits<int>::max()));
+  };
+  SetBounds(left, top, extent(right - left), extent(bottom - top));
   if (!parent_font_) font_.SetSize(MulDiv(font_.Size(pixels_per_inch), m, d), pixels_per_inch);
   FontChanged();
 }

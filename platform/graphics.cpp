@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPalette>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "platform/classes.h"
@@ -17,7 +19,9 @@ int MulDiv(int a, int b, int c) {
   const long long half = std::llabs(static_cast<long long>(c)) / 2;
   const bool negative = (product < 0) != (c < 0);
   const long long magnitude = (std::llabs(product) + half) / std::llabs(static_cast<long long>(c));
-  return static_cast<int>(negative ? -magnitude : magnitude);
+  // Beyond int the result stays at its limit; symmetric, so it negates safely.
+  const long long limit = std::min<long long>(magnitude, std::numeric_limits<int>::max());
+  return static_cast<int>(negative ? -limit : limit);
 }
 
 std::optional<TColor> ColorFromIdent(std::string_view name) {

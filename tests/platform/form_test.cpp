@@ -2,6 +2,7 @@
 // raises, tab order, and the label's sizing.
 #include <QFontMetrics>
 #include <QTest>
+#include <limits>
 
 #include "qt_test_main.h"
 
@@ -123,6 +124,26 @@ class FormTest : public QObject {
     QCOMPARE(form.Label1->x(), 4);
     form.Label1->SetCaption("");
     QCOMPARE(form.Label1->width(), metrics.horizontalAdvance(' '));
+  }
+
+  void scaling_keeps_edges_beyond_the_range_of_int_at_its_limit() {
+    // At 1 pixel per inch the form scales by some 90: the edit's right edge
+    // lies beyond int, its left edge just within.
+    ProbeLayoutScope scope(
+        ProbeLayout("  PixelsPerInch = 1\n"
+                    "  object Edit2: TEdit\n    Left = 23600000\n    Width = 100000\n  end\n"));
+    TProbe form(nullptr);
+    const int m = form.ScaleNumerator();
+    const int d = form.ScaleDenominator();
+    QVERIFY(static_cast<long long>(23700000) * m / d > std::numeric_limits<int>::max());
+    TEdit& edit = dynamic_cast<TEdit&>(*form.FindControl("Edit2"));
+    QCOMPARE(edit.x(), MulDiv(23600000, m, d));
+    QCOMPARE(edit.width(), std::numeric_limits<int>::max() - edit.x());
+    const int far = std::numeric_limits<int>::max() / 4;
+    QCOMPARE(MulDiv(far, 96, 1), std::numeric_limits<int>::max());
+    QCOMPARE(MulDiv(-far, 96, 1), -std::numeric_limits<int>::max());
+    QCOMPARE(MulDiv(7, 3, 2), 11);
+    QCOMPARE(MulDiv(-7, 3, 2), -11);
   }
 };
 
