@@ -57,6 +57,9 @@ class FormTest : public QObject {
     QTest::newRow("missing picture")
         << extra("  object B9: TBitBtn\n    Glyph.Data = ':/nowhere.bmp'\n  end\n")
         << head + "37: Glyph.Data: cannot read the picture ':/nowhere.bmp': File not found";
+    QTest::newRow("picture outside the resources")
+        << extra("  object B9: TBitBtn\n    Glyph.Data = '/dev/stdin'\n  end\n")
+        << head + "37: Glyph.Data: the picture '/dev/stdin' is not a resource of the program";
     QTest::newRow("second control of a name")
         << extra("  object Edit1: TEdit\n  end\n") << head + "36: a second control named Edit1";
     QTest::newRow("control of the wrong class for its field")
