@@ -11,6 +11,7 @@
 //                              names the seed and the action, so it repeats
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStyleHints>
 #include <QTest>
 #include <array>
 #include <cstdio>
@@ -68,6 +69,9 @@ CoreOutcome CoreCalculate(const std::array<std::string, 6>& texts) {
   SetMathErrorBox(window_box);
   return outcome;
 }
+
+// Short, so that waiting out a triple click costs little.
+constexpr int kDoubleClickInterval = 50;
 
 class Run {
  public:
@@ -163,6 +167,8 @@ class Run {
   long long Successes() const { return calculations_ - error_boxes_; }
 
  private:
+  // Never two calls in one expression: the order they ran in would depend on
+  // the compiler, and a seed would no longer name one run.
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
   void Fail(const QString& what) {
@@ -238,7 +244,8 @@ class Run {
                                          "1e38", "3.4e38", "1e39", "1e-45", "1e-46",
                                          "-1.5", ".5",     "5.",   "1E5",   "+7"};
     if (Pick(5) == 0) return kEdges[Pick(static_cast<int>(std::size(kEdges)))];
-    return (Pick(10) == 0 ? "-" : "") + PlainNumber();
+    const QString sign = Pick(10) == 0 ? "-" : "";
+    return sign + PlainNumber();
   }
 
   QString RandomBytes(int length) {
@@ -256,8 +263,9 @@ class Run {
 
   QString LongText() {
     const int length = 500 + Pick(1500);
-    if (Pick(2)) return QString(length, QChar('0' + 1 + Pick(9))) + "." + Number();
-    return RandomBytes(length);
+    if (Pick(2) == 0) return RandomBytes(length);
+    const QString digits(length, QChar('0' + 1 + Pick(9)));
+    return digits + "." + Number();
   }
 
   void TypeIntoEdit() {
@@ -296,22 +304,32 @@ class Run {
     QWindow* window = Varnex->windowHandle();
     QTest::mouseClick(window, Qt::LeftButton, {}, point);
     Settle();
-    if (Pick(10) == 0) {
-      // The second click of a double click, within the interval of the first.
-      QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    if (Pick(30) != 0) return;
+    // The second click of a double click, within the interval of the first;
+    // now and then a third one, which selects all of an edit.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mouseClick(window, Qt::LeftButton, {}, point);
+    Settle();
+    if (Pick(3) == 0) {
       QTest::mouseClick(window, Qt::LeftButton, {}, point);
       Settle();
     }
+    // An edit takes a click as the third of a triple click until its
+    // interval has run out in real time; waiting it out keeps the run the
+    // same on a fast machine and a slow one.
+    QTest::qWait(kDoubleClickInterval + 10);
   }
 
   void ClickOn(QWidget& widget) {
     const QRect r = widget.geometry();
-    ClickAt(r.topLeft() + QPoint(Pick(r.width()), Pick(r.height())));
+    const int x = Pick(r.width());
+    ClickAt(r.topLeft() + QPoint(x, Pick(r.height())));
   }
 
   // (0, 0) would be taken for the middle of the window.
   void ClickAnywhere() {
-    ClickAt(QPoint(1 + Pick(Varnex->width() - 1), 1 + Pick(Varnex->height() - 1)));
+    const int x = 1 + Pick(Varnex->width() - 1);
+    ClickAt(QPoint(x, 1 + Pick(Varnex->height() - 1)));
   }
 
   ModalBoxWatcher& watcher_;
@@ -336,6 +354,9 @@ class LongRunTest : public testing::WindowTest {
     const long long actions = EnvironmentNumber("QUEMBREL_LONG_RUN_ACTIONS", 10000);
     const auto seed = static_cast<unsigned>(EnvironmentNumber("QUEMBREL_LONG_RUN_SEED", 8));
     testing::SetInputs({"3", "150", "336", "375", "357", "21"});
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int double_click_interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(kDoubleClickInterval);
     Run run(*watcher_, seed);
     const QMetaObject::Connection checker =
         connect(Varnex->BitBtn1, &QAbstractButton::clicked, this, [&run] { run.CheckCalculate(); });
@@ -344,6 +365,7 @@ class LongRunTest : public testing::WindowTest {
     long long done = 0;
     for (; done < actions && run.Failure().isEmpty(); ++done) run.Act(done);
     disconnect(checker);
+    hints->setMouseDoubleClickInterval(double_click_interval);
     // Printed directly: the boxes' own warnings use up Qt Test's message allowance.
     std::printf(
         "%lld actions (seed %u) in %.1f s: %lld runs of Calculate, %lld with results, "
