@@ -1,0 +1,82 @@
+#include "design/si_design.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "calc/str_to_float.h"
+
+namespace quembrel::design {
+namespace {
+
+constexpr std::array<std::string_view, kInputCount> kNames = {"m", "fc", "Em1", "Eo", "q", "In"};
+constexpr std::array<std::string_view, kInputCount> kUnits = {"", "Hz", "V", "V", "", "A"};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void CheckResult(std::string_view name, double value) {
+  if (!std::isfinite(value) || !(value > 0))
+    throw DesignError(std::nullopt,
+                      std::string(name) + " is beyond the range of numbers for these inputs");
+}
+
+}  // namespace
+
+std::string_view InputName(Input input) { return kNames[static_cast<std::size_t>(input)]; }
+std::string_view InputUnit(Input input) { return kUnits[static_cast<std::size_t>(input)]; }
+
+std::optional<Input> InputByName(std::string_view name) {
+  for (std::size_t i = 0; i < kInputCount; ++i)
+    if (SameIgnoringCase(name, kNames[i])) return static_cast<Input>(i);
+  return std::nullopt;
+}
+
+std::optional<DesignError> CheckInput(Input input, double value) {
+  const std::string name(InputName(input));
+  if (input == Input::kM) {
+    if (!std::isfinite(value) || value < 1 || value != std::floor(value))
+      return DesignError(input, name + " must be a whole number of at least 1");
+    return std::nullopt;
+  }
+  if (!std::isfinite(value)) return DesignError(input, name + " must be a finite number");
+  if (!(value > 0)) return DesignError(input, name + " must be greater than 0");
+  return std::nullopt;
+}
+
+DesignInputs ReadDesignInputs(const std::array<std::string_view, kInputCount>& texts) {
+  DesignInputs inputs{};
+  for (std::size_t i = 0; i < kInputCount; ++i)
+    inputs[i] = static_cast<double>(StrToFloat(texts[i]));
+  return inputs;
+}
+
+Design ComputeDesign(const DesignInputs& inputs) {
+  for (std::size_t i = 0; i < kInputCount; ++i)
+    if (auto problem = CheckInput(static_cast<Input>(i), inputs[i])) throw *problem;
+
+  const double fc = At(inputs, Input::kFc);
+  const double em1 = At(inputs, Input::kEm1);
+  const double eo = At(inputs, Input::kEo);
+  const double q = At(inputs, Input::kQ);
+  const double in = At(inputs, Input::kIn);
+
+  Design d{};
+  d.omega = 2 * std::numbers::pi * fc;
+  d.Rn = eo / in;
+  d.L1 = em1 / eo * d.Rn / d.omega;
+  d.C1 = (q + 1) / (d.omega * d.omega * d.L1);
+  d.Ff = 1 / (2 * std::numbers::pi * std::sqrt(d.L1 * d.C1));
+  CheckResult("Rn", d.Rn);
+  CheckResult("L1", d.L1);
+  CheckResult("C1", d.C1);
+  CheckResult("Ff", d.Ff);
+  return d;
+}
+
+}  // namespace quembrel::design

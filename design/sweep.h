@@ -1,0 +1,45 @@
+// A sweep of one input: COUNT points from FROM to TO inclusive, evenly or
+// logarithmically spaced.
+//
+//   ParseSweep("q=1:100:3:log") -> q at 1, 10, 100
+//   ParseSweep("fc=50:150:5")   -> fc at 50, 75, 100, 125, 150
+//
+// The first point is FROM and the last is TO exactly; between them a point is
+// FROM + (TO − FROM)·i/(COUNT − 1), or FROM·(TO/FROM)^(i/(COUNT − 1)). FROM
+// and TO are read with the program's number conversion, so they use the
+// current decimal separator. A logarithmic sweep needs FROM and TO of the same
+// sign and not zero. COUNT is a whole number from 1 to 100000000; with 1 the
+// only point is FROM.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
+#include "design/si_design.h"
+
+namespace quembrel::design {
+
+// A sweep text that cannot be used; what() says why.
+class SweepError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Sweep {
+  Input input = Input::kQ;
+  double from = 0;
+  double to = 0;
+  std::uint32_t count = 1;
+  bool logarithmic = false;
+
+  double Point(std::uint32_t index) const;
+};
+
+inline constexpr std::uint32_t kMaxSweepCount = 100'000'000;
+
+// NAME=FROM:TO:COUNT[:log], NAME one of m, fc, em1, eo, q, in in any case.
+// Throws SweepError.
+Sweep ParseSweep(std::string_view text);
+
+}  // namespace quembrel::design
