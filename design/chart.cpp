@@ -129,17 +129,17 @@ std::string WithUnit(const std::string& name, const std::string& unit) {
 
 // Labels the ticks that keep at least min_gap pixels to the last one labelled.
 void AddTickLabels(ChartScene& scene, const ChartAxis& axis, const std::string& unit,
-                   bool horizontal, double across, double min_gap) {
+                   bool prefixed_unit, bool horizontal, double across, double min_gap) {
   double last = -std::numeric_limits<double>::infinity();
   for (const double tick : axis.ticks) {
     const double at = axis.Map(tick);
     if (std::abs(at - last) < min_gap) continue;
     last = at;
     if (horizontal)
-      scene.texts.push_back({{at, across}, TickLabel(tick, unit), TextAnchor::kMiddle, kLabelSize,
+      scene.texts.push_back({{at, across}, TickLabel(tick, unit, prefixed_unit), TextAnchor::kMiddle, kLabelSize,
                              kBlack, false});
     else
-      scene.texts.push_back({{across, at + kLabelSize * 0.35}, TickLabel(tick, unit),
+      scene.texts.push_back({{across, at + kLabelSize * 0.35}, TickLabel(tick, unit, prefixed_unit),
                              TextAnchor::kEnd, kLabelSize, kBlack, false});
   }
 }
@@ -161,8 +161,10 @@ bool ChartAxis::Shows(double value) const {
 
 ChartColor CurveColor(std::size_t index) { return kCurveColors[index % kCurveColors.size()]; }
 
-std::string TickLabel(double value, const std::string& unit) {
-  std::string text = FormatEngineering(value, unit, 3);
+std::string TickLabel(double value, const std::string& unit, bool prefixed_unit) {
+  // A prefix without a unit ("500 m") reads as metres: bare numbers then.
+  std::string text = prefixed_unit && !unit.empty() ? FormatEngineering(value, unit, 3)
+                                                    : FormatSignificant(value, 3);
   // Drop the zeros that end the mantissa, and its point if nothing is left.
   const std::size_t end = text.find_first_of("e ");
   const std::size_t mantissa_end = end == std::string::npos ? text.size() : end;
@@ -236,11 +238,11 @@ ChartScene LayoutChart(const ChartData& data, double width, double height) {
 
     scene.texts.push_back({{left + 8, panel_top + kTitleSize + 2}, WithUnit(curve.name, curve.unit),
                            TextAnchor::kStart, kTitleSize - 1, CurveColor(i), true});
-    AddTickLabels(scene, panel.y, curve.unit, false, left - 6, kMinLabelGapY);
+    AddTickLabels(scene, panel.y, curve.unit, curve.prefixed_unit, false, left - 6, kMinLabelGapY);
     scene.panels.push_back(std::move(panel));
   }
 
-  AddTickLabels(scene, scene.x, data.x_unit, true, bottom + kLabelSize + 6, kMinLabelGapX);
+  AddTickLabels(scene, scene.x, data.x_unit, true, true, bottom + kLabelSize + 6, kMinLabelGapX);
   scene.texts.push_back({{(left + right) / 2, scene.height - 8}, WithUnit(data.x_name, data.x_unit),
                          TextAnchor::kMiddle, kTitleSize - 1, kBlack, true});
   return scene;

@@ -21,6 +21,9 @@ struct ChartCurve {
   std::string name;  // "L1"
   std::string unit;  // "H"
   std::vector<double> values;  // one per x value
+  // Tick labels carry the unit with an SI prefix ("10 mH"); when false they
+  // are bare numbers and only the panel's title names the unit.
+  bool prefixed_unit = true;
 };
 
 struct ChartData {
@@ -112,7 +115,8 @@ ChartColor CurveColor(std::size_t index);
 ChartScene LayoutChart(const ChartData& data, double width, double height);
 
 // A tick label: the value with up to 3 significant digits and the SI prefix
-// of FormatEngineering, trailing zeros dropped ("10 mH", "2.5 kHz", "25").
-std::string TickLabel(double value, const std::string& unit);
+// of FormatEngineering, trailing zeros dropped ("10 mH", "2.5 kHz"); without
+// a unit, or without a prefixed one, the bare number ("0.5", "0.03", "2e+04").
+std::string TickLabel(double value, const std::string& unit, bool prefixed_unit = true);
 
 }  // namespace quembrel::design

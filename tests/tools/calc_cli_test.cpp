@@ -2,6 +2,7 @@
 // standard output, standard error and exit status out.
 #include <locale.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  Results("6.00", "20000.00", "-0.03", "NAN"),
                  "sqrt: DOMAIN error\n",
-                 0},
+                 1},  // a NAN result is no success
         ToolCase{"first_invalid_text_with_period",
                  {"abc", "1e39", "8", "12", "20", "2"},
                  "",
@@ -170,11 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         ToolCase{"wrong_field_counts_are_error_lines",
                  {"--batch"},
-                 "2\t100\t8\n" + kFirstRowInput + "\t7\n\n" + kFirstRowInput + "\t\n" +
+                 "2\t100\t8\n" + kFirstRowInput + "\t7\n" + kFirstRowInput + "\t\n" +
                      kThirdRowInput + "\n",
                  "error\tExpected 6 tab-separated fields, found 3.\n"
                  "error\tExpected 6 tab-separated fields, found 7.\n"
-                 "error\tExpected 6 tab-separated fields, found 1.\n"
                  "error\tExpected 6 tab-separated fields, found 7.\n" +
                      kThirdRowBatch,
                  "",
@@ -200,6 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
                  kFirstRowInput + "\n2\t100\t8\t12\t-5\t2\n" + kThirdRowInput + "\n",
                  kFirstRowBatch + "6.00\t20000.00\t0.00\tNAN\n" + kThirdRowBatch,
                  "line 2: sqrt: DOMAIN error\n",
+                 1},
+        ToolCase{"blank_and_comment_lines_are_skipped_but_counted",
+                 {"--batch"},
+                 "# m\tfc\tEm1\tEo\tq\tIn\n\n   \t \n" + kFirstRowInput + "\n#2\t100\n" +
+                     "2\t100\t8\t12\t-5\t2\n",
+                 kFirstRowBatch + "6.00\t20000.00\t0.00\tNAN\n",
+                 "line 6: sqrt: DOMAIN error\n",
+                 1},
+        ToolCase{"header_line_is_skipped",
+                 {"--batch", "--header"},
+                 "m\tfc\tEm1\tEo\tq\tIn\n" + kThirdRowInput + "\n",
+                 kThirdRowBatch,
+                 "",
                  0},
         ToolCase{"comma_separator",
                  {"--batch", "--decimal-separator", ","},
@@ -282,18 +295,227 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "quembrel-calc " QUEMBREL_VERSION "\n",
                  "",
+                 0},
+        ToolCase{"short_version", {"-V"}, "", "quembrel-calc " QUEMBREL_VERSION "\n", "", 0},
+        ToolCase{"unknown_series",
+                 {"--series", "E13", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("unknown series 'E13': name E6, E12, E24, E48, E96 or E192"),
+                 2},
+        ToolCase{"unknown_format",
+                 {"--format=xml", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("unknown format 'xml': name text, tsv, csv or json"),
+                 2},
+        ToolCase{"plot_without_sweep",
+                 {"--plot", "x.svg", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("--plot draws a sweep: give --sweep too"),
+                 2},
+        ToolCase{"sweep_with_batch",
+                 {"--batch", "--sweep", "q=1:2:3"},
+                 "",
+                 "",
+                 Usage("--batch and --sweep cannot be combined"),
+                 2},
+        ToolCase{"header_without_batch",
+                 {"--header", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("--header goes with --batch"),
+                 2},
+        ToolCase{"bad_sweep",
+                 {"--sweep", "x=1:2:3", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("cannot sweep 'x': name one of m, fc, em1, eo, q, in"),
+                 2},
+        ToolCase{"log_sweep_through_zero",
+                 {"--sweep=q=0:10:3:log", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("a logarithmic sweep needs a start and an end of the same sign, not 0"),
+                 2}),
+    CaseName);
+
+const std::string kSiFirstRow =
+    "Rn = 6.000 Ohm\nL1 = 6.366 mH\nC1 = 8.356 mF\nFf = 21.82 Hz\n";
+
+// The engineer's design: physical units, engineering notation, standard parts.
+// Values worked out apart from the code in 40-digit decimal arithmetic.
+INSTANTIATE_TEST_SUITE_P(
+    Design, ToolCaseTest,
+    testing::Values(
+        ToolCase{"si_first_row", {"--si", "2", "100", "8", "12", "20", "2"}, "", kSiFirstRow, "", 0},
+        ToolCase{"si_where_the_window_shows_zero",
+                 {"--si", "6", "300", "30.9", "540", "10", "20"},
+                 "",
+                 "Rn = 27.00 Ohm\nL1 = 819.6 uH\nC1 = 3.777 mF\nFf = 90.45 Hz\n",
+                 "",
+                 0},
+        ToolCase{"e12_parts_and_what_they_give",
+                 {"--series", "E12", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 kSiFirstRow +
+                     "L (E12) = 6.8 mH\nC (E12) = 10 mF\nq with these parts = 25.85\n"
+                     "Ff with these parts = 19.30 Hz\n",
+                 "",
+                 0},
+        ToolCase{"e96_parts_have_three_digits",
+                 {"--series=e96", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 kSiFirstRow +
+                     "L (E96) = 6.49 mH\nC (E96) = 8.45 mF\nq with these parts = 20.65\n"
+                     "Ff with these parts = 21.49 Hz\n",
+                 "",
+                 0},
+        ToolCase{"si_refuses_q_of_zero_which_the_window_takes",
+                 {"--si", "2", "100", "8", "12", "0", "2"},
+                 "",
+                 "",
+                 "q must be greater than 0.\n",
+                 1},
+        ToolCase{"si_refuses_fractional_phases",
+                 {"--si", "2.5", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 "m must be a whole number of at least 1.\n",
+                 1},
+        ToolCase{"si_refuses_values_beyond_double",
+                 {"--si", "2", "100", "8", "1e400", "20", "2"},
+                 "",
+                 "",
+                 "Eo must be a finite number.\n",
+                 1},
+        ToolCase{"si_conversion_errors_are_the_windows",
+                 {"--si", "2", "100", "8", "12", "20", "2A"},
+                 "",
+                 "",
+                 "'2A' is not a valid floating point value.\n",
+                 1},
+        ToolCase{"si_with_comma_separator",
+                 {"--si", "--decimal-separator", ",", "2,0", "100", "8", "12", "20", "2"},
+                 "",
+                 "Rn = 6,000 Ohm\nL1 = 6,366 mH\nC1 = 8,356 mF\nFf = 21,82 Hz\n",
+                 "",
+                 0},
+        ToolCase{"si_batch_in_text_is_tab_separated",
+                 {"--si", "--batch"},
+                 kFirstRowInput + "\n2\t100\t8\t12\t-1\t2\n",
+                 "6.000 Ohm\t6.366 mH\t8.356 mF\t21.82 Hz\nerror\tq must be greater than 0.\n",
+                 "",
+                 1}),
+    CaseName);
+
+// Sweeps: the swept value first, one row per point, a failed point in its row.
+INSTANTIATE_TEST_SUITE_P(
+    Sweep, ToolCaseTest,
+    testing::Values(
+        ToolCase{"si_sweep_of_q_with_a_failing_point",
+                 {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
+                 "",
+                 "0\terror\tq must be greater than 0.\n"
+                 "10\t6.000 Ohm\t6.366 mH\t4.377 mF\t30.15 Hz\n"
+                 "20\t6.000 Ohm\t6.366 mH\t8.356 mF\t21.82 Hz\n",
+                 "",
+                 1},
+        ToolCase{"window_sweep_in_tsv",
+                 {"--sweep=fc=100:200:2", "--format", "tsv", "2", "999", "8", "12", "20", "2"},
+                 "",
+                 "fc (Hz)\tRn (Om)\tL1 (uH)\tC1 (uF)\tFf (kHz)\n"
+                 "100\t6.00\t20000.00\t0.03\t43.64\n"
+                 "200\t6.00\t10000.00\t0.01\t87.29\n",
+                 "",
+                 0},
+        ToolCase{"window_sweep_reports_nan_points",
+                 {"--sweep", "q=-22:-21:2", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "-22\t6.00\t20000.00\t-0.03\tNAN\n-21\t6.00\t20000.00\t-0.03\tNAN\n",
+                 "sqrt: DOMAIN error\nsqrt: DOMAIN error\n",
+                 1}),
+    CaseName);
+
+// tsv, csv and json for single runs and batches (parsed by real parsers in
+// tools.formats; here the exact bytes).
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ToolCaseTest,
+    testing::Values(
+        ToolCase{"window_tsv",
+                 {"--format", "tsv", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "Rn (Om)\tL1 (uH)\tC1 (uF)\tFf (kHz)\n6.00\t20000.00\t0.03\t43.64\n",
+                 "",
+                 0},
+        ToolCase{"window_csv_quotes_comma_numbers",
+                 {"--format", "csv", "--decimal-separator", ",", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "Rn (Om),L1 (uH),C1 (uF),Ff (kHz)\n\"6,00\",\"20000,00\",\"0,03\",\"43,64\"\n",
+                 "",
+                 0},
+        ToolCase{"window_json_numbers_use_a_point",
+                 {"--format", "json", "--decimal-separator", ",", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "[\n{\"Rn\": 6.00, \"L1\": 20000.00, \"C1\": 0.03, \"Ff\": 43.64}\n]\n",
+                 "",
+                 0},
+        ToolCase{"window_json_nan_is_null",
+                 {"--format", "json", "2", "100", "8", "12", "-21", "2"},
+                 "",
+                 "[\n{\"Rn\": 6.00, \"L1\": 20000.00, \"C1\": -0.03, \"Ff\": null}\n]\n",
+                 "sqrt: DOMAIN error\n",
+                 1},
+        ToolCase{"window_json_failure_is_an_error_row",
+                 {"--format", "json", "abc", "100", "8", "12", "20", "2"},
+                 "",
+                 "[\n{\"error\": \"'abc' is not a valid floating point value.\"}\n]\n",
+                 "",
+                 1},
+        ToolCase{"batch_csv_has_a_header_and_error_rows",
+                 {"--batch", "--format", "csv"},
+                 kFirstRowInput + "\n1\t2\n",
+                 "Rn (Om),L1 (uH),C1 (uF),Ff (kHz)\n6.00,20000.00,0.03,43.64\n"
+                 "error,\"Expected 6 tab-separated fields, found 2.\"\n",
+                 "",
+                 1},
+        ToolCase{"si_json_in_base_units",
+                 {"--si", "--format=json", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "[\n{\"Rn\": 6, \"L1\": 0.006366197723675813, \"C1\": 0.008355634512324505, "
+                 "\"Ff\": 21.821789023599237}\n]\n",
+                 "",
                  0}),
     CaseName);
+
+TEST(CalcCliSweep, EveryRowIsTheSingleRunOfItsPoint) {
+  const ToolResult sweep =
+      RunTool(ToolRun({"--sweep", "eo=5:500:7:log", "6", "300", "2", "27", "10", "5"}));
+  ASSERT_EQ(sweep.exit_code, 0) << sweep.err;
+  std::istringstream rows(sweep.out);
+  int count = 0;
+  for (std::string row; std::getline(rows, row); ++count) {
+    const std::string point = row.substr(0, row.find('\t'));
+    const ToolResult single =
+        RunTool(ToolRun({"--batch"}, "6\t300\t2\t" + point + "\t10\t5\n"));
+    EXPECT_EQ(row.substr(point.size() + 1) + "\n", single.out) << point;
+  }
+  EXPECT_EQ(count, 7);
+  EXPECT_TRUE(sweep.out.starts_with("5\t")) << sweep.out;
+  EXPECT_NE(sweep.out.find("\n500\t"), std::string::npos) << sweep.out;
+}
 
 TEST(CalcCliHelp, ListsEveryOptionAndInputOnStandardOutput) {
   const ToolResult result = RunTool(ToolRun({"2", "--help", "--bogus"}));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_TRUE(
-      result.out.starts_with("Usage: quembrel-calc [--decimal-separator C] M FC EM1 EO Q IN\n"))
+  EXPECT_TRUE(result.out.starts_with("Usage: quembrel-calc [OPTIONS] M FC EM1 EO Q IN\n"))
       << result.out;
-  for (const char* word : {"--batch", "--decimal-separator C", "--help", "--version", "Om", "uH",
-                           "uF", "kHz", "Exit status"})
+  for (const char* word : {"--batch", "--header", "--decimal-separator C", "--si", "--series",
+                           "--sweep NAME=FROM:TO:COUNT[:log]", "--plot FILE.svg", "--format",
+                           "-h, --help", "-V, --version", "(m*fc)", "2*pi*fc", "Om", "uH", "uF",
+                           "kHz", "Exit status"})
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
 }
 

@@ -6,17 +6,32 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <string>
 
+#include "calc/decimal_separator.h"
+#include "calc/error_box_text.h"
 #include "calc/exceptions.h"
 #include "calc/filter_calculation.h"
 #include "calc/math_error.h"
-#include "calc/error_box_text.h"
+#include "design/chart.h"
+#include "design/design_table.h"
+#include "design/engineering_notation.h"
+#include "design/svg_writer.h"
+#include "design/sweep.h"
+#include "tools/calc_cli/result_rows.h"
 
 namespace quembrel::cli {
 namespace {
 
 constexpr std::size_t kFieldCount = 6;
+constexpr double kPlotWidth = 900;
+constexpr double kPlotHeight = 720;
+
+using design::TableCell;
+using design::TableFormat;
+using design::TableWriter;
 
 // Installs a math-error box for the lifetime of the object, then puts the
 // previous one back.
@@ -51,43 +66,26 @@ std::string WrongFieldCountMessage(std::size_t count) {
   return "Expected 6 tab-separated fields, found " + std::to_string(count);
 }
 
-}  // namespace
-
-void WriteStandardError(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+bool IsSkipped(std::string_view line) {
+  if (!line.empty() && line.front() == '#') return true;
+  return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-int RunSingle(std::span<const std::string_view> inputs, BufferedWriter& out) {
+bool IsNan(std::string_view text) { return text == "NAN"; }
+
+FilterInputTexts InputTexts(std::span<const std::string_view> inputs) {
   FilterInputTexts texts{};
   for (std::size_t i = 0; i < kFieldCount && i < inputs.size(); ++i) texts[i] = inputs[i];
-
-  ScopedMathErrorBox box([](const std::string& text, const std::string& /*caption*/) {
-    WriteStandardError(text + '\n');
-  });
-  FilterResultTexts results;
-  try {
-    results = Calculate(texts);
-  } catch (const Exception& error) {
-    WriteStandardError(ErrorBoxText(error.Message()) + '\n');
-    return kExitCalculationFailed;
-  }
-  static constexpr std::array<std::string_view, 4> kNames = {"Rn = ", "L1 = ", "C1 = ", "Ff = "};
-  static constexpr std::array<std::string_view, 4> kUnits = {" Om\n", " uH\n", " uF\n", " kHz\n"};
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    out.Append(kNames[i]);
-    out.Append(results[i]);
-    out.Append(kUnits[i]);
-  }
-  out.Flush();
-  return kExitSuccess;
+  return texts;
 }
 
-int RunBatch(LineReader& in, BufferedWriter& out) {
+void AppendToStandardError(const std::string& text, const std::string& /*caption*/) {
+  WriteStandardError(text + '\n');
+}
+
+// The window's command writing its text rows straight into the buffer: the
+// batch's common case, kept free of per-row allocations.
+int RunWindowTextBatch(LineReader& in, BufferedWriter& out, bool skip_header) {
   std::uint64_t line_number = 0;
   ScopedMathErrorBox box([&line_number](const std::string& text, const std::string& /*caption*/) {
     WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
@@ -98,6 +96,7 @@ int RunBatch(LineReader& in, BufferedWriter& out) {
   std::string_view line;
   while (in.Next(line)) {
     ++line_number;
+    if ((skip_header && line_number == 1) || IsSkipped(line)) continue;
     const std::size_t count = SplitFields(line, fields);
     if (count != kFieldCount) {
       out.Append("error\t");
@@ -116,6 +115,7 @@ int RunBatch(LineReader& in, BufferedWriter& out) {
       out.Append('\t');
       out.Append(results[3]);
       out.Append('\n');
+      if (IsNan(results[3])) any_failed = true;
     } catch (const Exception& error) {
       out.Append("error\t");
       out.Append(ErrorBoxText(error.Message()));
@@ -124,6 +124,161 @@ int RunBatch(LineReader& in, BufferedWriter& out) {
     }
   }
   out.Flush();
+  return any_failed ? kExitCalculationFailed : kExitSuccess;
+}
+
+// Moves what the table writer produced into the output buffer.
+void Drain(std::string& table, BufferedWriter& out) {
+  out.Append(table);
+  table.clear();
+}
+
+void WritePlot(std::string_view file, design::ChartData& data) {
+  const design::ChartScene scene = design::LayoutChart(data, kPlotWidth, kPlotHeight);
+  const std::string svg = design::ChartSvg(scene);
+  std::ofstream stream{std::string(file), std::ios::binary | std::ios::trunc};
+  stream.write(svg.data(), static_cast<std::streamsize>(svg.size()));
+  stream.close();
+  if (!stream) throw IoError("cannot write the plot to '" + std::string(file) + "'");
+}
+
+}  // namespace
+
+void WriteStandardError(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
+  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series);
+  ScopedMathErrorBox box(AppendToStandardError);
+  std::vector<TableCell> cells;
+  std::array<double, 3> plotted{};
+  std::string error;
+  const RowOutcome outcome = rows->Compute(InputTexts(command_line.inputs), cells, plotted, error);
+
+  if (command_line.format == TableFormat::kText) {
+    if (outcome == RowOutcome::kFailed) {
+      WriteStandardError(error + '\n');
+      return kExitCalculationFailed;
+    }
+    out.Append(rows->NamedLines(cells));
+  } else {
+    std::string table;
+    TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table);
+    writer.Begin();
+    if (outcome == RowOutcome::kFailed)
+      writer.ErrorRow({}, error);
+    else
+      writer.Row(cells);
+    writer.End();
+    Drain(table, out);
+  }
+  out.Flush();
+  return outcome == RowOutcome::kComputed ? kExitSuccess : kExitCalculationFailed;
+}
+
+int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& out) {
+  in.SetBeforeWaiting([&out] { out.Flush(); });
+  if (!command_line.si && command_line.format == TableFormat::kText)
+    return RunWindowTextBatch(in, out, command_line.header);
+
+  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series);
+  std::uint64_t line_number = 0;
+  ScopedMathErrorBox box([&line_number](const std::string& text, const std::string& /*caption*/) {
+    WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
+  });
+
+  std::string table;
+  TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table);
+  writer.Begin();
+  bool any_failed = false;
+  FilterInputTexts fields{};
+  std::vector<TableCell> cells;
+  std::array<double, 3> plotted{};
+  std::string error;
+  std::string_view line;
+  while (in.Next(line)) {
+    ++line_number;
+    if ((command_line.header && line_number == 1) || IsSkipped(line)) continue;
+    const std::size_t count = SplitFields(line, fields);
+    RowOutcome outcome = RowOutcome::kFailed;
+    if (count != kFieldCount)
+      error = ErrorBoxText(WrongFieldCountMessage(count));
+    else
+      outcome = rows->Compute(fields, cells, plotted, error);
+    if (outcome == RowOutcome::kFailed)
+      writer.ErrorRow({}, error);
+    else
+      writer.Row(cells);
+    if (outcome != RowOutcome::kComputed) any_failed = true;
+    Drain(table, out);
+  }
+  writer.End();
+  Drain(table, out);
+  out.Flush();
+  return any_failed ? kExitCalculationFailed : kExitSuccess;
+}
+
+int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
+  const design::Sweep sweep = design::ParseSweep(command_line.sweep);
+  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series);
+  const char separator = DecimalSeparator();
+  ScopedMathErrorBox box(AppendToStandardError);
+
+  std::vector<design::TableColumn> columns = rows->Columns();
+  columns.insert(columns.begin(), design::InputColumn(sweep.input));
+  std::string table;
+  TableWriter writer(command_line.format, std::move(columns), separator, table);
+
+  design::ChartData chart;
+  if (command_line.plot_file) {
+    chart.x_name = std::string(design::InputName(sweep.input));
+    chart.x_unit = std::string(design::InputUnit(sweep.input));
+    chart.x_logarithmic = sweep.logarithmic;
+    chart.curves = rows->Curves();
+    chart.title = std::string(command_line.si ? "Filter design" : "Quembrel window's results") +
+                  " against " + chart.x_name;
+    chart.x.reserve(sweep.count);
+    for (auto& curve : chart.curves) curve.values.reserve(sweep.count);
+  }
+
+  FilterInputTexts texts = InputTexts(command_line.inputs);
+  const auto swept = static_cast<std::size_t>(sweep.input);
+  writer.Begin();
+  bool any_failed = false;
+  std::vector<TableCell> row(1);
+  std::vector<TableCell> cells;
+  std::array<double, 3> plotted{};
+  std::string error;
+  for (std::uint32_t i = 0; i < sweep.count; ++i) {
+    const double point = sweep.Point(i);
+    row.resize(1);
+    row[0] = design::InputCell(point, separator);
+    texts[swept] = row[0].human;
+    const RowOutcome outcome = rows->Compute(texts, cells, plotted, error);
+    if (outcome == RowOutcome::kFailed) {
+      writer.ErrorRow(row, error);
+      plotted.fill(std::numeric_limits<double>::quiet_NaN());
+    } else {
+      row.insert(row.end(), cells.begin(), cells.end());
+      writer.Row(row);
+    }
+    if (outcome != RowOutcome::kComputed) any_failed = true;
+    if (command_line.plot_file) {
+      chart.x.push_back(point);
+      for (std::size_t k = 0; k < plotted.size(); ++k) chart.curves[k].values.push_back(plotted[k]);
+    }
+    if (table.size() >= 1 << 16) Drain(table, out);
+  }
+  writer.End();
+  Drain(table, out);
+  out.Flush();
+  if (command_line.plot_file) WritePlot(*command_line.plot_file, chart);
   return any_failed ? kExitCalculationFailed : kExitSuccess;
 }
 

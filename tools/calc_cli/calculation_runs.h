@@ -1,24 +1,34 @@
-// The two ways quembrel-calc runs the Calculate command.
+// The three ways quembrel-calc runs: one design, a batch, a sweep.
 //
-// Single run: the six texts of the command line in, four lines out, named and
-// with their units (plain ASCII: "Om" for ohm, "uH", "uF", "kHz"):
+// Single run: the six texts of the command line in. In text format, one named
+// line per result; the window's command writes its units in plain ASCII:
 //   Rn = 6.00 Om
 //   L1 = 20000.00 uH
 //   C1 = 0.03 uF
 //   Ff = 43.64 kHz
-// A failure writes the error box text to standard error and nothing else.
+// and a failure writes the error box text to standard error and nothing else.
+// In tsv, csv and json, a table of one row (an error row on failure).
 //
-// Batch run: one line out for each line in, six tab-separated texts in, and
-// either the four result texts separated by tabs or "error", a tab and the
-// error box text. A line without exactly six fields is an error line too.
+// Batch run: six tab-separated texts per line in, one row out per line: in
+// text format the results separated by tabs, or "error", a tab and the error
+// box text. A line without exactly six fields is an error row too. Blank
+// lines (only spaces and tabs) and lines that start with "#" are skipped, and
+// so is the first line with skip_header. Output is flushed before every read
+// that would wait, so a program that writes a line and waits for its answer
+// gets it.
 //
-// Both report a domain error of the square root on standard error ("sqrt:
-// DOMAIN error", in batch runs after "line N: ") and still write the results.
+// Sweep: the swept input's points in place of its given text, one row per
+// point with the point first; a point that fails has its error in its row.
+//
+// The window's square root of a negative number is reported on standard
+// error ("sqrt: DOMAIN error", in batch runs after "line N: "), and its Ff is
+// NAN; the results are still written.
 #pragma once
 
 #include <span>
 #include <string_view>
 
+#include "tools/calc_cli/command_line.h"
 #include "tools/calc_cli/fd_io.h"
 
 namespace quembrel::cli {
@@ -30,10 +40,12 @@ inline constexpr int kExitUsageOrIo = 2;
 // Writes one complete text to standard error, unbuffered; its failure is ignored.
 void WriteStandardError(std::string_view text);
 
-// Return kExitSuccess when every result was computed, else
+// Return kExitSuccess when every result was computed and none is NAN, else
 // kExitCalculationFailed. Throw IoError when reading or writing fails; out is
-// flushed before they return.
-int RunSingle(std::span<const std::string_view> inputs, BufferedWriter& out);
-int RunBatch(LineReader& in, BufferedWriter& out);
+// flushed before they return. The sweep's mode, rows and plot file come from
+// the command line; its SweepError propagates.
+int RunSingle(const CommandLine& command_line, BufferedWriter& out);
+int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& out);
+int RunSweep(const CommandLine& command_line, BufferedWriter& out);
 
 }  // namespace quembrel::cli

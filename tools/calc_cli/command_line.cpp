@@ -5,10 +5,37 @@
 namespace quembrel::cli {
 namespace {
 
-constexpr std::string_view kSeparatorOption = "--decimal-separator";
 constexpr std::size_t kInputCount = 6;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// Reads the options that take a value, given apart or joined with "=".
+class ValueOptions {
+ public:
+  ValueOptions(std::span<const char* const> arguments, std::size_t& index)
+      : arguments_(arguments), index_(index) {}
+
+  // True when the current argument is option name; value is its value then.
+  bool Take(std::string_view name, std::string_view& value) {
+    const std::string_view argument = arguments_[index_];
+    if (argument == name) {
+      if (index_ + 1 == arguments_.size())
+        throw UsageError("option " + std::string(name) + " needs a value");
+      value = arguments_[++index_];
+      return true;
+    }
+    if (argument.size() > name.size() && argument.starts_with(name) &&
+        argument[name.size()] == '=') {
+      value = argument.substr(name.size() + 1);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::span<const char* const> arguments_;
+  std::size_t& index_;
+};
 
 }  // namespace
 
@@ -25,31 +52,53 @@ char ParseDecimalSeparator(std::string_view value) {
 CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   CommandLine line;
   bool batch = false;
+  bool sweep = false;
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    if (options_ended || !argument.starts_with("--")) {
+    ValueOptions options(arguments, i);
+    std::string_view value;
+    if (options_ended ||
+        (!argument.starts_with("--") && argument != "-h" && argument != "-V")) {
       line.inputs.push_back(argument);
     } else if (argument == "--") {
       options_ended = true;
-    } else if (argument == "--help") {
+    } else if (argument == "--help" || argument == "-h") {
       line.mode = Mode::kHelp;
       return line;
-    } else if (argument == "--version") {
+    } else if (argument == "--version" || argument == "-V") {
       line.mode = Mode::kVersion;
       return line;
     } else if (argument == "--batch") {
       batch = true;
-    } else if (argument == kSeparatorOption) {
-      if (++i == arguments.size())
-        throw UsageError("option " + std::string(kSeparatorOption) + " needs a value");
-      line.decimal_separator = ParseDecimalSeparator(arguments[i]);
-    } else if (argument.starts_with(kSeparatorOption) && argument[kSeparatorOption.size()] == '=') {
-      line.decimal_separator = ParseDecimalSeparator(argument.substr(kSeparatorOption.size() + 1));
+    } else if (argument == "--header") {
+      line.header = true;
+    } else if (argument == "--si") {
+      line.si = true;
+    } else if (options.Take("--decimal-separator", value)) {
+      line.decimal_separator = ParseDecimalSeparator(value);
+    } else if (options.Take("--series", value)) {
+      line.series = design::ESeriesByName(value);
+      if (!line.series)
+        throw UsageError("unknown series " + Quoted(value) + ": name E6, E12, E24, E48, E96 or E192");
+      line.si = true;
+    } else if (options.Take("--format", value)) {
+      const auto format = design::TableFormatByName(value);
+      if (!format) throw UsageError("unknown format " + Quoted(value) + ": name text, tsv, csv or json");
+      line.format = *format;
+    } else if (options.Take("--sweep", value)) {
+      line.sweep = value;
+      sweep = true;
+    } else if (options.Take("--plot", value)) {
+      if (value.empty()) throw UsageError("option --plot needs a file name");
+      line.plot_file = value;
     } else {
       throw UsageError("unknown option " + Quoted(argument));
     }
   }
+  if (batch && sweep) throw UsageError("--batch and --sweep cannot be combined");
+  if (line.plot_file && !sweep) throw UsageError("--plot draws a sweep: give --sweep too");
+  if (line.header && !batch) throw UsageError("--header goes with --batch");
   if (batch) {
     if (!line.inputs.empty())
       throw UsageError("--batch reads its inputs from standard input, but " +
@@ -58,6 +107,8 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   } else if (line.inputs.size() != kInputCount) {
     throw UsageError("expected 6 inputs (M FC EM1 EO Q IN), got " +
                      std::to_string(line.inputs.size()));
+  } else if (sweep) {
+    line.mode = Mode::kSweep;
   }
   return line;
 }

@@ -1,12 +1,17 @@
 // The command line of quembrel-calc.
 //
-//   quembrel-calc [--decimal-separator C] M FC EM1 EO Q IN
-//   quembrel-calc [--decimal-separator C] --batch
-//   quembrel-calc --help | --version
+//   quembrel-calc [OPTIONS] M FC EM1 EO Q IN
+//   quembrel-calc [OPTIONS] --batch [--header]
+//   quembrel-calc [OPTIONS] --sweep NAME=FROM:TO:COUNT[:log] [--plot FILE.svg] M FC EM1 EO Q IN
+//   quembrel-calc -h | --help | -V | --version
+// OPTIONS: --si, --series E6|E12|E24|E48|E96|E192 (implies --si),
+//          --format text|tsv|csv|json, --decimal-separator C
 //
-// Only arguments that begin with "--" are options, so a negative input such as
-// "-2" (or "-", or "") is an input text like any other; "--" ends the options.
-// The first --help or --version wins over whatever follows it.
+// An option's value follows it or is joined to it with "=" (--format=csv).
+// Only arguments that begin with "--", and "-h" and "-V", are options, so a
+// negative input such as "-2" (or "-", or "") is an input text like any
+// other; "--" ends the options. The first help or version option wins over
+// whatever follows it.
 #pragma once
 
 #include <optional>
@@ -14,6 +19,9 @@
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "design/e_series.h"
+#include "design/table_writer.h"
 
 namespace quembrel::cli {
 
@@ -23,12 +31,18 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class Mode { kSingle, kBatch, kHelp, kVersion };
+enum class Mode { kSingle, kBatch, kSweep, kHelp, kVersion };
 
 struct CommandLine {
   Mode mode = Mode::kSingle;
   std::optional<char> decimal_separator;
-  std::vector<std::string_view> inputs;  // the six input texts in kSingle mode
+  std::vector<std::string_view> inputs;  // the six input texts in kSingle and kSweep modes
+  bool si = false;                       // the physically consistent design
+  std::optional<design::ESeries> series;
+  design::TableFormat format = design::TableFormat::kText;
+  std::string_view sweep;  // NAME=FROM:TO:COUNT[:log], read once the separator is set
+  std::optional<std::string_view> plot_file;
+  bool header = false;  // skip the batch input's first line
 };
 
 // arguments excludes the program name. Throws UsageError.

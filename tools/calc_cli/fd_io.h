@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ class LineReader {
   // lines. Returns false at the end of input; throws IoError on a read failure.
   bool Next(std::string_view& line);
 
+  // Called before a read that would wait for more input, so that a writer
+  // can hand over the answers to the lines read so far: a program that writes
+  // one line and waits for its answer gets it. A read of a file or of a pipe
+  // that already holds data does not call it.
+  void SetBeforeWaiting(std::function<void()> before_waiting) {
+    before_waiting_ = std::move(before_waiting);
+  }
+
  private:
   void Refill();
 
@@ -42,6 +51,7 @@ class LineReader {
   bool at_end_ = false;
   std::string carry_;  // the start of a line that straddles two reads
   bool carry_handed_out_ = false;
+  std::function<void()> before_waiting_;
 };
 
 class BufferedWriter {

@@ -1,4 +1,5 @@
-// quembrel-calc: the Calculate command of the window on the command line.
+// quembrel-calc: the window's Calculate command, and the engineer's design,
+// on the command line.
 #include <unistd.h>
 
 #include <exception>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "calc/decimal_separator.h"
+#include "design/sweep.h"
 #include "tools/calc_cli/calculation_runs.h"
 #include "tools/calc_cli/command_line.h"
 #include "tools/calc_cli/fd_io.h"
@@ -23,41 +25,71 @@ using namespace quembrel::cli;
 constexpr std::string_view kProgram = "quembrel-calc";
 
 constexpr std::string_view kHelp =
-    "Usage: quembrel-calc [--decimal-separator C] M FC EM1 EO Q IN\n"
-    "       quembrel-calc [--decimal-separator C] --batch\n"
-    "Sizes the L-section LC smoothing filter behind a multi-phase rectifier,\n"
-    "with the same results as the Quembrel window.\n"
+    "Usage: quembrel-calc [OPTIONS] M FC EM1 EO Q IN\n"
+    "       quembrel-calc [OPTIONS] --batch [--header]\n"
+    "       quembrel-calc [OPTIONS] --sweep NAME=FROM:TO:COUNT[:log] [--plot FILE.svg] M FC EM1 EO Q IN\n"
+    "Sizes the L-section LC smoothing filter behind a multi-phase rectifier.\n"
     "\n"
     "Inputs, in this order:\n"
     "  M    number of rectifier phases\n"
-    "  FC   frequency of the fundamental ripple harmonic, Hz\n"
+    "  FC   frequency of the ripple's fundamental, Hz: m times the supply\n"
+    "       frequency for an m-phase rectifier (100 Hz for m = 2, 300 Hz for m = 6\n"
+    "       on 50 Hz mains)\n"
     "  EM1  amplitude of that harmonic at the filter input, V\n"
     "  EO   DC component of the rectified voltage at the filter input, V\n"
     "  Q    smoothing factor of the filter\n"
     "  IN   load current, A\n"
     "\n"
-    "Results, one per line:\n"
-    "  Rn   load resistance, Om (ohm)\n"
-    "  L1   minimum inductance, uH (microhenry)\n"
-    "  C1   minimum capacitance, uF (microfarad)\n"
-    "  Ff   resonance frequency of the filter, kHz\n"
+    "By default the results are the Quembrel window's, to the last digit, and\n"
+    "computed as the window computes them:\n"
+    "  Rn = Eo/In                                   \"Om\"\n"
+    "  L1 = (Em1/Eo)*Rn/(m*fc)*10^6                 \"uH\"\n"
+    "  C1 = (q+1)/(m^2*fc^2*L1)*10^6                \"uF\"\n"
+    "  Ff = 1000/sqrt(L1*C1)                        \"kHz\"\n"
+    "These are not the textbook design: m*fc stands where the angular frequency\n"
+    "2*pi*fc belongs, C1's number is in farads although the window says uF, and\n"
+    "Ff's number is m*fc/sqrt(q+1). --si gives the physically consistent design.\n"
     "\n"
     "Options:\n"
+    "  --si                   the physically consistent design, in double and with\n"
+    "                         no promise of digit-exactness; with w = 2*pi*fc:\n"
+    "                         Rn = Eo/In, L1 = (Em1/Eo)*Rn/w (critical inductance),\n"
+    "                         C1 = (q+1)/(w^2*L1), Ff = 1/(2*pi*sqrt(L1*C1));\n"
+    "                         written with 4 significant digits and an SI prefix.\n"
+    "                         m enters through FC and EM1, which describe the\n"
+    "                         rectifier at hand; it must be a whole number >= 1 and\n"
+    "                         every other input a finite number > 0\n"
+    "  --series E6|E12|E24|E48|E96|E192\n"
+    "                         with --si: the smallest standard values (IEC 60063)\n"
+    "                         at or above L1 and C1, and the q and Ff they give\n"
+    "  --sweep NAME=FROM:TO:COUNT[:log]\n"
+    "                         COUNT points of one input (m, fc, em1, eo, q, in)\n"
+    "                         from FROM to TO, evenly or logarithmically spaced, in\n"
+    "                         place of its given value; one row per point\n"
+    "  --plot FILE.svg        with --sweep: a chart of L1, C1 and Ff against it\n"
+    "  --format text|tsv|csv|json\n"
+    "                         tsv and csv start with a header naming each column\n"
+    "                         and its unit; json is an array of objects. With --si\n"
+    "                         the numbers are in ohm, henry, farad and hertz\n"
     "  --batch                read lines of six tab-separated inputs from standard\n"
-    "                         input; write for each line its four results separated\n"
-    "                         by tabs, or \"error\", a tab and the error message\n"
+    "                         input and write one row for each; blank lines and\n"
+    "                         lines that start with \"#\" are skipped. In text format\n"
+    "                         a row is the four results separated by tabs, or\n"
+    "                         \"error\", a tab and the error message\n"
+    "  --header               with --batch: skip the first line (column names)\n"
     "  --decimal-separator C  read and write numbers with the one-byte separator C\n"
-    "                         instead of the locale's (LC_ALL, LC_NUMERIC, LANG)\n"
-    "  --help                 show this help and exit\n"
-    "  --version              show the version and exit\n"
-    "Only arguments beginning with \"--\" are options: -2 is an input, and \"--\"\n"
-    "ends the options.\n"
+    "                         instead of the locale's (the first of LC_ALL,\n"
+    "                         LC_NUMERIC, LANG that is set and not empty)\n"
+    "  -h, --help             show this help and exit\n"
+    "  -V, --version          show the version and exit\n"
+    "Only -h, -V and arguments beginning with \"--\" are options: -2 is an input,\n"
+    "and \"--\" ends the options.\n"
     "\n"
     "Errors go to standard error as the window would show them; a square root of\n"
-    "a negative number reports \"sqrt: DOMAIN error\" and Ff is NAN.\n"
+    "a negative number (q < -1) reports \"sqrt: DOMAIN error\" and Ff is NAN.\n"
     "\n"
-    "Exit status: 0 when every result was computed, 1 when a calculation failed,\n"
-    "2 for a usage error or a read or write failure.\n";
+    "Exit status: 0 when every result was computed, 1 when a calculation failed\n"
+    "or a result is NAN, 2 for a usage error or a read or write failure.\n";
 
 int ReportUsageError(const UsageError& error) {
   WriteStandardError(std::string(kProgram) + ": " + error.what() + "\nTry '" +
@@ -78,12 +110,14 @@ int Run(const CommandLine& command_line) {
       return kExitSuccess;
     case Mode::kBatch: {
       LineReader in(STDIN_FILENO);
-      return RunBatch(in, out);
+      return RunBatch(command_line, in, out);
     }
+    case Mode::kSweep:
+      return RunSweep(command_line, out);
     case Mode::kSingle:
       break;
   }
-  return RunSingle(command_line.inputs, out);
+  return RunSingle(command_line, out);
 }
 
 }  // namespace
@@ -99,6 +133,8 @@ int main(int argc, char** argv) {
     quembrel::SetDecimalSeparator(*command_line.decimal_separator);
   try {
     return Run(command_line);
+  } catch (const quembrel::design::SweepError& error) {
+    return ReportUsageError(UsageError(error.what()));
   } catch (const std::exception& error) {
     // Read and write failures, and memory exhausted by a line too long to hold.
     const std::string_view reason =

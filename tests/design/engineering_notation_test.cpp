@@ -1,0 +1,69 @@
+#include "design/engineering_notation.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace quembrel::design {
+namespace {
+
+struct NotationCase {
+  double value;
+  const char* unit;
+  int digits;
+  const char* expected;
+};
+
+class EngineeringNotationTest : public testing::TestWithParam<NotationCase> {};
+
+TEST_P(EngineeringNotationTest, WritesMantissaAndPrefix) {
+  const NotationCase& c = GetParam();
+  EXPECT_EQ(FormatEngineering(c.value, c.unit, c.digits), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineeringNotationTest,
+    testing::Values(NotationCase{6.3661977236758134e-3, "H", 4, "6.366 mH"},
+                    NotationCase{8.3556345123245047e-3, "F", 4, "8.356 mF"},
+                    NotationCase{21.821789023599237, "Hz", 4, "21.82 Hz"},
+                    NotationCase{6, "Ohm", 4, "6.000 Ohm"},
+                    NotationCase{999.96, "Hz", 4, "1.000 kHz"},  // rounding moves the prefix
+                    NotationCase{999.94, "Hz", 4, "999.9 Hz"},
+                    NotationCase{1e-3, "H", 4, "1.000 mH"},      // an exact power of ten
+                    NotationCase{0.99999e-6, "F", 4, "1.000 uF"},
+                    NotationCase{4.7e-12, "F", 2, "4.7 pF"},
+                    NotationCase{10e-3, "F", 2, "10 mF"},
+                    NotationCase{120e6, "Ohm", 3, "120 MOhm"},
+                    NotationCase{5e-16, "F", 4, "5.000e-16 F"},  // below pico
+                    NotationCase{2.5e9, "Hz", 4, "2.500e+09 Hz"},
+                    NotationCase{-0.0123, "V", 4, "-12.30 mV"},
+                    NotationCase{0, "H", 4, "0.000 H"},
+                    NotationCase{25.845, "", 4, "25.84"},  // 25.845 is a little below in binary
+                    NotationCase{INFINITY, "H", 4, "inf H"}));
+
+TEST(EngineeringNotation, SeparatorReplacesThePoint) {
+  EXPECT_EQ(FormatEngineering(6.3661977e-3, "H", 4, ','), "6,366 mH");
+  EXPECT_EQ(FormatSignificant(0.001234, 4, ','), "0,001234");
+}
+
+TEST(EngineeringNotation, SignificantWithoutPrefix) {
+  EXPECT_EQ(FormatSignificant(25.845323970963054), "25.85");
+  EXPECT_EQ(FormatSignificant(12345.6), "1.235e+04");
+  EXPECT_EQ(FormatSignificant(1234.5), "1234");  // half to even on the binary value
+  EXPECT_EQ(FormatSignificant(0.001234), "0.001234");
+  EXPECT_EQ(FormatSignificant(0.00001234), "1.234e-05");
+}
+
+TEST(EngineeringNotation, ShortestTextReadsBackExactly) {
+  for (const double value : {0.1, 6.3661977236758134e-3, 1e-20, 123456789.0, 5e-324}) {
+    const std::string text = ShortestText(value);
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+  }
+  EXPECT_EQ(ShortestText(0.1), "0.1");
+  EXPECT_EQ(ShortestText(2.5, ','), "2,5");
+}
+
+}  // namespace
+}  // namespace quembrel::design

@@ -1,0 +1,68 @@
+#include "design/table_writer.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quembrel::design {
+namespace {
+
+const std::vector<TableColumn> kColumns = {{"q", ""}, {"L1", "H"}};
+
+std::string Write(TableFormat format, char separator = '.') {
+  std::string out;
+  TableWriter writer(format, kColumns, separator, out);
+  writer.Begin();
+  const std::vector<TableCell> row = {{"20", "20"}, {"6.366 mH", "0.0063661977236758134"}};
+  writer.Row(row);
+  const std::vector<TableCell> lead = {{"0", "0"}};
+  writer.ErrorRow(lead, "q must be greater than 0, \"really\"");
+  writer.End();
+  return out;
+}
+
+TEST(TableWriter, EachFormat) {
+  EXPECT_EQ(Write(TableFormat::kText),
+            "20\t6.366 mH\n0\terror\tq must be greater than 0, \"really\"\n");
+  EXPECT_EQ(Write(TableFormat::kTsv),
+            "q\tL1 (H)\n20\t0.0063661977236758134\n0\terror\tq must be greater than 0, \"really\"\n");
+  EXPECT_EQ(Write(TableFormat::kCsv),
+            "q,L1 (H)\n20,0.0063661977236758134\n0,error,\"q must be greater than 0, \"\"really\"\"\"\n");
+  EXPECT_EQ(Write(TableFormat::kJson),
+            "[\n{\"q\": 20, \"L1\": 0.0063661977236758134},\n"
+            "{\"q\": 0, \"error\": \"q must be greater than 0, \\\"really\\\"\"}\n]\n");
+}
+
+TEST(TableWriter, SeparatorInTsvAndCsvButNotJson) {
+  EXPECT_NE(Write(TableFormat::kTsv, ',').find("20\t0,0063661977236758134\n"), std::string::npos);
+  // A comma inside a CSV number needs quotes.
+  EXPECT_NE(Write(TableFormat::kCsv, ',').find("20,\"0,0063661977236758134\"\n"), std::string::npos);
+  EXPECT_NE(Write(TableFormat::kJson, ',').find("0.0063661977236758134"), std::string::npos);
+}
+
+TEST(TableWriter, MissingNumbersAndEmptyTables) {
+  std::string out;
+  TableWriter writer(TableFormat::kJson, {{"Ff", "kHz"}}, '.', out);
+  writer.Begin();
+  writer.End();
+  EXPECT_EQ(out, "[]\n");
+  out.clear();
+  writer.Begin();
+  const std::vector<TableCell> row = {{"NAN", ""}};
+  writer.Row(row);
+  writer.ErrorRow({}, "bad");
+  writer.End();
+  EXPECT_EQ(out, "[\n{\"Ff\": null},\n{\"error\": \"bad\"}\n]\n");
+}
+
+TEST(TableWriter, JsonEscapingKeepsUtf8AndReadsOtherBytesAsLatin1) {
+  EXPECT_EQ(JsonEscaped("a\"b\\c\n\x01"), "a\\\"b\\\\c\\u000a\\u0001");
+  EXPECT_EQ(JsonEscaped("\xC3\xA4"), "\xC3\xA4");           // ä in UTF-8 stays
+  EXPECT_EQ(JsonEscaped("'\xE4'"), "'\\u00e4'");            // ä in Latin-1
+  EXPECT_EQ(JsonEscaped("\xC3"), "\\u00c3");                // cut-off sequence
+  EXPECT_EQ(JsonEscaped("\xED\xA0\x80"), "\\u00ed\\u00a0\\u0080");  // a surrogate
+}
+
+}  // namespace
+}  // namespace quembrel::design

@@ -1,0 +1,43 @@
+// What one row of quembrel-calc computes: the window's exact command, or the
+// physically consistent design (with standard parts when a series is named).
+// Single runs, batches and sweeps all compute their rows through this.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/filter_calculation.h"
+#include "design/chart.h"
+#include "design/e_series.h"
+#include "design/table_writer.h"
+
+namespace quembrel::cli {
+
+enum class RowOutcome {
+  kComputed,
+  kComputedWithNan,  // the window's square root of a negative number: Ff is NAN
+  kFailed,
+};
+
+class ResultRows {
+ public:
+  virtual ~ResultRows() = default;
+
+  virtual std::vector<design::TableColumn> Columns() const = 0;
+  // The chart's three curves (L1, C1, Ff) without values.
+  virtual std::vector<design::ChartCurve> Curves() const = 0;
+  // Computes one row into cells and plotted (L1, C1, Ff as numbers), or sets
+  // error to the message as the error box would show it.
+  virtual RowOutcome Compute(const FilterInputTexts& texts, std::vector<design::TableCell>& cells,
+                             std::array<double, 3>& plotted, std::string& error) = 0;
+  // A single run's text output: one named line per cell ("L1 = 6.366 mH").
+  virtual std::string NamedLines(const std::vector<design::TableCell>& cells) const = 0;
+};
+
+// si false: the window's command; else the SI design, with parts when series is given.
+std::unique_ptr<ResultRows> MakeResultRows(bool si, std::optional<design::ESeries> series);
+
+}  // namespace quembrel::cli
