@@ -15,6 +15,8 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libbenchmark-dev
   xvfb xauth locales libxcb1-dev
+  # quembrel-calc's formats and chart read back by real parsers and a renderer
+  python3 librsvg2-bin
   # installing and packaging: the Debian package, its checks, and the program
   # driven on a real X server under a small window manager
   dpkg-dev file gzip desktop-file-utils appstream lintian

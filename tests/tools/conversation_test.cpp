@@ -1,0 +1,88 @@
+// A program that talks to quembrel-calc --batch through pipes: it writes one
+// line, waits for the answer, and only then writes the next.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+class BatchConversation : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(to_tool_.data()), 0);
+    ASSERT_EQ(pipe(from_tool_.data()), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_tool_[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, from_tool_[1], STDOUT_FILENO);
+    for (const int fd : {to_tool_[0], to_tool_[1], from_tool_[0], from_tool_[1]})
+      posix_spawn_file_actions_addclose(&actions, fd);
+    char program[] = QUEMBREL_CALC_PATH;
+    char batch[] = "--batch";
+    char* argv[] = {program, batch, nullptr};
+    ASSERT_EQ(posix_spawn(&pid_, program, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(to_tool_[0]);
+    close(from_tool_[1]);
+  }
+
+  void TearDown() override {
+    if (to_tool_[1] >= 0) close(to_tool_[1]);
+    close(from_tool_[0]);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  void Say(const std::string& line) {
+    ASSERT_EQ(write(to_tool_[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  }
+
+  // Reads until a line end arrives, waiting up to 20 s: far longer than the
+  // tool needs, short enough that a tool that holds its answer back fails.
+  std::string Answer() {
+    std::string answer;
+    while (answer.empty() || answer.back() != '\n') {
+      pollfd entry{from_tool_[0], POLLIN, 0};
+      if (poll(&entry, 1, 20'000) <= 0) return answer + "<no answer>";
+      std::array<char, 256> buffer{};
+      const ssize_t count = read(from_tool_[0], buffer.data(), buffer.size());
+      if (count <= 0) return answer + "<closed>";
+      answer.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    return answer;
+  }
+
+  std::array<int, 2> to_tool_{-1, -1};
+  std::array<int, 2> from_tool_{-1, -1};
+  pid_t pid_ = -1;
+};
+
+TEST_F(BatchConversation, AnswersEachLineBeforeTheNextIsWritten) {
+  Say("2\t100\t8\t12\t20\t2\n");
+  EXPECT_EQ(Answer(), "6.00\t20000.00\t0.03\t43.64\n");
+  Say("# a comment has no answer\n3\t150\t336\t375\t357\t21\n");
+  EXPECT_EQ(Answer(), "17.86\t35555.55\t0.05\t23.78\n");
+  Say("abc\n");
+  EXPECT_EQ(Answer(), "error\tExpected 6 tab-separated fields, found 1.\n");
+
+  close(to_tool_[1]);
+  to_tool_[1] = -1;
+  int status = 0;
+  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // the "abc" line failed
+}
+
+}  // namespace
