@@ -5,8 +5,10 @@
 namespace quembrel::design {
 namespace {
 
-TableCell Quantity(double value, std::string_view unit, int digits, char separator) {
-  return {FormatEngineering(value, unit, digits, separator), ShortestText(value)};
+void SetQuantity(TableCell& cell, double value, std::string_view unit, int digits,
+                 char separator, CellForms forms) {
+  if (forms != CellForms::kNumber) cell.human = FormatEngineering(value, unit, digits, separator);
+  if (forms != CellForms::kHuman) cell.number = ShortestText(value);
 }
 
 }  // namespace
@@ -22,20 +24,25 @@ std::vector<TableColumn> DesignColumns(std::optional<ESeries> series) {
   return columns;
 }
 
+CellForms FormsFor(TableFormat format) {
+  return format == TableFormat::kText ? CellForms::kHuman : CellForms::kNumber;
+}
+
 void DesignCells(const Design& design, const std::optional<ESeries>& series, char separator,
-                 std::vector<TableCell>& cells) {
-  cells.clear();
-  cells.push_back(Quantity(design.Rn, "Ohm", 4, separator));
-  cells.push_back(Quantity(design.L1, "H", 4, separator));
-  cells.push_back(Quantity(design.C1, "F", 4, separator));
-  cells.push_back(Quantity(design.Ff, "Hz", 4, separator));
+                 std::vector<TableCell>& cells, CellForms forms) {
+  cells.resize(series ? 8 : 4);
+  SetQuantity(cells[0], design.Rn, "Ohm", 4, separator, forms);
+  SetQuantity(cells[1], design.L1, "H", 4, separator, forms);
+  SetQuantity(cells[2], design.C1, "F", 4, separator, forms);
+  SetQuantity(cells[3], design.Ff, "Hz", 4, separator, forms);
   if (!series) return;
   const StandardParts parts = PickStandardParts(design, *series);
   const int digits = SignificantDigits(*series);
-  cells.push_back(Quantity(parts.L, "H", digits, separator));
-  cells.push_back(Quantity(parts.C, "F", digits, separator));
-  cells.push_back({FormatSignificant(parts.q, 4, separator), ShortestText(parts.q)});
-  cells.push_back(Quantity(parts.Ff, "Hz", 4, separator));
+  SetQuantity(cells[4], parts.L, "H", digits, separator, forms);
+  SetQuantity(cells[5], parts.C, "F", digits, separator, forms);
+  if (forms != CellForms::kNumber) cells[6].human = FormatSignificant(parts.q, 4, separator);
+  if (forms != CellForms::kHuman) cells[6].number = ShortestText(parts.q);
+  SetQuantity(cells[7], parts.Ff, "Hz", 4, separator, forms);
 }
 
 TableColumn InputColumn(Input input) {
@@ -43,7 +50,12 @@ TableColumn InputColumn(Input input) {
 }
 
 TableCell InputCell(double value, char separator) {
-  return {ShortestText(value, separator), ShortestText(value)};
+  TableCell cell{ShortestText(value, separator), {}};
+  cell.number = cell.human;
+  if (separator != '.')
+    for (char& c : cell.number)
+      if (c == separator) c = '.';
+  return cell;
 }
 
 }  // namespace quembrel::design

@@ -18,10 +18,16 @@ namespace quembrel::design {
 
 std::vector<TableColumn> DesignColumns(std::optional<ESeries> series);
 
+// Which forms of a cell a writer reads: text format the human form, the
+// others the number. Leaving one out saves its conversion.
+enum class CellForms { kBoth, kHuman, kNumber };
+
+CellForms FormsFor(TableFormat format);
+
 // Replaces cells with the row of one design. separator is the decimal
 // separator of the human forms.
 void DesignCells(const Design& design, const std::optional<ESeries>& series, char separator,
-                 std::vector<TableCell>& cells);
+                 std::vector<TableCell>& cells, CellForms forms = CellForms::kBoth);
 
 // A column and a cell for an input's value (a sweep's point).
 TableColumn InputColumn(Input input);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace quembrel::design {
@@ -13,68 +14,121 @@ constexpr int kLowestPrefixExponent = -12;
 constexpr int kHighestPrefixExponent = 6;
 constexpr std::array<std::string_view, 7> kPrefixes = {"p", "n", "u", "m", "", "k", "M"};
 
+// Significant digits beyond what a double holds add nothing but zeros.
+constexpr int kMaxDigits = 17;
+
+// The number part of a text, built without allocating: rows of a sweep or
+// batch format several numbers each.
+class NumberText {
+ public:
+  void Put(char c) { buffer_[size_++] = c; }
+  void Put(std::string_view text) {
+    text.copy(buffer_.data() + size_, text.size());
+    size_ += text.size();
+  }
+  void Zeros(int count) {
+    for (int i = 0; i < count; ++i) Put('0');
+  }
+  // The text, a blank, then prefix and unit when either is given.
+  std::string WithUnit(std::string_view prefix, std::string_view unit) const {
+    std::string out;
+    out.reserve(size_ + 1 + prefix.size() + unit.size());
+    out.append(buffer_.data(), size_);
+    if (prefix.empty() && unit.empty()) return out;
+    out.push_back(' ');
+    out.append(prefix);
+    out.append(unit);
+    return out;
+  }
+
+ private:
+  std::array<char, 64> buffer_{};
+  std::size_t size_ = 0;
+};
+
 struct Scientific {
-  bool negative;
-  std::string digits;  // exactly the significant digits, no point
-  int exponent;        // value = d.ddd · 10^exponent
+  bool negative = false;
+  std::array<char, kMaxDigits> digits{};  // exactly the significant digits, no point
+  int count = 0;
+  int exponent = 0;  // value = d.ddd · 10^exponent
 };
 
 // Correctly rounded significant digits, through the library's exact
 // conversion; rounding to 9.9995 → 1.000e+01 moves the exponent for us.
 Scientific ToScientific(double value, int significant_digits) {
-  std::array<char, 64> buffer{};
+  std::array<char, 48> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                     std::chars_format::scientific, significant_digits - 1);
-  std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  Scientific s{};
-  s.negative = text.front() == '-';
-  if (s.negative) text.remove_prefix(1);
-  const std::size_t e = text.find('e');
-  for (const char c : text.substr(0, e))
-    if (c != '.') s.digits.push_back(c);
-  s.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  const char* p = buffer.data();
+  Scientific s;
+  s.negative = *p == '-';
+  if (s.negative) ++p;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') s.digits[static_cast<std::size_t>(s.count++)] = *p;
+  ++p;
+  const bool negative_exponent = *p == '-';
+  int magnitude = 0;
+  for (++p; p < result.ptr; ++p) magnitude = magnitude * 10 + (*p - '0');
+  s.exponent = negative_exponent ? -magnitude : magnitude;
   return s;
+}
+
+std::string_view DigitsOf(const Scientific& s) {
+  return {s.digits.data(), static_cast<std::size_t>(s.count)};
 }
 
 // The digits with the point after `integer_digits` of them (which may exceed
 // the digits held: zeros are added); leading zeros when it is zero or less.
-std::string PlacePoint(const std::string& digits, int integer_digits, char separator) {
-  std::string out;
+void PlacePoint(NumberText& out, const Scientific& s, int integer_digits, char separator) {
+  if (s.negative) out.Put('-');
+  const std::string_view digits = DigitsOf(s);
   if (integer_digits <= 0) {
-    out = "0";
-    out.push_back(separator);
-    out.append(static_cast<std::size_t>(-integer_digits), '0');
-    out += digits;
-    return out;
+    out.Put('0');
+    out.Put(separator);
+    out.Zeros(-integer_digits);
+    out.Put(digits);
+    return;
   }
   const auto whole = static_cast<std::size_t>(integer_digits);
-  if (whole >= digits.size()) return digits + std::string(whole - digits.size(), '0');
-  out = digits.substr(0, whole);
-  out.push_back(separator);
-  out += digits.substr(whole);
-  return out;
+  if (whole >= digits.size()) {
+    out.Put(digits);
+    out.Zeros(integer_digits - s.count);
+    return;
+  }
+  out.Put(digits.substr(0, whole));
+  out.Put(separator);
+  out.Put(digits.substr(whole));
 }
 
 // d.ddde-05: at least two exponent digits, as printf writes them.
-std::string ScientificText(const Scientific& s, char separator) {
-  std::string text = PlacePoint(s.digits, 1, separator) + "e";
-  text += s.exponent < 0 ? "-" : "+";
+void PutScientific(NumberText& out, const Scientific& s, char separator) {
+  PlacePoint(out, s, 1, separator);
+  out.Put('e');
+  out.Put(s.exponent < 0 ? '-' : '+');
   const int magnitude = std::abs(s.exponent);
-  if (magnitude < 10) text.push_back('0');
-  return text + std::to_string(magnitude);
-}
-
-std::string WithUnit(std::string number, std::string_view prefix, std::string_view unit) {
-  if (prefix.empty() && unit.empty()) return number;
-  number.push_back(' ');
-  number += prefix;
-  number += unit;
-  return number;
+  if (magnitude >= 100) out.Put(static_cast<char>('0' + magnitude / 100));
+  out.Put(static_cast<char>('0' + magnitude / 10 % 10));
+  out.Put(static_cast<char>('0' + magnitude % 10));
 }
 
 std::string NonFinite(double value, std::string_view unit) {
-  std::string text = std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
-  return WithUnit(text, "", unit);
+  NumberText text;
+  text.Put(std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
+  return text.WithUnit("", unit);
+}
+
+int ClampDigits(int significant_digits) {
+  return significant_digits < 1 ? 1 : (significant_digits > kMaxDigits ? kMaxDigits : significant_digits);
+}
+
+std::string Zero(int significant_digits, char separator, std::string_view unit) {
+  NumberText text;
+  text.Put('0');
+  if (significant_digits > 1) {
+    text.Put(separator);
+    text.Zeros(significant_digits - 1);
+  }
+  return text.WithUnit("", unit);
 }
 
 }  // namespace
@@ -82,37 +136,32 @@ std::string NonFinite(double value, std::string_view unit) {
 std::string FormatEngineering(double value, std::string_view unit, int significant_digits,
                               char separator) {
   if (!std::isfinite(value)) return NonFinite(value, unit);
-  if (significant_digits < 1) significant_digits = 1;
-  if (value == 0) {
-    std::string zero = "0";
-    if (significant_digits > 1) {
-      zero.push_back(separator);
-      zero.append(static_cast<std::size_t>(significant_digits - 1), '0');
-    }
-    return WithUnit(zero, "", unit);
-  }
+  significant_digits = ClampDigits(significant_digits);
+  if (value == 0) return Zero(significant_digits, separator, unit);
   const Scientific s = ToScientific(value, significant_digits);
   // The largest multiple of 3 not above the exponent.
   const int group = s.exponent >= 0 ? s.exponent / 3 * 3 : -((-s.exponent + 2) / 3) * 3;
-  std::string sign = s.negative ? "-" : "";
+  NumberText text;
   if (group < kLowestPrefixExponent || group > kHighestPrefixExponent) {
-    return WithUnit(sign + ScientificText(s, separator), "", unit);
+    PutScientific(text, s, separator);
+    return text.WithUnit("", unit);
   }
-  const std::string_view prefix =
-      kPrefixes[static_cast<std::size_t>((group - kLowestPrefixExponent) / 3)];
-  return WithUnit(sign + PlacePoint(s.digits, s.exponent - group + 1, separator), prefix, unit);
+  PlacePoint(text, s, s.exponent - group + 1, separator);
+  return text.WithUnit(kPrefixes[static_cast<std::size_t>((group - kLowestPrefixExponent) / 3)],
+                       unit);
 }
 
 std::string FormatSignificant(double value, int significant_digits, char separator) {
   if (!std::isfinite(value)) return NonFinite(value, "");
-  if (significant_digits < 1) significant_digits = 1;
-  if (value == 0) return FormatEngineering(0, "", significant_digits, separator);
+  significant_digits = ClampDigits(significant_digits);
+  if (value == 0) return Zero(significant_digits, separator, "");
   const Scientific s = ToScientific(value, significant_digits);
-  const std::string sign = s.negative ? "-" : "";
-  if (s.exponent >= significant_digits || s.exponent < -4) {
-    return sign + ScientificText(s, separator);
-  }
-  return sign + PlacePoint(s.digits, s.exponent + 1, separator);
+  NumberText text;
+  if (s.exponent >= significant_digits || s.exponent < -4)
+    PutScientific(text, s, separator);
+  else
+    PlacePoint(text, s, s.exponent + 1, separator);
+  return text.WithUnit("", "");
 }
 
 std::string ShortestText(double value, char separator) {

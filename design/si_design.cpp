@@ -38,14 +38,16 @@ std::optional<Input> InputByName(std::string_view name) {
 }
 
 std::optional<DesignError> CheckInput(Input input, double value) {
-  const std::string name(InputName(input));
+  const auto problem = [input](std::string_view rule) {
+    return DesignError(input, std::string(InputName(input)) + std::string(rule));
+  };
   if (input == Input::kM) {
     if (!std::isfinite(value) || value < 1 || value != std::floor(value))
-      return DesignError(input, name + " must be a whole number of at least 1");
+      return problem(" must be a whole number of at least 1");
     return std::nullopt;
   }
-  if (!std::isfinite(value)) return DesignError(input, name + " must be a finite number");
-  if (!(value > 0)) return DesignError(input, name + " must be greater than 0");
+  if (!std::isfinite(value)) return problem(" must be a finite number");
+  if (!(value > 0)) return problem(" must be greater than 0");
   return std::nullopt;
 }
 

@@ -60,7 +60,11 @@ std::string XmlEscaped(const std::string& text) {
     else if (c == '>') out += "&gt;";
     else if (c == '"') out += "&quot;";
     else if (c == '\'') out += "&apos;";
-    else if (c >= 0x80) out += "&#" + std::to_string(c) + ";";  // a Latin-1 byte
+    else if (c >= 0x80) {  // a Latin-1 byte
+      out += "&#";
+      out += std::to_string(c);
+      out += ';';
+    }
     else if (c >= 0x20 || c == '\t' || c == '\n') out += static_cast<char>(c);
     // XML 1.0 allows no other control character, not even escaped.
   }
@@ -80,7 +84,9 @@ std::string ChartSvg(const ChartScene& scene) {
   out += "<rect x=\"0\" y=\"0\"";
   AppendAttribute(out, "width", scene.width);
   AppendAttribute(out, "height", scene.height);
-  out += " fill=\"" + Rgb(scene.background) + "\"/>\n";
+  out += " fill=\"";
+  out += Rgb(scene.background);
+  out += "\"/>\n";
 
   for (const ChartLine& line : scene.grid) {
     out += "<line";
@@ -88,7 +94,9 @@ std::string ChartSvg(const ChartScene& scene) {
     AppendAttribute(out, "y1", line.from.y);
     AppendAttribute(out, "x2", line.to.x);
     AppendAttribute(out, "y2", line.to.y);
-    out += " stroke=\"" + Rgb(line.color) + "\"";
+    out += " stroke=\"";
+    out += Rgb(line.color);
+    out += '"';
     AppendAttribute(out, "stroke-width", line.width);
     out += "/>\n";
   }
@@ -98,17 +106,23 @@ std::string ChartSvg(const ChartScene& scene) {
     AppendAttribute(out, "y", frame.y);
     AppendAttribute(out, "width", frame.width);
     AppendAttribute(out, "height", frame.height);
-    out += " fill=\"none\" stroke=\"" + Rgb(frame.stroke) + "\"/>\n";
+    out += " fill=\"none\" stroke=\"";
+    out += Rgb(frame.stroke);
+    out += "\"/>\n";
   }
   for (const ChartPolyline& curve : scene.curves) {
-    out += "<polyline class=\"curve\" data-curve=\"" + std::to_string(curve.curve) + "\" points=\"";
+    out += "<polyline class=\"curve\" data-curve=\"";
+    out += std::to_string(curve.curve);
+    out += "\" points=\"";
     for (std::size_t k = 0; k < curve.points.size(); ++k) {
       if (k > 0) out += ' ';
       AppendNumber(out, curve.points[k].x);
       out += ',';
       AppendNumber(out, curve.points[k].y);
     }
-    out += "\" fill=\"none\" stroke=\"" + Rgb(curve.color) + "\"";
+    out += "\" fill=\"none\" stroke=\"";
+    out += Rgb(curve.color);
+    out += '"';
     AppendAttribute(out, "stroke-width", curve.width);
     out += " stroke-linejoin=\"round\"/>\n";
   }
@@ -117,7 +131,9 @@ std::string ChartSvg(const ChartScene& scene) {
     AppendAttribute(out, "cx", marker.center.x);
     AppendAttribute(out, "cy", marker.center.y);
     AppendAttribute(out, "r", marker.radius);
-    out += " fill=\"" + Rgb(marker.color) + "\" stroke=\"rgb(0,0,0)\"/>\n";
+    out += " fill=\"";
+    out += Rgb(marker.color);
+    out += "\" stroke=\"rgb(0,0,0)\"/>\n";
   }
   for (const ChartText& text : scene.texts) {
     out += "<text";
@@ -126,9 +142,13 @@ std::string ChartSvg(const ChartScene& scene) {
     AppendAttribute(out, "font-size", text.size);
     out += " text-anchor=\"";
     out += AnchorName(text.anchor);
-    out += "\" fill=\"" + Rgb(text.color) + "\"";
+    out += "\" fill=\"";
+    out += Rgb(text.color);
+    out += '"';
     if (text.bold) out += " font-weight=\"bold\"";
-    out += ">" + XmlEscaped(text.text) + "</text>\n";
+    out += '>';
+    out += XmlEscaped(text.text);
+    out += "</text>\n";
   }
   out += "</svg>\n";
   return out;

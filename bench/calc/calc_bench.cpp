@@ -268,10 +268,19 @@ void PrintSummary(const FigureCollector& figures) {
     std::printf("%-30s %9.0f lines/s   %9.0f lines/s CPU   max RSS %ld KiB\n",
                 "  strtod/printf baseline", rate(theirs), rate(their_cpu),
                 g_max_rss_kib["batch/baseline"]);
-    std::printf("%-30s wall %.3f, CPU %.3f  (goal >= 1.50: %s)\n", "  throughput ratio",
-                theirs / ours, their_cpu / our_cpu, Verdict(theirs / ours >= 1.5));
+    std::printf("%-30s wall %.3f, CPU %.3f  (goal CPU >= 2.00: %s)\n", "  throughput ratio",
+                theirs / ours, their_cpu / our_cpu, Verdict(their_cpu / our_cpu >= 2.0));
   } else {
     std::printf("%-30s not measured\n", "Batch throughput");
+  }
+  // The engineer's design: rows per second of wall-clock and CPU time.
+  for (const char* name : {"batch/quembrel-calc-si", "sweep/quembrel-calc-si"}) {
+    const double wall = figures.Seconds(name);
+    if (wall <= 0) continue;
+    const double cpu = Median(g_cpu_seconds[name]);
+    const double rows = static_cast<double>(kBatchLines);
+    std::printf("%-30s %9.0f rows/s   %9.0f rows/s CPU   (goal >= 1000000: %s)\n", name,
+                rows / wall, rows / cpu, Verdict(rows / wall >= 1e6));
   }
 }
 
@@ -328,6 +337,16 @@ int main(int argc, char** argv) {
         input));
     batch(benchmark::RegisterBenchmark("batch/baseline", BatchRun, std::string("batch/baseline"),
                                        std::vector<std::string>{CALC_BASELINE_PATH}, input));
+    batch(benchmark::RegisterBenchmark(
+        "batch/quembrel-calc-si", BatchRun, std::string("batch/quembrel-calc-si"),
+        std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--batch", "--decimal-separator", "."},
+        input));
+    batch(benchmark::RegisterBenchmark(
+        "sweep/quembrel-calc-si", BatchRun, std::string("sweep/quembrel-calc-si"),
+        std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--decimal-separator", ".",
+                                 "--sweep", "q=1:1000:" + std::to_string(kBatchLines) + ":log",
+                                 "2", "100", "8", "12", "20", "2"},
+        "/dev/null"));
   }
 
   // The machine is shared: interleave the repetitions of all benchmarks so

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -28,6 +29,7 @@ namespace {
 constexpr std::size_t kFieldCount = 6;
 constexpr double kPlotWidth = 900;
 constexpr double kPlotHeight = 720;
+constexpr std::uint32_t kMaxPlotPoints = 4000;
 
 using design::TableCell;
 using design::TableFormat;
@@ -154,7 +156,7 @@ void WriteStandardError(std::string_view text) {
 }
 
 int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
-  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series);
+  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series, command_line.format);
   ScopedMathErrorBox box(AppendToStandardError);
   std::vector<TableCell> cells;
   std::array<double, 3> plotted{};
@@ -187,7 +189,7 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
   if (!command_line.si && command_line.format == TableFormat::kText)
     return RunWindowTextBatch(in, out, command_line.header);
 
-  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series);
+  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series, command_line.format);
   std::uint64_t line_number = 0;
   ScopedMathErrorBox box([&line_number](const std::string& text, const std::string& /*caption*/) {
     WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
@@ -226,7 +228,7 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
 
 int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
   const design::Sweep sweep = design::ParseSweep(command_line.sweep);
-  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series);
+  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series, command_line.format);
   const char separator = DecimalSeparator();
   ScopedMathErrorBox box(AppendToStandardError);
 
@@ -243,9 +245,10 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
     chart.curves = rows->Curves();
     chart.title = std::string(command_line.si ? "Filter design" : "Quembrel window's results") +
                   " against " + chart.x_name;
-    chart.x.reserve(sweep.count);
-    for (auto& curve : chart.curves) curve.values.reserve(sweep.count);
   }
+  // A chart shows no more points than it has pixels: keep every stride-th
+  // point (and the last), so that a long sweep plots in bounded memory.
+  const std::uint32_t stride = std::max<std::uint32_t>(1, sweep.count / kMaxPlotPoints);
 
   FilterInputTexts texts = InputTexts(command_line.inputs);
   const auto swept = static_cast<std::size_t>(sweep.input);
@@ -260,7 +263,7 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
     row.resize(1);
     row[0] = design::InputCell(point, separator);
     texts[swept] = row[0].human;
-    const RowOutcome outcome = rows->Compute(texts, cells, plotted, error);
+    const RowOutcome outcome = rows->ComputePoint(texts, swept, point, cells, plotted, error);
     if (outcome == RowOutcome::kFailed) {
       writer.ErrorRow(row, error);
       plotted.fill(std::numeric_limits<double>::quiet_NaN());
@@ -269,7 +272,7 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
       writer.Row(row);
     }
     if (outcome != RowOutcome::kComputed) any_failed = true;
-    if (command_line.plot_file) {
+    if (command_line.plot_file && (i % stride == 0 || i + 1 == sweep.count)) {
       chart.x.push_back(point);
       for (std::size_t k = 0; k < plotted.size(); ++k) chart.curves[k].values.push_back(plotted[k]);
     }

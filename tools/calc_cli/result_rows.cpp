@@ -3,6 +3,7 @@
 #include "calc/decimal_separator.h"
 #include "calc/error_box_text.h"
 #include "calc/exceptions.h"
+#include "calc/str_to_float.h"
 #include "design/design_table.h"
 #include "design/si_design.h"
 
@@ -68,7 +69,8 @@ class WindowRows final : public ResultRows {
 
 class DesignRows final : public ResultRows {
  public:
-  explicit DesignRows(std::optional<design::ESeries> series) : series_(series) {}
+  DesignRows(std::optional<design::ESeries> series, design::CellForms forms)
+      : series_(series), forms_(forms) {}
 
   std::vector<design::TableColumn> Columns() const override {
     return design::DesignColumns(series_);
@@ -81,12 +83,26 @@ class DesignRows final : public ResultRows {
   RowOutcome Compute(const FilterInputTexts& texts, std::vector<TableCell>& cells,
                      std::array<double, 3>& plotted, std::string& error) override {
     try {
-      const design::Design d = design::ComputeDesign(design::ReadDesignInputs(texts));
-      design::DesignCells(d, series_, DecimalSeparator(), cells);
-      plotted = {d.L1, d.C1, d.Ff};
-      return RowOutcome::kComputed;
+      return ComputeRow(design::ReadDesignInputs(texts), cells, plotted);
     } catch (const Exception& failure) {
       error = ErrorBoxText(failure.Message());
+    } catch (const design::DesignError& failure) {
+      error = ErrorBoxText(failure.what());
+    }
+    return RowOutcome::kFailed;
+  }
+
+  RowOutcome ComputePoint(const FilterInputTexts& texts, std::size_t swept, double point,
+                          std::vector<TableCell>& cells, std::array<double, 3>& plotted,
+                          std::string& error) override {
+    if (!fixed_read_) ReadFixedInputs(texts, swept);
+    if (!fixed_error_.empty()) {
+      error = fixed_error_;
+      return RowOutcome::kFailed;
+    }
+    fixed_[swept] = point;
+    try {
+      return ComputeRow(fixed_, cells, plotted);
     } catch (const design::DesignError& failure) {
       error = ErrorBoxText(failure.what());
     }
@@ -106,14 +122,43 @@ class DesignRows final : public ResultRows {
   }
 
  private:
+  RowOutcome ComputeRow(const design::DesignInputs& inputs, std::vector<TableCell>& cells,
+                    std::array<double, 3>& plotted) {
+    const design::Design d = design::ComputeDesign(inputs);
+    design::DesignCells(d, series_, DecimalSeparator(), cells, forms_);
+    plotted = {d.L1, d.C1, d.Ff};
+    return RowOutcome::kComputed;
+  }
+
+  // A sweep changes one input only: the others are read once, in input
+  // order, so the first text that does not convert fails every point as it
+  // would fail each of them.
+  void ReadFixedInputs(const FilterInputTexts& texts, std::size_t swept) {
+    fixed_read_ = true;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (i == swept) continue;
+      try {
+        fixed_[i] = static_cast<double>(StrToFloat(texts[i]));
+      } catch (const Exception& failure) {
+        fixed_error_ = ErrorBoxText(failure.Message());
+        return;
+      }
+    }
+  }
+
   std::optional<design::ESeries> series_;
+  design::CellForms forms_;
+  bool fixed_read_ = false;
+  design::DesignInputs fixed_{};
+  std::string fixed_error_;
 };
 
 }  // namespace
 
-std::unique_ptr<ResultRows> MakeResultRows(bool si, std::optional<design::ESeries> series) {
+std::unique_ptr<ResultRows> MakeResultRows(bool si, std::optional<design::ESeries> series,
+                                           design::TableFormat format) {
   if (!si) return std::make_unique<WindowRows>();
-  return std::make_unique<DesignRows>(series);
+  return std::make_unique<DesignRows>(series, design::FormsFor(format));
 }
 
 }  // namespace quembrel::cli

@@ -33,11 +33,24 @@ class ResultRows {
   // error to the message as the error box would show it.
   virtual RowOutcome Compute(const FilterInputTexts& texts, std::vector<design::TableCell>& cells,
                              std::array<double, 3>& plotted, std::string& error) = 0;
+  // The row of a sweep's point: texts hold the point's text at swept, and
+  // point is its value. The window's command reads the text, as it must; the
+  // design takes the value as it is and reads the other texts only once.
+  virtual RowOutcome ComputePoint(const FilterInputTexts& texts, std::size_t swept, double point,
+                                  std::vector<design::TableCell>& cells,
+                                  std::array<double, 3>& plotted, std::string& error) {
+    (void)swept;
+    (void)point;
+    return Compute(texts, cells, plotted, error);
+  }
   // A single run's text output: one named line per cell ("L1 = 6.366 mH").
   virtual std::string NamedLines(const std::vector<design::TableCell>& cells) const = 0;
 };
 
-// si false: the window's command; else the SI design, with parts when series is given.
-std::unique_ptr<ResultRows> MakeResultRows(bool si, std::optional<design::ESeries> series);
+// si false: the window's command; else the SI design, with parts when series
+// is given. Cells hold the forms that format writes (the window's texts are
+// both forms at once).
+std::unique_ptr<ResultRows> MakeResultRows(bool si, std::optional<design::ESeries> series,
+                                           design::TableFormat format);
 
 }  // namespace quembrel::cli
