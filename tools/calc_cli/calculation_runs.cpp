@@ -18,19 +18,6 @@ namespace {
 
 constexpr std::size_t kFieldCount = 6;
 
-// Installs a math-error box for the lifetime of the object, then puts the
-// previous one back.
-class ScopedMathErrorBox {
- public:
-  explicit ScopedMathErrorBox(MathErrorBox box) : previous_(SetMathErrorBox(std::move(box))) {}
-  ~ScopedMathErrorBox() { SetMathErrorBox(std::move(previous_)); }
-  ScopedMathErrorBox(const ScopedMathErrorBox&) = delete;
-  ScopedMathErrorBox& operator=(const ScopedMathErrorBox&) = delete;
-
- private:
-  MathErrorBox previous_;
-};
-
 // Splits a batch line at its tabs. Returns the number of fields, which may be
 // more than the six it stores. Fields are a few bytes long, so one pass over
 // the bytes beats a library search per field.
@@ -66,7 +53,7 @@ int RunSingle(std::span<const std::string_view> inputs, BufferedWriter& out) {
   FilterInputTexts texts{};
   for (std::size_t i = 0; i < kFieldCount && i < inputs.size(); ++i) texts[i] = inputs[i];
 
-  ScopedMathErrorBox box([](const std::string& text, const std::string& /*caption*/) {
+  MathErrorBoxScope box([](const std::string& text, const std::string& /*caption*/) {
     WriteStandardError(text + '\n');
   });
   FilterResultTexts results;
@@ -89,7 +76,7 @@ int RunSingle(std::span<const std::string_view> inputs, BufferedWriter& out) {
 
 int RunBatch(LineReader& in, BufferedWriter& out) {
   std::uint64_t line_number = 0;
-  ScopedMathErrorBox box([&line_number](const std::string& text, const std::string& /*caption*/) {
+  MathErrorBoxScope box([&line_number](const std::string& text, const std::string& /*caption*/) {
     WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
   });
 
