@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "calc/internal/locale_lookup.h"
+
 namespace quembrel {
 namespace {
 

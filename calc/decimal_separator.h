@@ -8,8 +8,6 @@
 // decimal point is not exactly one byte (the Arabic "٫", say, is two in UTF-8).
 #pragma once
 
-#include <string_view>
-
 namespace quembrel {
 
 char DecimalSeparator() noexcept;
@@ -17,15 +15,19 @@ void SetDecimalSeparator(char separator) noexcept;
 // Reads the locale again and makes its separator the current one.
 void RefreshDecimalSeparator();
 
-// The pieces of the lookup, exposed so that each can be tested on its own.
-using EnvironmentLookup = const char* (*)(const char* name);
-// The locale name that governs numbers, or "" when none is set.
-std::string_view NumericLocaleName(EnvironmentLookup lookup);
-// The separator for a locale's decimal point text ("." for a missing or longer one).
-char SeparatorFromRadix(const char* radix) noexcept;
-// The separator of the named locale, "." when it cannot be loaded.
-char SeparatorOfLocale(const char* locale_name);
-// The separator of the user's locale, from the process environment.
-char SeparatorFromEnvironment();
+// Makes `separator` the current one for the lifetime of the object, then
+// puts back the one before: for a tool's option, a test or a fuzz input.
+class DecimalSeparatorScope {
+ public:
+  explicit DecimalSeparatorScope(char separator) noexcept : previous_(DecimalSeparator()) {
+    SetDecimalSeparator(separator);
+  }
+  ~DecimalSeparatorScope() { SetDecimalSeparator(previous_); }
+  DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
+  DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
+
+ private:
+  char previous_;
+};
 
 }  // namespace quembrel

@@ -51,11 +51,13 @@ struct FilterQuantities {
   Single Rn, L1, C1, Ff;
 };
 
-// Steps 1 to 5: converts and computes, or throws.
+// Converts the six texts with StrToFloat, storing each as a Single before the
+// next is read, and computes Rn, L1, C1 and Ff by the formulas above; throws
+// the failures above.
 FilterQuantities ComputeFilter(const FilterInputTexts& texts);
-// Step 6: the four result texts of Rn, L1, C1 and Ff.
+// The four result texts of Rn, L1, C1 and Ff, FloatToStrF(ffFixed, 9, 2) each.
 FilterResultTexts FormatFilterResults(const FilterQuantities& quantities);
-// The whole command.
+// The whole command: ComputeFilter, then FormatFilterResults.
 FilterResultTexts Calculate(const FilterInputTexts& texts);
 
 // Rounds an Extended to Single, throwing EOverflow when the result would be

@@ -43,10 +43,4 @@ enum class TFloatFormat { ffFixed };
 
 std::string FloatToStrF(Extended value, TFloatFormat format, int precision, int digits);
 
-// The same with an explicit separator and without the environment scope.
-std::string FloatToStrFUnscoped(Extended value, int precision, int digits, char separator);
-
-// The 18-digit algorithm alone, whatever the value; without the scope.
-std::string FloatToStrFByDigitString(Extended value, int precision, int digits, char separator);
-
 }  // namespace quembrel

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "calc/extended.h"
 
@@ -51,6 +52,19 @@ MathErrorHandler SetMathErrorHandler(MathErrorHandler handler);
 using MathErrorBox = std::function<void(const std::string& text, const std::string& caption)>;
 // Installs the box (an empty function: standard error) and returns the previous one.
 MathErrorBox SetMathErrorBox(MathErrorBox box);
+
+// Installs a box for the lifetime of the object, then puts the previous one
+// back: for a tool's run, a test or a fuzz input.
+class MathErrorBoxScope {
+ public:
+  explicit MathErrorBoxScope(MathErrorBox box) : previous_(SetMathErrorBox(std::move(box))) {}
+  ~MathErrorBoxScope() { SetMathErrorBox(std::move(previous_)); }
+  MathErrorBoxScope(const MathErrorBoxScope&) = delete;
+  MathErrorBoxScope& operator=(const MathErrorBoxScope&) = delete;
+
+ private:
+  MathErrorBox previous_;
+};
 
 // The caption of the math-error box: the file name the executable was started
 // under (argv[0]), extension included, without its directory.

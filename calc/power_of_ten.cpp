@@ -1,4 +1,4 @@
-#include "calc/power_of_ten.h"
+#include "calc/internal/power_of_ten.h"
 
 #include <array>
 #include <cassert>
@@ -26,10 +26,10 @@ constexpr std::array<Extended, 10> kLarge = {1e0L,    1e512L,  1e1024L, 1e1536L,
 
 Extended ScaleByPowerOfTen(Extended x, int n) {
   assert(std::abs(n) <= kLargestScale);
-  const int m = n < 0 ? -n : n;
-  const int small = m % 32;
-  const int middle = (m / 32) % 16;
-  const int large = m / 512;
+  const auto m = static_cast<std::size_t>(n < 0 ? -n : n);
+  const std::size_t small = m % 32;
+  const std::size_t middle = (m / 32) % 16;
+  const std::size_t large = m / 512;
   if (n > 0) {
     if (small != 0) x *= kSmall[small];
     if (middle != 0) x *= kMiddle[middle];

@@ -7,7 +7,8 @@
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/fp_environment.h"
-#include "calc/power_of_ten.h"
+#include "calc/internal/power_of_ten.h"
+#include "calc/internal/unscoped_conversions.h"
 
 namespace quembrel {
 namespace {

@@ -38,8 +38,4 @@ namespace quembrel {
 // whole text, unchanged, for an invalid text or one that overflows Extended.
 Extended StrToFloat(std::string_view text);
 
-// The same with an explicit separator and without the environment scope, for
-// callers that already run under it.
-Extended StrToFloatUnscoped(std::string_view text, char separator);
-
 }  // namespace quembrel

@@ -23,6 +23,7 @@
 
 #include "calc/float_to_str.h"
 #include "calc/fp_environment.h"
+#include "calc/internal/unscoped_conversions.h"
 #include "mpfr_model.h"
 
 namespace {

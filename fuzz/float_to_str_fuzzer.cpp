@@ -6,6 +6,7 @@
 #include "calc/decimal_separator.h"
 #include "calc/float_to_str.h"
 #include "calc/fp_environment.h"
+#include "calc/internal/unscoped_conversions.h"
 #include "fuzz_support.h"
 #include "mpfr_model.h"
 
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t bits;
   std::memcpy(&bits, data, 4);
   const char separator = size > 4 && (data[4] & 1) ? ',' : '.';
-  quembrel::SetDecimalSeparator(separator);
+  const quembrel::DecimalSeparatorScope separator_scope(separator);
   const float value = quembrel::SingleFromBits(bits);
   const std::string got = quembrel::FloatToStrF(value, quembrel::TFloatFormat::ffFixed, 9, 2);
   const std::string expected = model::FloatToStrF92(bits, separator);

@@ -12,7 +12,13 @@ mkdir -p fuzz/artifacts
 status=0
 for name in str_to_float float_to_str calculate layout; do
   binary=$build/fuzz/${name}_fuzzer
-  [[ -x $binary ]] || continue
+  # A fuzzer that was not built is a failure, not a skip: a run that quietly
+  # fuzzed nothing would pass.
+  if [[ ! -x $binary ]]; then
+    echo "$name: FAILED, no fuzzer at $binary (cmake --build --preset sanitize builds it)"
+    status=1
+    continue
+  fi
   # The real window's layout is longer than any calculation input.
   max_len=4096
   if [[ $name == layout ]]; then max_len=16384; fi

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const char separator = (data[0] & 1) ? ',' : '.';
   const std::string_view text = fuzz::Bytes(data + 1, size - 1);
-  quembrel::SetDecimalSeparator(separator);
+  const quembrel::DecimalSeparatorScope separator_scope(separator);
   const std::optional<model::Number> expected = model::StrToFloat(text, separator);
   try {
     const quembrel::Extended got = quembrel::StrToFloat(text);

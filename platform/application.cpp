@@ -17,8 +17,9 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// Last line of defence: an exception that still reached Qt's dispatch is
-// reported as the loop of the original library did, and the loop goes on.
+// Last line of defence: an exception that still reaches Qt's dispatch is
+// shown by Application->HandleException like any other, and the event loop
+// goes on; an exception left to unwind through Qt would end the program.
 class GuardedQApplication : public QApplication {
  public:
   using QApplication::QApplication;

@@ -1,30 +1,12 @@
 #include "platform/bit_btn.h"
 
 #include <QBitmap>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 
 #include "platform/dispatch.h"
 
 namespace quembrel {
-
-QImage LoadLayoutPicture(const LayoutProperty& property, std::string_view source) {
-  const QString path = QString::fromStdString(LayoutString(property, source));
-  // Only the program's own resources: a file name could name a device or a
-  // pipe, and reading it would block the form's building.
-  if (!path.startsWith(QStringLiteral(":/")))
-    ThrowLayoutError(source, property.line,
-                     property.name + ": the picture '" + path.toStdString() +
-                         "' is not a resource of the program");
-  QImageReader reader(path);
-  QImage image = reader.read();
-  if (image.isNull())
-    ThrowLayoutError(source, property.line,
-                     property.name + ": cannot read the picture '" + path.toStdString() +
-                         "': " + reader.errorString().toStdString());
-  return image;
-}
 
 TBitBtn::TBitBtn(TForm& form) : QAbstractButton(nullptr), TControl(*this, form) {
   SetTabStopFlag(true);

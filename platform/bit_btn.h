@@ -46,8 +46,4 @@ class TBitBtn : public QAbstractButton, public TControl {
   TNotifyEvent on_click_;
 };
 
-// Loads the picture data that a layout names (a Qt resource, ":/..."), raising
-// the reader's Exception for any other name or when it cannot be read.
-QImage LoadLayoutPicture(const LayoutProperty& property, std::string_view source);
-
 }  // namespace quembrel

@@ -25,8 +25,4 @@ class TComponent : public TObject {
 // A handler bound to an event; empty when none is bound.
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
-// a * b / c rounded half away from zero, as the scaling rules are stated; a
-// result beyond int is held at plus or minus its largest value.
-int MulDiv(int a, int b, int c);
-
 }  // namespace quembrel

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPalette>
 #include <algorithm>
 #include <array>
@@ -9,10 +10,26 @@
 #include <limits>
 #include <utility>
 
-#include "platform/classes.h"
 #include "platform/font_substitutes.h"
 
 namespace quembrel {
+
+QImage LoadLayoutPicture(const LayoutProperty& property, std::string_view source) {
+  const QString path = QString::fromStdString(LayoutString(property, source));
+  // Only the program's own resources: a file name could name a device or a
+  // pipe, and reading it would block the form's building.
+  if (!path.startsWith(QStringLiteral(":/")))
+    ThrowLayoutError(source, property.line,
+                     property.name + ": the picture '" + path.toStdString() +
+                         "' is not a resource of the program");
+  QImageReader reader(path);
+  QImage image = reader.read();
+  if (image.isNull())
+    ThrowLayoutError(source, property.line,
+                     property.name + ": cannot read the picture '" + path.toStdString() +
+                         "': " + reader.errorString().toStdString());
+  return image;
+}
 
 int MulDiv(int a, int b, int c) {
   const long long product = static_cast<long long>(a) * b;

@@ -1,15 +1,24 @@
-// Colours, cursors and fonts as a layout names them, and their Qt equivalents.
+// Colours, cursors, fonts and pictures as a layout names them, their Qt
+// equivalents, and the integer scaling that sizes them.
 #pragma once
 
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/layout_reader.h"
+
 namespace quembrel {
+
+// a·b/c rounded half away from zero, the product taken in 64 bits so that it
+// cannot overflow: MulDiv(7, 3, 2) = 11, MulDiv(-7, 3, 2) = -11. A result
+// beyond int is held at plus or minus INT_MAX. Requires c != 0.
+int MulDiv(int a, int b, int c);
 
 // Plain colours are 0x00BBGGRR; system colours have the top byte set and are
 // resolved against the application palette when drawn.
@@ -64,5 +73,9 @@ QFont ToQFont(const TFont& font);
 
 // The height of "0" in the font, in pixels: the measure that scaling compares.
 int TextHeight(const TFont& font);
+
+// Loads the picture data that a layout names (a Qt resource, ":/..."), raising
+// the reader's Exception for any other name or when it cannot be read.
+QImage LoadLayoutPicture(const LayoutProperty& property, std::string_view source);
 
 }  // namespace quembrel

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "platform/bit_btn.h"
+#include "platform/graphics.h"
 
 namespace quembrel {
 

@@ -1,27 +1,52 @@
 #!/usr/bin/env bash
-# Installs what Quembrel needs to build, run and test on Debian 12, and only
-# what is missing. Safe to run again. Needs root or sudo when something is missing.
+# Installs what Quembrel needs on Debian 12, and only what is missing. Safe to
+# run again. Needs root or sudo when something is missing.
+#
+#   setup-debian.sh [program] [tests]
+#
+#   program  building, running and packaging the window and quembrel-calc
+#   tests    the test suite besides: the sanitizer and fuzzing build, GoogleTest,
+#            MPFR, Google Benchmark, the X server and desktop tools the tests
+#            drive, lintian, and the locales the conversion tests read
+# Without an argument it installs both groups.
 set -euo pipefail
 
-packages=(
-  # build
+program_packages=(
+  # build (build-essential brings dpkg-dev, whose dpkg-buildflags the build reads)
   build-essential cmake ninja-build pkg-config
-  # the sanitizer and fuzzing build
-  clang libclang-rt-14-dev
   # the window
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # fonts standing in for the layout's Windows faces
   fonts-liberation fonts-dejavu-core fontconfig fonts-wine
-  # tests
+  # cpack -G DEB: dpkg-shlibdeps finds the programs' dependencies with file's help
+  dpkg-dev file
+)
+
+test_packages=(
+  # the sanitizer and fuzzing build
+  clang libclang-rt-14-dev
+  # test and benchmark libraries
   libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libbenchmark-dev
   xvfb xauth locales libxcb1-dev
   # quembrel-calc's formats and chart read back by real parsers and a renderer
   python3 librsvg2-bin
-  # installing and packaging: the Debian package, its checks, and the program
+  # the installed files and the Debian package checked, and the program
   # driven on a real X server under a small window manager
-  dpkg-dev file gzip desktop-file-utils appstream lintian
+  gzip desktop-file-utils appstream lintian
   openbox xdotool wmctrl x11-utils imagemagick
 )
+
+groups=("$@")
+((${#groups[@]})) || groups=(program tests)
+packages=()
+tests=0
+for group in "${groups[@]}"; do
+  case $group in
+    program) packages+=("${program_packages[@]}") ;;
+    tests) packages+=("${test_packages[@]}"); tests=1 ;;
+    *) echo "usage: $0 [program] [tests]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -38,6 +63,8 @@ if ((${#missing[@]})); then
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+((tests)) || exit 0
 
 # Locales the number-conversion tests read their decimal separator from:
 # German (",") and Pashto (a two-byte separator, which falls back to ".").

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quembrel and starts it.
+# Installs what building and running need (not the test tools), builds the
+# programs without their tests and starts the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
-if [[ -x build/default/app/quembrel ]]; then
-  exec build/default/app/quembrel
-fi
-echo "Built the calculation library; the window is not part of this build yet."
+bash scripts/setup-debian.sh program
+cmake --preset release >/dev/null
+cmake --build --preset release
+exec build/release/app/quembrel

@@ -6,7 +6,7 @@
 #   QUEMBREL_FUZZ_SECONDS=N         seconds per fuzzer (default 60; 0 skips fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh
+bash scripts/setup-debian.sh program tests
 
 echo "== release build and tests"
 cmake --preset default >/dev/null

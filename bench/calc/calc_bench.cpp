@@ -29,6 +29,7 @@
 #include "calc/filter_calculation.h"
 #include "calc/float_to_str.h"
 #include "calc/fp_environment.h"
+#include "calc/internal/unscoped_conversions.h"
 #include "calc/str_to_float.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "calc/internal/locale_lookup.h"
+
 namespace quembrel {
 namespace {
 
@@ -53,7 +55,7 @@ TEST(SeparatorOfLocale, ReadsTheInstalledLocales) {
 }
 
 TEST(DecimalSeparator, RefreshReadsTheEnvironmentAgain) {
-  const char saved = DecimalSeparator();
+  const DecimalSeparatorScope keep(DecimalSeparator());
   const char* lc_all = std::getenv("LC_ALL");
   const std::string saved_lc_all = lc_all ? lc_all : "";
   setenv("LC_ALL", "de_DE.UTF-8", 1);
@@ -67,7 +69,6 @@ TEST(DecimalSeparator, RefreshReadsTheEnvironmentAgain) {
   } else {
     unsetenv("LC_ALL");
   }
-  SetDecimalSeparator(saved);
 }
 
 }  // namespace

@@ -16,8 +16,9 @@
 #include "calc/exceptions.h"
 #include "calc/filter_calculation.h"
 #include "calc/float_to_str.h"
+#include "calc/internal/power_of_ten.h"
+#include "calc/internal/unscoped_conversions.h"
 #include "calc/math_error.h"
-#include "calc/power_of_ten.h"
 #include "calc/str_to_float.h"
 #include "mpfr_model.h"
 
@@ -157,12 +158,11 @@ TEST(PowerOfTenTables, EveryEntryIsTheNearestExtended) {
 TEST(Differential, StrToFloatAgreesWithTheModel) {
   Rng rng(Seed());
   Mismatches mismatches("StrToFloat");
-  const char saved = DecimalSeparator();
   const long cases = TotalCases() * 2 / 5;
   long accepted = 0;
   for (long i = 0; i < cases; ++i) {
     const char separator = Chance(rng, 50) ? '.' : ',';
-    SetDecimalSeparator(separator);
+    const DecimalSeparatorScope scope(separator);
     const std::string text = RandomNumberText(rng, separator);
     const std::optional<model::Number> expected = model::StrToFloat(text, separator);
     accepted += expected.has_value();
@@ -179,7 +179,6 @@ TEST(Differential, StrToFloatAgreesWithTheModel) {
         mismatches.Add(Quoted(text) + " has the message " + Quoted(e.Message()));
     }
   }
-  SetDecimalSeparator(saved);
   std::printf("StrToFloat: %ld texts, %ld valid, %ld invalid\n", cases, accepted, cases - accepted);
 }
 
@@ -213,11 +212,10 @@ std::uint32_t RandomSingleBits(Rng& rng) {
 TEST(Differential, FloatToStrFAgreesWithTheModelAndTheExactValue) {
   Rng rng(Seed() + 1);
   Mismatches mismatches("FloatToStrF");
-  const char saved = DecimalSeparator();
   const long cases = TotalCases() * 2 / 5;
   for (long i = 0; i < cases; ++i) {
     const char separator = Chance(rng, 80) ? '.' : ',';
-    SetDecimalSeparator(separator);
+    const DecimalSeparatorScope scope(separator);
     const std::uint32_t bits = RandomSingleBits(rng);
     const std::string got = FloatToStrF(SingleFromBits(bits), TFloatFormat::ffFixed, 9, 2);
     const std::string by_digits = FloatToStrFByDigitString(SingleFromBits(bits), 9, 2, separator);
@@ -233,7 +231,6 @@ TEST(Differential, FloatToStrFAgreesWithTheModelAndTheExactValue) {
       if (got != exact) mismatches.Add(where.str() + " gives " + got + ", exact value " + exact);
     }
   }
-  SetDecimalSeparator(saved);
 }
 
 // Six input texts: ordinary designs with the odd extreme or bad text.
@@ -268,10 +265,9 @@ model::Outcome NativeOutcome(const Exception& e) {
 TEST(Differential, CalculateAgreesWithTheModelStepByStep) {
   Rng rng(Seed() + 2);
   Mismatches mismatches("Calculate");
-  const char saved = DecimalSeparator();
-  SetDecimalSeparator('.');
+  const DecimalSeparatorScope dot('.');
   int reports = 0;
-  auto previous_box = SetMathErrorBox([&reports](const std::string&, const std::string&) { ++reports; });
+  const MathErrorBoxScope box([&reports](const std::string&, const std::string&) { ++reports; });
   const long cases = TotalCases() / 5;
   std::array<long, 5> outcomes{};
   long domain_errors = 0;
@@ -317,8 +313,6 @@ TEST(Differential, CalculateAgreesWithTheModelStepByStep) {
                        std::to_string(static_cast<int>(expected.outcome)));
     }
   }
-  SetMathErrorBox(std::move(previous_box));
-  SetDecimalSeparator(saved);
   std::printf("Calculate: %ld runs: %ld computed (%ld with a domain error), %ld convert errors, "
               "%ld overflows, %ld divisions by zero\n",
               cases, outcomes[0], domain_errors, outcomes[1], outcomes[2], outcomes[3]);

@@ -7,28 +7,21 @@
 #include <typeinfo>
 #include <vector>
 
+#include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/math_error.h"
-#include "separator_scope.h"
 
 namespace quembrel {
 namespace {
 
 // Captures what the math-error report would show, instead of standard error.
-class MathErrorBoxRecorder {
- public:
-  MathErrorBoxRecorder()
-      : previous_(SetMathErrorBox([this](const std::string& text, const std::string& caption) {
-          texts.push_back(text);
-          captions.push_back(caption);
-        })) {}
-  ~MathErrorBoxRecorder() { SetMathErrorBox(std::move(previous_)); }
-
+struct MathErrorBoxRecorder {
   std::vector<std::string> texts;
   std::vector<std::string> captions;
-
- private:
-  MathErrorBox previous_;
+  MathErrorBoxScope box{[this](const std::string& text, const std::string& caption) {
+    texts.push_back(text);
+    captions.push_back(caption);
+  }};
 };
 
 struct Row {
@@ -41,7 +34,7 @@ struct Row {
 class CalculateRow : public ::testing::TestWithParam<Row> {};
 
 TEST_P(CalculateRow, StoresTheSinglesAndWritesTheCaptions) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   MathErrorBoxRecorder box;
   const Row& row = GetParam();
   errno = 0;
@@ -116,7 +109,7 @@ struct Failure {
 class CalculateFails : public ::testing::TestWithParam<Failure> {};
 
 TEST_P(CalculateFails, WithTheExceptionOfItsTable) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   MathErrorBoxRecorder box;
   const Failure& f = GetParam();
   try {
@@ -160,7 +153,7 @@ TEST(StoreSingle, OverflowsExactlyFromTheRoundingBoundary) {
 }
 
 TEST(CalculateSeparator, CommaReadsAndWritesCommas) {
-  SeparatorScope comma(',');
+  DecimalSeparatorScope comma(',');
   EXPECT_EQ(Calculate({"6", "300", "2", "27", "10", "5"}),
             (FilterResultTexts{"5,40", "222,22", "0,02", "542,72"}));
   EXPECT_EQ(Calculate({"2", "100", "8", "1,2e1", "20,0", "2"}),

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "separator_scope.h"
+#include "calc/decimal_separator.h"
 
 namespace quembrel {
 namespace {
@@ -20,7 +20,7 @@ struct Formatted {
 class FloatToStrFFixed92 : public ::testing::TestWithParam<Formatted> {};
 
 TEST_P(FloatToStrFFixed92, WritesTheText) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   const Single value = SingleFromBits(GetParam().single_bits);
   EXPECT_EQ(Fixed(value), GetParam().text) << "value " << value;
 }
@@ -59,23 +59,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FloatToStrF, UsesTheSeparatorOfTheMomentInBothForms) {
   {
-    SeparatorScope comma(',');
+    DecimalSeparatorScope comma(',');
     EXPECT_EQ(Fixed(0.5f), "0,50");
     EXPECT_EQ(Fixed(1234567936.0f), "1,23456794E9");
     EXPECT_EQ(Fixed(0.0f), "0,00");
   }
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   EXPECT_EQ(Fixed(0.5f), "0.50");
 }
 
 TEST(FloatToStrF, TreatsExtendedSubnormalsAsZero) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   EXPECT_EQ(Fixed(std::numeric_limits<Extended>::denorm_min()), "0.00");
   EXPECT_EQ(Fixed(-std::numeric_limits<Extended>::min() / 2), "0.00");
 }
 
 TEST(FloatToStrF, OtherPrecisionsAndDigitCounts) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   EXPECT_EQ(FloatToStrF(2.5L, TFloatFormat::ffFixed, 15, 0), "3");
   EXPECT_EQ(FloatToStrF(0.1L, TFloatFormat::ffFixed, 18, 4), "0.1000");
   EXPECT_EQ(FloatToStrF(123456.0L, TFloatFormat::ffFixed, 4, 2), "1.235E5");

@@ -9,12 +9,12 @@
 #include <functional>
 #include <string>
 
+#include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/filter_calculation.h"
 #include "calc/float_to_str.h"
 #include "calc/math_error.h"
 #include "calc/str_to_float.h"
-#include "separator_scope.h"
 
 namespace quembrel {
 namespace {
@@ -76,7 +76,7 @@ class ForeignState : public ::testing::TestWithParam<CallerState> {
 };
 
 TEST_P(ForeignState, GivesTheSameResultsAndHandsTheStateBack) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   const auto texts = Unchanged([] { return Calculate({"3", "150", "336", "375", "357", "21"}); });
   EXPECT_EQ(texts, (FilterResultTexts{"17.86", "35555.55", "0.05", "23.78"}));
 
@@ -87,7 +87,7 @@ TEST_P(ForeignState, GivesTheSameResultsAndHandsTheStateBack) {
 }
 
 TEST_P(ForeignState, HandsTheStateBackWhenTheCommandFails) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   const std::string message = Unchanged([]() -> std::string {
     try {
       Calculate({"0", "0", "0", "0", "0", "0"});
@@ -109,10 +109,9 @@ TEST_P(ForeignState, HandsTheStateBackWhenTheCommandFails) {
 }
 
 TEST_P(ForeignState, KeepsTheDomainErrorNaN) {
-  SeparatorScope dot('.');
-  auto previous = SetMathErrorBox([](const std::string&, const std::string&) {});
+  DecimalSeparatorScope dot('.');
+  MathErrorBoxScope silent([](const std::string&, const std::string&) {});
   const FilterQuantities q = Unchanged([] { return ComputeFilter({"2", "100", "8", "12", "-21", "2"}); });
-  SetMathErrorBox(std::move(previous));
   EXPECT_EQ(SingleBits(q.Ff), 0x7FC00100u);
 }
 

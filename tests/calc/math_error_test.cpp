@@ -18,19 +18,13 @@ struct Shown {
 // Installs a box that records instead of showing, and restores the handler.
 class MathErrorReportTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_box_ = SetMathErrorBox([this](const std::string& text, const std::string& caption) {
-      shown_.push_back({text, caption});
-    });
-  }
-  void TearDown() override {
-    SetMathErrorBox(std::move(previous_box_));
-    SetMathErrorHandler(nullptr);
-  }
+  void TearDown() override { SetMathErrorHandler(nullptr); }
   std::vector<Shown> shown_;
 
  private:
-  MathErrorBox previous_box_;
+  MathErrorBoxScope box_{[this](const std::string& text, const std::string& caption) {
+    shown_.push_back({text, caption});
+  }};
 };
 
 struct KindCase {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
-#include "separator_scope.h"
 
 namespace quembrel {
 namespace {
@@ -28,7 +28,7 @@ struct Accepted {
 class StrToFloatAccepts : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(StrToFloatAccepts, GivesTheValue) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   const Accepted& c = GetParam();
   const Extended got = StrToFloat(c.text);
   EXPECT_EQ(BitsOf(got), BitsOf(c.value)) << '"' << c.text << "\" gave " << got;
@@ -53,14 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Accepted{"3.4028235e38", 3.4028235e38L}));
 
 TEST(StrToFloat, AcceptsValuesBeyondTheSingleRangeUpToExtendedMax) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   EXPECT_TRUE(std::isfinite(StrToFloat("1e0600")));
   EXPECT_TRUE(std::isfinite(StrToFloat("1.1e4932")));
   EXPECT_GT(StrToFloat("1.1e4932"), 1e4932L);
 }
 
 TEST(StrToFloat, ExponentReadingStopsAt500SoTheGreatestExponentIs4999) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   EXPECT_EQ(ConvertErrorMessage("1e4999"), "'1e4999' is not a valid floating point value");
   EXPECT_EQ(StrToFloat("0e4999"), 0);
   EXPECT_EQ(StrToFloat("1e-4999"), 0);
@@ -70,7 +70,7 @@ TEST(StrToFloat, ExponentReadingStopsAt500SoTheGreatestExponentIs4999) {
 class StrToFloatRejects : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(StrToFloatRejects, WithTheWholeTextInTheMessage) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   const std::string& text = GetParam();
   EXPECT_EQ(ConvertErrorMessage(text), "'" + text + "' is not a valid floating point value");
 }
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "\xC3\xA9", "1e+-5", "+-1", "1e5 x"));
 
 TEST(StrToFloat, ToleratesAMegabyteOfDigits) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   const std::string ones(1 << 20, '1');
   EXPECT_EQ(ConvertErrorMessage(ones), "'" + ones + "' is not a valid floating point value");
   // Leading zeros of the fraction never reach the gathered digits.
@@ -95,7 +95,7 @@ TEST(StrToFloat, ToleratesAMegabyteOfDigits) {
 // Every digit is gathered before scaling, so a long fraction fails the same way
 // as a long integer once its digits pass the Extended range.
 TEST(StrToFloat, GathersEveryDigitBeforeScaling) {
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   EXPECT_NEAR(StrToFloat("0." + std::string(4000, '3')), 1.0L / 3, 1e-18L);
   const std::string long_third = "0." + std::string(5000, '3');
   EXPECT_EQ(ConvertErrorMessage(long_third), "'" + long_third + "' is not a valid floating point value");
@@ -103,12 +103,12 @@ TEST(StrToFloat, GathersEveryDigitBeforeScaling) {
 
 TEST(StrToFloat, ReadsTheSeparatorAtEveryCall) {
   {
-    SeparatorScope comma(',');
+    DecimalSeparatorScope comma(',');
     EXPECT_EQ(StrToFloat("1,5"), 1.5L);
     EXPECT_EQ(StrToFloat(",5"), 0.5L);
     EXPECT_EQ(ConvertErrorMessage("1.5"), "'1.5' is not a valid floating point value");
   }
-  SeparatorScope dot('.');
+  DecimalSeparatorScope dot('.');
   EXPECT_EQ(StrToFloat("1.5"), 1.5L);
   EXPECT_EQ(ConvertErrorMessage("1,5"), "'1,5' is not a valid floating point value");
 }

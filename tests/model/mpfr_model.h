@@ -63,7 +63,9 @@ std::string FloatToStrF92(std::uint32_t single_bits, char separator);
 // valid for magnitudes below 10^18.
 std::string ExactFixed92(std::uint32_t single_bits, char separator);
 
-// The Calculate command's steps 1 to 5.
+// The Calculate command up to its four stored results: the six inputs
+// converted and stored as Singles, then Rn, L1, C1 and Ff, or the failure that
+// ends it. The result texts are FloatToStrF92 of the last four.
 enum class Outcome { Ok, ConvertError, Overflow, ZeroDivide, InvalidOp };
 struct Command {
   Outcome outcome = Outcome::Ok;

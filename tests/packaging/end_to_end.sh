@@ -105,7 +105,7 @@ wait_until 20 wm_ready || fail "openbox did not take over the screen"
 
 # In a sanitizer build, leaks inside system libraries are not the program's.
 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-  LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  LSAN_OPTIONS="suppressions=$here/../lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   "$program" >"$work/quembrel.log" 2>&1 &
 app_pid=$!
 

@@ -1,5 +1,6 @@
 // The committed pictures in ui/, read back from the files the window loads: their formats,
-// the pixels that the window's description pins, and the colours each may use.
+// the colours each may use, and spans of pixels whose colour each picture must keep, so
+// that a redrawn picture which moves a shape, a letter or a colour fails here.
 
 #include <gtest/gtest.h>
 
@@ -194,7 +195,7 @@ void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.file; }
 
 class PictureColours : public testing::TestWithParam<ColourCase> {};
 
-TEST_P(PictureColours, UsesOnlyTheColoursOfItsDescription) {
+TEST_P(PictureColours, UsesOnlyItsListedColours) {
   const ColourCase& expected = GetParam();
   const PictureFile& p = Load(expected.file);
   int edge_pixels = 0;
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // ---------------------------------------------------------------------------------------
-// Pixels the description pins: every pixel of each span has the given colour.
+// Fixed pixels: every pixel of each span has the given colour.
 
 struct SpanCase {
   const char* name;

@@ -59,14 +59,13 @@ struct CoreOutcome {
 
 CoreOutcome CoreCalculate(const std::array<std::string, 6>& texts) {
   CoreOutcome outcome;
-  const MathErrorBox window_box =
-      SetMathErrorBox([&](const std::string&, const std::string&) { outcome.domain_error = true; });
+  const MathErrorBoxScope box(
+      [&](const std::string&, const std::string&) { outcome.domain_error = true; });
   try {
     outcome.results = Calculate({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]});
   } catch (const Exception& e) {
     outcome.message = e.Message();
   }
-  SetMathErrorBox(window_box);
   return outcome;
 }
 

@@ -35,19 +35,6 @@ using design::TableCell;
 using design::TableFormat;
 using design::TableWriter;
 
-// Installs a math-error box for the lifetime of the object, then puts the
-// previous one back.
-class ScopedMathErrorBox {
- public:
-  explicit ScopedMathErrorBox(MathErrorBox box) : previous_(SetMathErrorBox(std::move(box))) {}
-  ~ScopedMathErrorBox() { SetMathErrorBox(std::move(previous_)); }
-  ScopedMathErrorBox(const ScopedMathErrorBox&) = delete;
-  ScopedMathErrorBox& operator=(const ScopedMathErrorBox&) = delete;
-
- private:
-  MathErrorBox previous_;
-};
-
 // Splits a batch line at its tabs. Returns the number of fields, which may be
 // more than the six it stores. Fields are a few bytes long, so one pass over
 // the bytes beats a library search per field.
@@ -89,7 +76,7 @@ void AppendToStandardError(const std::string& text, const std::string& /*caption
 // batch's common case, kept free of per-row allocations.
 int RunWindowTextBatch(LineReader& in, BufferedWriter& out, bool skip_header) {
   std::uint64_t line_number = 0;
-  ScopedMathErrorBox box([&line_number](const std::string& text, const std::string& /*caption*/) {
+  MathErrorBoxScope box([&line_number](const std::string& text, const std::string& /*caption*/) {
     WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
   });
 
@@ -157,7 +144,7 @@ void WriteStandardError(std::string_view text) {
 
 int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
   const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series, command_line.format);
-  ScopedMathErrorBox box(AppendToStandardError);
+  MathErrorBoxScope box(AppendToStandardError);
   std::vector<TableCell> cells;
   std::array<double, 3> plotted{};
   std::string error;
@@ -191,7 +178,7 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
 
   const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series, command_line.format);
   std::uint64_t line_number = 0;
-  ScopedMathErrorBox box([&line_number](const std::string& text, const std::string& /*caption*/) {
+  MathErrorBoxScope box([&line_number](const std::string& text, const std::string& /*caption*/) {
     WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
   });
 
@@ -230,7 +217,7 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
   const design::Sweep sweep = design::ParseSweep(command_line.sweep);
   const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line.si, command_line.series, command_line.format);
   const char separator = DecimalSeparator();
-  ScopedMathErrorBox box(AppendToStandardError);
+  MathErrorBoxScope box(AppendToStandardError);
 
   std::vector<design::TableColumn> columns = rows->Columns();
   columns.insert(columns.begin(), design::InputColumn(sweep.input));

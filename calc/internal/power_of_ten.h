@@ -1,4 +1,5 @@
-// Scaling by a power of ten, shared by both number conversions.
+// Scaling by a power of ten, shared by both number conversions. Internal to
+// calc/: its sources and tests include this, nothing else.
 //
 // Three tables of Extended constants, each entry the exact power of ten rounded
 // to the nearest Extended (entries up to 10^27 are exact):

@@ -1,0 +1,20 @@
+// The pieces of the decimal separator's locale lookup, each testable on its
+// own. Internal to calc/: its sources and tests include this, nothing else.
+#pragma once
+
+#include <string_view>
+
+namespace quembrel {
+
+using EnvironmentLookup = const char* (*)(const char* name);
+// The locale name that governs numbers: the first of LC_ALL, LC_NUMERIC and
+// LANG that is set and not empty, or "" when there is none.
+std::string_view NumericLocaleName(EnvironmentLookup lookup);
+// The separator for a locale's decimal point text ("." for a missing or longer one).
+char SeparatorFromRadix(const char* radix) noexcept;
+// The separator of the named locale, "." when it cannot be loaded.
+char SeparatorOfLocale(const char* locale_name);
+// The separator of the user's locale, from the process environment.
+char SeparatorFromEnvironment();
+
+}  // namespace quembrel

@@ -1,0 +1,25 @@
+// The number conversions with an explicit separator and without
+// ExtendedPrecisionScope, for callers that already run under the scope: the
+// Calculate command, which sets it once for all ten conversions, and the
+// tests, fuzzers and benchmarks that look at one path alone. Internal to
+// calc/ and its tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "calc/extended.h"
+
+namespace quembrel {
+
+// StrToFloat with `separator` in place of DecimalSeparator().
+Extended StrToFloatUnscoped(std::string_view text, char separator);
+
+// FloatToStrF (ffFixed) with `separator` in place of DecimalSeparator().
+std::string FloatToStrFUnscoped(Extended value, int precision, int digits, char separator);
+
+// The 18-digit algorithm alone, whatever the value, without the exact
+// integer path that FloatToStrF takes for the program's own format.
+std::string FloatToStrFByDigitString(Extended value, int precision, int digits, char separator);
+
+}  // namespace quembrel
