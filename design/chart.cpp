@@ -11,7 +11,7 @@ namespace quembrel::design {
 namespace {
 
 constexpr double kMarginLeft = 78;
-constexpr double kMarginRight = 18;
+constexpr double kMarginRight = 36;  // room for half of the last x label
 constexpr double kMarginTop = 34;
 constexpr double kMarginBottom = 46;
 constexpr double kPanelGap = 20;
@@ -163,8 +163,9 @@ ChartColor CurveColor(std::size_t index) { return kCurveColors[index % kCurveCol
 
 std::string TickLabel(double value, const std::string& unit, bool prefixed_unit) {
   // A prefix without a unit ("500 m") reads as metres: bare numbers then.
+  // Bare numbers keep up to 6 digits, so 40000 is not 4e+04.
   std::string text = prefixed_unit && !unit.empty() ? FormatEngineering(value, unit, 3)
-                                                    : FormatSignificant(value, 3);
+                                                    : FormatSignificant(value, 6);
   // Drop the zeros that end the mantissa, and its point if nothing is left.
   const std::size_t end = text.find_first_of("e ");
   const std::size_t mantissa_end = end == std::string::npos ? text.size() : end;

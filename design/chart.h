@@ -116,7 +116,8 @@ ChartScene LayoutChart(const ChartData& data, double width, double height);
 
 // A tick label: the value with up to 3 significant digits and the SI prefix
 // of FormatEngineering, trailing zeros dropped ("10 mH", "2.5 kHz"); without
-// a unit, or without a prefixed one, the bare number ("0.5", "0.03", "2e+04").
+// a unit, or without a prefixed one, the bare number with up to 6 digits
+// ("0.5", "0.03", "40000", "1.5e+06").
 std::string TickLabel(double value, const std::string& unit, bool prefixed_unit = true);
 
 }  // namespace quembrel::design

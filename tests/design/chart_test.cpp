@@ -79,7 +79,9 @@ TEST(Chart, TickLabels) {
   EXPECT_EQ(TickLabel(0, "F"), "0 F");
   EXPECT_EQ(TickLabel(25, ""), "25");
   EXPECT_EQ(TickLabel(0.5, ""), "0.5");
-  EXPECT_EQ(TickLabel(20000, "uH", false), "2e+04");
+  EXPECT_EQ(TickLabel(40000, "uH", false), "40000");
+  EXPECT_EQ(TickLabel(0.1 + 0.2, "uF", false), "0.3");  // a step's rounding noise
+  EXPECT_EQ(TickLabel(1.5e6, "uH", false), "1.5e+06");
   EXPECT_EQ(TickLabel(0.05, "uF", false), "0.05");
 }
 
