@@ -11,6 +11,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
+  // The icon sits in the window's static library, which the linker would drop unasked.
+  Q_INIT_RESOURCE(designer);
   QApplication::setApplicationName(QStringLiteral("quembrel-design"));
   QApplication::setApplicationDisplayName(QStringLiteral("Quembrel Designer"));
   QApplication::setApplicationVersion(QStringLiteral(QUEMBREL_VERSION));
