@@ -51,7 +51,7 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
          "design takes 2\u03c0\u00b7fc, and its C1 and Ff are in farads and hertz whatever its "
          "labels say: see Help \u203a About the numbers."));
   QFont small = window_line_->font();
-  small.setPointSizeF(small.pointSizeF() * 0.9);
+  if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.9);
   window_line_->setFont(small);
   column->addWidget(window_line_);
 
@@ -139,6 +139,7 @@ void DesignerWindow::Recompute() {
       reason = QString::fromStdString(e.what());
     }
   }
+  no_design_reason_ = reason;
   if (design_)
     results_->ShowDesign(*design_, DecimalSeparator());
   else
@@ -152,7 +153,7 @@ void DesignerWindow::Recompute() {
 void DesignerWindow::UpdateChart() {
   sweep_.reset();
   if (!design_) {
-    chart_->Clear(results_->Status().isEmpty() ? QString() : results_->Status());
+    chart_->Clear(no_design_reason_);
     return;
   }
   auto resolved = sweep_controls_->Resolve(values_);

@@ -63,6 +63,7 @@ class DesignerWindow : public QMainWindow {
 
   design::DesignInputs values_{};
   std::optional<design::Design> design_;
+  QString no_design_reason_;  // why design_ is empty
   std::optional<design::Sweep> sweep_;
 };
 

@@ -73,10 +73,10 @@ int main(int argc, char* argv[]) {
   const Figures u = Summarise(update_ms), p = Summarise(painted_ms);
   std::printf("keystrokes                 %d (a digit appended to fc, then taken away)\n",
               keystrokes);
-  std::printf("key -> results and chart   median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n",
-              u.median, u.p95, u.max);
-  std::printf("... and window repainted   median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n",
-              p.median, p.p95, p.max);
+  std::printf("key -> results and chart   median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", u.median,
+              u.p95, u.max);
+  std::printf("... and window repainted   median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", p.median,
+              p.p95, p.max);
   std::printf("p95 with repaint / 16 ms   %.3f  (goal below 1)  %s\n", p.p95 / 16,
               p.p95 < 16 ? "met" : "NOT MET");
   return 0;

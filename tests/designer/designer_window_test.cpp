@@ -96,6 +96,7 @@ class DesignerWindowTest : public DesignerTest {
     QVERIFY2(status.startsWith("No design: "), qPrintable(status));
     if (!reason.isEmpty()) QVERIFY(status.endsWith(reason));
     QVERIFY(!Window().Chart()->HasChart());
+    if (!reason.isEmpty()) QCOMPARE(Window().Chart()->Reason(), reason);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 
     // Typing a good value again takes the mark back.
