@@ -15,6 +15,8 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libbenchmark-dev
   xvfb xauth locales libxcb1-dev
+  # the designer's export test reads its CSV with Python's csv module
+  python3
   # installing and packaging: the Debian package, its checks, and the program
   # driven on a real X server under a small window manager
   dpkg-dev file gzip desktop-file-utils appstream lintian
