@@ -128,7 +128,11 @@ std::string ChartSvg(const ChartScene& scene) {
     out += AnchorName(text.anchor);
     out += "\" fill=\"" + Rgb(text.color) + "\"";
     if (text.bold) out += " font-weight=\"bold\"";
-    out += ">" + XmlEscaped(text.text) + "</text>\n";
+    // Appended piece by piece: gcc 12 at -O3 reads ">" + string as an
+    // overlapping copy (a false -Wrestrict) and the bench build fails on it.
+    out += '>';
+    out += XmlEscaped(text.text);
+    out += "</text>\n";
   }
   out += "</svg>\n";
   return out;
