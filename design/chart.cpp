@@ -66,9 +66,13 @@ double NiceStep(double raw) {
 
 void SetLinear(ChartAxis& axis, Range range) {
   if (range.empty()) range = {0, 1};
-  if (range.min == range.max) {
-    const double pad = range.min == 0 ? 1 : std::abs(range.min) * 0.1;
-    range = {range.min - pad, range.max + pad};
+  // A range within rounding of one value (a curve that is flat but for its
+  // last bits) is one value: steps of its width would number beyond 2^53, and
+  // counting ticks by them would never end.
+  if (range.max - range.min <= std::max(std::abs(range.min), std::abs(range.max)) * 1e-9) {
+    const double centre = range.min + (range.max - range.min) / 2;
+    const double pad = centre == 0 ? 1 : std::abs(centre) * 0.1;
+    range = {centre - pad, centre + pad};
   }
   double step = NiceStep((range.max - range.min) / 5);
   if (!std::isfinite(step) || step <= 0) step = range.max - range.min;

@@ -28,7 +28,8 @@ test_packages=(
   # test and benchmark libraries
   libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libbenchmark-dev
   xvfb xauth locales libxcb1-dev
-  # quembrel-calc's formats and chart read back by real parsers and a renderer
+  # quembrel-calc's formats and chart, and the designer's CSV export, read back
+  # by real parsers and a renderer
   python3 librsvg2-bin
   # the installed files and the Debian package checked, and the program
   # driven on a real X server under a small window manager

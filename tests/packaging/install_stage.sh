@@ -22,12 +22,15 @@ expect() {
 }
 expect -x bin/quembrel
 expect -x bin/quembrel-calc
+expect -x bin/quembrel-design
 expect -f share/applications/org.quembrel.Quembrel.desktop
+expect -f share/applications/org.quembrel.Designer.desktop
 expect -f share/metainfo/org.quembrel.Quembrel.metainfo.xml
 for size in 16 24 32 48 64 128 256; do
   expect -f "share/icons/hicolor/${size}x${size}/apps/org.quembrel.Quembrel.png"
 done
 expect -f share/man/man1/quembrel.1.gz
+expect -f share/man/man1/quembrel-design.1.gz
 expect -f share/man/man1/quembrel-calc.1.gz
 expect -f share/doc/quembrel/copyright
 expect -f share/doc/quembrel/changelog.gz

@@ -1,0 +1,46 @@
+// The sweep chart on screen: lays out the chart data at the widget's size
+// with the same code as the SVG export, and paints the scene. Without data it
+// shows why there is no chart.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "design/chart.h"
+
+namespace quembrel::designer {
+
+class ChartWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ChartWidget(QWidget* parent = nullptr);
+
+  void SetData(design::ChartData data);
+  // No chart; reason says why ("q must be greater than 0").
+  void Clear(const QString& reason);
+
+  bool HasChart() const { return data_.has_value(); }
+  const QString& Reason() const { return reason_; }
+  // The scene as laid out for the current size (empty without a chart).
+  const design::ChartScene& Scene() const { return scene_; }
+  // The same chart laid out at another size, for the exports.
+  design::ChartScene SceneAt(double width, double height) const;
+
+  QSize sizeHint() const override { return {640, 460}; }
+  QSize minimumSizeHint() const override { return {320, 280}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Relayout();
+
+  std::optional<design::ChartData> data_;
+  design::ChartScene scene_;
+  QString reason_;
+};
+
+}  // namespace quembrel::designer

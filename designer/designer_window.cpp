@@ -1,0 +1,247 @@
+#include "designer/designer_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "calc/decimal_separator.h"
+#include "calc/exceptions.h"
+#include "calc/str_to_float.h"
+#include "designer/chart_widget.h"
+#include "designer/designer_settings.h"
+#include "designer/exports.h"
+#include "designer/inputs_panel.h"
+#include "designer/results_panel.h"
+#include "designer/sweep_controls.h"
+#include "designer/sweep_table.h"
+#include "designer/window_line.h"
+
+namespace quembrel::designer {
+
+using design::Input;
+
+DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
+    : QMainWindow(parent), settings_path_(settings_path) {
+  setWindowTitle(tr("Quembrel Designer"));
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  auto* top = new QHBoxLayout;
+  inputs_ = new InputsPanel(central);
+  results_ = new ResultsPanel(central);
+  top->addWidget(inputs_, 1);
+  top->addWidget(results_, 1);
+  column->addLayout(top);
+
+  window_line_ = new QLabel(central);
+  window_line_->setObjectName(QStringLiteral("window_line"));
+  window_line_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  window_line_->setFocusPolicy(Qt::TabFocus);
+  window_line_->setAccessibleName(tr("The Quembrel window's results for these inputs"));
+  window_line_->setToolTip(
+      tr("What the Quembrel window shows for the same six inputs. It takes m\u00b7fc where the "
+         "design takes 2\u03c0\u00b7fc, and its C1 and Ff are in farads and hertz whatever its "
+         "labels say: see Help \u203a About the numbers."));
+  QFont small = window_line_->font();
+  if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.9);
+  window_line_->setFont(small);
+  column->addWidget(window_line_);
+
+  sweep_controls_ = new SweepControls(central);
+  column->addWidget(sweep_controls_);
+  chart_ = new ChartWidget(central);
+  column->addWidget(chart_, 1);
+  setCentralWidget(central);
+
+  BuildMenus();
+
+  // Ctrl+C in a field without a selection copies the four results.
+  for (QLineEdit* edit : central->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+
+  const DesignerSettings settings = LoadSettings(settings_path_);
+  inputs_->SetTexts(settings.inputs);
+  results_->SetSeries(settings.series);
+  sweep_controls_->SetChoice(settings.chart);
+  if (settings.geometry.isEmpty() || !restoreGeometry(settings.geometry)) resize(900, 820);
+
+  connect(inputs_, &InputsPanel::Changed, this, &DesignerWindow::Recompute);
+  connect(results_, &ResultsPanel::SeriesChanged, this, &DesignerWindow::Recompute);
+  connect(sweep_controls_, &SweepControls::Changed, this, &DesignerWindow::UpdateChart);
+  Recompute();
+  inputs_->Edit(Input::kM)->setFocus();
+}
+
+void DesignerWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  QAction* svg = file->addAction(tr("Export Chart as &SVG\u2026"), this, [this] {
+    ExportWithDialog(tr("Export Chart as SVG"), tr("SVG pictures (*.svg)"), "svg",
+                     &DesignerWindow::ExportSvgTo);
+  });
+  svg->setShortcut(QKeySequence(tr("Ctrl+E")));
+  QAction* png = file->addAction(tr("Export Chart as &PNG\u2026"), this, [this] {
+    ExportWithDialog(tr("Export Chart as PNG"), tr("PNG pictures (*.png)"), "png",
+                     &DesignerWindow::ExportPngTo);
+  });
+  png->setShortcut(QKeySequence(tr("Ctrl+Shift+E")));
+  QAction* csv = file->addAction(tr("Export Sweep as &CSV\u2026"), this, [this] {
+    ExportWithDialog(tr("Export Sweep as CSV"), tr("CSV tables (*.csv)"), "csv",
+                     &DesignerWindow::ExportCsvTo);
+  });
+  csv->setShortcut(QKeySequence::Save);
+  file->addSeparator();
+  QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
+  quit->setShortcut(QKeySequence::Quit);
+
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  QAction* copy = edit->addAction(tr("&Copy Results"), this, &DesignerWindow::CopyResults);
+  copy->setShortcut(QKeySequence::Copy);
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  QAction* numbers =
+      help->addAction(tr("About the &Numbers"), this, &DesignerWindow::ShowNumbersHelp);
+  numbers->setShortcut(QKeySequence::HelpContents);
+  help->addAction(tr("&About Quembrel Designer"), this, &DesignerWindow::ShowAbout);
+}
+
+void DesignerWindow::Recompute() {
+  const auto texts = inputs_->Texts();
+  QString reason;
+  for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    const auto input = static_cast<Input>(i);
+    QString problem;
+    try {
+      values_[i] = static_cast<double>(StrToFloat(texts[i]));
+      if (const auto error = design::CheckInput(input, values_[i]))
+        problem = QString::fromStdString(error->what());
+    } catch (const Exception& e) {
+      problem = QString::fromStdString(e.Message());
+    }
+    if (problem.isEmpty()) {
+      inputs_->Unmark(input);
+    } else {
+      inputs_->Mark(input, problem);
+      if (reason.isEmpty()) reason = problem;
+    }
+  }
+  design_.reset();
+  if (reason.isEmpty()) {
+    try {
+      design_ = design::ComputeDesign(values_);
+    } catch (const design::DesignError& e) {
+      reason = QString::fromStdString(e.what());
+    }
+  }
+  no_design_reason_ = reason;
+  if (design_)
+    results_->ShowDesign(*design_, DecimalSeparator());
+  else
+    results_->ShowNone(reason);
+
+  window_line_->setText(QString::fromStdString(
+      WindowLine({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]})));
+  UpdateChart();
+}
+
+void DesignerWindow::UpdateChart() {
+  sweep_.reset();
+  if (!design_) {
+    chart_->Clear(no_design_reason_);
+    return;
+  }
+  auto resolved = sweep_controls_->Resolve(values_);
+  if (const QString* reason = std::get_if<QString>(&resolved)) {
+    chart_->Clear(*reason);
+    return;
+  }
+  sweep_ = std::get<design::Sweep>(resolved);
+  chart_->SetData(SweepChartData(values_, *sweep_, *design_));
+}
+
+QString DesignerWindow::WindowLineText() const { return window_line_->text(); }
+
+void DesignerWindow::CopyResults() { QGuiApplication::clipboard()->setText(results_->AsText()); }
+
+bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Left unaccepted, the key goes on to the window's Copy Results.
+    if (edit != nullptr && key->matches(QKeySequence::Copy) && !edit->hasSelectedText())
+      return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+QString DesignerWindow::ExportSvgTo(const QString& path) const {
+  if (!chart_->HasChart()) return tr("There is no chart to export: %1").arg(chart_->Reason());
+  return ExportSvg(path, chart_->Scene());
+}
+
+QString DesignerWindow::ExportPngTo(const QString& path) const {
+  if (!chart_->HasChart()) return tr("There is no chart to export: %1").arg(chart_->Reason());
+  return ExportPng(path, chart_->Scene(), chart_->font().family(), chart_->devicePixelRatioF());
+}
+
+QString DesignerWindow::ExportCsvTo(const QString& path) const {
+  if (!design_ || !sweep_) return tr("There is no sweep to export: %1").arg(chart_->Reason());
+  return ExportText(path, SweepCsv(values_, *sweep_, results_->Series(), DecimalSeparator()));
+}
+
+void DesignerWindow::ExportWithDialog(const QString& title, const QString& filter,
+                                      const QString& suffix,
+                                      QString (DesignerWindow::*write)(const QString&) const) {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QString path = QFileDialog::getSaveFileName(
+      this, title, folder + QStringLiteral("/quembrel-design.") + suffix, filter);
+  if (path.isEmpty()) return;
+  if (!path.contains(QLatin1Char('.'))) path += QLatin1Char('.') + suffix;
+  const QString error = (this->*write)(path);
+  if (!error.isEmpty()) QMessageBox::warning(this, title, error);
+}
+
+void DesignerWindow::SaveNow() const {
+  DesignerSettings settings;
+  settings.inputs = inputs_->TextList();
+  settings.series = results_->Series();
+  settings.chart = sweep_controls_->Choice();
+  settings.geometry = saveGeometry();
+  SaveSettings(settings_path_, settings);
+}
+
+void DesignerWindow::closeEvent(QCloseEvent* event) {
+  SaveNow();
+  event->accept();
+}
+
+void DesignerWindow::ShowNumbersHelp() {
+  QMessageBox::information(
+      this, tr("About the Numbers"),
+      tr("<p>The design follows the physics in SI units, with \u03c9 = 2\u03c0\u00b7fc:</p>"
+         "<p>Rn = Eo / In<br>L1 = (Em1 / Eo)\u00b7Rn / \u03c9<br>"
+         "C1 = (q + 1) / (\u03c9\u00b2\u00b7L1)<br>Ff = fc / \u221a(q + 1)</p>"
+         "<p>The line \u201cQuembrel window\u201d shows what the Quembrel window computes for "
+         "the same inputs, digit for digit. That window takes m\u00b7fc where the physics takes "
+         "2\u03c0\u00b7fc, and its C1 and Ff are in farads and hertz, not in the \u00b5F and kHz "
+         "of its labels. So its L1 and C1 are the design's times 2\u03c0/m, its Ff the design's "
+         "times m, and its Rn the same. For 2, 100, 8, 12, 20, 2: 20000 \u00b5H = 6.366 mH "
+         "\u00d7 \u03c0; 0.03 (0.02625 F) = 8.356 mF \u00d7 \u03c0; 43.64 = 21.82 Hz \u00d7 2.</p>"
+         "<p>Build from the design's numbers, or from the standard parts at or above them.</p>"));
+}
+
+void DesignerWindow::ShowAbout() {
+  QMessageBox::about(this, tr("About Quembrel Designer"),
+                     tr("<p><b>Quembrel Designer</b> %1</p>"
+                        "<p>The L-section LC smoothing filter behind a multi-phase rectifier, "
+                        "designed in SI units as you type, with standard parts and a chart.</p>")
+                         .arg(QApplication::applicationVersion()));
+}
+
+}  // namespace quembrel::designer

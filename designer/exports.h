@@ -1,0 +1,22 @@
+// Writing the chart and the sweep to files. Each file is written whole or
+// not at all (a failed export leaves an older file as it was). The functions
+// return an empty text on success, else the reason for the user.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "design/chart.h"
+
+namespace quembrel::designer {
+
+// The scene as SVG text, from the same layout that the screen shows.
+QString ExportSvg(const QString& path, const design::ChartScene& scene);
+// The scene painted into a PNG of scale × its size in pixels, sharp on a
+// high-density screen at scale 2.
+QString ExportPng(const QString& path, const design::ChartScene& scene, const QString& family,
+                  double scale);
+// Any text, UTF-8, as it is.
+QString ExportText(const QString& path, const std::string& text);
+
+}  // namespace quembrel::designer

@@ -1,0 +1,118 @@
+#include "designer/inputs_panel.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace quembrel::designer {
+namespace {
+
+using design::Input;
+
+struct InputText {
+  const char* label;
+  const char* unit;
+  const char* what;  // accessible name
+  const char* tooltip;
+};
+
+// In the order of design::Input.
+const std::array<InputText, design::kInputCount> kTexts = {{
+    {"m", "phases", "m, number of phases",
+     "m: the number of phases of the rectifier, a whole number of at least 1"},
+    {"fc", "Hz", "fc, ripple frequency in hertz",
+     "fc: the frequency of the ripple's fundamental, in hertz"},
+    {"Em1", "V", "Em1, ripple amplitude in volts",
+     "Em1: the amplitude of the ripple's fundamental at the filter's input, in volts"},
+    {"Eo", "V", "Eo, DC voltage in volts",
+     "Eo: the direct voltage at the filter's input, in volts"},
+    {"q", "", "q, smoothing factor",
+     "q: the smoothing factor, how many times the filter reduces the ripple"},
+    {"In", "A", "In, load current in amperes", "In: the load's direct current, in amperes"},
+}};
+
+}  // namespace
+
+InputsPanel::InputsPanel(QWidget* parent) : QGroupBox(tr("Inputs"), parent) {
+  auto* grid = new QGridLayout(this);
+  const QIcon warning_icon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    const InputText& t = kTexts[i];
+    const int row = static_cast<int>(i);
+    Row& r = rows_[i];
+    auto* name = new QLabel(QString::fromUtf8(t.label), this);
+    r.edit = new QLineEdit(this);
+    r.edit->setObjectName(QString::fromUtf8(t.label));
+    r.edit->setAccessibleName(tr(t.what));
+    r.edit->setToolTip(tr(t.tooltip));
+    r.edit->setMinimumWidth(r.edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 12);
+    name->setBuddy(r.edit);
+    name->setToolTip(r.edit->toolTip());
+    auto* unit = new QLabel(QString::fromUtf8(t.unit), this);
+    r.reason = new QLabel(this);
+    r.reason->setObjectName(QString::fromUtf8(t.label) + QStringLiteral("_reason"));
+    r.reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette red = r.reason->palette();
+    red.setColor(QPalette::WindowText, QColor(190, 20, 20));
+    r.reason->setPalette(red);
+    r.warning = new QAction(warning_icon, QString(), r.edit);
+    grid->addWidget(name, row, 0);
+    grid->addWidget(r.edit, row, 1);
+    grid->addWidget(unit, row, 2);
+    grid->addWidget(r.reason, row, 3);
+    connect(r.edit, &QLineEdit::textChanged, this, &InputsPanel::Changed);
+  }
+  grid->setColumnStretch(3, 1);
+  // Tab order follows the input order.
+  for (std::size_t i = 1; i < design::kInputCount; ++i)
+    setTabOrder(rows_[i - 1].edit, rows_[i].edit);
+}
+
+QLineEdit* InputsPanel::Edit(Input input) const {
+  return rows_[static_cast<std::size_t>(input)].edit;
+}
+
+std::array<std::string, design::kInputCount> InputsPanel::Texts() const {
+  std::array<std::string, design::kInputCount> texts;
+  for (std::size_t i = 0; i < design::kInputCount; ++i)
+    texts[i] = rows_[i].edit->text().toStdString();
+  return texts;
+}
+
+QStringList InputsPanel::TextList() const {
+  QStringList texts;
+  for (const Row& r : rows_) texts << r.edit->text();
+  return texts;
+}
+
+void InputsPanel::SetTexts(const QStringList& texts) {
+  for (std::size_t i = 0; i < design::kInputCount && i < static_cast<std::size_t>(texts.size());
+       ++i)
+    rows_[i].edit->setText(texts[static_cast<qsizetype>(i)]);
+}
+
+void InputsPanel::Mark(Input input, const QString& reason) {
+  Row& r = rows_[static_cast<std::size_t>(input)];
+  if (r.reason->text() == reason) return;
+  r.reason->setText(reason);
+  r.warning->setToolTip(reason);
+  r.edit->setAccessibleDescription(reason);
+  if (!r.edit->actions().contains(r.warning))
+    r.edit->addAction(r.warning, QLineEdit::TrailingPosition);
+}
+
+void InputsPanel::Unmark(Input input) {
+  Row& r = rows_[static_cast<std::size_t>(input)];
+  if (r.reason->text().isEmpty()) return;
+  r.reason->clear();
+  r.edit->setAccessibleDescription(QString());
+  r.edit->removeAction(r.warning);
+}
+
+QString InputsPanel::Reason(Input input) const {
+  return rows_[static_cast<std::size_t>(input)].reason->text();
+}
+
+}  // namespace quembrel::designer

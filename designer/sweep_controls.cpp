@@ -1,0 +1,119 @@
+#include "designer/sweep_controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+#include "calc/decimal_separator.h"
+#include "calc/exceptions.h"
+#include "calc/str_to_float.h"
+#include "design/engineering_notation.h"
+#include "designer/sweep_table.h"
+
+namespace quembrel::designer {
+
+using design::Input;
+
+SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  input_ = new QComboBox(this);
+  input_->setObjectName(QStringLiteral("chart_input"));
+  for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    const auto input = static_cast<Input>(i);
+    if (Chartable(input))
+      input_->addItem(QString::fromUtf8(design::InputName(input).data(),
+                                        static_cast<qsizetype>(design::InputName(input).size())),
+                      static_cast<int>(i));
+  }
+  input_->setAccessibleName(tr("Input on the chart's horizontal axis"));
+  auto* input_label = new QLabel(tr("&Chart against"), this);
+  input_label->setBuddy(input_);
+
+  around_ = new QCheckBox(tr("&Around the design (\u00f7 4 to \u00d7 4)"), this);
+  around_->setObjectName(QStringLiteral("around_design"));
+  around_->setToolTip(tr("Sweep from a quarter of the input's value to four times it"));
+  from_ = new QLineEdit(this);
+  from_->setObjectName(QStringLiteral("sweep_from"));
+  from_->setAccessibleName(tr("Chart from"));
+  to_ = new QLineEdit(this);
+  to_->setObjectName(QStringLiteral("sweep_to"));
+  to_->setAccessibleName(tr("Chart to"));
+  auto* from_label = new QLabel(tr("&from"), this);
+  from_label->setBuddy(from_);
+  auto* to_label = new QLabel(tr("&to"), this);
+  to_label->setBuddy(to_);
+  logarithmic_ = new QCheckBox(tr("&Logarithmic"), this);
+  logarithmic_->setObjectName(QStringLiteral("logarithmic"));
+  logarithmic_->setChecked(true);
+  around_->setChecked(true);
+
+  row->addWidget(input_label);
+  row->addWidget(input_);
+  row->addWidget(around_);
+  row->addWidget(from_label);
+  row->addWidget(from_);
+  row->addWidget(to_label);
+  row->addWidget(to_);
+  row->addWidget(logarithmic_);
+  row->addStretch(1);
+
+  connect(input_, &QComboBox::currentIndexChanged, this, &SweepControls::Changed);
+  connect(around_, &QCheckBox::toggled, this, [this] {
+    UpdateEditable();
+    emit Changed();
+  });
+  connect(logarithmic_, &QCheckBox::toggled, this, &SweepControls::Changed);
+  // Only the user's edits: Resolve writes the bounds it picks around the design.
+  connect(from_, &QLineEdit::textEdited, this, &SweepControls::Changed);
+  connect(to_, &QLineEdit::textEdited, this, &SweepControls::Changed);
+  UpdateEditable();
+}
+
+void SweepControls::UpdateEditable() {
+  from_->setReadOnly(around_->isChecked());
+  to_->setReadOnly(around_->isChecked());
+}
+
+SweepChoice SweepControls::Choice() const {
+  return {static_cast<Input>(input_->currentData().toInt()), around_->isChecked(), from_->text(),
+          to_->text(), logarithmic_->isChecked()};
+}
+
+void SweepControls::SetChoice(const SweepChoice& choice) {
+  const int index = input_->findData(static_cast<int>(choice.input));
+  if (index >= 0) input_->setCurrentIndex(index);
+  around_->setChecked(choice.around_design);
+  from_->setText(choice.from);
+  to_->setText(choice.to);
+  logarithmic_->setChecked(choice.logarithmic);
+  UpdateEditable();
+}
+
+std::variant<design::Sweep, QString> SweepControls::Resolve(const design::DesignInputs& inputs) {
+  const SweepChoice choice = Choice();
+  design::Sweep sweep = DefaultSweep(choice.input, design::At(inputs, choice.input));
+  sweep.logarithmic = choice.logarithmic;
+  if (choice.around_design) {
+    const char separator = DecimalSeparator();
+    from_->setText(QString::fromStdString(design::ShortestText(sweep.from, separator)));
+    to_->setText(QString::fromStdString(design::ShortestText(sweep.to, separator)));
+    return sweep;
+  }
+  try {
+    sweep.from = static_cast<double>(StrToFloat(choice.from.toStdString()));
+    sweep.to = static_cast<double>(StrToFloat(choice.to.toStdString()));
+  } catch (const Exception& e) {
+    return QString::fromStdString(e.Message());
+  }
+  if (!std::isfinite(sweep.from) || !std::isfinite(sweep.to))
+    return tr("the chart's range must be finite");
+  if (sweep.logarithmic && !(sweep.from > 0 && sweep.to > 0))
+    return tr("a logarithmic chart needs a range above 0");
+  return sweep;
+}
+
+}  // namespace quembrel::designer

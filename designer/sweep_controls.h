@@ -1,0 +1,60 @@
+// The chart's choices: the input to sweep and its range. By default the range
+// follows the design, from the input's value ÷ 4 to × 4 on a logarithmic
+// axis; unticking "around the design" lets the user type the bounds.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <variant>
+
+#include "design/si_design.h"
+#include "design/sweep.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace quembrel::designer {
+
+struct SweepChoice {
+  design::Input input = design::Input::kFc;
+  bool around_design = true;
+  QString from, to;  // as typed; used when not around the design
+  bool logarithmic = true;
+};
+
+class SweepControls : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SweepControls(QWidget* parent = nullptr);
+
+  SweepChoice Choice() const;
+  void SetChoice(const SweepChoice& choice);
+  // The inputs that change the design (m does not), in the list's order.
+  static bool Chartable(design::Input input) { return input != design::Input::kM; }
+
+  // The sweep for the current inputs, or why there is none. Around the
+  // design, the bound fields show the range it picked.
+  std::variant<design::Sweep, QString> Resolve(const design::DesignInputs& inputs);
+
+  QComboBox* InputBox() const { return input_; }
+  QLineEdit* FromEdit() const { return from_; }
+  QLineEdit* ToEdit() const { return to_; }
+  QCheckBox* AroundBox() const { return around_; }
+  QCheckBox* LogarithmicBox() const { return logarithmic_; }
+
+ signals:
+  void Changed();
+
+ private:
+  void UpdateEditable();
+
+  QComboBox* input_ = nullptr;
+  QCheckBox* around_ = nullptr;
+  QLineEdit* from_ = nullptr;
+  QLineEdit* to_ = nullptr;
+  QCheckBox* logarithmic_ = nullptr;
+};
+
+}  // namespace quembrel::designer

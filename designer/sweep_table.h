@@ -1,0 +1,34 @@
+// The sweep behind the chart and the CSV export: one input varied over a
+// range while the other five keep their current values. One sweep, two uses,
+// so that the exported table holds exactly the points the chart draws.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "design/chart.h"
+#include "design/e_series.h"
+#include "design/si_design.h"
+#include "design/sweep.h"
+
+namespace quembrel::designer {
+
+// The points charted: enough for smooth curves at any window size, few enough
+// to lay out well within a frame.
+inline constexpr std::uint32_t kSweepPoints = 121;
+
+// The default range around a value: value ÷ 4 to value × 4, logarithmic.
+design::Sweep DefaultSweep(design::Input input, double value);
+
+// L1, C1 and Ff at each point of the sweep (NaN where the design fails), with
+// the current design marked when its value lies in the swept range.
+design::ChartData SweepChartData(const design::DesignInputs& inputs, const design::Sweep& sweep,
+                                 const design::Design& current);
+
+// The sweep as CSV with the columns of quembrel-calc's sweep table: the swept
+// input, then the design's (and the standard parts' with a series). A point
+// whose design fails keeps its input and holds "error" and the message.
+std::string SweepCsv(const design::DesignInputs& inputs, const design::Sweep& sweep,
+                     const std::optional<design::ESeries>& series, char decimal_separator);
+
+}  // namespace quembrel::designer

@@ -1,0 +1,323 @@
+// The chart on screen against the design's values, and the three exports
+// read back with real parsers.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <cmath>
+
+#include "calc/decimal_separator.h"
+#include "designer/chart_widget.h"
+#include "designer/results_panel.h"
+#include "designer/sweep_controls.h"
+#include "designer_fixture.h"
+
+using quembrel::design::Input;
+
+namespace quembrel::testing {
+namespace {
+
+// The values of the worked example 2 100 8 12 20 2, worked out by hand; away
+// from fc = 100, L1 and C1 go as 1/fc and Ff as fc.
+constexpr double kL1 = 6.366197723675814e-3;
+constexpr double kC1 = 8.355634512324505e-3;
+constexpr double kFf = 21.821789023599237;
+double L1At(double fc) { return kL1 * 100 / fc; }
+double C1At(double fc) { return kC1 * 100 / fc; }
+double FfAt(double fc) { return kFf * fc / 100; }
+
+QColor CurveColor(std::size_t curve) {
+  const design::ChartColor c = design::CurveColor(curve);
+  return QColor(c.r, c.g, c.b);
+}
+
+bool Near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+             std::abs(a.blue() - b.blue()) <=
+         60;
+}
+
+// Whether a pixel of the colour lies within 1 pixel of (x, y).
+bool ColourAround(const QImage& image, double x, double y, QColor colour) {
+  const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (image.valid(cx + dx, cy + dy) && Near(image.pixelColor(cx + dx, cy + dy), colour))
+        return true;
+  return false;
+}
+
+// Checks the three curves at fc and the marks at fc = 100 in a picture of
+// the scene at the given scale.
+void CheckCurvesAndMarks(const QImage& image, const design::ChartScene& scene, double scale) {
+  QCOMPARE(scene.panels.size(), std::size_t{3});
+  QCOMPARE(scene.markers.size(), std::size_t{3});
+  const std::array<double (*)(double), 3> value_at = {L1At, C1At, FfAt};
+  const std::array<double, 3> mark = {kL1, kC1, kFf};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const design::ChartAxis& y = scene.panels[i].y;
+    // The mark sits at the design's value, in the curve's colour.
+    const double mx = scene.x.Map(100), my = y.Map(mark[i]);
+    QVERIFY2(ColourAround(image, mx * scale, my * scale, CurveColor(i)),
+             qPrintable(QString("no mark of curve %1 at %2, %3").arg(i).arg(mx).arg(my)));
+    QCOMPARE(scene.markers[i].center.x, mx);
+    QVERIFY(std::abs(scene.markers[i].center.y - my) < 0.5);
+    // The curve passes through points on both sides of the mark, and far from it.
+    for (const double fc : {30.0, 60.0, 90.0, 111.0, 160.0, 350.0}) {
+      const double px = scene.x.Map(fc), py = y.Map(value_at[i](fc));
+      QVERIFY2(
+          ColourAround(image, px * scale, py * scale, CurveColor(i)),
+          qPrintable(QString("curve %1 misses fc %2 at %3, %4").arg(i).arg(fc).arg(px).arg(py)));
+    }
+    // And nowhere near a wrong value: half the value lies off the curve.
+    const double off = y.Map(value_at[i](160) * 0.5);
+    if (std::abs(off - y.Map(value_at[i](160))) > 6)
+      QVERIFY(!ColourAround(image, scene.x.Map(160) * scale, off * scale, CurveColor(i)));
+  }
+}
+
+QString RunPython(const QString& script, const QString& argument) {
+  QProcess python;
+  python.start("/usr/bin/python3", {"-c", script, argument});
+  if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    return "python failed: " + QString::fromUtf8(python.readAllStandardError());
+  return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+// Parses a CSV file with Python's csv module and prints its rows as JSON.
+const char* const kCsvToJson =
+    "import csv, json, sys\n"
+    "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+    "    print(json.dumps(list(csv.reader(f, strict=True))))\n";
+
+QJsonArray ReadCsv(const QString& path) {
+  const QString json = RunPython(kCsvToJson, path);
+  const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+  if (!doc.isArray()) qWarning("%s", qPrintable(json));
+  return doc.array();
+}
+
+double CsvNumber(const QJsonValue& field, char separator) {
+  QString text = field.toString();
+  if (separator != '.') text.replace(QLatin1Char(separator), QLatin1Char('.'));
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  return ok ? value : std::nan("");
+}
+
+}  // namespace
+
+class DesignerChartTest : public DesignerTest {
+  Q_OBJECT
+
+ private slots:
+  void the_curves_pass_through_the_marked_design() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    QCOMPARE(Window().Sweep()->InputBox()->currentText(), QString("fc"));
+    designer::ChartWidget* chart = Window().Chart();
+    QVERIFY(chart->HasChart());
+    const QImage image = chart->grab().toImage();
+    CheckCurvesAndMarks(image, chart->Scene(), image.devicePixelRatio());
+  }
+
+  void the_chart_follows_the_inputs() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    const design::ChartScene before = Window().Chart()->Scene();
+    TypeInto(Input::kFc, "400");
+    const design::ChartScene& after = Window().Chart()->Scene();
+    // Around the design: the range moved with fc, the mark stays in its middle.
+    QCOMPARE(after.x.Map(400), before.x.Map(100));
+    QCOMPARE(after.markers.size(), std::size_t{3});
+    QVERIFY(std::abs(after.markers[0].center.x - after.x.Map(400)) < 1e-9);
+    QVERIFY(std::abs(after.markers[2].center.y - after.panels[2].y.Map(4 * kFf)) < 0.5);
+    QCOMPARE(Window().Sweep()->FromEdit()->text(), QString("100"));
+    QCOMPARE(Window().Sweep()->ToEdit()->text(), QString("1600"));
+  }
+
+  void a_curve_flat_but_for_rounding_is_charted_data() {
+    QTest::addColumn<bool>("logarithmic");
+    QTest::newRow("logarithmic") << true;
+    QTest::newRow("linear") << false;
+  }
+  void a_curve_flat_but_for_rounding_is_charted() {
+    QFETCH(bool, logarithmic);
+    // Ff does not depend on In; computed per point it differs in its last bits.
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    designer::SweepControls* sweep = Window().Sweep();
+    sweep->LogarithmicBox()->setChecked(logarithmic);
+    sweep->InputBox()->setCurrentIndex(sweep->InputBox()->findText("In"));
+    QVERIFY(Window().Chart()->HasChart());
+    const design::ChartScene& scene = Window().Chart()->Scene();
+    const design::ChartAxis& y = scene.panels.at(2).y;
+    QVERIFY(y.min < kFf && kFf < y.max);
+    QVERIFY(y.ticks.size() <= 12);
+    const QImage image = Window().Chart()->grab().toImage();
+    const double scale = image.devicePixelRatio();
+    for (const double in : {0.7, 1.0, 4.0, 7.0})
+      QVERIFY(ColourAround(image, scene.x.Map(in) * scale, y.Map(kFf) * scale, CurveColor(2)));
+  }
+
+  void a_typed_range_and_another_input_redraw_the_chart() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    designer::SweepControls* sweep = Window().Sweep();
+    sweep->InputBox()->setCurrentIndex(sweep->InputBox()->findText("q"));
+    QTest::mouseClick(sweep->AroundBox(), Qt::LeftButton, {},
+                      QPoint(4, sweep->AroundBox()->height() / 2));
+    QVERIFY(!sweep->AroundBox()->isChecked());
+    QTest::keyClick(sweep->FromEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sweep->FromEdit(), "x");
+    QVERIFY(!Window().Chart()->HasChart());
+    QCOMPARE(Window().Chart()->Reason(), QString("'x' is not a valid floating point value"));
+    QTest::keyClick(sweep->FromEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sweep->FromEdit(), "1");
+    QTest::keyClick(sweep->ToEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sweep->ToEdit(), "100");
+    const design::ChartScene& scene = Window().Chart()->Scene();
+    QVERIFY(Window().Chart()->HasChart());
+    QCOMPARE(scene.x.min, 1.0);
+    QCOMPARE(scene.x.max, 100.0);
+    // Ff against q falls as 1/sqrt(q + 1); the mark sits at q = 20.
+    QCOMPARE(scene.markers.size(), std::size_t{3});
+    QCOMPARE(scene.markers[2].center.x, scene.x.Map(20));
+    const QImage image = Window().Chart()->grab().toImage();
+    const double scale = image.devicePixelRatio();
+    for (const double q : {2.0, 8.0, 50.0})
+      QVERIFY(ColourAround(image, scene.x.Map(q) * scale,
+                           scene.panels[2].y.Map(100 / std::sqrt(q + 1)) * scale, CurveColor(2)));
+  }
+
+  void the_svg_and_png_exports_hold_the_chart_on_screen() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    const design::ChartScene& scene = Window().Chart()->Scene();
+    QTemporaryDir dir;
+    const QString svg_path = dir.filePath("chart.svg");
+    QCOMPARE(Window().ExportSvgTo(svg_path), QString());
+    QFile svg(svg_path);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    int curves = 0, marks = 0;
+    QSet<QString> curve_indexes;
+    QString width;
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      const auto attributes = xml.attributes();
+      if (xml.name() == QLatin1String("svg")) width = attributes.value("width").toString();
+      if (xml.name() == QLatin1String("polyline") &&
+          attributes.value("class") == QLatin1String("curve")) {
+        ++curves;
+        curve_indexes << attributes.value("data-curve").toString();
+      }
+      if (xml.name() == QLatin1String("circle") &&
+          attributes.value("class") == QLatin1String("mark")) {
+        ++marks;
+        QCOMPARE(attributes.value("cx").toDouble(), scene.x.Map(100));
+      }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(curves >= 3);
+    QCOMPARE(curve_indexes, (QSet<QString>{"0", "1", "2"}));
+    QCOMPARE(marks, 3);
+    QCOMPARE(width.toDouble(), scene.width);
+
+    const QString png_path = dir.filePath("chart.png");
+    QCOMPARE(Window().ExportPngTo(png_path), QString());
+    QImage png(png_path);
+    QVERIFY(!png.isNull());
+    const double scale = Window().Chart()->devicePixelRatioF();
+    QCOMPARE(png.size(), QSize(static_cast<int>(std::ceil(scene.width * scale)),
+                               static_cast<int>(std::ceil(scene.height * scale))));
+    CheckCurvesAndMarks(png, scene, scale);
+
+    // A folder that does not exist: a reason, and no file.
+    QVERIFY(!Window().ExportSvgTo(dir.filePath("missing/chart.svg")).isEmpty());
+  }
+
+  void the_csv_export_parses_with_the_sweep_and_the_parts_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QStringList>("header");
+    QTest::newRow("no series") << '.' << "none"
+                               << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)", "C1 (F)", "Ff (Hz)"};
+    QTest::newRow("E12, comma decimals")
+        << ',' << "E12" << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)",  "C1 (F)",       "Ff (Hz)",
+                                       "L (H)",   "C (F)",    "q_parts", "Ff_parts (Hz)"};
+  }
+  void the_csv_export_parses_with_the_sweep_and_the_parts() {
+    QFETCH(char, separator);
+    QFETCH(QString, series);
+    QFETCH(QStringList, header);
+    SetDecimalSeparator(separator);
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    QComboBox* box = Window().Results()->SeriesBox();
+    box->setCurrentIndex(box->findText(series));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sweep.csv");
+    QCOMPARE(Window().ExportCsvTo(path), QString());
+    const QJsonArray rows = ReadCsv(path);
+    QCOMPARE(rows.size(), 1 + 121);
+    QStringList read_header;
+    for (const QJsonValue& v : rows[0].toArray()) read_header << v.toString();
+    QCOMPARE(read_header, header);
+    // The first and last points are the range's ends; every row fits the laws.
+    QCOMPARE(CsvNumber(rows[1].toArray()[0], separator), 25.0);
+    QCOMPARE(CsvNumber(rows[121].toArray()[0], separator), 400.0);
+    for (int r = 1; r < rows.size(); ++r) {
+      const QJsonArray row = rows[r].toArray();
+      QCOMPARE(row.size(), header.size());
+      const double fc = CsvNumber(row[0], separator);
+      QCOMPARE(CsvNumber(row[1], separator), 6.0);
+      QVERIFY(std::abs(CsvNumber(row[2], separator) / L1At(fc) - 1) < 1e-12);
+      QVERIFY(std::abs(CsvNumber(row[3], separator) / C1At(fc) - 1) < 1e-12);
+      QVERIFY(std::abs(CsvNumber(row[4], separator) / FfAt(fc) - 1) < 1e-12);
+      if (header.size() > 5) {
+        QVERIFY(CsvNumber(row[5], separator) >= CsvNumber(row[2], separator));
+        QVERIFY(CsvNumber(row[6], separator) >= CsvNumber(row[3], separator));
+      }
+    }
+  }
+
+  void points_without_a_design_are_error_rows_in_the_csv() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    designer::SweepControls* sweep = Window().Sweep();
+    sweep->InputBox()->setCurrentIndex(sweep->InputBox()->findText("q"));
+    sweep->AroundBox()->setChecked(false);
+    sweep->LogarithmicBox()->setChecked(false);
+    QTest::keyClick(sweep->FromEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sweep->FromEdit(), "-3");
+    QTest::keyClick(sweep->ToEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sweep->ToEdit(), "3");
+    QTemporaryDir dir;
+    QCOMPARE(Window().ExportCsvTo(dir.filePath("q.csv")), QString());
+    const QJsonArray rows = ReadCsv(dir.filePath("q.csv"));
+    QCOMPARE(rows.size(), 122);
+    int errors = 0;
+    for (int r = 1; r < rows.size(); ++r) {
+      const QJsonArray row = rows[r].toArray();
+      const double q = CsvNumber(row[0], '.');
+      if (q > 0) {
+        QCOMPARE(row.size(), 5);
+        continue;
+      }
+      ++errors;
+      QCOMPARE(row.size(), 3);
+      QCOMPARE(row[1].toString(), QString("error"));
+      QCOMPARE(row[2].toString(), QString("q must be greater than 0"));
+    }
+    // -3 to 0 in steps of 0.05: 61 points, 0 itself among them.
+    QCOMPARE(errors, 61);
+  }
+};
+
+std::unique_ptr<QObject> MakeDesignerChartTest() { return std::make_unique<DesignerChartTest>(); }
+
+}  // namespace quembrel::testing
+
+#include "designer_chart_test.moc"
