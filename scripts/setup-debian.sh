@@ -8,13 +8,15 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # the sanitizer and fuzzing build
   clang libclang-rt-14-dev
-  # the window
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the window; Qt's Wayland plugin for the desktops that run Wayland
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland
   # fonts standing in for the layout's Windows faces
   fonts-liberation fonts-dejavu-core fontconfig fonts-wine
   # tests
   libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libbenchmark-dev
   xvfb xauth locales libxcb1-dev
+  # the window under a real Wayland compositor and on the accessibility bus
+  weston dbus dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi
   # installing and packaging: the Debian package, its checks, and the program
   # driven on a real X server under a small window manager
   dpkg-dev file gzip desktop-file-utils appstream lintian

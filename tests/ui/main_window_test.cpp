@@ -100,25 +100,36 @@ class MainWindowTest : public testing::WindowTest {
   }
 
   void captions_size_to_their_text_and_stay_clear_of_lines_and_edits() {
-    // Each caption, the x where its row's line or edit begins, and its colour.
+    // Each caption, the line or edit its row leads to, and its colour; at
+    // any resolution the caption ends left of that control.
     struct Row {
       TLabel* label;
-      int clear_of;
+      TControl* clear_of;
       QColor color;
     };
-    const Row rows[] = {{Varnex->Label1, 248, Qt::green}, {Varnex->Label2, 352, Qt::green},
-                        {Varnex->Label3, 480, Qt::green}, {Varnex->Label4, 344, Qt::green},
-                        {Varnex->Label5, 280, Qt::green}, {Varnex->Label6, 192, Qt::green},
-                        {Varnex->Label7, 208, Qt::cyan},  {Varnex->Label8, 288, Qt::cyan},
-                        {Varnex->Label9, 248, Qt::cyan},  {Varnex->Label10, 280, Qt::cyan}};
+    const Row rows[] = {
+        {Varnex->Label1, Varnex->Label11, Qt::green}, {Varnex->Label2, Varnex->Label12, Qt::green},
+        {Varnex->Label3, Varnex->Edit3, Qt::green},   {Varnex->Label4, Varnex->Label19, Qt::green},
+        {Varnex->Label5, Varnex->Label14, Qt::green}, {Varnex->Label6, Varnex->Label13, Qt::green},
+        {Varnex->Label7, Varnex->Label15, Qt::cyan},  {Varnex->Label8, Varnex->Label16, Qt::cyan},
+        {Varnex->Label9, Varnex->Label17, Qt::cyan},  {Varnex->Label10, Varnex->Label18, Qt::cyan}};
     for (const Row& row : rows) {
       const QFontMetrics metrics(row.label->font());
       QCOMPARE(row.label->width(), metrics.horizontalAdvance(row.label->CaptionText()));
       QCOMPARE(row.label->height(), metrics.height());
-      QVERIFY2(row.label->x() + row.label->width() < row.clear_of,
-               qPrintable(QString::fromStdString(row.label->Name())));
+      QVERIFY2(row.label->x() + row.label->width() < row.clear_of->Left(),
+               qPrintable(QString("%1 ends at %2, %3 begins at %4")
+                              .arg(QString::fromStdString(row.label->Name()))
+                              .arg(row.label->x() + row.label->width())
+                              .arg(QString::fromStdString(row.clear_of->Name()))
+                              .arg(row.clear_of->Left())));
       const QImage image = row.label->grab().toImage();
       QCOMPARE(image.pixelColor(image.width() - 1, 0), row.color);
+    }
+    // The untouched 96-pixels-per-inch window keeps the stored positions.
+    if (Varnex->ScaleNumerator() == Varnex->ScaleDenominator()) {
+      QCOMPARE(Varnex->Edit3->x(), 480);
+      QCOMPARE(Varnex->Label11->x(), 248);
     }
   }
 
@@ -417,6 +428,20 @@ class MainWindowTest : public testing::WindowTest {
     QCOMPARE(Varnex->ScaleDenominator(), base);
     QCOMPARE(Varnex->size(), QSize(MulDiv(770, measured, base), MulDiv(383, measured, base)));
     QCOMPARE(Varnex->Edit1->x(), MulDiv(480, measured, base));
+    // Scaled once: Qt draws one pixel per device pixel, whatever factor the
+    // environment gave it.
+    QCOMPARE(Varnex->devicePixelRatio(), 1.0);
+    // The bitmap face only at its own size; the outline face elsewhere.
+    QCOMPARE(QFontInfo(Varnex->Label1->font()).family(), QString("Liberation Sans"));
+    QCOMPARE(QFontInfo(Varnex->Label7->font()).family(), QString("Liberation Sans"));
+    // Pictures at their natural size stay inside their grown controls.
+    QVERIFY(Varnex->Image1->Picture().width() <= Varnex->Image1->width());
+    QVERIFY(Varnex->Image1->Picture().height() <= Varnex->Image1->height());
+    for (TBitBtn* button : {Varnex->BitBtn1, Varnex->BitBtn2}) {
+      QVERIFY(button->GlyphOrigin().x() >= 0 && button->GlyphOrigin().y() >= 0);
+      QVERIFY(button->GlyphOrigin().x() + button->Glyph().width() <= button->width());
+      QVERIFY(button->GlyphOrigin().y() + button->Glyph().height() <= button->height());
+    }
   }
 };
 
