@@ -19,8 +19,17 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 // names it.
 class CaptionAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  CaptionAccessible(QWidget* widget, QAccessible::Role role, std::function<QString()> caption)
-      : QAccessibleWidget(widget, role), caption_(std::move(caption)) {}
+  CaptionAccessible(QWidget* widget, std::function<QString()> caption)
+      : QAccessibleWidget(widget, QAccessible::StaticText), caption_(std::move(caption)) {}
+
+  // Asked each time: names may be given after the interface was made.
+  QAccessible::Role role() const override {
+    // A blank label that nothing names only draws a colour: a line.
+    if (qobject_cast<const TLabel*>(widget()) != nullptr && caption_().trimmed().isEmpty() &&
+        widget()->accessibleName().isEmpty())
+      return QAccessible::Separator;
+    return QAccessible::StaticText;
+  }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -68,19 +77,14 @@ class CaptionAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 };
 
 QAccessibleInterface* ControlFactory(const QString&, QObject* object) {
-  if (auto* label = qobject_cast<TLabel*>(object)) {
-    // A blank label that nothing names only draws a colour: a line.
-    const bool decoration =
-        label->CaptionText().trimmed().isEmpty() && label->accessibleName().isEmpty();
-    return new CaptionAccessible(label,
-                                 decoration ? QAccessible::Separator : QAccessible::StaticText,
-                                 [label] { return label->CaptionText(); });
-  }
+  if (auto* label = qobject_cast<TLabel*>(object))
+    return new CaptionAccessible(label, [label] { return label->CaptionText(); });
   if (auto* text = qobject_cast<TStaticText*>(object))
-    return new CaptionAccessible(text, QAccessible::StaticText,
-                                 [text] { return FromUtf8(text->Caption()); });
+    return new CaptionAccessible(text, [text] { return FromUtf8(text->Caption()); });
   if (auto* image = qobject_cast<TImage*>(object))
     return new QAccessibleWidget(image, QAccessible::Graphic);
+  if (auto* form = qobject_cast<TForm*>(object))
+    return new QAccessibleWidget(form, QAccessible::Window);
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 // geometry, colours, fonts, focus and keys, hints, cursors, the Calculate and
 // Close buttons, and scaling.
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,7 +24,9 @@ class MainWindowTest : public testing::WindowTest {
  private slots:
 
   void the_window_is_placed_sized_and_titled_as_stored() {
-    QCOMPARE(Varnex->pos(), QPoint(11, 107));
+    // A Wayland client cannot place its window; the compositor does.
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+      QCOMPARE(Varnex->pos(), QPoint(11, 107));
     QCOMPARE(Varnex->size(), QSize(770, 383));
     QCOMPARE(Varnex->windowTitle(), QString("Quembrel"));
     QCOMPARE(Varnex->minimumSize(), QSize(770, 383));
