@@ -1,6 +1,7 @@
 // The real main window, built from its real layout, driven as a user would:
 // geometry, colours, fonts, focus and keys, hints, cursors, the Calculate and
 // Close buttons, and scaling.
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -252,6 +253,91 @@ class MainWindowTest : public testing::WindowTest {
     QTest::keyClick(Varnex->Edit3, Qt::Key_Right);
     QCOMPARE(Varnex->Edit3->cursorPosition(), 2);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->Edit3));
+  }
+
+  void edits_have_a_sunken_3d_border() {
+    const QImage edit = Varnex->Edit2->grab().toImage();
+    const QPalette& pal = Varnex->Edit2->palette();
+    const int r = edit.width() - 1, b = edit.height() - 1;
+    // Outer ring: shadow at the top left, highlight at the bottom right;
+    // inner ring: dark shadow, then light.
+    QCOMPARE(edit.pixelColor(0, 10).rgb(), pal.color(QPalette::Dark).rgb());
+    QCOMPARE(edit.pixelColor(40, 0).rgb(), pal.color(QPalette::Dark).rgb());
+    QCOMPARE(edit.pixelColor(r, 10).rgb(), pal.color(QPalette::Light).rgb());
+    QCOMPARE(edit.pixelColor(40, b).rgb(), pal.color(QPalette::Light).rgb());
+    QCOMPARE(edit.pixelColor(1, 10).rgb(), pal.color(QPalette::Shadow).rgb());
+    QCOMPARE(edit.pixelColor(40, 1).rgb(), pal.color(QPalette::Shadow).rgb());
+    QCOMPARE(edit.pixelColor(r - 1, 10).rgb(), pal.color(QPalette::Button).rgb());
+    QCOMPARE(edit.pixelColor(40, b - 1).rgb(), pal.color(QPalette::Button).rgb());
+    QVERIFY(pal.color(QPalette::Dark) != QColor(Qt::black));  // seen on the black window
+    QCOMPARE(edit.pixelColor(60, 11).rgb(), ToQColor(clWindow).rgb());
+  }
+
+  void an_edit_hides_its_selection_when_the_window_is_inactive() {
+    TEdit* edit = Varnex->Edit1;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->SetText("12345");
+    edit->selectAll();
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const auto shows_selection = [&] {
+      const QImage image = edit->grab().toImage();
+      for (int x = 2; x < image.width() - 2; ++x)
+        if (image.pixelColor(x, image.height() / 2) == highlight) return true;
+      return false;
+    };
+    QVERIFY(shows_selection());
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!Varnex->isActiveWindow());
+    QVERIFY(!shows_selection());
+    QCOMPARE(edit->selectedText(), QString("12345"));  // hidden, not dropped
+    other.hide();
+    Varnex->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Varnex));
+    QTRY_VERIFY(edit->hasFocus());
+    QVERIFY(shows_selection());
+  }
+
+  void pasting_takes_the_text_up_to_the_first_line_break_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a spreadsheet cell") << "12\n"
+                                        << "12";
+    QTest::newRow("a Windows line end") << "12\r\n"
+                                        << "12";
+    QTest::newRow("several lines") << "3\n150\n336"
+                                   << "3";
+    QTest::newRow("one line") << "2.5"
+                              << "2.5";
+    QTest::newRow("a break first") << "\n7"
+                                   << "";
+  }
+  void pasting_takes_the_text_up_to_the_first_line_break() {
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QApplication::clipboard()->setText(clipboard);
+    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
+    Varnex->Edit1->selectAll();
+    QTest::keySequence(Varnex->Edit1, QKeySequence::Paste);
+    QCOMPARE(Varnex->Edit1->text(), text);
+    // Typed on after the pasted text, in the same line.
+    Varnex->Edit1->SetText("1");
+    Varnex->Edit1->setCursorPosition(1);
+    QTest::keySequence(Varnex->Edit1, QKeySequence::Paste);
+    QCOMPARE(Varnex->Edit1->text(), "1" + text);
+  }
+
+  void a_pasted_spreadsheet_cell_calculates() {
+    testing::SetInputs({"2", "100", "8", "12", "20", "0"});
+    QApplication::clipboard()->setText("2\n");
+    Varnex->Edit6->setFocus(Qt::OtherFocusReason);
+    Varnex->Edit6->selectAll();
+    QTest::keySequence(Varnex->Edit6, QKeySequence::Paste);
+    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
+    QCOMPARE(Varnex->L->CaptionText(), QString("6.00"));  // and no error box
   }
 
   void arrows_on_buttons_follow_the_tab_order_including_the_banner_data() {
