@@ -138,7 +138,12 @@ def main():
         server, display_env = start_weston(runtime) if platform == "wayland" else start_xvfb()
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **display_env)
         env.pop("WAYLAND_DISPLAY" if platform == "x11" else "DISPLAY", None)
-        app_process = subprocess.Popen([program], env=env)
+        trace_path = os.path.join(runtime, "wayland-trace")
+        if platform == "wayland":
+            # libwayland's own trace of every request the program sends.
+            env["WAYLAND_DEBUG"] = "client"
+        with open(trace_path, "w") as trace:
+            app_process = subprocess.Popen([program], env=env, stderr=trace)
         app = find_application(app_process.pid, 30)
         if app is None:
             check(False, "the program never showed up on the accessibility bus (status %r)"
@@ -193,6 +198,12 @@ def main():
         except subprocess.TimeoutExpired:
             status = None
         check(status == 0, "Close ended the program with %r" % status)
+        if platform == "wayland":
+            # The application id that matches the desktop entry and its icon.
+            with open(trace_path) as trace:
+                requests = trace.read()
+            check('set_app_id("org.quembrel.Quembrel")' in requests,
+                  "the window's application id is not org.quembrel.Quembrel")
     finally:
         for process in (app_process, server):
             if process is not None and process.poll() is None:
