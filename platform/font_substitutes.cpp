@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -44,13 +46,21 @@ int SansSerifStretch(int em_pixels) {
   return std::clamp(static_cast<int>(std::floor(stretch)), 50, 100);
 }
 
+// The bitmap face only where its pixels are the screen's: at its one size,
+// on a screen that Qt does not enlarge (a Wayland output scale does).
+bool UsesBitmapFace(int em_pixels) {
+  if (em_pixels != kBitmapStrikePixels || !HasBitmapSansSerif()) return false;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen == nullptr || qFuzzyCompare(screen->devicePixelRatio(), 1.0);
+}
+
 }  // namespace
 
 bool HasBitmapSansSerif() { return !BitmapSansSerifFamily().isEmpty(); }
 
 QString SubstituteFamily(std::string_view windows_face, int em_pixels) {
   if (windows_face == "MS Sans Serif") {
-    if (em_pixels == kBitmapStrikePixels && HasBitmapSansSerif()) return BitmapSansSerifFamily();
+    if (UsesBitmapFace(em_pixels)) return BitmapSansSerifFamily();
     return QStringLiteral("Liberation Sans");
   }
   if (windows_face == "Times New Roman") return QStringLiteral("Liberation Serif");
@@ -59,8 +69,8 @@ QString SubstituteFamily(std::string_view windows_face, int em_pixels) {
 
 int SubstituteStretch(std::string_view windows_face, int em_pixels) {
   if (windows_face != "MS Sans Serif" || em_pixels <= 0) return 100;
-  if (em_pixels == kBitmapStrikePixels) return 100;  // the stored face or its own size
-  static std::map<int, int> by_size;                 // GUI thread only, like all font use
+  if (UsesBitmapFace(em_pixels)) return 100;
+  static std::map<int, int> by_size;  // GUI thread only, like all font use
   const auto known = by_size.find(em_pixels);
   if (known != by_size.end()) return known->second;
   return by_size[em_pixels] = SansSerifStretch(em_pixels);

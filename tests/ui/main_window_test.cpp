@@ -130,6 +130,12 @@ class MainWindowTest : public testing::WindowTest {
       const QImage image = row.label->grab().toImage();
       QCOMPARE(image.pixelColor(image.width() - 1, 0), row.color);
     }
+    // The bitmap face only where it draws at its own size, one pixel per
+    // screen pixel; the outline face elsewhere.
+    const bool own_size =
+        Varnex->Label1->font().pixelSize() == 11 && qFuzzyCompare(Varnex->devicePixelRatioF(), 1.0);
+    QCOMPARE(QFontInfo(Varnex->Label1->font()).family() == "MS Sans Serif",
+             own_size && HasBitmapSansSerif());
     // The untouched 96-pixels-per-inch window keeps the stored positions.
     if (Varnex->ScaleNumerator() == Varnex->ScaleDenominator()) {
       QCOMPARE(Varnex->Edit3->x(), 480);

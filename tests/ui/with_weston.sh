@@ -2,13 +2,19 @@
 # Runs a command as a client of a private weston (headless backend, no
 # display needed): started here, ended by its process id, its runtime
 # folder removed. The command's status is the script's.
-#   with_weston.sh COMMAND [ARGS...]
+#   with_weston.sh [--scale=N] COMMAND [ARGS...]
+# --scale gives the output a scale factor, as a high-resolution screen has.
 set -uo pipefail
+weston_args=()
+if [[ ${1:-} == --scale=* ]]; then
+  weston_args+=("$1")
+  shift
+fi
 runtime=$(mktemp -d /tmp/quembrel-weston.XXXXXX)
 chmod 700 "$runtime"
 socket=quembrel-test-$$
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket" \
-  --idle-time=0 >"$runtime/weston.log" 2>&1 &
+  --idle-time=0 "${weston_args[@]}" >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
 cleanup() {
   kill "$weston_pid" 2>/dev/null
