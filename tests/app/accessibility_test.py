@@ -127,6 +127,27 @@ def in_private_session():
         shutil.rmtree(runtime, ignore_errors=True)
 
 
+def check_tree(window, when):
+    """Checks every object's role and name against the table; returns the
+    objects by (role, name)."""
+    named = {}
+    by_name = {}
+    for node in walk(window):
+        role = node.getRoleName()
+        if node.name:
+            named[(role, node.name)] = named.get((role, node.name), 0) + 1
+            by_name.setdefault((role, node.name), []).append(node)
+        else:
+            # Only the connection lines may go unnamed; they are separators.
+            check(role == "separator", "%s: an unnamed %s" % (when, role))
+    for key, count in EXPECTED.items():
+        check(named.get(key, 0) == count, "%s: %s named %r: %d, expected %d"
+              % (when, key[0], key[1], named.get(key, 0), count))
+    for key in named:
+        check(key in EXPECTED, "%s: unexpected %s named %r" % ((when,) + key))
+    return by_name
+
+
 def main():
     program = sys.argv[1]
     platform = sys.argv[2] if len(sys.argv) > 2 else "x11"
@@ -154,21 +175,7 @@ def main():
         check(window is not None, "no window named Quembrel")
         if window is None:
             return
-        named = {}
-        by_name = {}
-        for node in walk(window):
-            role = node.getRoleName()
-            if node.name:
-                named[(role, node.name)] = named.get((role, node.name), 0) + 1
-                by_name.setdefault((role, node.name), []).append(node)
-            else:
-                # Only the connection lines may go unnamed; they are separators.
-                check(role == "separator", "an unnamed %s" % role)
-        for key, count in EXPECTED.items():
-            check(named.get(key, 0) == count,
-                  "%s named %r: %d, expected %d" % (key[0], key[1], named.get(key, 0), count))
-        for key in named:
-            check(key in EXPECTED, "unexpected %s named %r" % key)
+        by_name = check_tree(window, "at start")
         if failures:
             return
         # Descriptions carry the hints.
@@ -192,6 +199,7 @@ def main():
                 time.sleep(0.05)
                 got = result[0].queryText().getText(0, -1) if result else None
             check(got == expected, "the result named %r reads %r, expected %r" % (caption, got, expected))
+        check_tree(window, "after Calculate")
         by_name[("push button", "Close")][0].queryAction().doAction(0)
         try:
             status = app_process.wait(timeout=15)
