@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -124,8 +125,13 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  // Qt 6.4 names none of the menu's actions; Paste is known by its text,
+  // translated as the line edit translates it.
+  const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
   for (QAction* action : menu->actions()) {
-    if (action->objectName() != QLatin1String("edit-paste")) continue;
+    if (action->objectName() != QLatin1String("edit-paste") &&
+        action->text().section(u'\t', 0, 0) != paste)
+      continue;
     disconnect(action, &QAction::triggered, nullptr, nullptr);
     connect(action, &QAction::triggered, this, [this] { PasteFirstLine(QClipboard::Clipboard); });
   }

@@ -2,11 +2,14 @@
 // geometry, colours, fonts, focus and keys, hints, cursors, the Calculate and
 // Close buttons, and scaling.
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "calc/filter_calculation.h"
 #include "modal_box_watcher.h"
@@ -334,6 +337,30 @@ class MainWindowTest : public testing::WindowTest {
     Varnex->Edit1->setCursorPosition(1);
     QTest::keySequence(Varnex->Edit1, QKeySequence::Paste);
     QCOMPARE(Varnex->Edit1->text(), "1" + text);
+  }
+
+  void the_context_menus_paste_takes_the_first_line_too() {
+    QApplication::clipboard()->setText("12\n34");
+    TEdit* edit = Varnex->Edit1;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    bool pasted = false;
+    QTimer::singleShot(50, edit, [&pasted] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) {
+          action->trigger();
+          pasted = true;
+        }
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &event);
+    QVERIFY(pasted);
+    QCOMPARE(edit->text(), QString("12"));
   }
 
   void a_pasted_spreadsheet_cell_calculates() {
