@@ -10,6 +10,8 @@
 
 int main(int argc, char* argv[]) {
   quembrel::TApplication application(argc > 0 && argv[0] != nullptr ? argv[0] : "quembrel");
+  // Before any window: a Wayland compositor takes the id with the window.
+  application.SetApplicationId("org.quembrel.Quembrel");
   // The main icon carries the taskbar entry.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/quembrel.ico")));
   return quembrel::WinMain();

@@ -30,7 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window draws its Windows faces with these fonts (dpkg-shlibdeps cannot
 # see fonts); its sans-serif face prefers Wine's bitmap-like font when present.
+# Qt's Wayland plugin lets the window run natively on a Wayland desktop.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, qt6-wayland")
 
 include(CPack)

@@ -6,10 +6,12 @@
 #include <QWidget>
 #include <cassert>
 
-#include "calc/math_error.h"
-#include "platform/dispatch.h"
 #include "calc/error_box_text.h"
+#include "calc/math_error.h"
+#include "platform/accessibility.h"
+#include "platform/dispatch.h"
 #include "platform/message_box.h"
+#include "platform/qt_startup.h"
 
 namespace quembrel {
 
@@ -43,14 +45,15 @@ TApplication::TApplication(std::string program_name) : program_name_(std::move(p
   assert(Application == nullptr && "one application object per program");
   argv_[0] = program_name_.data();
   // Forms scale themselves to the screen's resolution through their window
-  // font, as their layouts expect; Qt's own device-pixel scaling on top
-  // would scale them twice.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  qt_ = std::make_unique<GuardedQApplication>(argc_, argv_);
+  // font, as their layouts expect; StartQt keeps Qt's own scaling out.
+  qt_ = StartQt(program_name_, [this] {
+    return std::unique_ptr<QApplication>(new GuardedQApplication(argc_, argv_));
+  });
   // Only Terminate ends the program; closing the last box must not.
   QApplication::setQuitOnLastWindowClosed(false);
   // The same look on every desktop, whatever theme it runs.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  InstallAccessibleControls();
   hints_ = std::make_unique<THintController>();
   quit_receiver_ = std::make_unique<QObject>();
   Application = this;
@@ -69,6 +72,10 @@ TApplication::~TApplication() {
   quit_receiver_.reset();
   Application = nullptr;
   qt_.reset();
+}
+
+void TApplication::SetApplicationId(const std::string& id) {
+  QGuiApplication::setDesktopFileName(QString::fromStdString(id));
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {

@@ -45,6 +45,9 @@ class TApplication : public TComponent {
   const std::string& Title() const { return title_; }
   void SetTitle(std::string title) { title_ = std::move(title); }
   const std::string& HelpFile() const { return help_file_; }
+  // The desktop's name for the program (its desktop entry without
+  // ".desktop"): the Wayland application id, which matches entry and icon.
+  void SetApplicationId(const std::string& id);
   void SetHelpFile(std::string help_file) { help_file_ = std::move(help_file); }
 
   // Creates a form owned by the application; the first becomes MainForm. If

@@ -1,7 +1,17 @@
 #include "platform/edit.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <memory>
 
 namespace quembrel {
 
@@ -35,9 +45,97 @@ void TEdit::ReadProperty(const LayoutProperty& property, std::string_view source
 void TEdit::AdjustSize() { resize(width(), QFontMetrics(font()).height() + kBorderAllowance); }
 
 void TEdit::focusInEvent(QFocusEvent* event) {
+  ShowSelection(isActiveWindow());
   QLineEdit::focusInEvent(event);
   const Qt::FocusReason reason = event->reason();
   if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) selectAll();
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+  ShowSelection(false);
+  QLineEdit::focusOutEvent(event);
+}
+
+void TEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) ShowSelection(hasFocus() && isActiveWindow());
+}
+
+void TEdit::ShowSelection(bool show) {
+  if (show == selection_shown_) return;
+  selection_shown_ = show;
+  // Hidden, the selection is drawn in the edit's own colours; it stays
+  // selected and shows again with the focus.
+  QPalette pal = palette();
+  const QPalette shown = parentWidget() != nullptr ? parentWidget()->palette() : QPalette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(group, QPalette::Highlight,
+                 show ? shown.color(group, QPalette::Highlight) : pal.color(group, QPalette::Base));
+    pal.setColor(
+        group, QPalette::HighlightedText,
+        show ? shown.color(group, QPalette::HighlightedText) : pal.color(group, QPalette::Text));
+  }
+  setPalette(pal);
+}
+
+void TEdit::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  // The sunken 3-D border over the style's 2-pixel frame: shadow and dark
+  // shadow at the top left, highlight and light at the bottom right.
+  QPainter painter(this);
+  const QPalette& pal = palette();
+  QRect r = rect();
+  const QColor rings[2][2] = {{pal.color(QPalette::Dark), pal.color(QPalette::Light)},
+                              {pal.color(QPalette::Shadow), pal.color(QPalette::Button)}};
+  for (const auto& ring : rings) {
+    painter.setPen(ring[0]);
+    painter.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
+    painter.drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
+    painter.setPen(ring[1]);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    r.adjust(1, 1, -1, -1);
+  }
+}
+
+void TEdit::PasteFirstLine(QClipboard::Mode mode) {
+  if (isReadOnly()) return;
+  const QString text = QGuiApplication::clipboard()->text(mode);
+  const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+  insert(end < 0 ? text : text.left(end));
+}
+
+void TEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Paste)) {
+    PasteFirstLine(QClipboard::Clipboard);
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+  // The middle button pastes the X selection where the press put the caret.
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    deselect();
+    PasteFirstLine(QClipboard::Selection);
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  // Qt 6.4 names none of the menu's actions; Paste is known by its text,
+  // translated as the line edit translates it.
+  const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() != QLatin1String("edit-paste") &&
+        action->text().section(u'\t', 0, 0) != paste)
+      continue;
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [this] { PasteFirstLine(QClipboard::Clipboard); });
+  }
+  menu->exec(event->globalPos());
 }
 
 }  // namespace quembrel

@@ -1,8 +1,11 @@
-// A one-line edit. Its height follows its font (line height plus the 3-D
-// border, 8 pixels); entering it from the keyboard selects its whole text,
-// entering it by a mouse click selects nothing.
+// A one-line edit with a sunken 3-D border. Its height follows its font
+// (line height plus the border, 8 pixels); entering it from the keyboard
+// selects its whole text, entering it by a mouse click selects nothing.
+// Without the focus, or in an inactive window, its selection is hidden (and
+// kept). Pasted text is taken up to its first line break.
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <string>
 
@@ -26,6 +29,20 @@ class TEdit : public QLineEdit, public TControl {
  protected:
   void AdjustSize() override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  // Pastes the clipboard's text (or the X selection's) up to its first line break.
+  void PasteFirstLine(QClipboard::Mode mode);
+  // The selection shows only while the edit has the focus in the active window.
+  void ShowSelection(bool show);
+
+  bool selection_shown_ = true;
 };
 
 }  // namespace quembrel

@@ -15,7 +15,11 @@
 //                                same metrics as Times New Roman
 //
 // Wine's face carries only the 11-pixel strike, so any other size (a scaled
-// window) takes the outline face.
+// window) takes the outline face, and so does a screen that Qt enlarges (a
+// Wayland output scale), where the strike would be magnified. That face is wider than the bitmap one
+// (about 11%), more than the layout grows with it, so it is condensed: at
+// any size its text grows from the stored widths as the layout does, by the
+// ratio of line heights, and a caption still ends where it did.
 #pragma once
 
 #include <QString>
@@ -24,6 +28,9 @@
 namespace quembrel {
 
 QString SubstituteFamily(std::string_view windows_face, int em_pixels);
+
+// The horizontal stretch (percent, 100: none) the substitute is drawn with.
+int SubstituteStretch(std::string_view windows_face, int em_pixels);
 
 // Where the bitmap face lives; registered with Qt on first use.
 inline constexpr const char* kWineSansSerifFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";

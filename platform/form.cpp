@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "calc/exceptions.h"
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/bit_btn.h"
 #include "platform/edit.h"
@@ -20,9 +21,6 @@
 
 namespace quembrel {
 namespace {
-
-// The resolution the class library's layouts are made at.
-constexpr int kDesignPixelsPerInch = 96;
 
 std::mutex g_source_mutex;
 TLayoutSource g_layout_source;
@@ -64,12 +62,6 @@ TLayoutSource SetLayoutSource(TLayoutSource source) {
   return previous;
 }
 
-int ScreenPixelsPerInch() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return kDesignPixelsPerInch;
-  return static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
-}
-
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
     : QWidget(nullptr), form_class_(form_class), owner_(owner) {
   // A dialog frame: caption bar with system menu and close box only.
@@ -100,6 +92,7 @@ void TForm::ReadLayout() {
   for (TControl* control : controls_)
     if (control->IsWindowed()) control->Widget().raise();
   setFixedSize(size());
+  NameControls(*this);
 }
 
 void TForm::ReadFormProperty(const LayoutProperty& property) {

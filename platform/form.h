@@ -31,6 +31,7 @@
 #include "platform/control.h"
 #include "platform/graphics.h"
 #include "platform/layout_reader.h"
+#include "platform/qt_startup.h"
 
 namespace quembrel {
 
@@ -48,13 +49,29 @@ struct TPublishedMethod {
   std::function<void(TForm& form, TObject* sender)> call;
 };
 
-// What the library knows of a form class: its name, its layout and its
-// published fields and methods, in declaration order.
+// For screen readers (see accessibility.h): the caption that names a control
+// without one, as a label names the edit of its row.
+struct TAccessibleCaption {
+  std::string caption;
+  std::string control;
+};
+
+// The text a button's glyph shows, which names the button.
+struct TGlyphText {
+  std::string control;
+  std::string text;
+};
+
+// What the library knows of a form class: its name, its layout, its
+// published fields and methods in declaration order, and what names its
+// controls for screen readers.
 struct TFormClass {
   std::string class_name;
   QString layout_resource;
   std::vector<TPublishedField> fields;
   std::vector<TPublishedMethod> methods;
+  std::vector<TAccessibleCaption> captions = {};
+  std::vector<TGlyphText> glyph_texts = {};
 };
 
 template <class Form, class Control>
@@ -150,8 +167,5 @@ class TForm : public QWidget, public TComponent {
   int scale_d_ = 1;
   bool activated_once_ = false;
 };
-
-// The screen's resolution in pixels per inch, as scaling uses it.
-int ScreenPixelsPerInch();
 
 }  // namespace quembrel

@@ -109,6 +109,8 @@ QFont ToQFont(const TFont& font) {
   const int em = font.height < 0 ? -font.height : MulDiv(font.height, 7, 8);
   QFont result(SubstituteFamily(font.name, em));
   result.setPixelSize(em > 0 ? em : 1);
+  const int stretch = SubstituteStretch(font.name, em);
+  if (stretch != 100) result.setStretch(stretch);
   result.setBold(font.style.bold);
   result.setItalic(font.style.italic);
   result.setUnderline(font.style.underline);

@@ -1,7 +1,9 @@
 #include "platform/label.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPainter>
+#include <utility>
 
 namespace quembrel {
 
@@ -12,9 +14,13 @@ std::string TLabel::Caption() const { return caption_.toStdString(); }
 void TLabel::SetCaption(std::string_view caption) {
   QString text = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
   if (text == caption_) return;
-  caption_ = std::move(text);
+  const QString old = std::exchange(caption_, std::move(text));
   if (AutoSize()) AdjustSize();
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent event(this, 0, old, caption_);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void TLabel::ReadProperty(const LayoutProperty& property, std::string_view source) {

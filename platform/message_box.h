@@ -15,7 +15,9 @@ inline constexpr int MB_SETFOREGROUND = 0x10000;
 inline constexpr int IDOK = 1;
 
 // Shows the box and returns the answer (IDOK). Text and caption are UTF-8 and
-// shown as plain text, whole: never interpreted as markup.
+// shown as plain text, whole: never interpreted as markup. A long text wraps,
+// between words and inside runs longer than 40 characters without a blank
+// (where the box's text holds a zero-width space, U+200B).
 int ShowMessageBox(std::string_view text, std::string_view caption, int flags);
 
 }  // namespace quembrel

@@ -14,8 +14,8 @@ set -euo pipefail
 program_packages=(
   # build (build-essential brings dpkg-dev, whose dpkg-buildflags the build reads)
   build-essential cmake ninja-build pkg-config
-  # the window
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the window; Qt's Wayland plugin for the desktops that run Wayland
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland
   # fonts standing in for the layout's Windows faces
   fonts-liberation fonts-dejavu-core fontconfig fonts-wine
   # cpack -G DEB: dpkg-shlibdeps finds the programs' dependencies with file's help
@@ -31,6 +31,8 @@ test_packages=(
   # quembrel-calc's formats and chart, and the designer's CSV export, read back
   # by real parsers and a renderer
   python3 librsvg2-bin
+  # the window under a real Wayland compositor and on the accessibility bus
+  weston dbus dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi
   # the installed files and the Debian package checked, and the program
   # driven on a real X server under a small window manager
   gzip desktop-file-utils appstream lintian

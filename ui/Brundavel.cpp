@@ -51,7 +51,21 @@ const TFormClass& VarnexClass() {
                                      {
                                          PublishedMethod("BitBtn2Click", &TVarnex::BitBtn2Click),
                                          PublishedMethod("BitBtn1Click", &TVarnex::BitBtn1Click),
-                                     }};
+                                     },
+                                     // Each input and result named by its row's caption.
+                                     {
+                                         {"Label1", "Edit1"},
+                                         {"Label2", "Edit2"},
+                                         {"Label3", "Edit3"},
+                                         {"Label4", "Edit4"},
+                                         {"Label5", "Edit5"},
+                                         {"Label6", "Edit6"},
+                                         {"Label7", "L"},
+                                         {"Label8", "L2"},
+                                         {"Label9", "L3"},
+                                         {"Label10", "L4"},
+                                     },
+                                     {{"BitBtn1", "Calculate!"}, {"BitBtn2", "Close"}}};
   return form_class;
 }
 

@@ -6,6 +6,9 @@
 // Prints the medians and their ratios against the goals (1.2 and 1.1).
 //
 //   startup_bench [runs]    runs per program, 15 by default
+//
+// With accessibility on, both programs on a private accessibility bus:
+//   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 dbus-run-session -- startup_bench
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -92,11 +92,17 @@ XSession::~XSession() {
   }
 }
 
-pid_t XSession::Launch(const std::string& program, const std::vector<std::string>& args) {
+pid_t XSession::Launch(const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& environment) {
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    for (const std::string& entry : environment) {
+      const std::size_t equals = entry.find('=');
+      if (equals != std::string::npos)
+        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -105,6 +111,17 @@ pid_t XSession::Launch(const std::string& program, const std::vector<std::string
     _exit(127);
   }
   return pid;
+}
+
+void XSession::SetResources(const std::string& resources) {
+  if (resources.empty()) {
+    xcb_delete_property(connection_, root_, Atom("RESOURCE_MANAGER"));
+  } else {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, Atom("RESOURCE_MANAGER"),
+                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(resources.size()),
+                        resources.data());
+  }
+  xcb_flush(connection_);
 }
 
 unsigned int XSession::Atom(const char* name) {

@@ -39,8 +39,13 @@ class XSession {
   bool Ok() const { return connection_ != nullptr; }
   const std::string& Display() const { return display_; }
 
-  // Starts a program on this display with the given arguments; returns its pid.
-  pid_t Launch(const std::string& program, const std::vector<std::string>& args);
+  // Starts a program on this display with the given arguments and extra
+  // environment ("NAME=value"); returns its pid.
+  pid_t Launch(const std::string& program, const std::vector<std::string>& args,
+               const std::vector<std::string>& environment = {});
+  // Sets the root window's X resources (RESOURCE_MANAGER), as xrdb does:
+  // "Xft.dpi:\t192\n" is what a desktop at 200 % sets.
+  void SetResources(const std::string& resources);
   // Waits for the next top-level window to be mapped (override-redirect ones,
   // such as hints, do not count).
   std::optional<MappedWindow> WaitForMap(std::chrono::milliseconds timeout);

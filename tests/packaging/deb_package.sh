@@ -28,6 +28,14 @@ for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
   fi
 done
 
+# Qt's Wayland plugin, so that the window runs natively on a Wayland desktop.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+if ! tr ',|' '\n\n' <<<"$recommends" | awk '{print $1}' | grep -qxF qt6-wayland; then
+  echo "Recommends lacks qt6-wayland" >&2
+  status=1
+fi
+
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/quembrel ./usr/bin/quembrel-calc \
   ./usr/share/applications/org.quembrel.Quembrel.desktop \

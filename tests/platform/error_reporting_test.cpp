@@ -1,5 +1,7 @@
 // How exceptions reach the user: every exception a click handler throws,
 // shown through the library's dispatch with the error box's period rule.
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <stdexcept>
 
@@ -84,6 +86,44 @@ class ErrorReportingTest : public QObject {
     QVERIFY(box.only_ok);
     QVERIFY(box.plain_text);
     QVERIFY(box.blocks_others);
+  }
+
+  // A long text wraps and shows whole, within the screen: runs without a
+  // blank as well as words.
+  void a_long_text_wraps_and_shows_whole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("3000 characters, no blank") << "'" + QString(3000, '7') + "'";
+    QString words;
+    while (words.size() < 3000) words += "resonance ";
+    QTest::newRow("3000 characters of words") << words.trimmed() + ".";
+    QTest::newRow("a long run between words")
+        << "A " + QString(400, 'x') + QString::fromUtf8(" \xF0\x9F\x98\x80").repeated(300) +
+               " end.";
+  }
+  void a_long_text_wraps_and_shows_whole() {
+    QFETCH(QString, text);
+    ModalBoxWatcher watcher;
+    QRect box_geometry;
+    QRect label_contents;
+    int needed_height = 0, needed_width = 0;
+    watcher.ExpectBox([&](QMessageBox& box) {
+      const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      QVERIFY(label != nullptr);
+      box_geometry = box.frameGeometry();
+      label_contents = label->contentsRect();
+      const QRect needed = label->fontMetrics().boundingRect(
+          QRect(0, 0, label_contents.width(), 1 << 20), Qt::TextWordWrap, label->text());
+      needed_height = needed.height();
+      needed_width = needed.width();
+    });
+    Application->MessageBox(text.toStdString(), "Quembrel", MB_ICONERROR);
+    QCOMPARE(watcher.Boxes().size(), std::size_t{1});
+    QCOMPARE(watcher.Boxes().front().text, text);
+    QVERIFY2(needed_width <= label_contents.width(),
+             qPrintable(QString("%1 > %2").arg(needed_width).arg(label_contents.width())));
+    QVERIFY2(needed_height <= label_contents.height(),
+             qPrintable(QString("%1 > %2").arg(needed_height).arg(label_contents.height())));
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(box_geometry));
   }
 
   void the_caption_is_the_title_as_it_stands() {

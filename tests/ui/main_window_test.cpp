@@ -1,10 +1,15 @@
 // The real main window, built from its real layout, driven as a user would:
 // geometry, colours, fonts, focus and keys, hints, cursors, the Calculate and
 // Close buttons, and scaling.
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "calc/filter_calculation.h"
 #include "modal_box_watcher.h"
@@ -23,7 +28,9 @@ class MainWindowTest : public testing::WindowTest {
  private slots:
 
   void the_window_is_placed_sized_and_titled_as_stored() {
-    QCOMPARE(Varnex->pos(), QPoint(11, 107));
+    // A Wayland client cannot place its window; the compositor does.
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+      QCOMPARE(Varnex->pos(), QPoint(11, 107));
     QCOMPARE(Varnex->size(), QSize(770, 383));
     QCOMPARE(Varnex->windowTitle(), QString("Quembrel"));
     QCOMPARE(Varnex->minimumSize(), QSize(770, 383));
@@ -100,25 +107,42 @@ class MainWindowTest : public testing::WindowTest {
   }
 
   void captions_size_to_their_text_and_stay_clear_of_lines_and_edits() {
-    // Each caption, the x where its row's line or edit begins, and its colour.
+    // Each caption, the line or edit its row leads to, and its colour; at
+    // any resolution the caption ends left of that control.
     struct Row {
       TLabel* label;
-      int clear_of;
+      TControl* clear_of;
       QColor color;
     };
-    const Row rows[] = {{Varnex->Label1, 248, Qt::green}, {Varnex->Label2, 352, Qt::green},
-                        {Varnex->Label3, 480, Qt::green}, {Varnex->Label4, 344, Qt::green},
-                        {Varnex->Label5, 280, Qt::green}, {Varnex->Label6, 192, Qt::green},
-                        {Varnex->Label7, 208, Qt::cyan},  {Varnex->Label8, 288, Qt::cyan},
-                        {Varnex->Label9, 248, Qt::cyan},  {Varnex->Label10, 280, Qt::cyan}};
+    const Row rows[] = {
+        {Varnex->Label1, Varnex->Label11, Qt::green}, {Varnex->Label2, Varnex->Label12, Qt::green},
+        {Varnex->Label3, Varnex->Edit3, Qt::green},   {Varnex->Label4, Varnex->Label19, Qt::green},
+        {Varnex->Label5, Varnex->Label14, Qt::green}, {Varnex->Label6, Varnex->Label13, Qt::green},
+        {Varnex->Label7, Varnex->Label15, Qt::cyan},  {Varnex->Label8, Varnex->Label16, Qt::cyan},
+        {Varnex->Label9, Varnex->Label17, Qt::cyan},  {Varnex->Label10, Varnex->Label18, Qt::cyan}};
     for (const Row& row : rows) {
       const QFontMetrics metrics(row.label->font());
       QCOMPARE(row.label->width(), metrics.horizontalAdvance(row.label->CaptionText()));
       QCOMPARE(row.label->height(), metrics.height());
-      QVERIFY2(row.label->x() + row.label->width() < row.clear_of,
-               qPrintable(QString::fromStdString(row.label->Name())));
+      QVERIFY2(row.label->x() + row.label->width() < row.clear_of->Left(),
+               qPrintable(QString("%1 ends at %2, %3 begins at %4")
+                              .arg(QString::fromStdString(row.label->Name()))
+                              .arg(row.label->x() + row.label->width())
+                              .arg(QString::fromStdString(row.clear_of->Name()))
+                              .arg(row.clear_of->Left())));
       const QImage image = row.label->grab().toImage();
       QCOMPARE(image.pixelColor(image.width() - 1, 0), row.color);
+    }
+    // The bitmap face only where it draws at its own size, one pixel per
+    // screen pixel; the outline face elsewhere.
+    const bool own_size =
+        Varnex->Label1->font().pixelSize() == 11 && qFuzzyCompare(Varnex->devicePixelRatioF(), 1.0);
+    QCOMPARE(QFontInfo(Varnex->Label1->font()).family() == "MS Sans Serif",
+             own_size && HasBitmapSansSerif());
+    // The untouched 96-pixels-per-inch window keeps the stored positions.
+    if (Varnex->ScaleNumerator() == Varnex->ScaleDenominator()) {
+      QCOMPARE(Varnex->Edit3->x(), 480);
+      QCOMPARE(Varnex->Label11->x(), 248);
     }
   }
 
@@ -238,6 +262,115 @@ class MainWindowTest : public testing::WindowTest {
     QTest::keyClick(Varnex->Edit3, Qt::Key_Right);
     QCOMPARE(Varnex->Edit3->cursorPosition(), 2);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->Edit3));
+  }
+
+  void edits_have_a_sunken_3d_border() {
+    const QImage edit = Varnex->Edit2->grab().toImage();
+    const QPalette& pal = Varnex->Edit2->palette();
+    const int r = edit.width() - 1, b = edit.height() - 1;
+    // Outer ring: shadow at the top left, highlight at the bottom right;
+    // inner ring: dark shadow, then light.
+    QCOMPARE(edit.pixelColor(0, 10).rgb(), pal.color(QPalette::Dark).rgb());
+    QCOMPARE(edit.pixelColor(40, 0).rgb(), pal.color(QPalette::Dark).rgb());
+    QCOMPARE(edit.pixelColor(r, 10).rgb(), pal.color(QPalette::Light).rgb());
+    QCOMPARE(edit.pixelColor(40, b).rgb(), pal.color(QPalette::Light).rgb());
+    QCOMPARE(edit.pixelColor(1, 10).rgb(), pal.color(QPalette::Shadow).rgb());
+    QCOMPARE(edit.pixelColor(40, 1).rgb(), pal.color(QPalette::Shadow).rgb());
+    QCOMPARE(edit.pixelColor(r - 1, 10).rgb(), pal.color(QPalette::Button).rgb());
+    QCOMPARE(edit.pixelColor(40, b - 1).rgb(), pal.color(QPalette::Button).rgb());
+    QVERIFY(pal.color(QPalette::Dark) != QColor(Qt::black));  // seen on the black window
+    QCOMPARE(edit.pixelColor(60, 11).rgb(), ToQColor(clWindow).rgb());
+  }
+
+  void an_edit_hides_its_selection_when_the_window_is_inactive() {
+    TEdit* edit = Varnex->Edit1;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->SetText("12345");
+    edit->selectAll();
+    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const auto shows_selection = [&] {
+      const QImage image = edit->grab().toImage();
+      for (int x = 2; x < image.width() - 2; ++x)
+        if (image.pixelColor(x, image.height() / 2) == highlight) return true;
+      return false;
+    };
+    QVERIFY(shows_selection());
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!Varnex->isActiveWindow());
+    QVERIFY(!shows_selection());
+    QCOMPARE(edit->selectedText(), QString("12345"));  // hidden, not dropped
+    other.hide();
+    Varnex->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Varnex));
+    QTRY_VERIFY(edit->hasFocus());
+    QVERIFY(shows_selection());
+  }
+
+  void pasting_takes_the_text_up_to_the_first_line_break_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a spreadsheet cell") << "12\n"
+                                        << "12";
+    QTest::newRow("a Windows line end") << "12\r\n"
+                                        << "12";
+    QTest::newRow("several lines") << "3\n150\n336"
+                                   << "3";
+    QTest::newRow("one line") << "2.5"
+                              << "2.5";
+    QTest::newRow("a break first") << "\n7"
+                                   << "";
+  }
+  void pasting_takes_the_text_up_to_the_first_line_break() {
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QApplication::clipboard()->setText(clipboard);
+    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
+    Varnex->Edit1->selectAll();
+    QTest::keySequence(Varnex->Edit1, QKeySequence::Paste);
+    QCOMPARE(Varnex->Edit1->text(), text);
+    // Typed on after the pasted text, in the same line.
+    Varnex->Edit1->SetText("1");
+    Varnex->Edit1->setCursorPosition(1);
+    QTest::keySequence(Varnex->Edit1, QKeySequence::Paste);
+    QCOMPARE(Varnex->Edit1->text(), "1" + text);
+  }
+
+  void the_context_menus_paste_takes_the_first_line_too() {
+    QApplication::clipboard()->setText("12\n34");
+    TEdit* edit = Varnex->Edit1;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    bool pasted = false;
+    QTimer::singleShot(50, edit, [&pasted] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"))) {
+          action->trigger();
+          pasted = true;
+        }
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                            edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &event);
+    QVERIFY(pasted);
+    QCOMPARE(edit->text(), QString("12"));
+  }
+
+  void a_pasted_spreadsheet_cell_calculates() {
+    testing::SetInputs({"2", "100", "8", "12", "20", "0"});
+    QApplication::clipboard()->setText("2\n");
+    Varnex->Edit6->setFocus(Qt::OtherFocusReason);
+    Varnex->Edit6->selectAll();
+    QTest::keySequence(Varnex->Edit6, QKeySequence::Paste);
+    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
+    QCOMPARE(Varnex->L->CaptionText(), QString("6.00"));  // and no error box
   }
 
   void arrows_on_buttons_follow_the_tab_order_including_the_banner_data() {
@@ -417,6 +550,20 @@ class MainWindowTest : public testing::WindowTest {
     QCOMPARE(Varnex->ScaleDenominator(), base);
     QCOMPARE(Varnex->size(), QSize(MulDiv(770, measured, base), MulDiv(383, measured, base)));
     QCOMPARE(Varnex->Edit1->x(), MulDiv(480, measured, base));
+    // Scaled once: Qt draws one pixel per device pixel, whatever factor the
+    // environment gave it.
+    QCOMPARE(Varnex->devicePixelRatio(), 1.0);
+    // The bitmap face only at its own size; the outline face elsewhere.
+    QCOMPARE(QFontInfo(Varnex->Label1->font()).family(), QString("Liberation Sans"));
+    QCOMPARE(QFontInfo(Varnex->Label7->font()).family(), QString("Liberation Sans"));
+    // Pictures at their natural size stay inside their grown controls.
+    QVERIFY(Varnex->Image1->Picture().width() <= Varnex->Image1->width());
+    QVERIFY(Varnex->Image1->Picture().height() <= Varnex->Image1->height());
+    for (TBitBtn* button : {Varnex->BitBtn1, Varnex->BitBtn2}) {
+      QVERIFY(button->GlyphOrigin().x() >= 0 && button->GlyphOrigin().y() >= 0);
+      QVERIFY(button->GlyphOrigin().x() + button->Glyph().width() <= button->width());
+      QVERIFY(button->GlyphOrigin().y() + button->Glyph().height() <= button->height());
+    }
   }
 };
 

@@ -9,7 +9,8 @@ namespace quembrel::testing {
 BoxRecord ReadBox(const QMessageBox& box) {
   BoxRecord record;
   record.caption = box.windowTitle();
-  record.text = box.text();
+  // Without the invisible break opportunities the box puts into long runs.
+  record.text = box.text().remove(QChar(0x200B));
   record.icon = box.icon();
   for (QAbstractButton* button : box.buttons()) record.buttons << button->text();
   record.only_ok = box.buttons().size() == 1 && box.standardButtons() == QMessageBox::Ok;

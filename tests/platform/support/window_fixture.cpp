@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -13,14 +14,29 @@ QString g_first_focus;
 bool g_first_selected_all = false;
 }  // namespace
 
+namespace {
+
+// Activates a shown window. A compositor activates a window when a seat's
+// keyboard focus goes to it; weston's headless backend has no seat, so under
+// it the activation a keyboard would bring is given here.
+bool Activate(QWidget* window) {
+  window->activateWindow();
+  if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    return QTest::qWaitForWindowActive(window);
+  if (!QTest::qWaitForWindowExposed(window)) return false;
+  if (!window->isActiveWindow()) QApplication::setActiveWindow(window);
+  return window->isActiveWindow();
+}
+
+}  // namespace
+
 void ShowMainWindow() {
   Application->SetTitle("Quembrel");
   Application->CreateForm(Varnex);
   QVERIFY(Varnex != nullptr);
   QCOMPARE(Application->MainForm(), static_cast<TForm*>(Varnex));
   Varnex->show();
-  Varnex->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(Varnex));
+  QVERIFY(Activate(Varnex));
   QTRY_VERIFY(QApplication::focusWidget() != nullptr);
   QWidget* focus = QApplication::focusWidget();
   g_first_focus = focus->objectName();
@@ -30,10 +46,7 @@ void ShowMainWindow() {
 
 void ResetWindow() {
   Application->Hints().CancelHint();
-  if (!Varnex->isActiveWindow()) {
-    Varnex->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Varnex));
-  }
+  if (!Varnex->isActiveWindow()) QVERIFY(Activate(Varnex));
   SetInputs({"0", "0", "0", "0", "0", "0"});
   for (TLabel* label : {Varnex->L, Varnex->L2, Varnex->L3, Varnex->L4}) label->SetCaption("");
   Varnex->Edit1->setFocus(Qt::OtherFocusReason);
