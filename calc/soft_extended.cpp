@@ -95,10 +95,15 @@ SoftExtended Make(bool negative, u128 magnitude, int exponent, bool sticky) {
 
 bool IsSpecial(ExtendedBits bits) { return (bits.sign_exponent & 0x7FFF) == 0x7FFF; }
 
-// The x87's choice among NaN operands: the one NaN, or the larger significand; quieted.
+// The x87's choice among NaN operands: the one NaN, or the larger
+// significand, or of equal significands the positive one; quieted.
 SoftExtended PropagateNaN(SoftExtended a, SoftExtended b) {
   ExtendedBits chosen = a.Bits();
   if (!a.IsNaN() || (b.IsNaN() && b.Bits().significand > a.Bits().significand)) chosen = b.Bits();
+  if (a.IsNaN() && b.IsNaN() && a.Bits().significand == b.Bits().significand &&
+      ((a.Bits().sign_exponent & b.Bits().sign_exponent) & kSign) == 0) {
+    chosen.sign_exponent &= static_cast<std::uint16_t>(~kSign);
+  }
   chosen.significand |= kQuietBit;
   return SoftExtended::FromBits(chosen);
 }

@@ -59,7 +59,8 @@ class SoftExtended {
   explicit operator double() const;
 
   friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b); }
-  friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return Add(a, -b); }
+  // A NaN subtrahend comes through with its own sign, as on the x87.
+  friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return Add(a, b.IsNaN() ? b : -b); }
   friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return Multiply(a, b); }
   friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return Divide(a, b); }
   friend constexpr SoftExtended operator-(SoftExtended a) {
