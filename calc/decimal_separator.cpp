@@ -8,8 +8,9 @@
 #include <string>
 
 #include "calc/internal/locale_lookup.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
 
 std::atomic<char>& Current() {
@@ -55,4 +56,4 @@ char SeparatorFromEnvironment() {
   return name.empty() ? '.' : SeparatorOfLocale(name.c_str());
 }
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

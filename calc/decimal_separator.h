@@ -8,7 +8,9 @@
 // decimal point is not exactly one byte (the Arabic "٫", say, is two in UTF-8).
 #pragma once
 
-namespace quembrel {
+#include "calc/calc_namespace.h"
+
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 char DecimalSeparator() noexcept;
 void SetDecimalSeparator(char separator) noexcept;
@@ -30,4 +32,4 @@ class DecimalSeparatorScope {
   char previous_;
 };
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -1,6 +1,7 @@
 #include "calc/error_box_text.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);
@@ -12,4 +13,4 @@ std::string ErrorBoxText(std::string_view message) {
   return text;
 }
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

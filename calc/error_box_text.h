@@ -13,9 +13,10 @@
 
 #include <string>
 #include <string_view>
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 std::string ErrorBoxText(std::string_view message);
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -1,8 +1,9 @@
 #include "calc/exceptions.h"
 
 #include <cstdio>
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 EConvertError EConvertError::InvalidFloat(std::string_view text) {
   std::string message;
@@ -47,4 +48,4 @@ void RaiseExternalException(std::uint32_t code) {
   }
 }
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

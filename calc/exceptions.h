@@ -18,8 +18,9 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 class Exception : public std::exception {
  public:
@@ -106,4 +107,4 @@ class EExternalException : public EExternal {
 // anything else to EExternalException.
 [[noreturn]] void RaiseExternalException(std::uint32_t code);
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -1,14 +1,13 @@
 #include "calc/filter_calculation.h"
 
-#include <cmath>
-
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/fp_environment.h"
 #include "calc/internal/unscoped_conversions.h"
 #include "calc/math_error.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
 
 constexpr Extended g = kGuardTerm;
@@ -19,7 +18,7 @@ constexpr Single kThousand = 1000.0f;
 // Division with the x87's exceptions made explicit: a zero divisor raises
 // EZeroDivide, or EInvalidOp for 0/0.
 Extended Divide(Extended dividend, Extended divisor) {
-  if (divisor == 0 && !std::isnan(dividend)) {
+  if (divisor == 0 && !IsNaN(dividend)) {
     if (dividend == 0) throw EInvalidOp();
     throw EZeroDivide();
   }
@@ -77,4 +76,4 @@ FilterResultTexts Calculate(const FilterInputTexts& texts) {
   return FormatUnscoped(ComputeUnscoped(texts, separator), separator);
 }
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -36,8 +36,9 @@
 #include <string_view>
 
 #include "calc/extended.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 // The guard term: exactly 6304320991423117·2^-388, double bits 2AF665BF1D3E6A8D.
 inline constexpr double kGuardTerm = 0x1.665BF1D3E6A8Dp-336;
@@ -64,4 +65,4 @@ FilterResultTexts Calculate(const FilterInputTexts& texts);
 // infinite. NaN stays NaN.
 Single StoreSingle(Extended value);
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -7,12 +7,13 @@
 #include "calc/fp_environment.h"
 #include "calc/internal/power_of_ten.h"
 #include "calc/internal/unscoped_conversions.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
 
 constexpr int kDigitCount = 18;
-constexpr Extended kDigitLimit = 1e18L;
+constexpr Extended kDigitLimit = 1e18;  // exact in a double
 constexpr int kExponentBias = 16383;
 
 // The decimal form ±0.d1…dn·10^exponent of a nonzero finite value.
@@ -28,7 +29,7 @@ struct DecimalDigits {
 // Extended is an integer. (The C library's nearbyint would save and restore the
 // whole x87 environment around a slow frndint.)
 Extended RoundToInteger(Extended x) {
-  constexpr Extended kTwo63 = 0x1p63L;
+  constexpr Extended kTwo63 = 0x1p63;
   if (x >= kTwo63) return x;
   const Extended shifted = x + kTwo63;
   return shifted - kTwo63;
@@ -226,8 +227,6 @@ char* WriteSingleFixed92(char* out, const ExtendedBits& bits, char separator) {
   return WriteDecimal(out, exponent - 1);
 }
 
-bool IsNaNOrInfinite(Extended x) { return (BitsOf(x).sign_exponent & 0x7FFF) == 0x7FFF; }
-
 }  // namespace
 
 [[gnu::noinline]] std::string FloatToStrFByDigitString(Extended value, int precision, int digits,
@@ -311,4 +310,4 @@ std::string FloatToStrF(Extended value, TFloatFormat /*format*/, int precision, 
   return FloatToStrFByDigitString(value, precision, digits, separator);
 }
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

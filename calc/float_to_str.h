@@ -36,11 +36,12 @@
 #include <string>
 
 #include "calc/extended.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 enum class TFloatFormat { ffFixed };
 
 std::string FloatToStrF(Extended value, TFloatFormat format, int precision, int digits);
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -1,10 +1,7 @@
 #include "calc/fp_environment.h"
 
-#if !defined(__x86_64__) && !defined(__i386__)
-#error "Quembrel's Extended arithmetic needs the x87 floating-point unit"
-#endif
-
-namespace quembrel {
+#if !QUEMBREL_EXTENDED_IS_SOFT
+QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
 
 constexpr std::uint16_t kStatusFlags = 0x00FF;  // six exception flags, stack fault, summary
@@ -57,4 +54,5 @@ ExtendedPrecisionScope::~ExtendedPrecisionScope() {
   if (control_ != kControlWord) WriteControl(control_);
 }
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END
+#endif

@@ -1,5 +1,7 @@
 // The floating-point environment that every Extended computation runs under:
 // 64-bit precision, round to nearest with ties to even, every exception masked.
+// With the software Extended there is no such environment: it always rounds
+// so and keeps no flags, and the scope does nothing.
 //
 // Exceptions stay masked because overflow and division by zero are tested
 // explicitly by the code that must report them; nothing relies on SIGFPE or on
@@ -8,7 +10,9 @@
 
 #include <cstdint>
 
-namespace quembrel {
+#include "calc/calc_namespace.h"
+
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 // Sets the calculation environment on construction and hands the caller's own
 // environment back on destruction, on every exit path, exceptions included:
@@ -20,6 +24,15 @@ namespace quembrel {
 // doubles pass through the x87 and its classifications look at bits), so the
 // SSE rounding mode, flush-to-zero and flags can neither change a result nor
 // be changed by one.
+#if QUEMBREL_EXTENDED_IS_SOFT
+class ExtendedPrecisionScope {
+ public:
+  ExtendedPrecisionScope() noexcept {}
+  ~ExtendedPrecisionScope() {}
+  ExtendedPrecisionScope(const ExtendedPrecisionScope&) = delete;
+  ExtendedPrecisionScope& operator=(const ExtendedPrecisionScope&) = delete;
+};
+#else
 class ExtendedPrecisionScope {
  public:
   ExtendedPrecisionScope() noexcept;
@@ -34,5 +47,6 @@ class ExtendedPrecisionScope {
   std::uint16_t control_;
   std::uint16_t status_;
 };
+#endif
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
 
 std::mutex g_mutex;  // guards the two hooks, so they may be set from any thread
@@ -111,7 +112,7 @@ Extended sqrt(double x) {
     return MathErrorReport(MathErrorKind::Domain, "sqrt", x, std::nullopt,
                            DoubleFromBits(kSqrtDomainNaNBits));
   }
-  return std::sqrt(static_cast<Extended>(x));
+  return SquareRoot(Extended{x});
 }
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -25,8 +25,9 @@
 #include <utility>
 
 #include "calc/extended.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 enum class MathErrorKind : int { Domain = 1, Sing, Overflow, Underflow, TLoss, PLoss };
 
@@ -84,4 +85,4 @@ Extended sqrt(double x);
 
 inline constexpr std::uint64_t kSqrtDomainNaNBits = 0x7FF8002000000000;
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -1,6 +1,5 @@
 #include "calc/str_to_float.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -9,8 +8,9 @@
 #include "calc/fp_environment.h"
 #include "calc/internal/power_of_ten.h"
 #include "calc/internal/unscoped_conversions.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
 
 constexpr int kExponentStop = 500;
@@ -117,13 +117,13 @@ class DigitAccumulator {
   if (p != end) throw invalid();
 
   Extended value = acc.Value();
-  if (std::isinf(value)) throw invalid();
+  if (IsInfinite(value)) throw invalid();
   const std::int64_t scale = exponent - fraction_digits;
   if (scale <= kZeroScale) {
     value = 0;
   } else if (scale != 0) {
     value = ScaleByPowerOfTen(value, static_cast<int>(scale));
-    if (std::isinf(value)) throw invalid();
+    if (IsInfinite(value)) throw invalid();
   }
   return negative ? -value : value;
 }
@@ -133,4 +133,4 @@ Extended StrToFloat(std::string_view text) {
   return StrToFloatUnscoped(text, DecimalSeparator());
 }
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

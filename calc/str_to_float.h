@@ -31,11 +31,12 @@
 #include <string_view>
 
 #include "calc/extended.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 // Throws EConvertError "'<text>' is not a valid floating point value" with the
 // whole text, unchanged, for an invalid text or one that overflows Extended.
 Extended StrToFloat(std::string_view text);
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

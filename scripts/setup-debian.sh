@@ -7,7 +7,9 @@
 #   program  building, running and packaging the window and quembrel-calc
 #   tests    the test suite besides: the sanitizer and fuzzing build, GoogleTest,
 #            MPFR, Google Benchmark, the X server and desktop tools the tests
-#            drive, lintian, and the locales the conversion tests read
+#            drive, lintian, the locales the conversion tests read, and the
+#            arm64 cross toolchain, qemu-user and arm64 test libraries
+#            (multiarch) for the cross build of the calculation
 # Without an argument it installs both groups.
 set -euo pipefail
 
@@ -37,6 +39,10 @@ test_packages=(
   # driven on a real X server under a small window manager
   gzip desktop-file-utils appstream lintian
   openbox xdotool wmctrl x11-utils imagemagick
+  # the calculation cross-built for arm64 (software Extended) and run under
+  # qemu-user; its test libraries come from Debian's arm64 archive (multiarch)
+  g++-aarch64-linux-gnu qemu-user
+  libgtest-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
 )
 
 groups=("$@")
@@ -51,15 +57,22 @@ for group in "${groups[@]}"; do
   esac
 done
 
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
-
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
 }
+
+# The arm64 packages above need the architecture known to dpkg; adding it
+# twice is harmless, but only a new one needs the package lists fetched.
+if ((tests)) && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  as_root dpkg --add-architecture arm64
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  # One line per installed architecture once arm64 is added (libgtest-dev and libgtest-dev:arm64).
+  status=$(dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null || true)
+  grep -qx "install ok installed" <<<"$status" || missing+=("$package")
+done
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"

@@ -4,6 +4,7 @@
 # and UndefinedBehaviorSanitizer), followed by a bounded run of each fuzzer.
 #   QUEMBREL_DIFFERENTIAL_CASES=N   cases for the MPFR differential test (default 100000)
 #   QUEMBREL_FUZZ_SECONDS=N         seconds per fuzzer (default 60; 0 skips fuzzing)
+#   QUEMBREL_ARM64=0                skips the arm64 cross build and its run under qemu
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh program tests
@@ -17,6 +18,15 @@ echo "== sanitizer build and tests"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize --parallel 2
+
+if [[ ${QUEMBREL_ARM64:-1} != 0 ]]; then
+  # The software Extended where it is needed: calc, quembrel-calc and their
+  # tests cross-built for arm64 and run under qemu-aarch64.
+  echo "== arm64 cross build, tests under qemu"
+  cmake --preset arm64 >/dev/null
+  cmake --build --preset arm64 --target quembrel-calc calc_tests calc_differential_tests
+  ctest --preset arm64 --parallel 2 -R '^(cross\.|differential\.|[A-Z])'
+fi
 
 seconds=${QUEMBREL_FUZZ_SECONDS:-60}
 if ((seconds > 0)); then

@@ -3,6 +3,7 @@
 # (build/bench) and runs them: StrToFloat against strtold, FloatToStrF against
 # snprintf, the Calculate command, and quembrel-calc --batch against a
 # strtod/printf program on 10^6 lines. Prints each figure and ratio at the end.
+# Then the software Extended against the x87 (soft_extended_bench).
 #
 #   bench/calc/run.sh [Google Benchmark options...]
 #
@@ -10,5 +11,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target calc_bench quembrel-calc calc_baseline -j2
+cmake --build --preset bench --target calc_bench quembrel-calc calc_baseline soft_extended_bench -j2
 build/bench/bench/calc/calc_bench "$@"
+build/bench/bench/calc/soft_extended_bench

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <string_view>
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 using EnvironmentLookup = const char* (*)(const char* name);
 // The locale name that governs numbers: the first of LC_ALL, LC_NUMERIC and
@@ -17,4 +18,4 @@ char SeparatorOfLocale(const char* locale_name);
 // The separator of the user's locale, from the process environment.
 char SeparatorFromEnvironment();
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -15,8 +15,9 @@
 #pragma once
 
 #include "calc/extended.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 inline constexpr int kLargestScale = 5119;  // 15·32 + 31 + 9·512
 
@@ -28,4 +29,4 @@ Extended SmallPowerOfTen(int k);         // k = 0 … 31
 Extended MiddlePowerOfTen(int k);        // 10^(32·k), k = 1 … 15
 Extended LargePowerOfTen(int k);         // 10^(512·k), k = 1 … 9
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

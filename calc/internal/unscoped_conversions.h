@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "calc/extended.h"
+#include "calc/calc_namespace.h"
 
-namespace quembrel {
+QUEMBREL_CALC_NAMESPACE_BEGIN
 
 // StrToFloat with `separator` in place of DecimalSeparator().
 Extended StrToFloatUnscoped(std::string_view text, char separator);
@@ -22,4 +23,4 @@ std::string FloatToStrFUnscoped(Extended value, int precision, int digits, char 
 // integer path that FloatToStrF takes for the program's own format.
 std::string FloatToStrFByDigitString(Extended value, int precision, int digits, char separator);
 
-}  // namespace quembrel
+QUEMBREL_CALC_NAMESPACE_END

@@ -1,4 +1,5 @@
-// Compares the native Extended arithmetic with the MPFR model on seeded
+// Compares calc's Extended arithmetic (the x87's or the software one, as the
+// library linked computes it) with the MPFR model on seeded
 // random and boundary cases. QUEMBREL_DIFFERENTIAL_CASES sets the number of
 // cases (default 100000, shared out among the groups below);
 // QUEMBREL_DIFFERENTIAL_SEED changes the seed.
@@ -139,20 +140,29 @@ std::string RandomNumberText(Rng& rng, char separator) {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string Describe(long double value) { return Printed("%.21Lg", value); }
-
 std::string Describe(const model::Number& n) {
   char buffer[128];
   mpfr_snprintf(buffer, sizeof buffer, "%.21Rg", n.get());
   return buffer;
 }
 
+// By its bits, so that either Extended is read the same way.
+model::Number Modelled(Extended value) {
+  const ExtendedBits bits = BitsOf(value);
+  return model::FromExtendedBits(bits.sign_exponent, bits.significand);
+}
+std::string Describe(Extended value) { return Describe(Modelled(value)); }
+bool SameExtended(const model::Number& expected, Extended value) {
+  const ExtendedBits bits = BitsOf(value);
+  return model::SameValue(expected, bits.sign_exponent, bits.significand);
+}
+
 TEST(PowerOfTenTables, EveryEntryIsTheNearestExtended) {
-  for (int k = 0; k < 32; ++k) EXPECT_TRUE(model::SameValue(model::PowerOfTen(k), SmallPowerOfTen(k))) << k;
+  for (int k = 0; k < 32; ++k) EXPECT_TRUE(SameExtended(model::PowerOfTen(k), SmallPowerOfTen(k))) << k;
   for (int k = 1; k < 16; ++k)
-    EXPECT_TRUE(model::SameValue(model::PowerOfTen(32 * k), MiddlePowerOfTen(k))) << 32 * k;
+    EXPECT_TRUE(SameExtended(model::PowerOfTen(32 * k), MiddlePowerOfTen(k))) << 32 * k;
   for (int k = 1; k < 10; ++k)
-    EXPECT_TRUE(model::SameValue(model::PowerOfTen(512 * k), LargePowerOfTen(k))) << 512 * k;
+    EXPECT_TRUE(SameExtended(model::PowerOfTen(512 * k), LargePowerOfTen(k))) << 512 * k;
 }
 
 TEST(Differential, StrToFloatAgreesWithTheModel) {
@@ -170,7 +180,7 @@ TEST(Differential, StrToFloatAgreesWithTheModel) {
       const Extended got = StrToFloat(text);
       if (!expected) {
         mismatches.Add(Quoted(text) + " accepted as " + Describe(got) + ", model rejects it");
-      } else if (!model::SameValue(*expected, got)) {
+      } else if (!SameExtended(*expected, got)) {
         mismatches.Add(Quoted(text) + " gives " + Describe(got) + ", model " + Describe(*expected));
       }
     } catch (const EConvertError& e) {

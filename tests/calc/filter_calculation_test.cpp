@@ -144,12 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "'1e5000' is not a valid floating point value"}));
 
 TEST(StoreSingle, OverflowsExactlyFromTheRoundingBoundary) {
-  const Extended boundary = 0x1.FFFFFFp127L;  // 2^128 - 2^103
-  EXPECT_EQ(SingleBits(StoreSingle(boundary - 0x1p64L)), 0x7F7FFFFFu);
+  const Extended boundary = 0x1.FFFFFFp127;  // 2^128 - 2^103
+  EXPECT_EQ(SingleBits(StoreSingle(boundary - Extended{0x1p64})), 0x7F7FFFFFu);
   EXPECT_THROW(StoreSingle(boundary), EOverflow);
   EXPECT_THROW(StoreSingle(-boundary), EOverflow);
-  EXPECT_EQ(SingleBits(StoreSingle(-0x1p-150L)), 0x80000000u);  // tiny values keep their sign
-  EXPECT_EQ(SingleBits(StoreSingle(0x1.8p-149L)), 0x00000002u);
+  EXPECT_EQ(SingleBits(StoreSingle(Extended{-0x1p-150})), 0x80000000u);  // tiny values keep their sign
+  EXPECT_EQ(SingleBits(StoreSingle(Extended{0x1.8p-149})), 0x00000002u);
 }
 
 TEST(CalculateSeparator, CommaReadsAndWritesCommas) {

@@ -76,10 +76,10 @@ TEST(FloatToStrF, TreatsExtendedSubnormalsAsZero) {
 
 TEST(FloatToStrF, OtherPrecisionsAndDigitCounts) {
   DecimalSeparatorScope dot('.');
-  EXPECT_EQ(FloatToStrF(2.5L, TFloatFormat::ffFixed, 15, 0), "3");
-  EXPECT_EQ(FloatToStrF(0.1L, TFloatFormat::ffFixed, 18, 4), "0.1000");
-  EXPECT_EQ(FloatToStrF(123456.0L, TFloatFormat::ffFixed, 4, 2), "1.235E5");
-  EXPECT_EQ(FloatToStrF(1.0L / 3, TFloatFormat::ffFixed, 18, 18), "0.333333333333333333");
+  EXPECT_EQ(FloatToStrF(Extended{2.5}, TFloatFormat::ffFixed, 15, 0), "3");
+  EXPECT_EQ(FloatToStrF(Extended{0.1L}, TFloatFormat::ffFixed, 18, 4), "0.1000");
+  EXPECT_EQ(FloatToStrF(Extended{123456}, TFloatFormat::ffFixed, 4, 2), "1.235E5");
+  EXPECT_EQ(FloatToStrF(Extended{1} / 3, TFloatFormat::ffFixed, 18, 18), "0.333333333333333333");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_P(ForeignState, GivesTheSameResultsAndHandsTheStateBack) {
   EXPECT_EQ(texts, (FilterResultTexts{"17.86", "35555.55", "0.05", "23.78"}));
 
   const Extended value = Unchanged([] { return StrToFloat("16777217.0000000000001"); });
-  EXPECT_EQ(value, 16777217.0L);
+  EXPECT_EQ(value, Extended{16777217});
   const std::string text = Unchanged([] { return FloatToStrF(0.125f, TFloatFormat::ffFixed, 9, 2); });
   EXPECT_EQ(text, "0.13");
 }

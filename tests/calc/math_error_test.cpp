@@ -80,7 +80,7 @@ TEST_F(MathErrorReportTest, AHandlerSeesTheRecordAndMayTakeCareOfTheError) {
 TEST_F(MathErrorReportTest, SqrtOfANegativeNumberReportsADomainErrorAndReturnsItsNaN) {
   errno = 0;
   const Extended root = sqrt(-4.0);
-  EXPECT_TRUE(std::isnan(root));
+  EXPECT_TRUE(IsNaN(root));
   EXPECT_EQ(DoubleBits(static_cast<double>(root)), kSqrtDomainNaNBits);
   EXPECT_EQ(errno, 33);
   ASSERT_EQ(shown_.size(), 1u);
@@ -89,9 +89,9 @@ TEST_F(MathErrorReportTest, SqrtOfANegativeNumberReportsADomainErrorAndReturnsIt
 }
 
 TEST_F(MathErrorReportTest, SqrtOfZeroAndPositiveNumbersReportsNothing) {
-  EXPECT_TRUE(std::signbit(sqrt(-0.0)));
-  EXPECT_EQ(sqrt(0.0), 0.0L);
-  EXPECT_EQ(sqrt(2.25), 1.5L);
+  EXPECT_EQ(BitsOf(sqrt(-0.0)), (ExtendedBits{0x8000, 0}));
+  EXPECT_EQ(BitsOf(sqrt(0.0)), (ExtendedBits{0x0000, 0}));
+  EXPECT_EQ(sqrt(2.25), Extended{1.5});
   // The Extended nearest the root of 2, not the double nearest it.
   EXPECT_EQ(BitsOf(sqrt(2.0)), (ExtendedBits{0x3FFF, 0xB504F333F9DE6484}));
   EXPECT_NE(sqrt(2.0), static_cast<Extended>(std::sqrt(2.0)));
@@ -108,7 +108,7 @@ TEST(MathErrorBox, CaptionIsTheFileNameWithoutItsDirectory) {
   EXPECT_EQ(FileNameOfPath("/usr/bin/quembrel"), "quembrel");
   EXPECT_EQ(FileNameOfPath("quembrel.exe"), "quembrel.exe");
   EXPECT_EQ(FileNameOfPath("./build/app/quembrel"), "quembrel");
-  EXPECT_EQ(ExecutableFileName(), "calc_tests");
+  EXPECT_EQ(ExecutableFileName(), QUEMBREL_TEST_PROGRAM);  // the name this test program was built under
 }
 
 }  // namespace

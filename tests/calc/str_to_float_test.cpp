@@ -22,7 +22,7 @@ std::string ConvertErrorMessage(const std::string& text) {
 
 struct Accepted {
   std::string text;
-  Extended value;
+  long double value;  // the Extended nearest to it; exact where long double is the x87 format
 };
 
 class StrToFloatAccepts : public ::testing::TestWithParam<Accepted> {};
@@ -31,7 +31,9 @@ TEST_P(StrToFloatAccepts, GivesTheValue) {
   DecimalSeparatorScope dot('.');
   const Accepted& c = GetParam();
   const Extended got = StrToFloat(c.text);
-  EXPECT_EQ(BitsOf(got), BitsOf(c.value)) << '"' << c.text << "\" gave " << got;
+  const ExtendedBits bits = BitsOf(got);
+  EXPECT_EQ(bits, BitsOf(Extended{c.value}))
+      << '"' << c.text << "\" gave " << std::hex << bits.sign_exponent << ' ' << bits.significand;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StrToFloat, AcceptsValuesBeyondTheSingleRangeUpToExtendedMax) {
   DecimalSeparatorScope dot('.');
-  EXPECT_TRUE(std::isfinite(StrToFloat("1e0600")));
-  EXPECT_TRUE(std::isfinite(StrToFloat("1.1e4932")));
-  EXPECT_GT(StrToFloat("1.1e4932"), 1e4932L);
+  EXPECT_FALSE(IsNaNOrInfinite(StrToFloat("1e0600")));
+  EXPECT_FALSE(IsNaNOrInfinite(StrToFloat("1.1e4932")));
+  EXPECT_GT(StrToFloat("1.1e4932"), Extended{1e4932L});
 }
 
 TEST(StrToFloat, ExponentReadingStopsAt500SoTheGreatestExponentIs4999) {
@@ -96,7 +98,8 @@ TEST(StrToFloat, ToleratesAMegabyteOfDigits) {
 // as a long integer once its digits pass the Extended range.
 TEST(StrToFloat, GathersEveryDigitBeforeScaling) {
   DecimalSeparatorScope dot('.');
-  EXPECT_NEAR(StrToFloat("0." + std::string(4000, '3')), 1.0L / 3, 1e-18L);
+  const Extended error = StrToFloat("0." + std::string(4000, '3')) - Extended{1} / 3;
+  EXPECT_TRUE(error < Extended{1e-18L} && error > -Extended{1e-18L});
   const std::string long_third = "0." + std::string(5000, '3');
   EXPECT_EQ(ConvertErrorMessage(long_third), "'" + long_third + "' is not a valid floating point value");
 }
@@ -104,12 +107,12 @@ TEST(StrToFloat, GathersEveryDigitBeforeScaling) {
 TEST(StrToFloat, ReadsTheSeparatorAtEveryCall) {
   {
     DecimalSeparatorScope comma(',');
-    EXPECT_EQ(StrToFloat("1,5"), 1.5L);
-    EXPECT_EQ(StrToFloat(",5"), 0.5L);
+    EXPECT_EQ(StrToFloat("1,5"), Extended{1.5});
+    EXPECT_EQ(StrToFloat(",5"), Extended{0.5});
     EXPECT_EQ(ConvertErrorMessage("1.5"), "'1.5' is not a valid floating point value");
   }
   DecimalSeparatorScope dot('.');
-  EXPECT_EQ(StrToFloat("1.5"), 1.5L);
+  EXPECT_EQ(StrToFloat("1.5"), Extended{1.5});
   EXPECT_EQ(ConvertErrorMessage("1,5"), "'1,5' is not a valid floating point value");
 }
 

@@ -85,6 +85,34 @@ bool SameValue(const Number& a, long double native) {
   return mpfr_equal_p(a.get(), n.get()) && mpfr_signbit(a.get()) == mpfr_signbit(n.get());
 }
 
+Number FromExtendedBits(std::uint16_t sign_exponent, std::uint64_t significand) {
+  Number r(kExtended);
+  const bool negative = (sign_exponent & 0x8000) != 0;
+  const int biased = sign_exponent & 0x7FFF;
+  if (biased == 0x7FFF) {
+    if ((significand << 1) != 0) {
+      mpfr_set_nan(r.get());
+    } else {
+      mpfr_set_inf(r.get(), negative ? -1 : 1);
+    }
+    return r;
+  }
+  // significand·2^(e − 16383 − 63); a subnormal has e = 1. Exact at 64 bits.
+  mpfr_set_ui_2exp(r.get(), 0, 0, MPFR_RNDN);
+  mpz_t integer;
+  mpz_init(integer);
+  mpz_import(integer, 1, 1, sizeof significand, 0, 0, &significand);
+  mpfr_set_z_2exp(r.get(), integer, (biased == 0 ? 1 : biased) - 16383 - 63, MPFR_RNDN);
+  mpz_clear(integer);
+  if (negative) mpfr_neg(r.get(), r.get(), MPFR_RNDN);
+  return r;
+}
+bool SameValue(const Number& a, std::uint16_t sign_exponent, std::uint64_t significand) {
+  const Number n = FromExtendedBits(sign_exponent, significand);
+  if (mpfr_nan_p(a.get()) || mpfr_nan_p(n.get())) return mpfr_nan_p(a.get()) && mpfr_nan_p(n.get());
+  return mpfr_equal_p(a.get(), n.get()) && mpfr_signbit(a.get()) == mpfr_signbit(n.get());
+}
+
 Number PowerOfTen(int k) {
   thread_local std::map<int, Number> cache;  // MPFR itself keeps its state per thread
   auto it = cache.find(k);

@@ -50,6 +50,10 @@ Number FromLongDouble(long double value);  // exact
 Number FromSingleBits(std::uint32_t bits);
 std::uint32_t SingleBitsOf(const Number& single);  // needs a kSingle number
 bool SameValue(const Number& a, long double native);  // bitwise sense: sign of zero, NaN
+// An Extended given by its bits (biased exponent with sign, significand with
+// the integer bit), whatever computed it; and SameValue for it.
+Number FromExtendedBits(std::uint16_t sign_exponent, std::uint64_t significand);
+bool SameValue(const Number& a, std::uint16_t sign_exponent, std::uint64_t significand);
 
 // 10^k rounded to Extended.
 Number PowerOfTen(int k);
