@@ -25,7 +25,10 @@
 // Underflow is no error: tiny values become Extended subnormals or zero.
 //
 // The computation runs under ExtendedPrecisionScope, so it neither depends on
-// nor changes the caller's floating-point state.
+// nor changes the caller's floating-point state. A text of at most 20
+// characters, 19 significant digits and a scale n within ±31 needs exactly one
+// rounding (N·10^n or N/10^-n, N exact); it is done in integer arithmetic to
+// the same bits, which touches no floating-point state and needs no scope.
 #pragma once
 
 #include <string_view>

@@ -165,6 +165,37 @@ TEST(PowerOfTenTables, EveryEntryIsTheNearestExtended) {
     EXPECT_TRUE(SameExtended(model::PowerOfTen(512 * k), LargePowerOfTen(k))) << 512 * k;
 }
 
+// The integer path of StrToFloat multiplies and divides by these instead of
+// by the table's Extended entries: they must be the same numbers.
+TEST(PowerOfTenTables, IntegerFormsAreTheSmallTablesEntries) {
+  for (int k = 0; k < 32; ++k) {
+    const ExtendedBits bits = BitsOf(SmallPowerOfTen(k));
+    const PowerOfTenBits integer = kSmallPowerOfTenBits[static_cast<std::size_t>(k)];
+    EXPECT_EQ(integer.significand, bits.significand) << k;
+    EXPECT_EQ(integer.exponent + 16383, bits.sign_exponent) << k;
+  }
+}
+
+// Texts at the integer path's edges (at most 20 characters), against the
+// model: exact ties of the product rounded both ways, 19 and 20 significant
+// digits, scales of ±31 and ±32, the rounded entries 10^28 … 10^31, zeros
+// with a scale, and leading zeros that are not significant.
+TEST(Differential, StrToFloatAtTheEdgesOfItsIntegerPath) {
+  const DecimalSeparatorScope dot('.');
+  for (const char* text :
+       {"147573952589676413e3", "147573952589676415e3", "-147573952589676413e3",
+       "9999999999999999e31", "99999999999999e-31", "9999999999999999e32", "1e-32", "1e31",
+       "1e-31", "999999999999999999e2", "9999999999999999999", "99999999999999999999",
+       ".1234567890123456789", "0e31", "-0e-40", "00000000000000001e-5", "7e-28", "3e-29",
+       "17e-30", "123456789e-31", " -4.94065645841e-3 ", "1.5e-0"}) {
+    const std::optional<model::Number> expected = model::StrToFloat(text, '.');
+    ASSERT_TRUE(expected.has_value()) << text;
+    const Extended got = StrToFloat(text);
+    EXPECT_TRUE(model::SameValue(*expected, got)) << text << " gives " << Describe(got)
+                                                  << ", model " << Describe(*expected);
+  }
+}
+
 TEST(Differential, StrToFloatAgreesWithTheModel) {
   Rng rng(Seed());
   Mismatches mismatches("StrToFloat");

@@ -32,8 +32,10 @@ done
 expect -f share/man/man1/quembrel.1.gz
 expect -f share/man/man1/quembrel-design.1.gz
 expect -f share/man/man1/quembrel-calc.1.gz
-expect -f share/doc/quembrel/copyright
-expect -f share/doc/quembrel/changelog.gz
+for package in quembrel quembrel-calc; do
+  expect -f "share/doc/$package/copyright"
+  expect -f "share/doc/$package/changelog.gz"
+done
 ((missing == 0)) || exit 1
 
 # The installed programs run from where they were installed.
