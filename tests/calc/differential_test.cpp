@@ -191,7 +191,7 @@ TEST(Differential, StrToFloatAtTheEdgesOfItsIntegerPath) {
     const std::optional<model::Number> expected = model::StrToFloat(text, '.');
     ASSERT_TRUE(expected.has_value()) << text;
     const Extended got = StrToFloat(text);
-    EXPECT_TRUE(model::SameValue(*expected, got)) << text << " gives " << Describe(got)
+    EXPECT_TRUE(SameExtended(*expected, got)) << text << " gives " << Describe(got)
                                                   << ", model " << Describe(*expected);
   }
 }

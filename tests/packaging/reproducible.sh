@@ -25,7 +25,7 @@ cmake -S "$source_dir" -B "$second" -G "$(cache CMAKE_GENERATOR)" \
   -DQUEMBREL_PACKAGE_MAINTAINER="$(cache QUEMBREL_PACKAGE_MAINTAINER)" \
   -DQUEMBREL_BUILD_TESTS=OFF >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; exit 1; }
-cmake --build "$second" --target quembrel quembrel-calc quembrel_packaging_files -j2 \
+cmake --build "$second" --target quembrel quembrel-design quembrel-calc quembrel_packaging_files -j2 \
   >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; exit 1; }
 (cd "$second" && cpack -G DEB -B "$work/debs" >"$work/cpack.log" 2>&1) ||
   { cat "$work/cpack.log" >&2; exit 1; }
