@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "calc/internal/locale_lookup.h"
 #include "calc/calc_namespace.h"
+#include "calc/internal/locale_lookup.h"
 
 QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
@@ -50,9 +50,8 @@ char SeparatorOfLocale(const char* locale_name) {
 }
 
 char SeparatorFromEnvironment() {
-  const std::string name(NumericLocaleName([](const char* variable) -> const char* {
-    return std::getenv(variable);
-  }));
+  const std::string name(
+      NumericLocaleName([](const char* variable) -> const char* { return std::getenv(variable); }));
   return name.empty() ? '.' : SeparatorOfLocale(name.c_str());
 }
 

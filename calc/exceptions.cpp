@@ -15,7 +15,8 @@ EConvertError EConvertError::InvalidFloat(std::string_view text) {
 }
 
 EInvalidOp::EInvalidOp(std::uint32_t code) : EMathError(code, "Invalid floating point operation") {}
-EZeroDivide::EZeroDivide(std::uint32_t code) : EMathError(code, "Floating point division by zero") {}
+EZeroDivide::EZeroDivide(std::uint32_t code)
+    : EMathError(code, "Floating point division by zero") {}
 EOverflow::EOverflow(std::uint32_t code) : EMathError(code, "Floating point overflow") {}
 EUnderflow::EUnderflow(std::uint32_t code) : EMathError(code, "Floating point underflow") {}
 
@@ -27,7 +28,8 @@ std::string ExternalMessage(std::uint32_t code) {
 }
 }  // namespace
 
-EExternalException::EExternalException(std::uint32_t code) : EExternal(code, ExternalMessage(code)) {}
+EExternalException::EExternalException(std::uint32_t code)
+    : EExternal(code, ExternalMessage(code)) {}
 
 void RaiseExternalException(std::uint32_t code) {
   using namespace external_code;

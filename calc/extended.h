@@ -32,7 +32,8 @@ using Extended = long double;
 using Single = float;
 
 static_assert(std::numeric_limits<Extended>::digits == 64, "Extended needs a 64-bit significand");
-static_assert(std::numeric_limits<Extended>::max_exponent == 16384, "Extended needs a 15-bit exponent");
+static_assert(std::numeric_limits<Extended>::max_exponent == 16384,
+              "Extended needs a 15-bit exponent");
 static_assert(std::numeric_limits<Single>::digits == 24 && std::numeric_limits<Single>::is_iec559);
 static_assert(std::numeric_limits<double>::digits == 53 && std::numeric_limits<double>::is_iec559);
 
@@ -68,12 +69,18 @@ inline Extended SquareRoot(Extended value) { return std::sqrt(value); }
 
 // Classification by bits, so that no floating-point instruction (and no flag it
 // might raise) is involved.
-inline bool IsInfiniteSingle(Single value) { return (SingleBits(value) & 0x7FFFFFFFu) == 0x7F800000u; }
-inline bool IsNaNOrInfinite(Extended value) { return (BitsOf(value).sign_exponent & 0x7FFF) == 0x7FFF; }
+inline bool IsInfiniteSingle(Single value) {
+  return (SingleBits(value) & 0x7FFFFFFFu) == 0x7F800000u;
+}
+inline bool IsNaNOrInfinite(Extended value) {
+  return (BitsOf(value).sign_exponent & 0x7FFF) == 0x7FFF;
+}
 // An explicit integer bit with an empty fraction is infinity; anything else is NaN.
 inline bool IsInfinite(Extended value) {
   return IsNaNOrInfinite(value) && (BitsOf(value).significand << 1) == 0;
 }
-inline bool IsNaN(Extended value) { return IsNaNOrInfinite(value) && (BitsOf(value).significand << 1) != 0; }
+inline bool IsNaN(Extended value) {
+  return IsNaNOrInfinite(value) && (BitsOf(value).significand << 1) != 0;
+}
 
 QUEMBREL_CALC_NAMESPACE_END

@@ -1,11 +1,11 @@
 #include "calc/filter_calculation.h"
 
+#include "calc/calc_namespace.h"
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/fp_environment.h"
 #include "calc/internal/unscoped_conversions.h"
 #include "calc/math_error.h"
-#include "calc/calc_namespace.h"
 
 QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
@@ -28,7 +28,8 @@ Extended Divide(Extended dividend, Extended divisor) {
 [[gnu::noinline]] FilterQuantities ComputeUnscoped(const FilterInputTexts& texts, char separator) {
   FilterQuantities v{};
   Single* const inputs[] = {&v.m, &v.fc, &v.Em1, &v.Eo, &v.q, &v.In};
-  for (std::size_t i = 0; i < 6; ++i) *inputs[i] = StoreSingle(StrToFloatUnscoped(texts[i], separator));
+  for (std::size_t i = 0; i < 6; ++i)
+    *inputs[i] = StoreSingle(StrToFloatUnscoped(texts[i], separator));
 
   const Extended m = v.m, fc = v.fc, Em1 = v.Em1, Eo = v.Eo, q = v.q, In = v.In;
   v.Rn = StoreSingle(Divide(Eo + g, In + g));

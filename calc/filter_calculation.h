@@ -35,8 +35,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/extended.h"
 #include "calc/calc_namespace.h"
+#include "calc/extended.h"
 
 QUEMBREL_CALC_NAMESPACE_BEGIN
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "calc/calc_namespace.h"
 #include "calc/decimal_separator.h"
 #include "calc/fp_environment.h"
 #include "calc/internal/power_of_ten.h"
 #include "calc/internal/unscoped_conversions.h"
-#include "calc/calc_namespace.h"
 
 QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
@@ -183,7 +183,8 @@ char* WriteSingleFixed92(char* out, const ExtendedBits& bits, char separator) {
   if (shift < 0) {  // below 2^23: round |x|·100 half away from zero
     const int right = -shift;
     const std::uint64_t hundredfold = mantissa * 100;  // below 2^31
-    const std::uint64_t cents = right > 40 ? 0 : (hundredfold + (std::uint64_t{1} << (right - 1))) >> right;
+    const std::uint64_t cents =
+        right > 40 ? 0 : (hundredfold + (std::uint64_t{1} << (right - 1))) >> right;
     if (cents == 0) return WriteZero(out, 2, separator);
     if (negative) *out++ = '-';
     out = WriteUnsigned(out, cents / 100);

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <utility>
 
-#include "calc/extended.h"
 #include "calc/calc_namespace.h"
+#include "calc/extended.h"
 
 QUEMBREL_CALC_NAMESPACE_BEGIN
 
@@ -36,10 +36,10 @@ std::string_view MathErrorKindName(MathErrorKind kind);
 
 struct MathErrorRecord {
   MathErrorKind kind;
-  std::string name;    // the math function, e.g. "sqrt"
-  double arg1 = 0.0;   // 0.0 when the function gives none
+  std::string name;   // the math function, e.g. "sqrt"
+  double arg1 = 0.0;  // 0.0 when the function gives none
   double arg2 = 0.0;
-  double retval = 0.0; // what the function will return; the handler may change it
+  double retval = 0.0;  // what the function will return; the handler may change it
 };
 
 // Returns non-zero when it has taken care of the error.

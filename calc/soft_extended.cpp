@@ -37,7 +37,8 @@ Unpacked Normalised(Unpacked x) {
 
 int BitLength(u128 x) {
   const auto high = static_cast<std::uint64_t>(x >> 64);
-  return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(x));
+  return high != 0 ? 128 - std::countl_zero(high)
+                   : 64 - std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
 struct Rounded {
@@ -129,7 +130,8 @@ std::uint64_t ToBinary(ExtendedBits bits, int fraction_bits, int exponent_bits) 
   if ((r.significand & integer_bit) == 0) return sign | r.significand;  // subnormal or zero
   const int biased = r.exponent + fraction_bits + bias;
   if (biased >= exponent_mask) return sign | infinity;
-  return sign | (static_cast<std::uint64_t>(biased) << fraction_bits) | (r.significand & (integer_bit - 1));
+  return sign | (static_cast<std::uint64_t>(biased) << fraction_bits) |
+         (r.significand & (integer_bit - 1));
 }
 
 // ceil(16·sqrt(t + 1)) for the top eight bits t = 64 … 255 of a number in [2^126, 2^128).
@@ -170,9 +172,10 @@ SoftExtended::SoftExtended(long double value) {
     const int biased = static_cast<int>(raw >> 112) & 0x7FFF;
     const u128 fraction = raw & ((u128{1} << 112) - 1);
     if (biased == 0x7FFF) {
-      *this = fraction == 0 ? Infinity(negative)
-                            : Pack(static_cast<std::uint16_t>((negative ? kSign : 0) | 0x7FFF),
-                                   kIntegerBit | kQuietBit | static_cast<std::uint64_t>(fraction >> 49));
+      *this = fraction == 0
+                  ? Infinity(negative)
+                  : Pack(static_cast<std::uint16_t>((negative ? kSign : 0) | 0x7FFF),
+                         kIntegerBit | kQuietBit | static_cast<std::uint64_t>(fraction >> 49));
     } else if (biased == 0) {
       *this = Make(negative, fraction, -16494, false);
     } else {

@@ -41,7 +41,8 @@ class SoftExtended {
   constexpr SoftExtended() = default;  // +0
   template <std::integral Integer>
   constexpr SoftExtended(Integer value) : bits_(FromInteger(value)) {}  // exact
-  constexpr SoftExtended(float value) : bits_(FromBinary(std::bit_cast<std::uint32_t>(value), 23, 8)) {}
+  constexpr SoftExtended(float value)
+      : bits_(FromBinary(std::bit_cast<std::uint32_t>(value), 23, 8)) {}
   constexpr SoftExtended(double value)
       : bits_(FromBinary(std::bit_cast<std::uint64_t>(value), 52, 11)) {}
   // For tests that write their constants as long double literals: exact where
@@ -60,7 +61,9 @@ class SoftExtended {
 
   friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b); }
   // A NaN subtrahend comes through with its own sign, as on the x87.
-  friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return Add(a, b.IsNaN() ? b : -b); }
+  friend SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    return Add(a, b.IsNaN() ? b : -b);
+  }
   friend SoftExtended operator*(SoftExtended a, SoftExtended b) { return Multiply(a, b); }
   friend SoftExtended operator/(SoftExtended a, SoftExtended b) { return Divide(a, b); }
   friend constexpr SoftExtended operator-(SoftExtended a) {
@@ -81,7 +84,8 @@ class SoftExtended {
     if (a.IsNaN() || b.IsNaN()) return std::partial_ordering::unordered;
     if (a.IsZero() && b.IsZero()) return std::partial_ordering::equivalent;
     const bool a_negative = a.bits_.sign_exponent >> 15, b_negative = b.bits_.sign_exponent >> 15;
-    if (a_negative != b_negative) return a_negative ? std::partial_ordering::less : std::partial_ordering::greater;
+    if (a_negative != b_negative)
+      return a_negative ? std::partial_ordering::less : std::partial_ordering::greater;
     const auto order = a.Magnitude() <=> b.Magnitude();  // lexicographic: exponent, significand
     return a_negative ? 0 <=> order : order;
   }
@@ -92,7 +96,9 @@ class SoftExtended {
   constexpr bool IsInfinite() const {
     return (bits_.sign_exponent & 0x7FFF) == 0x7FFF && (bits_.significand << 1) == 0;
   }
-  constexpr bool IsZero() const { return (bits_.sign_exponent & 0x7FFF) == 0 && bits_.significand == 0; }
+  constexpr bool IsZero() const {
+    return (bits_.sign_exponent & 0x7FFF) == 0 && bits_.significand == 0;
+  }
 
   friend SoftExtended Sqrt(SoftExtended x);
 
@@ -107,7 +113,9 @@ class SoftExtended {
     std::uint64_t significand;
     friend constexpr auto operator<=>(const MagnitudeKey&, const MagnitudeKey&) = default;
   };
-  constexpr MagnitudeKey Magnitude() const { return {bits_.sign_exponent & 0x7FFF, bits_.significand}; }
+  constexpr MagnitudeKey Magnitude() const {
+    return {bits_.sign_exponent & 0x7FFF, bits_.significand};
+  }
 
   template <typename Integer>
   static constexpr ExtendedBits FromInteger(Integer value) {
@@ -123,23 +131,28 @@ class SoftExtended {
   }
 
   // An IEEE binary format with `fraction_bits` and `exponent_bits`, widened exactly.
-  static constexpr ExtendedBits FromBinary(std::uint64_t bits, int fraction_bits, int exponent_bits) {
-    const auto sign = static_cast<std::uint16_t>((bits >> (fraction_bits + exponent_bits)) & 1 ? 0x8000 : 0);
+  static constexpr ExtendedBits FromBinary(std::uint64_t bits, int fraction_bits,
+                                           int exponent_bits) {
+    const auto sign =
+        static_cast<std::uint16_t>((bits >> (fraction_bits + exponent_bits)) & 1 ? 0x8000 : 0);
     const int exponent_mask = (1 << exponent_bits) - 1;
     const int bias = exponent_mask >> 1;
     const int biased = static_cast<int>(bits >> fraction_bits) & exponent_mask;
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << fraction_bits) - 1);
-    const std::uint64_t aligned = fraction << (63 - fraction_bits);  // fraction below the integer bit
+    const std::uint64_t aligned = fraction
+                                  << (63 - fraction_bits);  // fraction below the integer bit
     if (biased == exponent_mask) {  // infinity, or a NaN with its payload, quieted
       const std::uint64_t quiet = fraction != 0 ? std::uint64_t{1} << 62 : 0;
-      return {static_cast<std::uint16_t>(sign | 0x7FFF), (std::uint64_t{1} << 63) | aligned | quiet};
+      return {static_cast<std::uint16_t>(sign | 0x7FFF),
+              (std::uint64_t{1} << 63) | aligned | quiet};
     }
     if (biased == 0) {
       if (fraction == 0) return {sign, 0};
       const int leading = std::countl_zero(aligned);  // subnormal: normalise
       return {static_cast<std::uint16_t>(sign | (16383 + 1 - bias - leading)), aligned << leading};
     }
-    return {static_cast<std::uint16_t>(sign | (16383 + biased - bias)), (std::uint64_t{1} << 63) | aligned};
+    return {static_cast<std::uint16_t>(sign | (16383 + biased - bias)),
+            (std::uint64_t{1} << 63) | aligned};
   }
 
   ExtendedBits bits_{0, 0};

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "calc/calc_namespace.h"
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/fp_environment.h"
 #include "calc/internal/power_of_ten.h"
 #include "calc/internal/unscoped_conversions.h"
-#include "calc/calc_namespace.h"
 
 QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
@@ -22,8 +22,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Eight ASCII digits at p, if all eight are digits.
 bool EightDigitsAt(const char* p, std::uint64_t& chunk) {
   std::memcpy(&chunk, p, 8);
-  return ((chunk & 0xF0F0F0F0F0F0F0F0u) | (((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) ==
-         0x3333333333333333u;
+  return ((chunk & 0xF0F0F0F0F0F0F0F0u) |
+          (((chunk + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) == 0x3333333333333333u;
 }
 
 // The value of eight ASCII digits, most significant first (little-endian load):
@@ -87,7 +87,8 @@ __extension__ typedef unsigned __int128 Wide;
 
 int BitLength(Wide x) {
   const auto high = static_cast<std::uint64_t>(x >> 64);
-  return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(x));
+  return high != 0 ? 128 - std::countl_zero(high)
+                   : 64 - std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
 // Rounds `wide`, whose bit length is `length` > 64, to 64 significant bits,
@@ -150,7 +151,7 @@ bool ConvertShortText(std::string_view text, char separator, Extended& value) {
       fraction_digits += fraction;
       const auto digit = static_cast<std::uint64_t>(*p - '0');
       if (integer == 0 && digit == 0) continue;  // leading zeros leave acc at 0
-      if (significant == 19) return false;      // beyond 64 bits: the general path
+      if (significant == 19) return false;       // beyond 64 bits: the general path
       integer = integer * 10 + digit;
       ++significant;
     } else if (p != end && *p == separator && !fraction) {
@@ -167,7 +168,8 @@ bool ConvertShortText(std::string_view text, char separator, Extended& value) {
     ++p;
     bool exponent_negative = false;
     if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-    while (p != end && IsDigit(*p) && exponent < kExponentStop) exponent = exponent * 10 + (*p++ - '0');
+    while (p != end && IsDigit(*p) && exponent < kExponentStop)
+      exponent = exponent * 10 + (*p++ - '0');
     if (exponent_negative) exponent = -exponent;
   }
   while (p != end && *p == ' ') ++p;
@@ -210,7 +212,8 @@ bool ConvertShortText(std::string_view text, char separator, Extended& value) {
         }
       }
     }
-    bits.sign_exponent = static_cast<std::uint16_t>(bits.sign_exponent | (binary_exponent + kExponentBias));
+    bits.sign_exponent =
+        static_cast<std::uint16_t>(bits.sign_exponent | (binary_exponent + kExponentBias));
   }
   value = ExtendedFromBits(bits);
   return true;
@@ -244,7 +247,8 @@ bool ConvertShortText(std::string_view text, char separator, Extended& value) {
     ++p;
     bool exponent_negative = false;
     if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-    while (p != end && IsDigit(*p) && exponent < kExponentStop) exponent = exponent * 10 + (*p++ - '0');
+    while (p != end && IsDigit(*p) && exponent < kExponentStop)
+      exponent = exponent * 10 + (*p++ - '0');
     if (exponent_negative) exponent = -exponent;
   }
   while (p != end && *p == ' ') ++p;

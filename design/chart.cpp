@@ -25,8 +25,8 @@ constexpr ChartColor kBlack{0, 0, 0};
 constexpr ChartColor kFrame{96, 96, 96};
 constexpr ChartColor kGrid{214, 214, 214};
 constexpr ChartColor kMinorGrid{238, 238, 238};
-constexpr std::array<ChartColor, 3> kCurveColors = {
-    ChartColor{31, 90, 180}, ChartColor{214, 96, 0}, ChartColor{0, 140, 60}};
+constexpr std::array<ChartColor, 3> kCurveColors = {ChartColor{31, 90, 180}, ChartColor{214, 96, 0},
+                                                    ChartColor{0, 140, 60}};
 
 struct Range {
   double min = std::numeric_limits<double>::infinity();
@@ -98,7 +98,9 @@ void SetLogarithmic(ChartAxis& axis, Range range) {
   const int decades = high - low;
   const int every = std::max(1, (decades + 7) / 8);
   const bool fine = decades <= 3;
-  const auto inside = [&](double v) { return v >= range.min * (1 - 1e-12) && v <= range.max * (1 + 1e-12); };
+  const auto inside = [&](double v) {
+    return v >= range.min * (1 - 1e-12) && v <= range.max * (1 + 1e-12);
+  };
   for (int e = low; e <= high; ++e) {
     const double power = std::pow(10.0, e);
     for (int d = 1; d <= 9; ++d) {
@@ -140,11 +142,19 @@ void AddTickLabels(ChartScene& scene, const ChartAxis& axis, const std::string& 
     if (std::abs(at - last) < min_gap) continue;
     last = at;
     if (horizontal)
-      scene.texts.push_back({{at, across}, TickLabel(tick, unit, prefixed_unit), TextAnchor::kMiddle, kLabelSize,
-                             kBlack, false});
+      scene.texts.push_back({{at, across},
+                             TickLabel(tick, unit, prefixed_unit),
+                             TextAnchor::kMiddle,
+                             kLabelSize,
+                             kBlack,
+                             false});
     else
-      scene.texts.push_back({{across, at + kLabelSize * 0.35}, TickLabel(tick, unit, prefixed_unit),
-                             TextAnchor::kEnd, kLabelSize, kBlack, false});
+      scene.texts.push_back({{across, at + kLabelSize * 0.35},
+                             TickLabel(tick, unit, prefixed_unit),
+                             TextAnchor::kEnd,
+                             kLabelSize,
+                             kBlack,
+                             false});
   }
 }
 
@@ -198,8 +208,12 @@ ChartScene LayoutChart(const ChartData& data, double width, double height) {
   scene.x.pixel_min = left;
   scene.x.pixel_max = right;
 
-  scene.texts.push_back({{scene.width / 2, kTitleSize + 6}, data.title, TextAnchor::kMiddle,
-                         kTitleSize, kBlack, true});
+  scene.texts.push_back({{scene.width / 2, kTitleSize + 6},
+                         data.title,
+                         TextAnchor::kMiddle,
+                         kTitleSize,
+                         kBlack,
+                         true});
 
   for (std::size_t i = 0; i < data.curves.size(); ++i) {
     const ChartCurve& curve = data.curves[i];
@@ -214,11 +228,17 @@ ChartScene LayoutChart(const ChartData& data, double width, double height) {
     for (const double tick : panel.y.minor_ticks)
       scene.grid.push_back({{left, panel.y.Map(tick)}, {right, panel.y.Map(tick)}, kMinorGrid, 1});
     for (const double tick : scene.x.minor_ticks)
-      scene.grid.push_back({{scene.x.Map(tick), panel_top}, {scene.x.Map(tick), panel_top + panel_height}, kMinorGrid, 1});
+      scene.grid.push_back({{scene.x.Map(tick), panel_top},
+                            {scene.x.Map(tick), panel_top + panel_height},
+                            kMinorGrid,
+                            1});
     for (const double tick : panel.y.ticks)
       scene.grid.push_back({{left, panel.y.Map(tick)}, {right, panel.y.Map(tick)}, kGrid, 1});
     for (const double tick : scene.x.ticks)
-      scene.grid.push_back({{scene.x.Map(tick), panel_top}, {scene.x.Map(tick), panel_top + panel_height}, kGrid, 1});
+      scene.grid.push_back({{scene.x.Map(tick), panel_top},
+                            {scene.x.Map(tick), panel_top + panel_height},
+                            kGrid,
+                            1});
     scene.frames.push_back(panel.frame);
 
     // One polyline per unbroken run of points.
@@ -241,15 +261,23 @@ ChartScene LayoutChart(const ChartData& data, double width, double height) {
       scene.markers.push_back(
           {{scene.x.Map(*data.mark_x), panel.y.Map(data.mark_y[i])}, 4.5, CurveColor(i)});
 
-    scene.texts.push_back({{left + 8, panel_top + kTitleSize + 2}, WithUnit(curve.name, curve.unit),
-                           TextAnchor::kStart, kTitleSize - 1, CurveColor(i), true});
+    scene.texts.push_back({{left + 8, panel_top + kTitleSize + 2},
+                           WithUnit(curve.name, curve.unit),
+                           TextAnchor::kStart,
+                           kTitleSize - 1,
+                           CurveColor(i),
+                           true});
     AddTickLabels(scene, panel.y, curve.unit, curve.prefixed_unit, false, left - 6, kMinLabelGapY);
     scene.panels.push_back(std::move(panel));
   }
 
   AddTickLabels(scene, scene.x, data.x_unit, true, true, bottom + kLabelSize + 6, kMinLabelGapX);
-  scene.texts.push_back({{(left + right) / 2, scene.height - 8}, WithUnit(data.x_name, data.x_unit),
-                         TextAnchor::kMiddle, kTitleSize - 1, kBlack, true});
+  scene.texts.push_back({{(left + right) / 2, scene.height - 8},
+                         WithUnit(data.x_name, data.x_unit),
+                         TextAnchor::kMiddle,
+                         kTitleSize - 1,
+                         kBlack,
+                         true});
   return scene;
 }
 

@@ -18,8 +18,8 @@
 namespace quembrel::design {
 
 struct ChartCurve {
-  std::string name;  // "L1"
-  std::string unit;  // "H"
+  std::string name;            // "L1"
+  std::string unit;            // "H"
   std::vector<double> values;  // one per x value
   // Tick labels carry the unit with an SI prefix ("10 mH"); when false they
   // are bare numbers and only the panel's title names the unit.
@@ -48,7 +48,7 @@ struct ChartPoint {
 
 // Maps data values to pixels along one direction.
 struct ChartAxis {
-  double min = 0, max = 1;          // data range shown
+  double min = 0, max = 1;              // data range shown
   double pixel_min = 0, pixel_max = 1;  // where min and max land (pixel_max < pixel_min for y)
   bool logarithmic = false;
   std::vector<double> ticks;        // labelled values

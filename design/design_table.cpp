@@ -5,8 +5,8 @@
 namespace quembrel::design {
 namespace {
 
-void SetQuantity(TableCell& cell, double value, std::string_view unit, int digits,
-                 char separator, CellForms forms) {
+void SetQuantity(TableCell& cell, double value, std::string_view unit, int digits, char separator,
+                 CellForms forms) {
   if (forms != CellForms::kNumber) cell.human = FormatEngineering(value, unit, digits, separator);
   if (forms != CellForms::kHuman) cell.number = ShortestText(value);
 }

@@ -118,7 +118,9 @@ std::string NonFinite(double value, std::string_view unit) {
 }
 
 int ClampDigits(int significant_digits) {
-  return significant_digits < 1 ? 1 : (significant_digits > kMaxDigits ? kMaxDigits : significant_digits);
+  return significant_digits < 1
+             ? 1
+             : (significant_digits > kMaxDigits ? kMaxDigits : significant_digits);
 }
 
 std::string Zero(int significant_digits, char separator, std::string_view unit) {

@@ -34,9 +34,12 @@ std::string Rgb(ChartColor c) {
 
 const char* AnchorName(TextAnchor anchor) {
   switch (anchor) {
-    case TextAnchor::kStart: return "start";
-    case TextAnchor::kMiddle: return "middle";
-    case TextAnchor::kEnd: break;
+    case TextAnchor::kStart:
+      return "start";
+    case TextAnchor::kMiddle:
+      return "middle";
+    case TextAnchor::kEnd:
+      break;
   }
   return "end";
 }
@@ -55,24 +58,31 @@ std::string XmlEscaped(const std::string& text) {
       continue;
     }
     ++i;
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else if (c == '\'') out += "&apos;";
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else if (c == '\'')
+      out += "&apos;";
     else if (c >= 0x80) {  // a Latin-1 byte
       out += "&#";
       out += std::to_string(c);
       out += ';';
-    }
-    else if (c >= 0x20 || c == '\t' || c == '\n') out += static_cast<char>(c);
+    } else if (c >= 0x20 || c == '\t' || c == '\n')
+      out += static_cast<char>(c);
     // XML 1.0 allows no other control character, not even escaped.
   }
   return out;
 }
 
 std::string ChartSvg(const ChartScene& scene) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "version=\"1.1\"";
   AppendAttribute(out, "width", scene.width);
   AppendAttribute(out, "height", scene.height);
   out += " viewBox=\"0 0 ";

@@ -54,8 +54,7 @@ Sweep ParseSweep(std::string_view text) {
   const std::string_view name = text.substr(0, equals);
   const std::optional<Input> input = InputByName(name);
   if (!input)
-    throw SweepError("cannot sweep '" + std::string(name) +
-                     "': name one of m, fc, em1, eo, q, in");
+    throw SweepError("cannot sweep '" + std::string(name) + "': name one of m, fc, em1, eo, q, in");
   sweep.input = *input;
 
   const std::vector<std::string_view> parts = SplitAtColons(text.substr(equals + 1));

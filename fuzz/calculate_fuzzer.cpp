@@ -53,20 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const quembrel::FilterQuantities q =
         quembrel::ComputeFilter({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]});
-    if (expected.outcome != model::Outcome::Ok) fuzz::Disagree("computed, model fails: " + description);
+    if (expected.outcome != model::Outcome::Ok)
+      fuzz::Disagree("computed, model fails: " + description);
     const float stored[10] = {q.m, q.fc, q.Em1, q.Eo, q.q, q.In, q.Rn, q.L1, q.C1, q.Ff};
     for (int k = 0; k < 10; ++k) {
       if (quembrel::SingleBits(stored[k]) != expected.bits[k])
         fuzz::Disagree("quantity " + std::to_string(k) + " differs: " + description);
     }
-    if (g_reports != (expected.domain_error ? 1 : 0)) fuzz::Disagree("domain-error reports: " + description);
+    if (g_reports != (expected.domain_error ? 1 : 0))
+      fuzz::Disagree("domain-error reports: " + description);
     const quembrel::FilterResultTexts captions = quembrel::FormatFilterResults(q);
     for (int k = 0; k < 4; ++k) {
       if (captions[k] != model::FloatToStrF92(expected.bits[6 + k], '.'))
         fuzz::Disagree("caption differs: " + description);
     }
   } catch (const quembrel::Exception& e) {
-    if (OutcomeOf(e) != expected.outcome) fuzz::Disagree("failure differs (" + e.Message() + "): " + description);
+    if (OutcomeOf(e) != expected.outcome)
+      fuzz::Disagree("failure differs (" + e.Message() + "): " + description);
     if (expected.outcome == model::Outcome::ConvertError &&
         e.Message() != "'" + texts[static_cast<std::size_t>(expected.failed_input)] +
                            "' is not a valid floating point value")

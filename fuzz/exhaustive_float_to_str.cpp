@@ -34,7 +34,7 @@ std::atomic<std::uint64_t> g_disagreements{0};
 std::mutex g_print;
 
 void Check(std::uint64_t first, std::uint64_t last) {  // inclusive
-  quembrel::ExtendedPrecisionScope scope;  // the digit algorithm runs under it
+  quembrel::ExtendedPrecisionScope scope;              // the digit algorithm runs under it
   for (std::uint64_t pattern = first; pattern <= last; ++pattern) {
     const auto bits = static_cast<std::uint32_t>(pattern);
     const float value = quembrel::SingleFromBits(bits);
@@ -88,15 +88,16 @@ int main(int argc, char** argv) {
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::lock_guard lock(g_print);
-      std::printf("%.1f%% after %.0f s\n", 100.0 * static_cast<double>(g_done.load()) / static_cast<double>(total),
-                  seconds);
+      std::printf("%.1f%% after %.0f s\n",
+                  100.0 * static_cast<double>(g_done.load()) / static_cast<double>(total), seconds);
       std::fflush(stdout);
       if (next.load() > last) break;
     }
   });
   for (auto& worker : workers) worker.join();
   progress.detach();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%llu patterns from %08llX to %08llX in %.0f s with %u threads: %llu disagreements\n",
               static_cast<unsigned long long>(total), static_cast<unsigned long long>(first),
               static_cast<unsigned long long>(last), seconds, threads,

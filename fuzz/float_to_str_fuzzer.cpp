@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quembrel::ExtendedPrecisionScope scope;
     const std::string by_digits = quembrel::FloatToStrFByDigitString(value, 9, 2, separator);
     if (by_digits != expected)
-      fuzz::Disagree(std::to_string(bits) + ": digit string " + by_digits + " vs model " + expected);
+      fuzz::Disagree(std::to_string(bits) + ": digit string " + by_digits + " vs model " +
+                     expected);
   }
   if (value > -1e18f && value < 1e18f && got != model::ExactFixed92(bits, separator))
     fuzz::Disagree(std::to_string(bits) + ": " + got + " vs exact value");

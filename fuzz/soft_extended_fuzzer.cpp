@@ -26,14 +26,17 @@ paths::Bits ExtendedAt(const std::uint8_t* p) {
   std::memcpy(&b.significand, p, 8);
   std::memcpy(&b.sign_exponent, p + 8, 2);
   const std::uint64_t integer_bit = std::uint64_t{1} << 63;
-  if ((b.sign_exponent & 0x7FFF) == 0) b.significand &= ~integer_bit;
-  else b.significand |= integer_bit;
+  if ((b.sign_exponent & 0x7FFF) == 0)
+    b.significand &= ~integer_bit;
+  else
+    b.significand |= integer_bit;
   return b;
 }
 
 std::string Hex(paths::Bits b) {
   char text[40];
-  std::snprintf(text, sizeof text, "%04X:%016llX", b.sign_exponent, static_cast<unsigned long long>(b.significand));
+  std::snprintf(text, sizeof text, "%04X:%016llX", b.sign_exponent,
+                static_cast<unsigned long long>(b.significand));
   return text;
 }
 
@@ -62,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 13) return 0;
     const int precision = 1 + data[1] % 18, digits = data[2] % 19;
     const paths::Bits value = ExtendedAt(data + 3);
-    if (kNative.float_to_str(value, precision, digits, '.') != kSoft.float_to_str(value, precision, digits, '.'))
+    if (kNative.float_to_str(value, precision, digits, '.') !=
+        kSoft.float_to_str(value, precision, digits, '.'))
       fuzz::Disagree("FloatToStrF: " + Hex(value));
   } else {
     if (size < 22) return 0;
@@ -81,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       same = kNative.from_double(a.significand) == kSoft.from_double(a.significand);
     }
-    if (!same) fuzz::Disagree("operation " + std::to_string(which) + " on " + Hex(a) + ", " + Hex(b));
+    if (!same)
+      fuzz::Disagree("operation " + std::to_string(which) + " on " + Hex(a) + ", " + Hex(b));
   }
   return 0;
 }

@@ -16,10 +16,10 @@
 //
 // Wine's face carries only the 11-pixel strike, so any other size (a scaled
 // window) takes the outline face, and so does a screen that Qt enlarges (a
-// Wayland output scale), where the strike would be magnified. That face is wider than the bitmap one
-// (about 11%), more than the layout grows with it, so it is condensed: at
-// any size its text grows from the stored widths as the layout does, by the
-// ratio of line heights, and a caption still ends where it did.
+// Wayland output scale), where the strike would be magnified. That face is wider than the bitmap
+// one (about 11%), more than the layout grows with it, so it is condensed: at any size its text
+// grows from the stored widths as the layout does, by the ratio of line heights, and a caption
+// still ends where it did.
 #pragma once
 
 #include <QString>

@@ -14,7 +14,8 @@ namespace {
 std::uint64_t Calculate(const std::vector<Row>& rows) {
   std::uint64_t sum = 0;
   for (const Row& r : rows) {
-    const quembrel::FilterResultTexts texts = quembrel::Calculate({r[0], r[1], r[2], r[3], r[4], r[5]});
+    const quembrel::FilterResultTexts texts =
+        quembrel::Calculate({r[0], r[1], r[2], r[3], r[4], r[5]});
     for (const std::string& t : texts) sum += t.size() + static_cast<unsigned char>(t.back());
   }
   return sum;
@@ -28,7 +29,8 @@ std::uint64_t StrToFloat(const std::vector<std::string>& texts) {
 
 std::uint64_t FloatToStr(const std::vector<float>& values) {
   std::uint64_t sum = 0;
-  for (const float v : values) sum += quembrel::FloatToStrF(v, quembrel::TFloatFormat::ffFixed, 9, 2).size();
+  for (const float v : values)
+    sum += quembrel::FloatToStrF(v, quembrel::TFloatFormat::ffFixed, 9, 2).size();
   return sum;
 }
 

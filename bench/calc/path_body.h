@@ -16,8 +16,8 @@ struct Loops {
   // Each returns a checksum of what it computed, so that nothing is optimised away.
   std::uint64_t (*calculate)(const std::vector<Row>& rows);
   std::uint64_t (*str_to_float)(const std::vector<std::string>& texts);
-  std::uint64_t (*float_to_str)(const std::vector<float>& values);           // ffFixed 9, 2
-  std::uint64_t (*float_to_str_digits)(const std::vector<float>& values);   // the 18-digit algorithm
+  std::uint64_t (*float_to_str)(const std::vector<float>& values);         // ffFixed 9, 2
+  std::uint64_t (*float_to_str_digits)(const std::vector<float>& values);  // the 18-digit algorithm
 };
 
 Loops Native();

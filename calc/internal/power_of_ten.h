@@ -18,8 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "calc/extended.h"
 #include "calc/calc_namespace.h"
+#include "calc/extended.h"
 
 QUEMBREL_CALC_NAMESPACE_BEGIN
 
@@ -63,8 +63,8 @@ inline constexpr auto kSmallPowerOfTenBits = [] {
 }();
 
 // The table entries themselves, for tests: 10^k for k in the tables above.
-Extended SmallPowerOfTen(int k);         // k = 0 … 31
-Extended MiddlePowerOfTen(int k);        // 10^(32·k), k = 1 … 15
-Extended LargePowerOfTen(int k);         // 10^(512·k), k = 1 … 9
+Extended SmallPowerOfTen(int k);   // k = 0 … 31
+Extended MiddlePowerOfTen(int k);  // 10^(32·k), k = 1 … 15
+Extended LargePowerOfTen(int k);   // 10^(512·k), k = 1 … 9
 
 QUEMBREL_CALC_NAMESPACE_END

@@ -67,9 +67,7 @@ class Mismatches {
   void Add(const std::string& description) {
     if (++count_ <= 10) ADD_FAILURE() << what_ << ": " << description;
   }
-  ~Mismatches() {
-    EXPECT_EQ(count_, 0) << what_ << " mismatches in all (seed " << Seed() << ")";
-  }
+  ~Mismatches() { EXPECT_EQ(count_, 0) << what_ << " mismatches in all (seed " << Seed() << ")"; }
 
  private:
   const char* what_;
@@ -94,10 +92,18 @@ std::string RandomNumberText(Rng& rng, char separator) {
         if (Chance(rng, 60)) text += Chance(rng, 50) ? '-' : '+';
         int exponent = 0;
         switch (Uniform(rng, 0, 3)) {
-          case 0: exponent = Uniform(rng, 0, 40); break;
-          case 1: exponent = Uniform(rng, 0, 5200); break;
-          case 2: exponent = Uniform(rng, 4900, 4999); break;
-          default: exponent = Uniform(rng, 4920, 4960); break;
+          case 0:
+            exponent = Uniform(rng, 0, 40);
+            break;
+          case 1:
+            exponent = Uniform(rng, 0, 5200);
+            break;
+          case 2:
+            exponent = Uniform(rng, 4900, 4999);
+            break;
+          default:
+            exponent = Uniform(rng, 4920, 4960);
+            break;
         }
         text += std::string(static_cast<std::size_t>(Uniform(rng, 0, 1) * Uniform(rng, 0, 3)), '0');
         if (!Chance(rng, 5)) text += std::to_string(exponent);
@@ -113,15 +119,19 @@ std::string RandomNumberText(Rng& rng, char separator) {
       return WithSeparator(Printed(format.c_str(), Chance(rng, 50) ? -value : value), separator);
     }
     case 6: {  // the ends of the Extended range
-      static const char* const kEdges[] = {"1.18973149535723176502e4932", "1.1897314953572317650e4932",
-                                          "1.18973149535723176508575932662800702e4932",
-                                          "3.64519953188247460253e-4951",
-                                          "1.82259976594123730126e-4951",
-                                          "3.36210314311209350626e-4932", "1e-4950", "2e-4951",
-                                          "9.99999999999999999999e4931"};
+      static const char* const kEdges[] = {"1.18973149535723176502e4932",
+                                           "1.1897314953572317650e4932",
+                                           "1.18973149535723176508575932662800702e4932",
+                                           "3.64519953188247460253e-4951",
+                                           "1.82259976594123730126e-4951",
+                                           "3.36210314311209350626e-4932",
+                                           "1e-4950",
+                                           "2e-4951",
+                                           "9.99999999999999999999e4931"};
       std::string text = kEdges[Uniform(rng, 0, 8)];
       const std::size_t cut = static_cast<std::size_t>(Uniform(rng, 3, 22));
-      if (cut < text.find('e')) text.replace(cut, text.find('e') - cut, Digits(rng, Uniform(rng, 0, 4)));
+      if (cut < text.find('e'))
+        text.replace(cut, text.find('e') - cut, Digits(rng, Uniform(rng, 0, 4)));
       return WithSeparator(text, separator);
     }
     case 7: {  // many digits, so that the gathering rounds
@@ -132,7 +142,8 @@ std::string RandomNumberText(Rng& rng, char separator) {
       static const std::string alphabet = std::string("0123456789+-eE  \tx") + separator + other;
       std::string text;
       for (int i = Uniform(rng, 0, 12); i > 0; --i)
-        text += alphabet[static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(alphabet.size()) - 1))];
+        text += alphabet[static_cast<std::size_t>(
+            Uniform(rng, 0, static_cast<int>(alphabet.size()) - 1))];
       return text;
     }
   }
@@ -158,7 +169,8 @@ bool SameExtended(const model::Number& expected, Extended value) {
 }
 
 TEST(PowerOfTenTables, EveryEntryIsTheNearestExtended) {
-  for (int k = 0; k < 32; ++k) EXPECT_TRUE(SameExtended(model::PowerOfTen(k), SmallPowerOfTen(k))) << k;
+  for (int k = 0; k < 32; ++k)
+    EXPECT_TRUE(SameExtended(model::PowerOfTen(k), SmallPowerOfTen(k))) << k;
   for (int k = 1; k < 16; ++k)
     EXPECT_TRUE(SameExtended(model::PowerOfTen(32 * k), MiddlePowerOfTen(k))) << 32 * k;
   for (int k = 1; k < 10; ++k)
@@ -182,17 +194,33 @@ TEST(PowerOfTenTables, IntegerFormsAreTheSmallTablesEntries) {
 // with a scale, and leading zeros that are not significant.
 TEST(Differential, StrToFloatAtTheEdgesOfItsIntegerPath) {
   const DecimalSeparatorScope dot('.');
-  for (const char* text :
-       {"147573952589676413e3", "147573952589676415e3", "-147573952589676413e3",
-       "9999999999999999e31", "99999999999999e-31", "9999999999999999e32", "1e-32", "1e31",
-       "1e-31", "999999999999999999e2", "9999999999999999999", "99999999999999999999",
-       ".1234567890123456789", "0e31", "-0e-40", "00000000000000001e-5", "7e-28", "3e-29",
-       "17e-30", "123456789e-31", " -4.94065645841e-3 ", "1.5e-0"}) {
+  for (const char* text : {"147573952589676413e3",
+                           "147573952589676415e3",
+                           "-147573952589676413e3",
+                           "9999999999999999e31",
+                           "99999999999999e-31",
+                           "9999999999999999e32",
+                           "1e-32",
+                           "1e31",
+                           "1e-31",
+                           "999999999999999999e2",
+                           "9999999999999999999",
+                           "99999999999999999999",
+                           ".1234567890123456789",
+                           "0e31",
+                           "-0e-40",
+                           "00000000000000001e-5",
+                           "7e-28",
+                           "3e-29",
+                           "17e-30",
+                           "123456789e-31",
+                           " -4.94065645841e-3 ",
+                           "1.5e-0"}) {
     const std::optional<model::Number> expected = model::StrToFloat(text, '.');
     ASSERT_TRUE(expected.has_value()) << text;
     const Extended got = StrToFloat(text);
-    EXPECT_TRUE(SameExtended(*expected, got)) << text << " gives " << Describe(got)
-                                                  << ", model " << Describe(*expected);
+    EXPECT_TRUE(SameExtended(*expected, got))
+        << text << " gives " << Describe(got) << ", model " << Describe(*expected);
   }
 }
 
@@ -215,7 +243,8 @@ TEST(Differential, StrToFloatAgreesWithTheModel) {
         mismatches.Add(Quoted(text) + " gives " + Describe(got) + ", model " + Describe(*expected));
       }
     } catch (const EConvertError& e) {
-      if (expected) mismatches.Add(Quoted(text) + " rejected, model gives " + Describe(*expected));
+      if (expected)
+        mismatches.Add(Quoted(text) + " rejected, model gives " + Describe(*expected));
       else if (e.Message() != "'" + text + "' is not a valid floating point value")
         mismatches.Add(Quoted(text) + " has the message " + Quoted(e.Message()));
     }
@@ -233,15 +262,15 @@ std::uint32_t RandomSingleBits(Rng& rng) {
       return static_cast<std::uint32_t>(rng());
     case 3:
     case 4: {
-      const long double halfway =
-          (static_cast<long double>(Uniform(rng, 0, 1000000000)) + 0.5L) / 100 *
-          std::pow(10.0L, Uniform(rng, 0, 2));
+      const long double halfway = (static_cast<long double>(Uniform(rng, 0, 1000000000)) + 0.5L) /
+                                  100 * std::pow(10.0L, Uniform(rng, 0, 2));
       const std::uint32_t bits = SingleBits(static_cast<float>(halfway));
       return (bits + static_cast<std::uint32_t>(Uniform(rng, -1, 1))) |
              (Chance(rng, 30) ? 0x80000000u : 0u);
     }
     case 5: {
-      const std::uint32_t bits = SingleBits(static_cast<float>(std::pow(10.0L, Uniform(rng, -45, 38))));
+      const std::uint32_t bits =
+          SingleBits(static_cast<float>(std::pow(10.0L, Uniform(rng, -45, 38))));
       return bits + static_cast<std::uint32_t>(Uniform(rng, -2, 2));
     }
     default:  // magnitudes from 1e-4 to 1e12, where both forms and all roundings meet
@@ -265,7 +294,8 @@ TEST(Differential, FloatToStrFAgreesWithTheModelAndTheExactValue) {
     where << std::hex << bits;
     if (got != modelled) mismatches.Add(where.str() + " gives " + got + ", model " + modelled);
     if (by_digits != modelled)
-      mismatches.Add(where.str() + " gives " + by_digits + " by the digit string, model " + modelled);
+      mismatches.Add(where.str() + " gives " + by_digits + " by the digit string, model " +
+                     modelled);
     const float value = SingleFromBits(bits);
     if (value > -1e18f && value < 1e18f) {
       const std::string exact = model::ExactFixed92(bits, separator);
@@ -277,14 +307,14 @@ TEST(Differential, FloatToStrFAgreesWithTheModelAndTheExactValue) {
 // Six input texts: ordinary designs with the odd extreme or bad text.
 std::string RandomInputText(Rng& rng, int index) {
   if (Chance(rng, 6)) {
-    static const char* const kExtremes[] = {"0", "-0", "1e-50", "3.4028235e38", "3.4028236e38",
-                                            "1e39", "-1", "1e-45", "1e30", "-1e30", "abc",
-                                            "1e-38", "7e-46", "-3.4028235e38"};
+    static const char* const kExtremes[] = {
+        "0",     "-0",   "1e-50", "3.4028235e38", "3.4028236e38", "1e39",  "-1",
+        "1e-45", "1e30", "-1e30", "abc",          "1e-38",        "7e-46", "-3.4028235e38"};
     return kExtremes[Uniform(rng, 0, 13)];
   }
   if (index == 4 && Chance(rng, 20)) {  // q around -1, where Ff overflows or turns NaN
-    static const char* const kNearMinusOne[] = {"-1", "-0.99999994", "-1.0000001", "-21", "-5",
-                                                "-0.5", "-2"};
+    static const char* const kNearMinusOne[] = {"-1", "-0.99999994", "-1.0000001", "-21",
+                                                "-5", "-0.5",        "-2"};
     return kNearMinusOne[Uniform(rng, 0, 6)];
   }
   if (Chance(rng, 25)) return std::to_string(Uniform(rng, -3, 12));
@@ -326,8 +356,9 @@ TEST(Differential, CalculateAgreesWithTheModelStepByStep) {
     try {
       const FilterQuantities q = ComputeFilter(views);
       const std::array<std::uint32_t, 10> got = {
-          SingleBits(q.m),  SingleBits(q.fc), SingleBits(q.Em1), SingleBits(q.Eo), SingleBits(q.q),
-          SingleBits(q.In), SingleBits(q.Rn), SingleBits(q.L1),  SingleBits(q.C1), SingleBits(q.Ff)};
+          SingleBits(q.m),  SingleBits(q.fc), SingleBits(q.Em1), SingleBits(q.Eo),
+          SingleBits(q.q),  SingleBits(q.In), SingleBits(q.Rn),  SingleBits(q.L1),
+          SingleBits(q.C1), SingleBits(q.Ff)};
       if (expected.outcome != model::Outcome::Ok) {
         mismatches.Add(description + "computed, model fails with outcome " +
                        std::to_string(static_cast<int>(expected.outcome)));
@@ -354,9 +385,10 @@ TEST(Differential, CalculateAgreesWithTheModelStepByStep) {
                        std::to_string(static_cast<int>(expected.outcome)));
     }
   }
-  std::printf("Calculate: %ld runs: %ld computed (%ld with a domain error), %ld convert errors, "
-              "%ld overflows, %ld divisions by zero\n",
-              cases, outcomes[0], domain_errors, outcomes[1], outcomes[2], outcomes[3]);
+  std::printf(
+      "Calculate: %ld runs: %ld computed (%ld with a domain error), %ld convert errors, "
+      "%ld overflows, %ld divisions by zero\n",
+      cases, outcomes[0], domain_errors, outcomes[1], outcomes[2], outcomes[3]);
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST(ErrorBoxText, AppendsPeriodOnlyAboveTheFullStop) {
       {"Gr\xC3\xBC\xC3\x9F", "Gr\xC3\xBC\xC3\x9F."},  // ends in a two-byte character
       {"caf\xE9", "caf\xE9."},                        // a single byte above 7F
       {"a\t", "a\t"},                                 // a control character
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80."},   // a four-byte character
-      {"\x80\x80", "\x80\x80."},                     // stray continuation bytes
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80."},      // a four-byte character
+      {"\x80\x80", "\x80\x80."},                      // stray continuation bytes
   };
   for (const PeriodCase& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.text) << c.message;
 }

@@ -55,50 +55,49 @@ TEST_P(CalculateRow, StoresTheSinglesAndWritesTheCaptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Designs, CalculateRow,
-    ::testing::Values(
-        Row{{"2", "100", "8", "12", "20", "2"},
-            {0x40C00000, 0x469C4000, 0x3CD70A3D, 0x422E9306},
-            {"6.00", "20000.00", "0.03", "43.64"}},
-        Row{{"6", "300", "2", "27", "10", "5"},
-            {0x40ACCCCD, 0x435E38E4, 0x3C7A4FA4, 0x4407AE1B},
-            {"5.40", "222.22", "0.02", "542.72"}},
-        // (A·B)·1e6 lies exactly halfway between two Singles here; Extended
-        // intermediates round it to the even one. Doubles would give "35555.56".
-        Row{{"3", "150", "336", "375", "357", "21"},
-            {0x418EDB6E, 0x470AE38E, 0x3D4BA988, 0x41BE4413},
-            {"17.86", "35555.55", "0.05", "23.78"}},
-        Row{{"2", "100", "8", "12", "20", "-2"},
-            {0xC0C00000, 0xC69C4000, 0xBCD70A3D, 0x422E9306},
-            {"-6.00", "-20000.00", "-0.03", "43.64"}},
-        Row{{"-2", "100", "8", "12", "20", "2"},
-            {0x40C00000, 0xC69C4000, 0xBCD70A3D, 0x422E9306},
-            {"6.00", "-20000.00", "-0.03", "43.64"}},
-        Row{{"2", "100", "8", "1e-50", "20", "2"},
-            {0x00000000, 0x471C4000, 0x3C570A3D, 0x422E9306},
-            {"0.00", "40000.00", "0.01", "43.64"}},
-        Row{{"2", "100", "8", "0", "20", "-2"},
-            {0x80000000, 0x471C4000, 0x3C570A3D, 0x422E9306},
-            {"0.00", "40000.00", "0.01", "43.64"}},
-        Row{{"2", "100", "8", "12", "0", "2"},
-            {0x40C00000, 0x469C4000, 0x3AA3D70A, 0x43480000},
-            {"6.00", "20000.00", "0.00", "200.00"}},
-        Row{{"2", "100", "8", "12", "20", "1e-3"},
-            {0x463B7FFF, 0x4C18967F, 0x375C3374, 0x422E9306},
-            {"12000.00", "39999996.00", "0.00", "43.64"}},
-        Row{{"2", "100", "8", "12", "20", "1e-5"},
-            {0x49927C00, 0x4F6E6B28, 0x340CEDBA, 0x422E9306},
-            {"1200000.00", "4E9", "0.00", "43.64"}},
-        Row{{"2", "100", "8", "3.4028235e38", "20", "2"},
-            {0x7EFFFFFF, 0x469C4000, 0x3CD70A3D, 0x422E9306},
-            {"1.70141173E38", "20000.00", "0.03", "43.64"}},
-        Row{{"2", "100", "8", "12", "-21", "2"},
-            {0x40C00000, 0x469C4000, 0xBCCCCCCD, 0x7FC00100},
-            {"6.00", "20000.00", "-0.03", "NAN"},
-            true},
-        Row{{"2", "100", "8", "12", "-5", "2"},
-            {0x40C00000, 0x469C4000, 0xBBA3D70A, 0x7FC00100},
-            {"6.00", "20000.00", "0.00", "NAN"},
-            true}));
+    ::testing::Values(Row{{"2", "100", "8", "12", "20", "2"},
+                          {0x40C00000, 0x469C4000, 0x3CD70A3D, 0x422E9306},
+                          {"6.00", "20000.00", "0.03", "43.64"}},
+                      Row{{"6", "300", "2", "27", "10", "5"},
+                          {0x40ACCCCD, 0x435E38E4, 0x3C7A4FA4, 0x4407AE1B},
+                          {"5.40", "222.22", "0.02", "542.72"}},
+                      // (A·B)·1e6 lies exactly halfway between two Singles here; Extended
+                      // intermediates round it to the even one. Doubles would give "35555.56".
+                      Row{{"3", "150", "336", "375", "357", "21"},
+                          {0x418EDB6E, 0x470AE38E, 0x3D4BA988, 0x41BE4413},
+                          {"17.86", "35555.55", "0.05", "23.78"}},
+                      Row{{"2", "100", "8", "12", "20", "-2"},
+                          {0xC0C00000, 0xC69C4000, 0xBCD70A3D, 0x422E9306},
+                          {"-6.00", "-20000.00", "-0.03", "43.64"}},
+                      Row{{"-2", "100", "8", "12", "20", "2"},
+                          {0x40C00000, 0xC69C4000, 0xBCD70A3D, 0x422E9306},
+                          {"6.00", "-20000.00", "-0.03", "43.64"}},
+                      Row{{"2", "100", "8", "1e-50", "20", "2"},
+                          {0x00000000, 0x471C4000, 0x3C570A3D, 0x422E9306},
+                          {"0.00", "40000.00", "0.01", "43.64"}},
+                      Row{{"2", "100", "8", "0", "20", "-2"},
+                          {0x80000000, 0x471C4000, 0x3C570A3D, 0x422E9306},
+                          {"0.00", "40000.00", "0.01", "43.64"}},
+                      Row{{"2", "100", "8", "12", "0", "2"},
+                          {0x40C00000, 0x469C4000, 0x3AA3D70A, 0x43480000},
+                          {"6.00", "20000.00", "0.00", "200.00"}},
+                      Row{{"2", "100", "8", "12", "20", "1e-3"},
+                          {0x463B7FFF, 0x4C18967F, 0x375C3374, 0x422E9306},
+                          {"12000.00", "39999996.00", "0.00", "43.64"}},
+                      Row{{"2", "100", "8", "12", "20", "1e-5"},
+                          {0x49927C00, 0x4F6E6B28, 0x340CEDBA, 0x422E9306},
+                          {"1200000.00", "4E9", "0.00", "43.64"}},
+                      Row{{"2", "100", "8", "3.4028235e38", "20", "2"},
+                          {0x7EFFFFFF, 0x469C4000, 0x3CD70A3D, 0x422E9306},
+                          {"1.70141173E38", "20000.00", "0.03", "43.64"}},
+                      Row{{"2", "100", "8", "12", "-21", "2"},
+                          {0x40C00000, 0x469C4000, 0xBCCCCCCD, 0x7FC00100},
+                          {"6.00", "20000.00", "-0.03", "NAN"},
+                          true},
+                      Row{{"2", "100", "8", "12", "-5", "2"},
+                          {0x40C00000, 0x469C4000, 0xBBA3D70A, 0x7FC00100},
+                          {"6.00", "20000.00", "0.00", "NAN"},
+                          true}));
 
 struct Failure {
   FilterInputTexts inputs;
@@ -127,7 +126,7 @@ const std::string kOverflow = "Floating point overflow";
 INSTANTIATE_TEST_SUITE_P(
     Runs, CalculateFails,
     ::testing::Values(
-        Failure{{"0", "0", "0", "0", "0", "0"}, &typeid(EOverflow), kOverflow},  // at L1
+        Failure{{"0", "0", "0", "0", "0", "0"}, &typeid(EOverflow), kOverflow},      // at L1
         Failure{{"2", "100", "8", "12", "20", "0"}, &typeid(EOverflow), kOverflow},  // at Rn
         Failure{{"2", "100", "8", "12", "20", "1e-50"}, &typeid(EOverflow), kOverflow},
         Failure{{"0", "100", "8", "12", "20", "2"}, &typeid(EOverflow), kOverflow},  // at L1
@@ -136,11 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{{"2", "100", "8", "3.4028236e38", "20", "2"}, &typeid(EOverflow), kOverflow},
         // The overflowing input is reported before the next text is converted.
         Failure{{"1e39", "abc", "8", "12", "20", "2"}, &typeid(EOverflow), kOverflow},
-        Failure{{"abc", "1e39", "8", "12", "20", "2"}, &typeid(EConvertError),
+        Failure{{"abc", "1e39", "8", "12", "20", "2"},
+                &typeid(EConvertError),
                 "'abc' is not a valid floating point value"},
-        Failure{{"2", "100", "8", "12", "20", " 2,5 "}, &typeid(EConvertError),
+        Failure{{"2", "100", "8", "12", "20", " 2,5 "},
+                &typeid(EConvertError),
                 "' 2,5 ' is not a valid floating point value"},
-        Failure{{"2", "100", "8", "12", "1e5000", "abc"}, &typeid(EConvertError),
+        Failure{{"2", "100", "8", "12", "1e5000", "abc"},
+                &typeid(EConvertError),
                 "'1e5000' is not a valid floating point value"}));
 
 TEST(StoreSingle, OverflowsExactlyFromTheRoundingBoundary) {
@@ -148,7 +150,8 @@ TEST(StoreSingle, OverflowsExactlyFromTheRoundingBoundary) {
   EXPECT_EQ(SingleBits(StoreSingle(boundary - Extended{0x1p64})), 0x7F7FFFFFu);
   EXPECT_THROW(StoreSingle(boundary), EOverflow);
   EXPECT_THROW(StoreSingle(-boundary), EOverflow);
-  EXPECT_EQ(SingleBits(StoreSingle(Extended{-0x1p-150})), 0x80000000u);  // tiny values keep their sign
+  EXPECT_EQ(SingleBits(StoreSingle(Extended{-0x1p-150})),
+            0x80000000u);  // tiny values keep their sign
   EXPECT_EQ(SingleBits(StoreSingle(Extended{0x1.8p-149})), 0x00000002u);
 }
 

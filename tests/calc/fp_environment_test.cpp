@@ -64,10 +64,9 @@ class ForeignState : public ::testing::TestWithParam<CallerState> {
     const FloatingPointState before = Capture();
     auto result = compute();
     const FloatingPointState after = Capture();
-    EXPECT_EQ(after, before) << "control " << std::hex << after.control << " vs "
-                             << before.control << ", flags " << after.status_flags << " vs "
-                             << before.status_flags << ", mxcsr " << after.mxcsr << " vs "
-                             << before.mxcsr;
+    EXPECT_EQ(after, before) << "control " << std::hex << after.control << " vs " << before.control
+                             << ", flags " << after.status_flags << " vs " << before.status_flags
+                             << ", mxcsr " << after.mxcsr << " vs " << before.mxcsr;
     return result;
   }
 
@@ -82,7 +81,8 @@ TEST_P(ForeignState, GivesTheSameResultsAndHandsTheStateBack) {
 
   const Extended value = Unchanged([] { return StrToFloat("16777217.0000000000001"); });
   EXPECT_EQ(value, Extended{16777217});
-  const std::string text = Unchanged([] { return FloatToStrF(0.125f, TFloatFormat::ffFixed, 9, 2); });
+  const std::string text =
+      Unchanged([] { return FloatToStrF(0.125f, TFloatFormat::ffFixed, 9, 2); });
   EXPECT_EQ(text, "0.13");
 }
 
@@ -111,13 +111,16 @@ TEST_P(ForeignState, HandsTheStateBackWhenTheCommandFails) {
 TEST_P(ForeignState, KeepsTheDomainErrorNaN) {
   DecimalSeparatorScope dot('.');
   MathErrorBoxScope silent([](const std::string&, const std::string&) {});
-  const FilterQuantities q = Unchanged([] { return ComputeFilter({"2", "100", "8", "12", "-21", "2"}); });
+  const FilterQuantities q = Unchanged([] {
+    return ComputeFilter({"2", "100", "8", "12", "-21", "2"});
+  });
   EXPECT_EQ(SingleBits(q.Ff), 0x7FC00100u);
 }
 
 constexpr fpu_control_t kAllMasked = 0x037F;
 constexpr fpu_control_t kDoublePrecision = (kAllMasked & ~_FPU_EXTENDED) | _FPU_DOUBLE;
-constexpr fpu_control_t kSinglePrecisionUp = (kAllMasked & ~_FPU_EXTENDED & ~0x0C00) | _FPU_SINGLE | _FPU_RC_UP;
+constexpr fpu_control_t kSinglePrecisionUp =
+    (kAllMasked & ~_FPU_EXTENDED & ~0x0C00) | _FPU_SINGLE | _FPU_RC_UP;
 constexpr fpu_control_t kUnmaskedTowardZero = 0x1332 | _FPU_RC_ZERO;
 
 INSTANTIATE_TEST_SUITE_P(

@@ -108,7 +108,8 @@ TEST(MathErrorBox, CaptionIsTheFileNameWithoutItsDirectory) {
   EXPECT_EQ(FileNameOfPath("/usr/bin/quembrel"), "quembrel");
   EXPECT_EQ(FileNameOfPath("quembrel.exe"), "quembrel.exe");
   EXPECT_EQ(FileNameOfPath("./build/app/quembrel"), "quembrel");
-  EXPECT_EQ(ExecutableFileName(), QUEMBREL_TEST_PROGRAM);  // the name this test program was built under
+  EXPECT_EQ(ExecutableFileName(),
+            QUEMBREL_TEST_PROGRAM);  // the name this test program was built under
 }
 
 }  // namespace

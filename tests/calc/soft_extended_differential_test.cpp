@@ -26,7 +26,9 @@ std::uint64_t Seed() {
 }
 
 using Rng = std::mt19937_64;
-int Uniform(Rng& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+int Uniform(Rng& rng, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(rng);
+}
 bool Chance(Rng& rng, int percent) { return Uniform(rng, 1, 100) <= percent; }
 
 std::string Hex(Bits b) {
@@ -72,7 +74,8 @@ Bits RandomExtended(Rng& rng) {
     case 1:  // subnormals
       return {sign, significand >> Uniform(rng, 1, 63)};
     case 2:  // short significands: exact sums, products and halfway cases
-      significand = (significand | 0x8000000000000000) & ~((std::uint64_t{1} << Uniform(rng, 0, 63)) - 1);
+      significand =
+          (significand | 0x8000000000000000) & ~((std::uint64_t{1} << Uniform(rng, 0, 63)) - 1);
       break;
     case 3:  // runs of ones, where rounding carries
       significand |= ~std::uint64_t{0} >> Uniform(rng, 1, 20);
@@ -82,10 +85,18 @@ Bits RandomExtended(Rng& rng) {
   }
   int exponent;
   switch (Uniform(rng, 0, 4)) {
-    case 0: exponent = Uniform(rng, 1, 200); break;            // near the subnormals
-    case 1: exponent = Uniform(rng, 0x7FFE - 200, 0x7FFE); break;  // near overflow
-    case 2: exponent = Uniform(rng, 1, 0x7FFE); break;
-    default: exponent = Uniform(rng, 0x3FFF - 150, 0x3FFF + 150); break;  // the Single and Double ranges
+    case 0:
+      exponent = Uniform(rng, 1, 200);
+      break;  // near the subnormals
+    case 1:
+      exponent = Uniform(rng, 0x7FFE - 200, 0x7FFE);
+      break;  // near overflow
+    case 2:
+      exponent = Uniform(rng, 1, 0x7FFE);
+      break;
+    default:
+      exponent = Uniform(rng, 0x3FFF - 150, 0x3FFF + 150);
+      break;  // the Single and Double ranges
   }
   return {static_cast<std::uint16_t>(sign | exponent), significand | 0x8000000000000000};
 }
@@ -113,23 +124,31 @@ TEST(SoftExtended, EveryOperationMatchesTheX87) {
     const int which = Uniform(rng, 0, 7);
     if (which < 4) {
       const auto operation = static_cast<Operation>(which);
-      const Bits native = kNative.arithmetic(operation, a, b), soft = kSoft.arithmetic(operation, a, b);
+      const Bits native = kNative.arithmetic(operation, a, b),
+                 soft = kSoft.arithmetic(operation, a, b);
       if (native != soft)
-        mismatches.Add(Hex(a) + " " + kNames[which] + " " + Hex(b) + ": x87 " + Hex(native) + ", soft " +
-                       Hex(soft));
+        mismatches.Add(Hex(a) + " " + kNames[which] + " " + Hex(b) + ": x87 " + Hex(native) +
+                       ", soft " + Hex(soft));
     } else if (which == 4) {
       const Bits native = kNative.square_root(a), soft = kSoft.square_root(a);
-      if (native != soft) mismatches.Add("sqrt " + Hex(a) + ": x87 " + Hex(native) + ", soft " + Hex(soft));
+      if (native != soft)
+        mismatches.Add("sqrt " + Hex(a) + ": x87 " + Hex(native) + ", soft " + Hex(soft));
     } else if (which == 5) {
       const std::uint32_t native = kNative.to_single(a), soft = kSoft.to_single(a);
-      if (native != soft) mismatches.Add("float " + Hex(a) + ": " + std::to_string(native) + " vs " + std::to_string(soft));
+      if (native != soft)
+        mismatches.Add("float " + Hex(a) + ": " + std::to_string(native) + " vs " +
+                       std::to_string(soft));
     } else if (which == 6) {
       const std::uint64_t native = kNative.to_double(a), soft = kSoft.to_double(a);
-      if (native != soft) mismatches.Add("double " + Hex(a) + ": " + std::to_string(native) + " vs " + std::to_string(soft));
+      if (native != soft)
+        mismatches.Add("double " + Hex(a) + ": " + std::to_string(native) + " vs " +
+                       std::to_string(soft));
     } else {
       const std::uint64_t d = Chance(rng, 20) ? rng() >> Uniform(rng, 1, 12) : rng();
       const Bits native = kNative.from_double(d), soft = kSoft.from_double(d);
-      if (native != soft) mismatches.Add("from double " + std::to_string(d) + ": " + Hex(native) + " vs " + Hex(soft));
+      if (native != soft)
+        mismatches.Add("from double " + std::to_string(d) + ": " + Hex(native) + " vs " +
+                       Hex(soft));
     }
   }
 }
@@ -151,12 +170,19 @@ std::string RandomText(Rng& rng, char separator) {
     text += Chance(rng, 50) ? 'e' : 'E';
     if (Chance(rng, 60)) text += Chance(rng, 50) ? '-' : '+';
     switch (Uniform(rng, 0, 3)) {
-      case 0: text += std::to_string(Uniform(rng, 0, 40)); break;
-      case 1: text += std::to_string(Uniform(rng, 0, 5200)); break;
-      default: text += std::to_string(Uniform(rng, 4900, 4999)); break;
+      case 0:
+        text += std::to_string(Uniform(rng, 0, 40));
+        break;
+      case 1:
+        text += std::to_string(Uniform(rng, 0, 5200));
+        break;
+      default:
+        text += std::to_string(Uniform(rng, 4900, 4999));
+        break;
     }
   }
-  if (Chance(rng, 3)) text.insert(static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(text.size()))), "x");
+  if (Chance(rng, 3))
+    text.insert(static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(text.size()))), "x");
   return text;
 }
 
@@ -167,10 +193,11 @@ TEST(SoftExtended, StrToFloatMatchesTheX87) {
   for (long i = 0; i < cases; ++i) {
     const char separator = Chance(rng, 50) ? '.' : ',';
     const std::string text = RandomText(rng, separator);
-    const Conversion native = kNative.str_to_float(text, separator), soft = kSoft.str_to_float(text, separator);
+    const Conversion native = kNative.str_to_float(text, separator),
+                     soft = kSoft.str_to_float(text, separator);
     if (native != soft)
-      mismatches.Add("\"" + text + "\": x87 " + (native.accepted ? Hex(native.value) : "rejected") + ", soft " +
-                     (soft.accepted ? Hex(soft.value) : "rejected"));
+      mismatches.Add("\"" + text + "\": x87 " + (native.accepted ? Hex(native.value) : "rejected") +
+                     ", soft " + (soft.accepted ? Hex(soft.value) : "rejected"));
   }
 }
 
@@ -184,7 +211,8 @@ TEST(SoftExtended, FloatToStrFMatchesTheX87) {
     const int digits = program_format ? 2 : Uniform(rng, 0, 18);
     // A Single for the program's own format, any Extended otherwise.
     Bits value = RandomExtended(rng);
-    if (program_format) value = kNative.from_double(static_cast<std::uint64_t>(kNative.to_double(value)));
+    if (program_format)
+      value = kNative.from_double(static_cast<std::uint64_t>(kNative.to_double(value)));
     if (program_format && Chance(rng, 80)) {
       const float single = std::bit_cast<float>(kNative.to_single(value));
       value = kNative.from_double(std::bit_cast<std::uint64_t>(static_cast<double>(single)));
@@ -192,19 +220,21 @@ TEST(SoftExtended, FloatToStrFMatchesTheX87) {
     const std::string native = kNative.float_to_str(value, precision, digits, '.');
     const std::string soft = kSoft.float_to_str(value, precision, digits, '.');
     if (native != soft)
-      mismatches.Add(Hex(value) + " (" + std::to_string(precision) + ", " + std::to_string(digits) + "): x87 " +
-                     native + ", soft " + soft);
+      mismatches.Add(Hex(value) + " (" + std::to_string(precision) + ", " + std::to_string(digits) +
+                     "): x87 " + native + ", soft " + soft);
   }
 }
 
 std::string RandomInput(Rng& rng, int index) {
   if (Chance(rng, 8)) {
-    static const char* const kExtremes[] = {"0", "-0", "1e-50", "3.4028235e38", "3.4028236e38", "1e39", "-1",
-                                            "1e-45", "1e30", "-1e30", "abc", "1e-38", "7e-46", "-3.4028235e38"};
+    static const char* const kExtremes[] = {
+        "0",     "-0",   "1e-50", "3.4028235e38", "3.4028236e38", "1e39",  "-1",
+        "1e-45", "1e30", "-1e30", "abc",          "1e-38",        "7e-46", "-3.4028235e38"};
     return kExtremes[Uniform(rng, 0, 13)];
   }
   if (index == 4 && Chance(rng, 20)) {  // q around -1: Ff overflows or turns NaN
-    static const char* const kNearMinusOne[] = {"-1", "-0.99999994", "-1.0000001", "-21", "-5", "-2"};
+    static const char* const kNearMinusOne[] = {"-1",  "-0.99999994", "-1.0000001",
+                                                "-21", "-5",          "-2"};
     return kNearMinusOne[Uniform(rng, 0, 5)];
   }
   if (Chance(rng, 25)) return std::to_string(Uniform(rng, -3, 12));
@@ -227,17 +257,20 @@ TEST(SoftExtended, CalculateMatchesTheX87) {
       for (auto& t : texts)
         for (char& c : t)
           if (c == '.') c = ',';
-    const Command native = kNative.calculate(texts, separator), soft = kSoft.calculate(texts, separator);
+    const Command native = kNative.calculate(texts, separator),
+                  soft = kSoft.calculate(texts, separator);
     failures += !native.failure.empty();
     domain_errors += native.reports;
     if (native != soft) {
       std::string description;
       for (const auto& t : texts) description += t + "; ";
-      mismatches.Add(description + "x87 " + (native.failure.empty() ? native.texts[3] : native.failure) +
-                     ", soft " + (soft.failure.empty() ? soft.texts[3] : soft.failure));
+      mismatches.Add(description + "x87 " +
+                     (native.failure.empty() ? native.texts[3] : native.failure) + ", soft " +
+                     (soft.failure.empty() ? soft.texts[3] : soft.failure));
     }
   }
-  std::printf("Calculate: %ld runs, %ld failed, %ld domain errors\n", cases, failures, domain_errors);
+  std::printf("Calculate: %ld runs, %ld failed, %ld domain errors\n", cases, failures,
+              domain_errors);
 }
 
 }  // namespace

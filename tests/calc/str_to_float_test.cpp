@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Accepted{"2.5E-3", 2.5e-3L}, Accepted{"16777217.0000000000001", 16777217},
                       Accepted{"1e500", 1e500L}, Accepted{"1e-4999", 0},
                       Accepted{std::string(5000, '0'), 0},
-                      Accepted{"0." + std::string(6000, '0') + "1", 0},
-                      Accepted{"-1e-4999", -0.0L},
+                      Accepted{"0." + std::string(6000, '0') + "1", 0}, Accepted{"-1e-4999", -0.0L},
                       // 19 significant digits are still exact; the 20th is rounded.
                       Accepted{"9999999999999999999", 9999999999999999999.0L},
                       Accepted{"18446744073709551617", 18446744073709551616.0L},
@@ -81,9 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
     InvalidTexts, StrToFloatRejects,
     ::testing::Values("", "   ", "+", "-", "e5", "- 5", "++5", "1,5", "1 000", "1.5.3", "1e5.5",
                       "5e 3", "1e 5", "0x10", "INF", "NAN", "12abc", "\t1", "1\t", "12,5",
-                      "\xA0" "5", "5\xA0", "1e5000", "1.2e4932", "9e4932", "1e4999",
-                      std::string(5000, '9'), std::string("1\0" "2", 3), std::string("\0", 1),
-                      "\xC3\xA9", "1e+-5", "+-1", "1e5 x"));
+                      "\xA0"
+                      "5",
+                      "5\xA0", "1e5000", "1.2e4932", "9e4932", "1e4999", std::string(5000, '9'),
+                      std::string("1\0"
+                                  "2",
+                                  3),
+                      std::string("\0", 1), "\xC3\xA9", "1e+-5", "+-1", "1e5 x"));
 
 TEST(StrToFloat, ToleratesAMegabyteOfDigits) {
   DecimalSeparatorScope dot('.');
@@ -101,7 +104,8 @@ TEST(StrToFloat, GathersEveryDigitBeforeScaling) {
   const Extended error = StrToFloat("0." + std::string(4000, '3')) - Extended{1} / 3;
   EXPECT_TRUE(error < Extended{1e-18L} && error > -Extended{1e-18L});
   const std::string long_third = "0." + std::string(5000, '3');
-  EXPECT_EQ(ConvertErrorMessage(long_third), "'" + long_third + "' is not a valid floating point value");
+  EXPECT_EQ(ConvertErrorMessage(long_third),
+            "'" + long_third + "' is not a valid floating point value");
 }
 
 TEST(StrToFloat, ReadsTheSeparatorAtEveryCall) {

@@ -43,8 +43,7 @@ TEST(Chart, AxesSpanningMoreThanADecadeAreLogarithmic) {
 }
 
 TEST(Chart, CurvesPassThroughTheMappedPointsAndBreakAtGaps) {
-  const ChartScene scene =
-      LayoutChart(Sample({1, 2, 3, 4, 5}, {1, 2, NAN, 4, 5}), 640, 480);
+  const ChartScene scene = LayoutChart(Sample({1, 2, 3, 4, 5}, {1, 2, NAN, 4, 5}), 640, 480);
   ASSERT_EQ(scene.curves.size(), 2u);  // broken at the NaN
   const ChartAxis& y = scene.panels[0].y;
   const ChartPolyline& second = scene.curves[1];

@@ -15,7 +15,8 @@ namespace {
 // The published tables, as printed in the standard (E48 and E96 are every
 // second value of the next finer series, so E192 and E24 carry them all).
 const char* const kE24 =
-    "1.0 1.1 1.2 1.3 1.5 1.6 1.8 2.0 2.2 2.4 2.7 3.0 3.3 3.6 3.9 4.3 4.7 5.1 5.6 6.2 6.8 7.5 8.2 9.1";
+    "1.0 1.1 1.2 1.3 1.5 1.6 1.8 2.0 2.2 2.4 2.7 3.0 3.3 3.6 3.9 4.3 4.7 5.1 5.6 6.2 6.8 7.5 8.2 "
+    "9.1";
 const char* const kE192 =
     "1.00 1.01 1.02 1.04 1.05 1.06 1.07 1.09 1.10 1.11 1.13 1.14 1.15 1.17 1.18 1.20 "
     "1.21 1.23 1.24 1.26 1.27 1.29 1.30 1.32 1.33 1.35 1.37 1.38 1.40 1.42 1.43 1.45 "
@@ -91,15 +92,14 @@ TEST_P(NextStandardValueTest, PicksTheSmallestValueAtOrAbove) {
 INSTANTIATE_TEST_SUITE_P(
     Picks, NextStandardValueTest,
     testing::Values(PickCase{6.366e-3, ESeries::kE12, 6.8e-3},
-                    PickCase{8.356e-3, ESeries::kE12, 10e-3},  // 8.2 mF is below
-                    PickCase{4.7e-6, ESeries::kE12, 4.7e-6},   // on the series
+                    PickCase{8.356e-3, ESeries::kE12, 10e-3},               // 8.2 mF is below
+                    PickCase{4.7e-6, ESeries::kE12, 4.7e-6},                // on the series
                     PickCase{4.7e-6 * (1 + 1e-12), ESeries::kE12, 4.7e-6},  // rounding noise
                     PickCase{4.7e-6 * (1 + 1e-6), ESeries::kE12, 5.6e-6},
-                    PickCase{2.61, ESeries::kE24, 2.7},  // no 2.6 in E24
-                    PickCase{9.15, ESeries::kE24, 10},   // into the next decade
+                    PickCase{2.61, ESeries::kE24, 2.7},   // no 2.6 in E24
+                    PickCase{9.15, ESeries::kE24, 10},    // into the next decade
                     PickCase{9.19, ESeries::kE192, 9.2},  // E192's 9.20
-                    PickCase{1e-12, ESeries::kE6, 1e-12},
-                    PickCase{123456, ESeries::kE96, 124000},
+                    PickCase{1e-12, ESeries::kE6, 1e-12}, PickCase{123456, ESeries::kE96, 124000},
                     PickCase{0.0999, ESeries::kE48, 0.1}));
 
 TEST(ESeries, StandardPartsOfTheFirstExample) {

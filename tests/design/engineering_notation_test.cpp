@@ -31,15 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NotationCase{6, "Ohm", 4, "6.000 Ohm"},
                     NotationCase{999.96, "Hz", 4, "1.000 kHz"},  // rounding moves the prefix
                     NotationCase{999.94, "Hz", 4, "999.9 Hz"},
-                    NotationCase{1e-3, "H", 4, "1.000 mH"},      // an exact power of ten
+                    NotationCase{1e-3, "H", 4, "1.000 mH"},  // an exact power of ten
                     NotationCase{0.99999e-6, "F", 4, "1.000 uF"},
-                    NotationCase{4.7e-12, "F", 2, "4.7 pF"},
-                    NotationCase{10e-3, "F", 2, "10 mF"},
+                    NotationCase{4.7e-12, "F", 2, "4.7 pF"}, NotationCase{10e-3, "F", 2, "10 mF"},
                     NotationCase{120e6, "Ohm", 3, "120 MOhm"},
                     NotationCase{5e-16, "F", 4, "5.000e-16 F"},  // below pico
                     NotationCase{2.5e9, "Hz", 4, "2.500e+09 Hz"},
-                    NotationCase{-0.0123, "V", 4, "-12.30 mV"},
-                    NotationCase{0, "H", 4, "0.000 H"},
+                    NotationCase{-0.0123, "V", 4, "-12.30 mV"}, NotationCase{0, "H", 4, "0.000 H"},
                     NotationCase{25.845, "", 4, "25.84"},  // 25.845 is a little below in binary
                     NotationCase{INFINITY, "H", 4, "inf H"}));
 

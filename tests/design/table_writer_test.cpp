@@ -25,10 +25,12 @@ std::string Write(TableFormat format, char separator = '.') {
 TEST(TableWriter, EachFormat) {
   EXPECT_EQ(Write(TableFormat::kText),
             "20\t6.366 mH\n0\terror\tq must be greater than 0, \"really\"\n");
-  EXPECT_EQ(Write(TableFormat::kTsv),
-            "q\tL1 (H)\n20\t0.0063661977236758134\n0\terror\tq must be greater than 0, \"really\"\n");
-  EXPECT_EQ(Write(TableFormat::kCsv),
-            "q,L1 (H)\n20,0.0063661977236758134\n0,error,\"q must be greater than 0, \"\"really\"\"\"\n");
+  EXPECT_EQ(
+      Write(TableFormat::kTsv),
+      "q\tL1 (H)\n20\t0.0063661977236758134\n0\terror\tq must be greater than 0, \"really\"\n");
+  EXPECT_EQ(
+      Write(TableFormat::kCsv),
+      "q,L1 (H)\n20,0.0063661977236758134\n0,error,\"q must be greater than 0, \"\"really\"\"\"\n");
   EXPECT_EQ(Write(TableFormat::kJson),
             "[\n{\"q\": 20, \"L1\": 0.0063661977236758134},\n"
             "{\"q\": 0, \"error\": \"q must be greater than 0, \\\"really\\\"\"}\n]\n");
@@ -37,7 +39,8 @@ TEST(TableWriter, EachFormat) {
 TEST(TableWriter, SeparatorInTsvAndCsvButNotJson) {
   EXPECT_NE(Write(TableFormat::kTsv, ',').find("20\t0,0063661977236758134\n"), std::string::npos);
   // A comma inside a CSV number needs quotes.
-  EXPECT_NE(Write(TableFormat::kCsv, ',').find("20,\"0,0063661977236758134\"\n"), std::string::npos);
+  EXPECT_NE(Write(TableFormat::kCsv, ',').find("20,\"0,0063661977236758134\"\n"),
+            std::string::npos);
   EXPECT_NE(Write(TableFormat::kJson, ',').find("0.0063661977236758134"), std::string::npos);
 }
 
@@ -58,9 +61,9 @@ TEST(TableWriter, MissingNumbersAndEmptyTables) {
 
 TEST(TableWriter, JsonEscapingKeepsUtf8AndReadsOtherBytesAsLatin1) {
   EXPECT_EQ(JsonEscaped("a\"b\\c\n\x01"), "a\\\"b\\\\c\\u000a\\u0001");
-  EXPECT_EQ(JsonEscaped("\xC3\xA4"), "\xC3\xA4");           // ä in UTF-8 stays
-  EXPECT_EQ(JsonEscaped("'\xE4'"), "'\\u00e4'");            // ä in Latin-1
-  EXPECT_EQ(JsonEscaped("\xC3"), "\\u00c3");                // cut-off sequence
+  EXPECT_EQ(JsonEscaped("\xC3\xA4"), "\xC3\xA4");                   // ä in UTF-8 stays
+  EXPECT_EQ(JsonEscaped("'\xE4'"), "'\\u00e4'");                    // ä in Latin-1
+  EXPECT_EQ(JsonEscaped("\xC3"), "\\u00c3");                        // cut-off sequence
   EXPECT_EQ(JsonEscaped("\xED\xA0\x80"), "\\u00ed\\u00a0\\u0080");  // a surrogate
 }
 

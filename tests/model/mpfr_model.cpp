@@ -117,9 +117,13 @@ Number PowerOfTen(int k) {
   thread_local std::map<int, Number> cache;  // MPFR itself keeps its state per thread
   auto it = cache.find(k);
   if (it == cache.end()) {
-    it = cache.emplace(k, Rounded(kExtended, [k](mpfr_ptr r) {
-                            return mpfr_ui_pow_ui(r, 10, static_cast<unsigned long>(k), MPFR_RNDN);
-                          })).first;
+    it = cache
+             .emplace(k, Rounded(kExtended,
+                                 [k](mpfr_ptr r) {
+                                   return mpfr_ui_pow_ui(r, 10, static_cast<unsigned long>(k),
+                                                         MPFR_RNDN);
+                                 }))
+             .first;
   }
   return it->second;
 }
@@ -178,7 +182,8 @@ std::optional<Number> StrToFloat(std::string_view text, char separator) {
 
   long exponent = 0;
   std::size_t used = 0;
-  while (used < exponent_digits.size() && exponent < 500) exponent = exponent * 10 + (exponent_digits[used++] - '0');
+  while (used < exponent_digits.size() && exponent < 500)
+    exponent = exponent * 10 + (exponent_digits[used++] - '0');
   if (used != exponent_digits.size()) return std::nullopt;  // a digit left over
   if (exponent_sign == '-') exponent = -exponent;
 
@@ -209,7 +214,8 @@ std::string Layout(bool negative, std::string digits, long exponent, char separa
     return out + "E" + std::to_string(exponent - 1);
   }
   if (exponent <= 0) {
-    const std::string fraction = std::string(static_cast<std::size_t>(-exponent), '0') + digits + "00";
+    const std::string fraction =
+        std::string(static_cast<std::size_t>(-exponent), '0') + digits + "00";
     return out + "0" + separator + fraction.substr(0, 2);
   }
   digits.resize(static_cast<std::size_t>(exponent) + 2, '0');
@@ -307,15 +313,20 @@ std::string ExactFixed92(std::uint32_t bits, char separator) {
   auto compare_with_power = [&](long k) {  // sign of |x| - 10^k
     mpz_set(numerator.v, mantissa.v);
     mpz_set_ui(denominator.v, 1);
-    if (binary >= 0) mpz_mul_2exp(numerator.v, numerator.v, static_cast<mp_bitcnt_t>(binary));
-    else mpz_mul_2exp(denominator.v, denominator.v, static_cast<mp_bitcnt_t>(-binary));
+    if (binary >= 0)
+      mpz_mul_2exp(numerator.v, numerator.v, static_cast<mp_bitcnt_t>(binary));
+    else
+      mpz_mul_2exp(denominator.v, denominator.v, static_cast<mp_bitcnt_t>(-binary));
     PowerOfTenZ(power.v, k < 0 ? -k : k);
-    if (k >= 0) mpz_mul(denominator.v, denominator.v, power.v);
-    else mpz_mul(numerator.v, numerator.v, power.v);
+    if (k >= 0)
+      mpz_mul(denominator.v, denominator.v, power.v);
+    else
+      mpz_mul(numerator.v, numerator.v, power.v);
     return mpz_cmp(numerator.v, denominator.v);
   };
   // Start from an estimate good to one, then settle it by the exact comparison.
-  long exponent = static_cast<long>(std::floor(std::log10(mpfr_get_d(magnitude.get(), MPFR_RNDN)))) + 1;
+  long exponent =
+      static_cast<long>(std::floor(std::log10(mpfr_get_d(magnitude.get(), MPFR_RNDN)))) + 1;
   while (compare_with_power(exponent - 1) < 0) --exponent;
   while (compare_with_power(exponent) >= 0) ++exponent;  // first E with |x| < 10^E
 

@@ -48,7 +48,7 @@ Number Round(const Number& a, Format f);  // narrowing or widening
 Number Integer(long value, Format f = kExtended);
 Number FromLongDouble(long double value);  // exact
 Number FromSingleBits(std::uint32_t bits);
-std::uint32_t SingleBitsOf(const Number& single);  // needs a kSingle number
+std::uint32_t SingleBitsOf(const Number& single);     // needs a kSingle number
 bool SameValue(const Number& a, long double native);  // bitwise sense: sign of zero, NaN
 // An Extended given by its bits (biased exponent with sign, significand with
 // the integer bit), whatever computed it; and SameValue for it.
@@ -73,7 +73,7 @@ std::string ExactFixed92(std::uint32_t single_bits, char separator);
 enum class Outcome { Ok, ConvertError, Overflow, ZeroDivide, InvalidOp };
 struct Command {
   Outcome outcome = Outcome::Ok;
-  int failed_input = -1;                // for ConvertError: which text
+  int failed_input = -1;                 // for ConvertError: which text
   std::array<std::uint32_t, 10> bits{};  // m fc Em1 Eo q In Rn L1 C1 Ff
   bool domain_error = false;
 };

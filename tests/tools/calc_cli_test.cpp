@@ -290,12 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  Usage("unknown option '--bogus'"),
                  2},
-        ToolCase{"version",
-                 {"--version", "--bogus"},
-                 "",
-                 "quembrel-calc " QUEMBREL_VERSION "\n",
-                 "",
-                 0},
+        ToolCase{
+            "version", {"--version", "--bogus"}, "", "quembrel-calc " QUEMBREL_VERSION "\n", "", 0},
         ToolCase{"short_version", {"-V"}, "", "quembrel-calc " QUEMBREL_VERSION "\n", "", 0},
         ToolCase{"unknown_series",
                  {"--series", "E13", "2", "100", "8", "12", "20", "2"},
@@ -341,15 +337,15 @@ INSTANTIATE_TEST_SUITE_P(
                  2}),
     CaseName);
 
-const std::string kSiFirstRow =
-    "Rn = 6.000 Ohm\nL1 = 6.366 mH\nC1 = 8.356 mF\nFf = 21.82 Hz\n";
+const std::string kSiFirstRow = "Rn = 6.000 Ohm\nL1 = 6.366 mH\nC1 = 8.356 mF\nFf = 21.82 Hz\n";
 
 // The engineer's design: physical units, engineering notation, standard parts.
 // Values worked out apart from the code in 40-digit decimal arithmetic.
 INSTANTIATE_TEST_SUITE_P(
     Design, ToolCaseTest,
     testing::Values(
-        ToolCase{"si_first_row", {"--si", "2", "100", "8", "12", "20", "2"}, "", kSiFirstRow, "", 0},
+        ToolCase{
+            "si_first_row", {"--si", "2", "100", "8", "12", "20", "2"}, "", kSiFirstRow, "", 0},
         ToolCase{"si_where_the_window_shows_zero",
                  {"--si", "6", "300", "30.9", "540", "10", "20"},
                  "",
@@ -359,17 +355,15 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"e12_parts_and_what_they_give",
                  {"--series", "E12", "2", "100", "8", "12", "20", "2"},
                  "",
-                 kSiFirstRow +
-                     "L (E12) = 6.8 mH\nC (E12) = 10 mF\nq with these parts = 25.85\n"
-                     "Ff with these parts = 19.30 Hz\n",
+                 kSiFirstRow + "L (E12) = 6.8 mH\nC (E12) = 10 mF\nq with these parts = 25.85\n"
+                               "Ff with these parts = 19.30 Hz\n",
                  "",
                  0},
         ToolCase{"e96_parts_have_three_digits",
                  {"--series=e96", "2", "100", "8", "12", "20", "2"},
                  "",
-                 kSiFirstRow +
-                     "L (E96) = 6.49 mH\nC (E96) = 8.45 mF\nq with these parts = 20.65\n"
-                     "Ff with these parts = 21.49 Hz\n",
+                 kSiFirstRow + "L (E96) = 6.49 mH\nC (E96) = 8.45 mF\nq with these parts = 20.65\n"
+                               "Ff with these parts = 21.49 Hz\n",
                  "",
                  0},
         ToolCase{"si_refuses_q_of_zero_which_the_window_takes",
@@ -413,29 +407,29 @@ INSTANTIATE_TEST_SUITE_P(
 // Sweeps: the swept value first, one row per point, a failed point in its row.
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolCaseTest,
-    testing::Values(
-        ToolCase{"si_sweep_of_q_with_a_failing_point",
-                 {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
-                 "",
-                 "0\terror\tq must be greater than 0.\n"
-                 "10\t6.000 Ohm\t6.366 mH\t4.377 mF\t30.15 Hz\n"
-                 "20\t6.000 Ohm\t6.366 mH\t8.356 mF\t21.82 Hz\n",
-                 "",
-                 1},
-        ToolCase{"window_sweep_in_tsv",
-                 {"--sweep=fc=100:200:2", "--format", "tsv", "2", "999", "8", "12", "20", "2"},
-                 "",
-                 "fc (Hz)\tRn (Om)\tL1 (uH)\tC1 (uF)\tFf (kHz)\n"
-                 "100\t6.00\t20000.00\t0.03\t43.64\n"
-                 "200\t6.00\t10000.00\t0.01\t87.29\n",
-                 "",
-                 0},
-        ToolCase{"window_sweep_reports_nan_points",
-                 {"--sweep", "q=-22:-21:2", "2", "100", "8", "12", "20", "2"},
-                 "",
-                 "-22\t6.00\t20000.00\t-0.03\tNAN\n-21\t6.00\t20000.00\t-0.03\tNAN\n",
-                 "sqrt: DOMAIN error\nsqrt: DOMAIN error\n",
-                 1}),
+    testing::Values(ToolCase{"si_sweep_of_q_with_a_failing_point",
+                             {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
+                             "",
+                             "0\terror\tq must be greater than 0.\n"
+                             "10\t6.000 Ohm\t6.366 mH\t4.377 mF\t30.15 Hz\n"
+                             "20\t6.000 Ohm\t6.366 mH\t8.356 mF\t21.82 Hz\n",
+                             "",
+                             1},
+                    ToolCase{"window_sweep_in_tsv",
+                             {"--sweep=fc=100:200:2", "--format", "tsv", "2", "999", "8", "12",
+                              "20", "2"},
+                             "",
+                             "fc (Hz)\tRn (Om)\tL1 (uH)\tC1 (uF)\tFf (kHz)\n"
+                             "100\t6.00\t20000.00\t0.03\t43.64\n"
+                             "200\t6.00\t10000.00\t0.01\t87.29\n",
+                             "",
+                             0},
+                    ToolCase{"window_sweep_reports_nan_points",
+                             {"--sweep", "q=-22:-21:2", "2", "100", "8", "12", "20", "2"},
+                             "",
+                             "-22\t6.00\t20000.00\t-0.03\tNAN\n-21\t6.00\t20000.00\t-0.03\tNAN\n",
+                             "sqrt: DOMAIN error\nsqrt: DOMAIN error\n",
+                             1}),
     CaseName);
 
 // tsv, csv and json for single runs and batches (parsed by real parsers in
@@ -497,8 +491,7 @@ TEST(CalcCliSweep, EveryRowIsTheSingleRunOfItsPoint) {
   int count = 0;
   for (std::string row; std::getline(rows, row); ++count) {
     const std::string point = row.substr(0, row.find('\t'));
-    const ToolResult single =
-        RunTool(ToolRun({"--batch"}, "6\t300\t2\t" + point + "\t10\t5\n"));
+    const ToolResult single = RunTool(ToolRun({"--batch"}, "6\t300\t2\t" + point + "\t10\t5\n"));
     EXPECT_EQ(row.substr(point.size() + 1) + "\n", single.out) << point;
   }
   EXPECT_EQ(count, 7);
@@ -512,10 +505,10 @@ TEST(CalcCliHelp, ListsEveryOptionAndInputOnStandardOutput) {
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(result.out.starts_with("Usage: quembrel-calc [OPTIONS] M FC EM1 EO Q IN\n"))
       << result.out;
-  for (const char* word : {"--batch", "--header", "--decimal-separator C", "--si", "--series",
-                           "--sweep NAME=FROM:TO:COUNT[:log]", "--plot FILE.svg", "--format",
-                           "-h, --help", "-V, --version", "(m*fc)", "2*pi*fc", "Om", "uH", "uF",
-                           "kHz", "Exit status"})
+  for (const char* word :
+       {"--batch", "--header", "--decimal-separator C", "--si", "--series",
+        "--sweep NAME=FROM:TO:COUNT[:log]", "--plot FILE.svg", "--format", "-h, --help",
+        "-V, --version", "(m*fc)", "2*pi*fc", "Om", "uH", "uF", "kHz", "Exit status"})
     EXPECT_NE(result.out.find(word), std::string::npos) << word;
 }
 

@@ -58,8 +58,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     const std::string_view argument = arguments[i];
     ValueOptions options(arguments, i);
     std::string_view value;
-    if (options_ended ||
-        (!argument.starts_with("--") && argument != "-h" && argument != "-V")) {
+    if (options_ended || (!argument.starts_with("--") && argument != "-h" && argument != "-V")) {
       line.inputs.push_back(argument);
     } else if (argument == "--") {
       options_ended = true;
@@ -80,11 +79,13 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else if (options.Take("--series", value)) {
       line.series = design::ESeriesByName(value);
       if (!line.series)
-        throw UsageError("unknown series " + Quoted(value) + ": name E6, E12, E24, E48, E96 or E192");
+        throw UsageError("unknown series " + Quoted(value) +
+                         ": name E6, E12, E24, E48, E96 or E192");
       line.si = true;
     } else if (options.Take("--format", value)) {
       const auto format = design::TableFormatByName(value);
-      if (!format) throw UsageError("unknown format " + Quoted(value) + ": name text, tsv, csv or json");
+      if (!format)
+        throw UsageError("unknown format " + Quoted(value) + ": name text, tsv, csv or json");
       line.format = *format;
     } else if (options.Take("--sweep", value)) {
       line.sweep = value;

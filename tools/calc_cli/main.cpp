@@ -27,7 +27,8 @@ constexpr std::string_view kProgram = "quembrel-calc";
 constexpr std::string_view kHelp =
     "Usage: quembrel-calc [OPTIONS] M FC EM1 EO Q IN\n"
     "       quembrel-calc [OPTIONS] --batch [--header]\n"
-    "       quembrel-calc [OPTIONS] --sweep NAME=FROM:TO:COUNT[:log] [--plot FILE.svg] M FC EM1 EO Q IN\n"
+    "       quembrel-calc [OPTIONS] --sweep NAME=FROM:TO:COUNT[:log] [--plot FILE.svg] M FC EM1 EO "
+    "Q IN\n"
     "Sizes the L-section LC smoothing filter behind a multi-phase rectifier.\n"
     "\n"
     "Inputs, in this order:\n"

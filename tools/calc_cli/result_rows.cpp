@@ -123,7 +123,7 @@ class DesignRows final : public ResultRows {
 
  private:
   RowOutcome ComputeRow(const design::DesignInputs& inputs, std::vector<TableCell>& cells,
-                    std::array<double, 3>& plotted) {
+                        std::array<double, 3>& plotted) {
     const design::Design d = design::ComputeDesign(inputs);
     design::DesignCells(d, series_, DecimalSeparator(), cells, forms_);
     plotted = {d.L1, d.C1, d.Ff};

@@ -24,10 +24,14 @@ Bits Out(Extended x) {
 [[gnu::noinline]] Bits Arithmetic(Operation operation, Bits a, Bits b) {
   const quembrel::ExtendedPrecisionScope scope;
   switch (operation) {
-    case Operation::Add: return Out(In(a) + In(b));
-    case Operation::Subtract: return Out(In(a) - In(b));
-    case Operation::Multiply: return Out(In(a) * In(b));
-    case Operation::Divide: return Out(In(a) / In(b));
+    case Operation::Add:
+      return Out(In(a) + In(b));
+    case Operation::Subtract:
+      return Out(In(a) - In(b));
+    case Operation::Multiply:
+      return Out(In(a) * In(b));
+    case Operation::Divide:
+      return Out(In(a) / In(b));
   }
   return {};
 }
@@ -59,7 +63,8 @@ Conversion StrToFloat(std::string_view text, char separator) {
 
 std::string FloatToStr(Bits value, int precision, int digits, char separator) {
   const quembrel::ExtendedPrecisionScope scope;
-  if (precision == 9 && digits == 2) return quembrel::FloatToStrFUnscoped(In(value), 9, 2, separator);
+  if (precision == 9 && digits == 2)
+    return quembrel::FloatToStrFUnscoped(In(value), 9, 2, separator);
   return quembrel::FloatToStrFByDigitString(In(value), precision, digits, separator);
 }
 
@@ -74,7 +79,8 @@ std::string ClassName(const quembrel::Exception& e) {
 Command Calculate(const std::array<std::string, 6>& texts, char separator) {
   Command c{};
   const quembrel::DecimalSeparatorScope scope(separator);
-  const quembrel::MathErrorBoxScope box([&c](const std::string&, const std::string&) { ++c.reports; });
+  const quembrel::MathErrorBoxScope box(
+      [&c](const std::string&, const std::string&) { ++c.reports; });
   try {
     const quembrel::FilterQuantities q =
         quembrel::ComputeFilter({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]});
@@ -92,8 +98,8 @@ Command Calculate(const std::array<std::string, 6>& texts, char separator) {
 }  // namespace
 
 Path QUEMBREL_PATH_FUNCTION() {
-  return {QUEMBREL_PATH_LABEL, &Arithmetic, &SquareRoot, &ToSingle, &ToDouble, &FromDouble,
-          &StrToFloat, &FloatToStr, &Calculate};
+  return {QUEMBREL_PATH_LABEL, &Arithmetic, &SquareRoot, &ToSingle, &ToDouble,
+          &FromDouble,         &StrToFloat, &FloatToStr, &Calculate};
 }
 
 }  // namespace paths

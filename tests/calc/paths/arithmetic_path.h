@@ -25,10 +25,10 @@ struct Conversion {
 };
 
 struct Command {
-  std::string failure;                  // the exception's class and message, empty when computed
-  std::array<std::uint32_t, 10> bits;   // m fc Em1 Eo q In Rn L1 C1 Ff
-  std::array<std::string, 4> texts;     // the four captions
-  int reports;                          // math-error reports on the way
+  std::string failure;                 // the exception's class and message, empty when computed
+  std::array<std::uint32_t, 10> bits;  // m fc Em1 Eo q In Rn L1 C1 Ff
+  std::array<std::string, 4> texts;    // the four captions
+  int reports;                         // math-error reports on the way
   friend bool operator==(const Command&, const Command&) = default;
 };
 
