@@ -25,8 +25,8 @@ program_packages=(
 )
 
 test_packages=(
-  # the sanitizer and fuzzing build
-  clang libclang-rt-14-dev
+  # the sanitizer and fuzzing build, and the formatting check
+  clang libclang-rt-14-dev clang-format
   # test and benchmark libraries
   libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libbenchmark-dev
   xvfb xauth locales libxcb1-dev

@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh program tests
 
+echo "== formatting"
+bash scripts/check-format.sh
+
 echo "== release build and tests"
 cmake --preset default >/dev/null
 cmake --build --preset default
