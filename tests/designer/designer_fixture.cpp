@@ -1,5 +1,7 @@
 #include "designer_fixture.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -36,7 +38,15 @@ void DesignerTest::Open() {
   window_ = std::make_unique<designer::DesignerWindow>(designer::DefaultSettingsPath());
   window_->show();
   window_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    return;
+  }
+  // weston's headless backend has no seat, so no keyboard focus ever
+  // activates a window there: give the activation a keyboard would bring.
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  if (!window_->isActiveWindow()) QApplication::setActiveWindow(window_.get());
+  QVERIFY(window_->isActiveWindow());
 }
 
 void DesignerTest::Restart() {
