@@ -225,20 +225,24 @@ ChartScene LayoutChart(const ChartData& data, double width, double height) {
     panel.y.pixel_min = panel_top + panel_height;
     panel.y.pixel_max = panel_top;
 
-    for (const double tick : panel.y.minor_ticks)
-      scene.grid.push_back({{left, panel.y.Map(tick)}, {right, panel.y.Map(tick)}, kMinorGrid, 1});
-    for (const double tick : scene.x.minor_ticks)
-      scene.grid.push_back({{scene.x.Map(tick), panel_top},
-                            {scene.x.Map(tick), panel_top + panel_height},
-                            kMinorGrid,
-                            1});
-    for (const double tick : panel.y.ticks)
-      scene.grid.push_back({{left, panel.y.Map(tick)}, {right, panel.y.Map(tick)}, kGrid, 1});
-    for (const double tick : scene.x.ticks)
-      scene.grid.push_back({{scene.x.Map(tick), panel_top},
-                            {scene.x.Map(tick), panel_top + panel_height},
-                            kGrid,
-                            1});
+    // Grid lines across the panel at every tick, the minor ones first so
+    // that the labelled ones are drawn over them.
+    const auto across = [&](const std::vector<double>& ticks, ChartColor color) {
+      for (const double tick : ticks) {
+        const double y = panel.y.Map(tick);
+        scene.grid.push_back({{left, y}, {right, y}, color, 1});
+      }
+    };
+    const auto down = [&](const std::vector<double>& ticks, ChartColor color) {
+      for (const double tick : ticks) {
+        const double x = scene.x.Map(tick);
+        scene.grid.push_back({{x, panel_top}, {x, panel_top + panel_height}, color, 1});
+      }
+    };
+    across(panel.y.minor_ticks, kMinorGrid);
+    down(scene.x.minor_ticks, kMinorGrid);
+    across(panel.y.ticks, kGrid);
+    down(scene.x.ticks, kGrid);
     scene.frames.push_back(panel.frame);
 
     // One polyline per unbroken run of points.
