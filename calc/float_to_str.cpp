@@ -8,6 +8,7 @@
 #include "calc/fp_environment.h"
 #include "calc/internal/power_of_ten.h"
 #include "calc/internal/unscoped_conversions.h"
+#include "calc/soft_extended.h"
 
 QUEMBREL_CALC_NAMESPACE_BEGIN
 namespace {
@@ -297,11 +298,21 @@ bool TryExactPath(Extended value, int precision, int digits, char separator, std
 
 }  // namespace
 
+char* WriteFixed92(char* out, Single value, char separator) {
+  // A Single's Extended bits, made in integers: no trip through the x87.
+  if (char* end = WriteSingleFixed92(out, SoftExtended(value).Bits(), separator)) return end;
+  ExtendedPrecisionScope scope;
+  const std::string text = FloatToStrFByDigitString(value, 9, 2, separator);
+  return std::copy(text.begin(), text.end(), out);
+}
+
 std::string FloatToStrFUnscoped(Extended value, int precision, int digits, char separator) {
   std::string text;
   if (TryExactPath(value, precision, digits, separator, text)) return text;
   return FloatToStrFByDigitString(value, precision, digits, separator);
 }
+
+char* WriteFixed92(char* out, Single value) { return WriteFixed92(out, value, DecimalSeparator()); }
 
 std::string FloatToStrF(Extended value, TFloatFormat /*format*/, int precision, int digits) {
   const char separator = DecimalSeparator();

@@ -33,6 +33,7 @@
 // independent model on every Single.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "calc/calc_namespace.h"
@@ -43,5 +44,12 @@ QUEMBREL_CALC_NAMESPACE_BEGIN
 enum class TFloatFormat { ffFixed };
 
 std::string FloatToStrF(Extended value, TFloatFormat format, int precision, int digits);
+
+// FloatToStrF(value, ffFixed, 9, 2) of a Single, the program's own format,
+// written at `out` rather than into a string, for callers that write many
+// texts: `out` needs room for kFixed92Capacity characters. Returns the end of
+// the text. The longest is 14 characters ("-3.40282347E38").
+inline constexpr std::size_t kFixed92Capacity = 32;
+char* WriteFixed92(char* out, Single value);
 
 QUEMBREL_CALC_NAMESPACE_END

@@ -33,8 +33,12 @@ void RestoreStatusFlags(std::uint16_t saved) {
 
 }  // namespace
 
-ExtendedPrecisionScope::ExtendedPrecisionScope() noexcept
-    : control_(ReadControl()), status_(ReadStatus()) {
+constinit thread_local int ExtendedPrecisionScope::depth_ = 0;
+
+ExtendedPrecisionScope::ExtendedPrecisionScope() noexcept : outermost_(depth_++ == 0) {
+  if (!outermost_) return;
+  control_ = ReadControl();
+  status_ = ReadStatus();
   // A pending unmasked exception of the caller must not fire inside our code;
   // its flags come back with the rest of the caller's state.
   if (status_ & 0x0080) ClearStatus();
@@ -42,6 +46,8 @@ ExtendedPrecisionScope::ExtendedPrecisionScope() noexcept
 }
 
 ExtendedPrecisionScope::~ExtendedPrecisionScope() {
+  --depth_;
+  if (!outermost_) return;
   // Reading the status word is nearly free, clearing it is not: clear only
   // when the computation raised a flag the caller did not have.
   if (((ReadStatus() ^ status_) & kStatusFlags) != 0) {

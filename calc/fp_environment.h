@@ -20,6 +20,12 @@ QUEMBREL_CALC_NAMESPACE_BEGIN
 // flags. Cheap when the caller already runs under the same settings, which is
 // Linux's default.
 //
+// A scope inside another on the same thread does nothing: the outer one has
+// set the environment and hands the caller's back, flags raised in between
+// included. A loop that runs many commands under one scope so pays for the
+// environment once rather than per command. Code between the scopes must then
+// leave the control word alone, as all of this program's does.
+//
 // The SSE unit is left alone: the calculation performs no SSE arithmetic (its
 // doubles pass through the x87 and its classifications look at bits), so the
 // SSE rounding mode, flush-to-zero and flags can neither change a result nor
@@ -44,8 +50,11 @@ class ExtendedPrecisionScope {
   static constexpr std::uint16_t kControlWord = 0x037F;
 
  private:
-  std::uint16_t control_;
-  std::uint16_t status_;
+  static constinit thread_local int depth_;
+
+  std::uint16_t control_ = 0;
+  std::uint16_t status_ = 0;
+  bool outermost_;
 };
 #endif
 

@@ -187,6 +187,21 @@ SoftExtended::SoftExtended(long double value) {
 }
 
 SoftExtended::operator float() const {
+  // The common case, a normal Extended in the Single's normal range: round
+  // the significand's top 24 bits once on the 40 below. Adding the rounded
+  // significand, integer bit included, to the exponent field less one lets a
+  // carry into 2^24 step the exponent, up to infinity at the top.
+  const int biased = (bits_.sign_exponent & 0x7FFF) - kBias + 127;
+  if ((bits_.significand & kIntegerBit) != 0 && biased >= 1 && biased <= 254) {
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 39;
+    const std::uint64_t kept = bits_.significand >> 40;
+    const std::uint64_t rest = bits_.significand & ((kHalf << 1) - 1);
+    const std::uint64_t rounded = kept + (rest > kHalf || (rest == kHalf && (kept & 1) != 0));
+    const auto sign = static_cast<std::uint32_t>(bits_.sign_exponent & kSign) << 16;
+    return std::bit_cast<float>(
+        sign |
+        static_cast<std::uint32_t>((static_cast<std::uint64_t>(biased - 1) << 23) + rounded));
+  }
   return std::bit_cast<float>(static_cast<std::uint32_t>(ToBinary(bits_, 23, 8)));
 }
 SoftExtended::operator double() const { return std::bit_cast<double>(ToBinary(bits_, 52, 11)); }

@@ -134,7 +134,7 @@ constexpr std::size_t kShortTextLength = 20;
 // done in integer arithmetic, which needs no floating-point scope and leaves
 // no flag behind, so the common short texts skip both. Returns false for any
 // other text, valid or not, which the general path then reads.
-bool ConvertShortText(std::string_view text, char separator, Extended& value) {
+bool ConvertShortText(std::string_view text, char separator, ExtendedBits& bits) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p != end && *p == ' ') ++p;
@@ -177,7 +177,7 @@ bool ConvertShortText(std::string_view text, char separator, Extended& value) {
   const std::int64_t scale = exponent - fraction_digits;
   if (scale < -kShortScale || scale > kShortScale) return false;
 
-  ExtendedBits bits{static_cast<std::uint16_t>(negative ? 0x8000 : 0), 0};
+  bits = {static_cast<std::uint16_t>(negative ? 0x8000 : 0), 0};
   if (integer != 0) {
     const int length = 64 - std::countl_zero(integer);
     int binary_exponent;
@@ -215,11 +215,16 @@ bool ConvertShortText(std::string_view text, char separator, Extended& value) {
     bits.sign_exponent =
         static_cast<std::uint16_t>(bits.sign_exponent | (binary_exponent + kExponentBias));
   }
-  value = ExtendedFromBits(bits);
   return true;
 }
 
 }  // namespace
+
+bool StrToFloatShortText(std::string_view text, char separator, ExtendedBits& bits) {
+  // A longer text seldom fits the integer path, and reading it twice would
+  // cost more than the path saves.
+  return text.size() <= kShortTextLength && ConvertShortText(text, separator, bits);
+}
 
 // Kept out of line so that no Extended operation can be moved across the
 // boundaries of the caller's scope.
@@ -268,10 +273,8 @@ bool ConvertShortText(std::string_view text, char separator, Extended& value) {
 
 Extended StrToFloat(std::string_view text) {
   const char separator = DecimalSeparator();
-  Extended value;
-  // A longer text seldom fits the integer path, and reading it twice would
-  // cost more than the path saves.
-  if (text.size() <= kShortTextLength && ConvertShortText(text, separator, value)) return value;
+  ExtendedBits bits;
+  if (StrToFloatShortText(text, separator, bits)) return ExtendedFromBits(bits);
   ExtendedPrecisionScope scope;
   return StrToFloatUnscoped(text, separator);
 }

@@ -1,7 +1,8 @@
 // Formats every one of the 2^32 Single bit patterns with FloatToStrF (ffFixed,
-// 9, 2), both by its exact integer path and by the 18-digit algorithm, and
-// compares each text with the MPFR model, and below 10^18 also with the exact
-// decimal value rounded half away from zero.
+// 9, 2), both by its exact integer path and by the 18-digit algorithm, and with
+// WriteFixed92, which the Calculate command uses; compares each text with the
+// MPFR model, and below 10^18 also with the exact decimal value rounded half
+// away from zero.
 //
 //   exhaustive_float_to_str [--paths-only] [threads] [first-bits] [last-bits]
 //
@@ -40,14 +41,17 @@ void Check(std::uint64_t first, std::uint64_t last) {  // inclusive
     const float value = quembrel::SingleFromBits(bits);
     const std::string got = quembrel::FloatToStrF(value, quembrel::TFloatFormat::ffFixed, 9, 2);
     const std::string by_digits = quembrel::FloatToStrFByDigitString(value, 9, 2, '.');
+    char buffer[quembrel::kFixed92Capacity];
+    const std::string_view written(buffer, quembrel::WriteFixed92(buffer, value, '.'));
     const std::string modelled = g_paths_only ? by_digits : model::FloatToStrF92(bits, '.');
     const bool exact_applies = !g_paths_only && value > -1e18f && value < 1e18f;
     const std::string exact = exact_applies ? model::ExactFixed92(bits, '.') : got;
-    if (got != modelled || got != exact || by_digits != modelled) {
+    if (got != modelled || got != exact || by_digits != modelled || written != got) {
       if (g_disagreements++ < 20) {
         std::lock_guard lock(g_print);
-        std::printf("%08X: FloatToStrF %s, by digits %s, model %s, exact %s\n", bits, got.c_str(),
-                    by_digits.c_str(), modelled.c_str(), exact_applies ? exact.c_str() : "-");
+        std::printf("%08X: FloatToStrF %s, by digits %s, written %.*s, model %s, exact %s\n", bits,
+                    got.c_str(), by_digits.c_str(), static_cast<int>(written.size()),
+                    written.data(), modelled.c_str(), exact_applies ? exact.c_str() : "-");
       }
     }
     if ((pattern & 0xFFFF) == 0xFFFF) g_done += 0x10000;

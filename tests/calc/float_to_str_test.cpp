@@ -19,10 +19,12 @@ struct Formatted {
 
 class FloatToStrFFixed92 : public ::testing::TestWithParam<Formatted> {};
 
-TEST_P(FloatToStrFFixed92, WritesTheText) {
+TEST_P(FloatToStrFFixed92, WritesTheTextAsAStringAndIntoABuffer) {
   DecimalSeparatorScope dot('.');
   const Single value = SingleFromBits(GetParam().single_bits);
   EXPECT_EQ(Fixed(value), GetParam().text) << "value " << value;
+  char buffer[kFixed92Capacity];
+  EXPECT_EQ(std::string(buffer, WriteFixed92(buffer, value)), GetParam().text) << "value " << value;
 }
 
 // Each Single by its bit pattern, so that the case cannot drift with a literal's rounding.

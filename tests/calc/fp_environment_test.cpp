@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
@@ -106,6 +107,30 @@ TEST_P(ForeignState, HandsTheStateBackWhenTheCommandFails) {
     return "accepted";
   });
   EXPECT_EQ(convert, "'1e5000' is not a valid floating point value");
+}
+
+// A loop of commands under one scope: the inner scopes are free, and the
+// caller still gets its state back once, failures inside included.
+TEST_P(ForeignState, HandsTheStateBackAfterManyCommandsUnderOneScope) {
+  DecimalSeparatorScope dot('.');
+  const auto texts = Unchanged([] {
+    const ExtendedPrecisionScope outer;
+    std::vector<FilterResultTexts> results;
+    for (int i = 0; i < 3; ++i) {
+      results.push_back(Calculate({"3", "150", "336", "375", "357", "21"}));
+      try {
+        Calculate({"0", "0", "0", "0", "0", "0"});
+      } catch (const EOverflow&) {
+      }
+      results.push_back({FloatToStrF(0.125f, TFloatFormat::ffFixed, 9, 2)});
+    }
+    return results;
+  });
+  ASSERT_EQ(texts.size(), 6u);
+  for (std::size_t i = 0; i < texts.size(); i += 2) {
+    EXPECT_EQ(texts[i], (FilterResultTexts{"17.86", "35555.55", "0.05", "23.78"}));
+    EXPECT_EQ(texts[i + 1][0], "0.13");
+  }
 }
 
 TEST_P(ForeignState, KeepsTheDomainErrorNaN) {

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,8 @@ TEST(LineReader, ReadFailureThrows) {
   EXPECT_THROW(reader.Next(line), IoError);
 }
 
-// Text larger than the buffer, and text that fills it exactly, arrive whole and in order.
+// Text larger than the buffer, text that fills it exactly, and text written in
+// place, arrive whole and in order.
 TEST(BufferedWriter, KeepsOrderAcrossFlushesAndLargeTexts) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -62,6 +64,13 @@ TEST(BufferedWriter, KeepsOrderAcrossFlushesAndLargeTexts) {
     writer.Append("efgh");
     writer.Append("ijklmnop");
     writer.Append('q');
+    // Text written in place: room that needs a flush, and more than the capacity.
+    char* room = writer.Reserve(5);
+    room = std::copy_n("rstuv", 5, room);
+    writer.Commit(room);
+    room = writer.Reserve(12);
+    writer.Commit(std::copy_n("wxyz01234567", 12, room));
+    writer.Append('!');
     writer.Flush();
   }
   close(fds[1]);
@@ -70,7 +79,7 @@ TEST(BufferedWriter, KeepsOrderAcrossFlushesAndLargeTexts) {
   close(fds[0]);
   ASSERT_GT(count, 0);
   text.resize(static_cast<std::size_t>(count));
-  EXPECT_EQ(text, "abcd0123456789ABCDEFefghijklmnopq");
+  EXPECT_EQ(text, "abcd0123456789ABCDEFefghijklmnopqrstuvwxyz01234567!");
 }
 
 }  // namespace

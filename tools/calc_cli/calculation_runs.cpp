@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "calc/error_box_text.h"
 #include "calc/exceptions.h"
 #include "calc/filter_calculation.h"
+#include "calc/float_to_str.h"
+#include "calc/fp_environment.h"
 #include "calc/math_error.h"
 #include "design/chart.h"
 #include "design/design_table.h"
@@ -60,8 +63,6 @@ bool IsSkipped(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-bool IsNan(std::string_view text) { return text == "NAN"; }
-
 FilterInputTexts InputTexts(std::span<const std::string_view> inputs) {
   FilterInputTexts texts{};
   for (std::size_t i = 0; i < kFieldCount && i < inputs.size(); ++i) texts[i] = inputs[i];
@@ -95,16 +96,16 @@ int RunWindowTextBatch(LineReader& in, BufferedWriter& out, bool skip_header) {
       continue;
     }
     try {
-      const FilterResultTexts results = Calculate(fields);
-      out.Append(results[0]);
-      out.Append('\t');
-      out.Append(results[1]);
-      out.Append('\t');
-      out.Append(results[2]);
-      out.Append('\t');
-      out.Append(results[3]);
-      out.Append('\n');
-      if (IsNan(results[3])) any_failed = true;
+      // Calculate's two halves, its texts written straight into the output.
+      const FilterQuantities q = ComputeFilter(fields);
+      char* text = out.Reserve(4 * (kFixed92Capacity + 1));
+      for (const Single value : {q.Rn, q.L1, q.C1, q.Ff}) {
+        text = WriteFixed92(text, value);
+        *text++ = '\t';
+      }
+      text[-1] = '\n';
+      out.Commit(text);
+      if (std::isnan(q.Ff)) any_failed = true;
     } catch (const Exception& error) {
       out.Append("error\t");
       out.Append(ErrorBoxText(error.Message()));
@@ -173,6 +174,8 @@ int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
 }
 
 int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& out) {
+  // The rows' commands set the floating-point environment once, here.
+  const ExtendedPrecisionScope environment;
   in.SetBeforeWaiting([&out] { out.Flush(); });
   if (!command_line.si && command_line.format == TableFormat::kText)
     return RunWindowTextBatch(in, out, command_line.header);
@@ -217,6 +220,7 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
 
 int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
   const design::Sweep sweep = design::ParseSweep(command_line.sweep);
+  const ExtendedPrecisionScope environment;
   const std::unique_ptr<ResultRows> rows =
       MakeResultRows(command_line.si, command_line.series, command_line.format);
   const char separator = DecimalSeparator();

@@ -94,6 +94,14 @@ void BufferedWriter::AppendSlow(std::string_view text) {
   }
 }
 
+void BufferedWriter::ReserveSlow(std::size_t size) {
+  Flush();
+  if (size > capacity_) {
+    capacity_ = size;
+    buffer_.resize(capacity_);
+  }
+}
+
 void BufferedWriter::Flush() {
   const std::size_t size = used_;
   used_ = 0;

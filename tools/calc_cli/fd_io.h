@@ -77,11 +77,19 @@ class BufferedWriter {
     if (used_ == capacity_) Flush();
     buffer_[used_++] = c;
   }
+  // Room for `size` characters at the end of the buffer, flushing first when
+  // needed; Commit then takes the text written there, up to `end`.
+  char* Reserve(std::size_t size) {
+    if (size > capacity_ - used_) ReserveSlow(size);
+    return buffer_.data() + used_;
+  }
+  void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
   // Writes everything buffered; throws IoError on a write failure.
   void Flush();
 
  private:
   void AppendSlow(std::string_view text);
+  void ReserveSlow(std::size_t size);
   void WriteAll(const char* data, std::size_t size);
 
   int fd_;
