@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "calc/calc_namespace.h"
 #include "calc/decimal_separator.h"
@@ -120,25 +121,6 @@ char* WriteDecimal(char* out, int value) {
   return out;
 }
 
-char* WriteUnsigned(char* out, std::uint64_t value) {
-  char reversed[20];
-  int n = 0;
-  while (value >= 100) {
-    const auto pair = static_cast<std::size_t>(value % 100);
-    value /= 100;
-    reversed[n++] = kDigitPairs[2 * pair + 1];
-    reversed[n++] = kDigitPairs[2 * pair];
-  }
-  if (value >= 10) {
-    reversed[n++] = kDigitPairs[2 * value + 1];
-    reversed[n++] = kDigitPairs[2 * value];
-  } else {
-    reversed[n++] = static_cast<char>('0' + value);
-  }
-  while (n > 0) *out++ = reversed[--n];
-  return out;
-}
-
 constexpr std::uint64_t kPowersOfTen[] = {1,
                                           10,
                                           100,
@@ -163,6 +145,23 @@ int DecimalLength(std::uint64_t value) {
   int length = 1;
   while (length < 19 && value >= kPowersOfTen[length]) ++length;
   return length;
+}
+
+// Writes `value` in decimal, from its last two digits towards its first.
+char* WriteUnsigned(char* out, std::uint64_t value) {
+  char* const end = out + DecimalLength(value);
+  char* p = end;
+  while (value >= 100) {
+    const auto pair = static_cast<std::size_t>(value % 100);
+    value /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * pair, 2);
+  }
+  if (value >= 10)
+    std::memcpy(p - 2, kDigitPairs + 2 * value, 2);
+  else
+    p[-1] = static_cast<char>('0' + value);
+  return end;
 }
 
 // ffFixed with precision 9 and 2 digits, the program's one format, for a

@@ -38,7 +38,7 @@ using quembrel::Extended;
 
 // The machine is shared and noisy: medians of several interleaved repetitions.
 constexpr int kRepetitions = 9;
-constexpr int kBatchRepetitions = 5;
+constexpr int kBatchRepetitions = 9;
 constexpr long kBatchLines = 1'000'000;
 
 // Short engineering numbers, and texts of 20 significant digits.
