@@ -19,6 +19,23 @@ constexpr std::int64_t kZeroScale = -5120;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The optional exponent "E[+|-]digits" at p, and the spaces after it. Digits
+// are taken only while the exponent is below kExponentStop, so that a longer
+// one leaves a digit behind and the text is rejected.
+int ReadExponentAndSpaces(const char*& p, const char* end) {
+  int exponent = 0;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    while (p != end && IsDigit(*p) && exponent < kExponentStop)
+      exponent = exponent * 10 + (*p++ - '0');
+    if (negative) exponent = -exponent;
+  }
+  while (p != end && *p == ' ') ++p;
+  return exponent;
+}
+
 // Eight ASCII digits at p, if all eight are digits.
 bool EightDigitsAt(const char* p, std::uint64_t& chunk) {
   std::memcpy(&chunk, p, 8);
@@ -163,16 +180,7 @@ bool ConvertShortText(std::string_view text, char separator, ExtendedBits& bits)
   }
   if (!mantissa_seen) return false;
 
-  int exponent = 0;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    bool exponent_negative = false;
-    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-    while (p != end && IsDigit(*p) && exponent < kExponentStop)
-      exponent = exponent * 10 + (*p++ - '0');
-    if (exponent_negative) exponent = -exponent;
-  }
-  while (p != end && *p == ' ') ++p;
+  const int exponent = ReadExponentAndSpaces(p, end);
   if (p != end) return false;
   const std::int64_t scale = exponent - fraction_digits;
   if (scale < -kShortScale || scale > kShortScale) return false;
@@ -247,16 +255,7 @@ bool StrToFloatShortText(std::string_view text, char separator, ExtendedBits& bi
   }
   if (!mantissa_seen) throw invalid();
 
-  int exponent = 0;
-  if (p != end && (*p == 'E' || *p == 'e')) {
-    ++p;
-    bool exponent_negative = false;
-    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-    while (p != end && IsDigit(*p) && exponent < kExponentStop)
-      exponent = exponent * 10 + (*p++ - '0');
-    if (exponent_negative) exponent = -exponent;
-  }
-  while (p != end && *p == ' ') ++p;
+  const int exponent = ReadExponentAndSpaces(p, end);
   if (p != end) throw invalid();
 
   Extended value = acc.Value();

@@ -22,25 +22,19 @@
 #include "calc/math_error.h"
 #include "calc/str_to_float.h"
 #include "mpfr_model.h"
+#include "random_cases.h"
 
 namespace quembrel {
 namespace {
 
-long EnvironmentNumber(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
-}
+using random_cases::Chance;
+using random_cases::EnvironmentNumber;
+using random_cases::Mismatches;
+using random_cases::Rng;
+using random_cases::Seed;
+using random_cases::Uniform;
+
 long TotalCases() { return EnvironmentNumber("QUEMBREL_DIFFERENTIAL_CASES", 100000); }
-std::uint64_t Seed() {
-  return static_cast<std::uint64_t>(EnvironmentNumber("QUEMBREL_DIFFERENTIAL_SEED", 20261214));
-}
-
-using Rng = std::mt19937_64;
-
-int Uniform(Rng& rng, int low, int high) {
-  return std::uniform_int_distribution<int>(low, high)(rng);
-}
-bool Chance(Rng& rng, int percent) { return Uniform(rng, 1, 100) <= percent; }
 
 std::string Digits(Rng& rng, int count) {
   std::string text;
@@ -59,20 +53,6 @@ std::string WithSeparator(std::string text, char separator) {
     if (c == '.') c = separator;
   return text;
 }
-
-// Reports at most a few mismatches in full, then counts the rest.
-class Mismatches {
- public:
-  explicit Mismatches(const char* what) : what_(what) {}
-  void Add(const std::string& description) {
-    if (++count_ <= 10) ADD_FAILURE() << what_ << ": " << description;
-  }
-  ~Mismatches() { EXPECT_EQ(count_, 0) << what_ << " mismatches in all (seed " << Seed() << ")"; }
-
- private:
-  const char* what_;
-  long count_ = 0;
-};
 
 // Number texts of every shape the grammar has, near the Extended range's ends,
 // long digit strings, printed random Extended values, and near-misses.

@@ -12,44 +12,25 @@
 #include <string>
 
 #include "paths/arithmetic_path.h"
+#include "random_cases.h"
 
 namespace paths {
 namespace {
 
-long EnvironmentNumber(const char* name, long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
-}
-long TotalCases() { return EnvironmentNumber("QUEMBREL_SOFT_EXTENDED_CASES", 1000000); }
-std::uint64_t Seed() {
-  return static_cast<std::uint64_t>(EnvironmentNumber("QUEMBREL_DIFFERENTIAL_SEED", 20261214));
-}
+using random_cases::Chance;
+using random_cases::EnvironmentNumber;
+using random_cases::Mismatches;
+using random_cases::Rng;
+using random_cases::Seed;
+using random_cases::Uniform;
 
-using Rng = std::mt19937_64;
-int Uniform(Rng& rng, int low, int high) {
-  return std::uniform_int_distribution<int>(low, high)(rng);
-}
-bool Chance(Rng& rng, int percent) { return Uniform(rng, 1, 100) <= percent; }
+long TotalCases() { return EnvironmentNumber("QUEMBREL_SOFT_EXTENDED_CASES", 1000000); }
 
 std::string Hex(Bits b) {
   std::ostringstream out;
   out << std::hex << b.sign_exponent << ':' << b.significand;
   return out.str();
 }
-
-// Reports at most a few mismatches in full, then counts the rest.
-class Mismatches {
- public:
-  explicit Mismatches(const char* what) : what_(what) {}
-  void Add(const std::string& description) {
-    if (++count_ <= 10) ADD_FAILURE() << what_ << ": " << description;
-  }
-  ~Mismatches() { EXPECT_EQ(count_, 0) << what_ << " mismatches in all (seed " << Seed() << ")"; }
-
- private:
-  const char* what_;
-  long count_ = 0;
-};
 
 // Canonical Extended encodings (integer bit set exactly when the exponent is
 // not 0): everywhere in the range, piled up where the rounding is delicate.
