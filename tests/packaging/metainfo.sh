@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# The installed AppStream metainfo passes appstreamcli's validation, on its own
-# and together with the rest of the installed tree (desktop entry, icons).
+# Every installed AppStream metainfo (the window's and the designer's) passes
+# appstreamcli's validation, on its own and together with the rest of the
+# installed tree (desktop entries, icons), and launches an installed desktop
+# entry.
 #
 #   metainfo.sh STAGE_DIR
 set -euo pipefail
 usr=$1/usr
-metainfo=$usr/share/metainfo/org.quembrel.Quembrel.metainfo.xml
 command -v appstreamcli >/dev/null ||
   { echo "appstreamcli is missing; scripts/setup-debian.sh installs it" >&2; exit 1; }
 
-appstreamcli validate --no-net "$metainfo"
+expected=(org.quembrel.Quembrel org.quembrel.Designer)
+for id in "${expected[@]}"; do
+  metainfo=$usr/share/metainfo/$id.metainfo.xml
+  [[ -f $metainfo ]] || { echo "$metainfo is not installed" >&2; exit 1; }
+  appstreamcli validate --no-net "$metainfo"
+  # The launchable names the installed desktop entry.
+  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+  [[ $launchable == "$id.desktop" && -f $usr/share/applications/$launchable ]] ||
+    { echo "$id: the launchable \"$launchable\" is not its installed desktop entry" >&2; exit 1; }
+done
 appstreamcli validate-tree --no-net "$usr"
-
-# The launchable names the installed desktop entry.
-launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
-[[ -n $launchable && -f $usr/share/applications/$launchable ]] ||
-  { echo "the launchable \"$launchable\" is not an installed desktop entry" >&2; exit 1; }
