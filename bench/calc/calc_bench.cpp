@@ -213,6 +213,7 @@ class FigureCollector : public benchmark::ConsoleReporter {
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
+// A goal of 0 prints the figures without a verdict.
 void PrintRatio(const FigureCollector& figures, const char* what, const std::string& ours,
                 const std::string& theirs, const char* their_label, double items, double goal) {
   const double our_seconds = figures.Seconds(ours), their_seconds = figures.Seconds(theirs);
@@ -221,9 +222,12 @@ void PrintRatio(const FigureCollector& figures, const char* what, const std::str
     return;
   }
   const double ratio = our_seconds / their_seconds;
-  std::printf("%-30s %8.1f ns   %-18s %8.1f ns   ratio %.3f  (goal <= %.2f: %s)\n", what,
-              our_seconds / items * 1e9, their_label, their_seconds / items * 1e9, ratio, goal,
-              Verdict(ratio <= goal));
+  std::printf("%-30s %8.1f ns   %-18s %8.1f ns   ratio %.3f", what, our_seconds / items * 1e9,
+              their_label, their_seconds / items * 1e9, ratio);
+  if (goal > 0)
+    std::printf("  (goal <= %.2f: %s)\n", goal, Verdict(ratio <= goal));
+  else
+    std::printf("\n");
 }
 
 void PrintSummary(const FigureCollector& figures) {
@@ -240,15 +244,17 @@ void PrintSummary(const FigureCollector& figures) {
   PrintRatio(figures, "FloatToStrF, 20-digit Singles", "FloatToStrF/20-digit", "snprintf/20-digit",
              "snprintf(%.2Lf)", n_long, 0.25);
 
-  std::printf("Without the per-call environment scope (not a goal; shows what the scope costs):\n");
+  // No goals: what the per-call scope costs, and for StrToFloat what the
+  // integer path for short texts saves over the general one.
+  std::printf("Without the per-call environment scope, StrToFloat by its general path only:\n");
   PrintRatio(figures, "  StrToFloatUnscoped, short", "StrToFloatUnscoped/short", "strtold/short",
-             "strtold", n_short, 0.5);
+             "strtold", n_short, 0);
   PrintRatio(figures, "  StrToFloatUnscoped, 20-digit", "StrToFloatUnscoped/20-digit",
-             "strtold/20-digit", "strtold", n_long, 0.5);
+             "strtold/20-digit", "strtold", n_long, 0);
   PrintRatio(figures, "  FloatToStrFUnscoped, short", "FloatToStrFUnscoped/short", "snprintf/short",
-             "snprintf(%.2Lf)", n_short, 0.25);
+             "snprintf(%.2Lf)", n_short, 0);
   PrintRatio(figures, "  FloatToStrFUnscoped, 20-digit", "FloatToStrFUnscoped/20-digit",
-             "snprintf/20-digit", "snprintf(%.2Lf)", n_long, 0.25);
+             "snprintf/20-digit", "snprintf(%.2Lf)", n_long, 0);
 
   const double calculate = figures.Seconds("Calculate/first-row");
   if (calculate >= 0)
