@@ -72,6 +72,30 @@ TEST(Chart, MarksTheDesignOnEachCurve) {
   EXPECT_GT(scene.panels[1].frame.y, scene.panels[0].frame.y);
 }
 
+// Top left unless the curve runs there; then the next corner it leaves free.
+TEST(Chart, PanelTitlesSitInACornerTheCurveLeavesFree) {
+  struct Case {
+    const char* shape;
+    std::vector<double> y;
+    TextAnchor anchor;
+    bool at_top;
+  };
+  const Case cases[] = {{"rising", {1, 2, 3, 4}, TextAnchor::kStart, true},
+                        {"falling", {4, 3, 2, 1}, TextAnchor::kEnd, true},
+                        {"high at both ends", {4, 1, 1, 4}, TextAnchor::kStart, false}};
+  for (const Case& c : cases) {
+    const ChartScene scene = LayoutChart(Sample({1, 2, 3, 4}, c.y), 640, 480);
+    const auto title = std::find_if(scene.texts.begin(), scene.texts.end(),
+                                    [](const ChartText& t) { return t.text == "L1 (H)"; });
+    ASSERT_NE(title, scene.texts.end()) << c.shape;
+    const ChartRect& frame = scene.panels[0].frame;
+    EXPECT_EQ(title->anchor, c.anchor) << c.shape;
+    EXPECT_EQ(title->at.y < frame.y + frame.height / 2, c.at_top) << c.shape;
+    EXPECT_GT(title->at.x, frame.x);
+    EXPECT_LT(title->at.x, frame.x + frame.width);
+  }
+}
+
 TEST(Chart, TickLabels) {
   EXPECT_EQ(TickLabel(0.01, "H"), "10 mH");
   EXPECT_EQ(TickLabel(2500, "Hz"), "2.5 kHz");
