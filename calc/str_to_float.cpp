@@ -22,7 +22,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The optional exponent "E[+|-]digits" at p, and the spaces after it. Digits
 // are taken only while the exponent is below kExponentStop, so that a longer
 // one leaves a digit behind and the text is rejected.
-int ReadExponentAndSpaces(const char*& p, const char* end) {
+[[gnu::always_inline]] inline int ReadExponentAndSpaces(const char*& p, const char* end) {
   int exponent = 0;
   if (p != end && (*p == 'E' || *p == 'e')) {
     ++p;
@@ -151,7 +151,8 @@ constexpr std::size_t kShortTextLength = 20;
 // done in integer arithmetic, which needs no floating-point scope and leaves
 // no flag behind, so the common short texts skip both. Returns false for any
 // other text, valid or not, which the general path then reads.
-bool ConvertShortText(std::string_view text, char separator, ExtendedBits& bits) {
+[[gnu::always_inline]] inline bool ConvertShortText(std::string_view text, char separator,
+                                                    ExtendedBits& bits) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p != end && *p == ' ') ++p;
@@ -226,12 +227,17 @@ bool ConvertShortText(std::string_view text, char separator, ExtendedBits& bits)
   return true;
 }
 
+// A longer text seldom fits the integer path, and reading it twice would
+// cost more than the path saves.
+[[gnu::always_inline]] inline bool ConvertIfShort(std::string_view text, char separator,
+                                                  ExtendedBits& bits) {
+  return text.size() <= kShortTextLength && ConvertShortText(text, separator, bits);
+}
+
 }  // namespace
 
 bool StrToFloatShortText(std::string_view text, char separator, ExtendedBits& bits) {
-  // A longer text seldom fits the integer path, and reading it twice would
-  // cost more than the path saves.
-  return text.size() <= kShortTextLength && ConvertShortText(text, separator, bits);
+  return ConvertIfShort(text, separator, bits);
 }
 
 // Kept out of line so that no Extended operation can be moved across the
@@ -273,7 +279,7 @@ bool StrToFloatShortText(std::string_view text, char separator, ExtendedBits& bi
 Extended StrToFloat(std::string_view text) {
   const char separator = DecimalSeparator();
   ExtendedBits bits;
-  if (StrToFloatShortText(text, separator, bits)) return ExtendedFromBits(bits);
+  if (ConvertIfShort(text, separator, bits)) return ExtendedFromBits(bits);
   ExtendedPrecisionScope scope;
   return StrToFloatUnscoped(text, separator);
 }
