@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -19,6 +21,12 @@ namespace {
 // Windows draws the sunken edge and the text margin as four thin borders on
 // each side: 8 times the 1-pixel border height in all.
 constexpr int kBorderAllowance = 8;
+
+// A one-line edit takes a text up to its first line break.
+QString FirstLine(const QString& text) {
+  const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+  return end < 0 ? text : text.left(end);
+}
 }  // namespace
 
 TEdit::TEdit(TForm& form) : QLineEdit(nullptr), TControl(*this, form) {
@@ -100,9 +108,25 @@ void TEdit::paintEvent(QPaintEvent* event) {
 
 void TEdit::PasteFirstLine(QClipboard::Mode mode) {
   if (isReadOnly()) return;
-  const QString text = QGuiApplication::clipboard()->text(mode);
-  const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
-  insert(end < 0 ? text : text.left(end));
+  insert(FirstLine(QGuiApplication::clipboard()->text(mode)));
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+  // A drop is a paste with the mouse, and takes the first line as well.
+  const QString text = event->mimeData()->text();
+  const QString first = FirstLine(text);
+  if (first.size() == text.size()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  QMimeData trimmed;
+  trimmed.setText(first);
+  QDropEvent drop(event->position(), event->possibleActions(), &trimmed, event->buttons(),
+                  event->modifiers(), event->type());
+  drop.setDropAction(event->dropAction());
+  QLineEdit::dropEvent(&drop);
+  event->setDropAction(drop.dropAction());
+  event->setAccepted(drop.isAccepted());
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {

@@ -2,7 +2,7 @@
 // (line height plus the border, 8 pixels); entering it from the keyboard
 // selects its whole text, entering it by a mouse click selects nothing.
 // Without the focus, or in an inactive window, its selection is hidden (and
-// kept). Pasted text is taken up to its first line break.
+// kept). Pasted or dropped text is taken up to its first line break.
 #pragma once
 
 #include <QClipboard>
@@ -35,6 +35,7 @@ class TEdit : public QLineEdit, public TControl {
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Pastes the clipboard's text (or the X selection's) up to its first line break.

@@ -3,9 +3,11 @@
 // Close buttons, and scaling.
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -361,6 +363,33 @@ class MainWindowTest : public testing::WindowTest {
     QApplication::sendEvent(edit, &event);
     QVERIFY(pasted);
     QCOMPARE(edit->text(), QString("12"));
+  }
+
+  void a_dropped_text_takes_its_first_line_too_data() {
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("several lines") << "12\n34"
+                                   << "12";
+    QTest::newRow("a Windows line end") << "7\r\n"
+                                        << "7";
+    QTest::newRow("one line") << "2.5"
+                              << "2.5";
+  }
+  void a_dropped_text_takes_its_first_line_too() {
+    QFETCH(QString, dropped);
+    QFETCH(QString, text);
+    TEdit* edit = Varnex->Edit1;
+    edit->SetText("");
+    QMimeData data;
+    data.setText(dropped);
+    // The drop goes to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(edit->text(), text);
   }
 
   void a_pasted_spreadsheet_cell_calculates() {
