@@ -39,19 +39,22 @@ using design::TableFormat;
 using design::TableWriter;
 
 // Splits a batch line at its tabs. Returns the number of fields, which may be
-// more than the six it stores. Fields are a few bytes long, so one pass over
-// the bytes beats a library search per field.
+// more than the six it stores.
 std::size_t SplitFields(std::string_view line, FilterInputTexts& fields) {
   std::size_t count = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '\t') continue;
-    if (count < kFieldCount) fields[count] = line.substr(start, i - start);
+  const char* start = line.data();
+  const char* const end = start + line.size();
+  for (;;) {
+    const auto* tab = start == end ? nullptr
+                                   : static_cast<const char*>(std::memchr(
+                                         start, '\t', static_cast<std::size_t>(end - start)));
+    const char* const field_end = tab != nullptr ? tab : end;
+    if (count < kFieldCount)
+      fields[count] = std::string_view(start, static_cast<std::size_t>(field_end - start));
     ++count;
-    start = i + 1;
+    if (tab == nullptr) return count;
+    start = tab + 1;
   }
-  if (count < kFieldCount) fields[count] = line.substr(start);
-  return count + 1;
 }
 
 std::string WrongFieldCountMessage(std::size_t count) {
