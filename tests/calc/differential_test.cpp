@@ -27,12 +27,7 @@
 namespace quembrel {
 namespace {
 
-using random_cases::Chance;
-using random_cases::EnvironmentNumber;
-using random_cases::Mismatches;
-using random_cases::Rng;
-using random_cases::Seed;
-using random_cases::Uniform;
+using namespace random_cases;
 
 long TotalCases() { return EnvironmentNumber("QUEMBREL_DIFFERENTIAL_CASES", 100000); }
 

@@ -17,12 +17,7 @@
 namespace paths {
 namespace {
 
-using random_cases::Chance;
-using random_cases::EnvironmentNumber;
-using random_cases::Mismatches;
-using random_cases::Rng;
-using random_cases::Seed;
-using random_cases::Uniform;
+using namespace random_cases;
 
 long TotalCases() { return EnvironmentNumber("QUEMBREL_SOFT_EXTENDED_CASES", 1000000); }
 

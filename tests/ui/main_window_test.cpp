@@ -365,23 +365,17 @@ class MainWindowTest : public testing::WindowTest {
     QCOMPARE(edit->text(), QString("12"));
   }
 
+  // The same cases as pasting: a drop is a paste with the mouse.
   void a_dropped_text_takes_its_first_line_too_data() {
-    QTest::addColumn<QString>("dropped");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("several lines") << "12\n34"
-                                   << "12";
-    QTest::newRow("a Windows line end") << "7\r\n"
-                                        << "7";
-    QTest::newRow("one line") << "2.5"
-                              << "2.5";
+    pasting_takes_the_text_up_to_the_first_line_break_data();
   }
   void a_dropped_text_takes_its_first_line_too() {
-    QFETCH(QString, dropped);
+    QFETCH(QString, clipboard);
     QFETCH(QString, text);
     TEdit* edit = Varnex->Edit1;
     edit->SetText("");
     QMimeData data;
-    data.setText(dropped);
+    data.setText(clipboard);
     // The drop goes to the widget that accepted the drag's entry.
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(edit, &enter);
