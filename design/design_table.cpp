@@ -152,7 +152,7 @@ std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series) 
 }
 
 std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
-                       const std::vector<TableCell>& cells) {
+                       const std::vector<TableCell>& cells, char separator) {
   std::string text;
   std::size_t i = 0;
   ForEachFigure(series, [&](const Figure& f, int) {
@@ -164,30 +164,32 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
     }
     text.push_back('\n');
   });
-  for (const std::string& warning : DesignWarnings(row))
+  for (const std::string& warning : DesignWarnings(row, separator))
     text.append("warning: ").append(warning).append("\n");
   return text;
 }
 
-std::vector<std::string> DesignWarnings(const DesignRow& row) {
+std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
   std::vector<std::string> warnings;
   const FilterRatings& r = row.ratings;
-  const auto db = [](double value) { return FormatSignificant(value, 3) + " dB"; };
+  const auto db = [separator](double value) {
+    return FormatSignificant(value, 3, separator) + " dB";
+  };
   if (!r.continuous)
     warnings.push_back("the choke current falls to zero: conduction is not continuous at In");
   if (r.peak_dB > r.damping_target_dB) {
     std::string w = "resonance peak of " + db(r.peak_dB) + " at " +
-                    FormatEngineering(r.f_peak, "Hz") + ", above the target of " +
+                    FormatEngineering(r.f_peak, "Hz", 4, separator) + ", above the target of " +
                     db(r.damping_target_dB);
     if (r.damping)
-      w += "; the damping branch Rd-Cd (Cd = " + FormatSignificant(r.damping->n, 3) +
+      w += "; the damping branch Rd-Cd (Cd = " + FormatSignificant(r.damping->n, 3, separator) +
            " x C) brings it to " + db(r.damping->peak_dB);
     warnings.push_back(std::move(w));
   }
   if (row.design.Em1 > row.design.Eo)
     warnings.push_back("Em1 is above Eo: the ripple is larger than the DC it rides on");
   if (!r.VC_rated)
-    warnings.push_back("the capacitor sees " + FormatEngineering(r.VC_max, "V") +
+    warnings.push_back("the capacitor sees " + FormatEngineering(r.VC_max, "V", 4, separator) +
                        ", above the highest standard rating of 630 V");
   return warnings;
 }

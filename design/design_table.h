@@ -62,12 +62,12 @@ std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series);
 // A single design as text, one figure a line ("L1 = 6.632 mH"), then a line
 // for each warning.
 std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
-                       const std::vector<TableCell>& cells);
+                       const std::vector<TableCell>& cells, char separator);
 
 // Short warnings for the row, each a sentence without a final period: the
 // resonance peak above the target, Em1 above Eo, conduction not continuous,
 // a voltage above the standard ratings.
-std::vector<std::string> DesignWarnings(const DesignRow& row);
+std::vector<std::string> DesignWarnings(const DesignRow& row, char separator = '.');
 
 // A column and a cell for an input's value (a sweep's point).
 TableColumn InputColumn(Input input);

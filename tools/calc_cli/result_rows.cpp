@@ -115,7 +115,7 @@ class DesignRows final : public ResultRows {
   }
 
   std::string NamedLines(const std::vector<TableCell>& cells) const override {
-    return design::DesignText(last_, options_.series, cells);
+    return design::DesignText(last_, options_.series, cells, DecimalSeparator());
   }
 
  private:
