@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace quembrel::design {
 namespace {
@@ -40,29 +41,43 @@ double BracketedRoot(F&& f, double a, double b, double fa, double fb, double tol
   return c;
 }
 
-// The highest value of f in [a, b], where f has one peak (golden section).
-template <typename F>
-double GoldenMax(F&& f, double a, double b, int iterations, double& where) {
-  constexpr double g = 0.6180339887498949;
-  double c = b - g * (b - a), d = a + g * (b - a);
-  double fc = f(c), fd = f(d);
-  for (int i = 0; i < iterations; ++i) {
-    if (fc > fd) {
-      b = d;
-      d = c;
-      fd = fc;
-      c = b - g * (b - a);
-      fc = f(c);
+// The real roots of r0 + r1·t + r2·t² + r3·t³, each polished by Newton's
+// method (at most three; a lower degree when the leading terms vanish).
+std::vector<double> CubicRoots(const std::array<double, 4>& r) {
+  std::vector<double> roots;
+  const double scale = std::max({std::abs(r[0]), std::abs(r[1]), std::abs(r[2]), std::abs(r[3])});
+  if (scale == 0) return roots;
+  if (std::abs(r[3]) > 1e-14 * scale) {
+    const double a = r[2] / r[3], b = r[1] / r[3], c = r[0] / r[3];
+    const double q = (a * a - 3 * b) / 9, rr = (2 * a * a * a - 9 * a * b + 27 * c) / 54;
+    if (rr * rr < q * q * q) {
+      const double angle = std::acos(std::clamp(rr / std::sqrt(q * q * q), -1.0, 1.0));
+      for (int k = 0; k < 3; ++k)
+        roots.push_back(-2 * std::sqrt(q) * std::cos((angle + 2 * pi * k) / 3) - a / 3);
     } else {
-      a = c;
-      c = d;
-      fc = fd;
-      d = a + g * (b - a);
-      fd = f(d);
+      const double s = -std::copysign(std::cbrt(std::abs(rr) + std::sqrt(rr * rr - q * q * q)), rr);
+      roots.push_back(s + (s != 0 ? q / s : 0) - a / 3);
+    }
+  } else if (std::abs(r[2]) > 1e-14 * scale) {
+    const double disc = r[1] * r[1] - 4 * r[2] * r[0];
+    if (disc >= 0) {
+      // The form that loses no digits to cancellation.
+      const double h = -(r[1] + std::copysign(std::sqrt(disc), r[1])) / 2;
+      roots.push_back(h / r[2]);
+      if (h != 0) roots.push_back(r[0] / h);
+    }
+  } else if (r[1] != 0) {
+    roots.push_back(-r[0] / r[1]);
+  }
+  for (double& t : roots) {
+    for (int i = 0; i < 3; ++i) {
+      const double f = r[0] + t * (r[1] + t * (r[2] + t * r[3]));
+      const double d = r[1] + t * (2 * r[2] + t * 3 * r[3]);
+      if (d == 0) break;
+      t -= f / d;
     }
   }
-  where = fc > fd ? c : d;
-  return std::max(fc, fd);
+  return roots;
 }
 
 }  // namespace
@@ -164,51 +179,81 @@ NetworkState SteadyState::At(double theta) const {
   return {particular.i + moved.i, particular.u + moved.u};
 }
 
-double SteadyState::Slope(double theta) const {
+double SteadyState::Input(double theta) const {
   const double reduced = Reduce(theta);
   const WaveformPiece& p = waveform_.pieces[PieceAt(reduced)];
-  const double v = p.c0 + p.c1 * std::cos(p.nu * reduced);
-  return (v - At(reduced).u) / x_;
+  return p.c0 + p.c1 * std::cos(p.nu * reduced);
+}
+
+double SteadyState::Slope(double theta) const { return (Input(theta) - At(theta).u) / x_; }
+
+void SteadyState::Sample(int n, std::vector<NetworkState>& states) const {
+  states.resize(static_cast<std::size_t>(n));
+  const double step = kPeriod / n;
+  double ec = 0, es = 0;
+  Response(step, ec, es);
+  const double p11 = ec - es * alpha_, p12 = -es / x_, p21 = es / b_,
+               p22 = ec - es / b_ - es * alpha_;
+  std::size_t k = 0;
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    const auto count = static_cast<std::size_t>(std::lround((piece.end - piece.start) / step));
+    NetworkState d = deviation_[p];
+    Complex turn = std::polar(1.0, piece.nu * piece.start);
+    const Complex rotate = std::polar(1.0, piece.nu * step);
+    for (std::size_t j = 0; j < count && k < states.size(); ++j, ++k) {
+      if (piece.c1 == 0) {
+        states[k] = {piece.c0 + d.i, piece.c0 + d.u};
+      } else {
+        states[k] = {piece.c0 + (phasor_i_[p] * turn).real() + d.i,
+                     piece.c0 + (phasor_u_[p] * turn).real() + d.u};
+        turn *= rotate;
+      }
+      d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
+    }
+  }
+}
+
+// The extreme near around, where the slope of the current (or of the voltage)
+// changes sign, found by regula falsi; sampled when it does not.
+double SteadyState::Refined(int sign, bool voltage, double around, double step,
+                            double sampled) const {
+  const auto slope = [this, sign, voltage](double theta) {
+    const NetworkState s = At(theta);
+    return sign * (voltage ? s.i - s.u : Input(theta) - s.u);
+  };
+  const double a = around - step, b = around + step;
+  const double fa = slope(a), fb = slope(b);
+  if (!(fa > 0 && fb < 0)) return sampled;
+  const double theta = BracketedRoot(slope, a, b, fa, fb, 1e-12);
+  const NetworkState s = At(theta);
+  const double value = voltage ? s.u : s.i;
+  return sign * value > sign * sampled ? value : sampled;
 }
 
 SteadyState::Extreme SteadyState::Search(int sign) const {
-  const double start = waveform_.pieces[0].start;
-  const double step = kPeriod / kPeriodSamples;
-  Extreme best{-HUGE_VAL, start};
-  for (int k = 0; k < kPeriodSamples; ++k) {
-    const double theta = start + k * step;
-    const double value = sign * At(theta).i;
-    if (value > best.value) best = {value, theta};
-  }
-  // The slope changes sign across the extreme: find where it is zero.
-  const auto slope = [this, sign](double theta) { return sign * Slope(theta); };
-  const double a = best.theta - step, b = best.theta + step;
-  const double fa = slope(a), fb = slope(b);
-  if (fa > 0 && fb < 0) {
-    const double theta = BracketedRoot(slope, a, b, fa, fb, 1e-13);
-    const double value = sign * At(theta).i;
-    if (value > best.value) best = {value, theta};
-  }
-  return {sign * best.value, Reduce(best.theta)};
+  std::vector<NetworkState> states;
+  Sample(kPeriodSamples, states);
+  const double start = waveform_.pieces[0].start, step = kPeriod / kPeriodSamples;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < states.size(); ++k)
+    if (sign * states[k].i > sign * states[best].i) best = k;
+  const double around = start + static_cast<double>(best) * step;
+  const double value = Refined(sign, false, around, step, states[best].i);
+  return {value, Reduce(around)};
 }
 
 SteadyState::Extreme SteadyState::LowestCurrent() const { return Search(-1); }
 SteadyState::Extreme SteadyState::HighestCurrent() const { return Search(1); }
 
 double SteadyState::HighestVoltage() const {
-  // The capacitor voltage peaks where the capacitor current i − u is zero.
-  const double start = waveform_.pieces[0].start;
-  const double step = kPeriod / kPeriodSamples;
-  double best = -HUGE_VAL, where = start;
-  for (int k = 0; k < kPeriodSamples; ++k) {
-    const double theta = start + k * step;
-    const double u = At(theta).u;
-    if (u > best) best = u, where = theta;
-  }
-  double at = where;
-  const double refined =
-      GoldenMax([this](double t) { return At(t).u; }, where - step, where + step, 40, at);
-  return std::max(best, refined);
+  std::vector<NetworkState> states;
+  Sample(kPeriodSamples, states);
+  const double start = waveform_.pieces[0].start, step = kPeriod / kPeriodSamples;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < states.size(); ++k)
+    if (states[k].u > states[best].u) best = k;
+  return Refined(1, true, start + static_cast<double>(best) * step, step, states[best].u);
 }
 
 Complex InputImpedance(double k, double x, double b) {
@@ -234,7 +279,7 @@ RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double
 
 PowerOn PowerOnPeaks(const SteadyState& steady) {
   // From rest, the state is the steady state less the network's own response
-  // to the steady state's value at the switching instant.
+  // to the steady state's value at the switching instant, θ = 0.
   const NetworkState initial = steady.At(0);
   const auto state = [&steady, initial](double theta) {
     const NetworkState ss = steady.At(theta);
@@ -242,30 +287,50 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
     return NetworkState{ss.i + decay.i, ss.u + decay.u};
   };
   // The first swing of the resonance holds both peaks: watch three quarters
-  // of its period, and at least two ripple periods.
+  // of its period, and at least two ripple periods, on a grid of whole
+  // fractions of a period so that the steady state's samples repeat.
   const double x = steady.X(), b = steady.B();
   const double resonance = kPeriod * std::sqrt(x * b);
   const double window = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
-  constexpr int kSamples = 160;
-  const double step = window / kSamples;
+  const int per_period =
+      std::clamp(4 * static_cast<int>(std::ceil(64 * kPeriod / window)), 8, kPeriodSamples);
+  std::vector<NetworkState> periodic;
+  steady.Sample(per_period, periodic);
+  const double step = kPeriod / per_period;
+  const double start = steady.Waveform().pieces[0].start;
+  const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
+  const auto samples = static_cast<std::size_t>(std::ceil(window / step));
+  // e^(A·step) as its two columns.
+  const NetworkState unit_i = steady.Propagate(step, {1, 0}),
+                     unit_u = steady.Propagate(step, {0, 1});
+  NetworkState decay{-initial.i, -initial.u};
   PowerOn peaks{0, 0};
-  double i_at = 0, u_at = 0;
-  for (int k = 1; k <= kSamples; ++k) {
-    const double theta = k * step;
-    const NetworkState s = state(theta);
+  double i_at = -1, u_at = -1;
+  for (std::size_t k = 1; k <= samples; ++k) {
+    decay = {unit_i.i * decay.i + unit_u.i * decay.u, unit_i.u * decay.i + unit_u.u * decay.u};
+    const NetworkState& ss = periodic[(zero_index + k) % periodic.size()];
+    const NetworkState s{ss.i + decay.i, ss.u + decay.u};
     if (s.i < 0) break;  // the rectifier stops conducting: the linear model ends
+    const double theta = static_cast<double>(k) * step;
     if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
     if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
   }
-  double where = 0;
-  if (i_at > 0)
-    peaks.i_peak =
-        std::max(peaks.i_peak, GoldenMax([&state](double t) { return state(t).i; },
-                                         std::max(0.0, i_at - step), i_at + step, 40, where));
-  if (u_at > 0)
-    peaks.u_peak =
-        std::max(peaks.u_peak, GoldenMax([&state](double t) { return state(t).u; },
-                                         std::max(0.0, u_at - step), u_at + step, 40, where));
+  // Refine each where its slope changes sign: i' ∝ v − u, u' ∝ i − u.
+  const auto refine = [&](double at, double sampled, bool voltage) {
+    if (at <= 0) return sampled;
+    const auto slope = [&](double theta) {
+      const NetworkState s = state(theta);
+      return voltage ? s.i - s.u : steady.Input(theta) - s.u;
+    };
+    const double a = std::max(at - step, 0.0), c = at + step;
+    const double fa = slope(a), fc = slope(c);
+    if (!(fa > 0 && fc < 0)) return sampled;
+    const double theta = BracketedRoot(slope, a, c, fa, fc, 1e-12);
+    const NetworkState s = state(theta);
+    return std::max(sampled, voltage ? s.u : s.i);
+  };
+  peaks.i_peak = refine(i_at, peaks.i_peak, false);
+  peaks.u_peak = refine(u_at, peaks.u_peak, true);
   return peaks;
 }
 
@@ -284,23 +349,26 @@ GainPeak PeakGain(double x, double b, DampingBranch damping) {
     const double least = x * x / y - x * x * x * x / (4 * y * y);
     return {1 / std::sqrt(least), std::sqrt(z)};
   }
-  // Search the decades around the resonance on a logarithmic grid, then refine.
-  const double w0 = 1 / std::sqrt(x * (b + damping.bd));
-  constexpr int kSamples = 64;
-  const double low = std::log(w0 / 32), high = std::log(w0 * 32);
-  const double step = (high - low) / kSamples;
-  double best = 0, best_log = low;
-  for (int k = 0; k <= kSamples; ++k) {
-    const double lw = low + k * step;
-    const double g = Gain(std::exp(lw), x, b, damping);
-    if (g > best) best = g, best_log = lw;
+  // With τ = rd·bd, H = (1 + sτ)/P(s), P(s) = 1 + a1·s + a2·s² + a3·s³, so
+  // |H|² = (1 + τ²z)/Q(z) with z = w² and Q a cubic. Its extremes are the
+  // positive roots of τ²·Q − (1 + τ²z)·Q', a cubic too.
+  const double tau = damping.rd * damping.bd;
+  const double a1 = x + tau, a2 = x * (b + tau + damping.bd), a3 = x * b * tau;
+  const double c1 = a1 * a1 - 2 * a2, c2 = a2 * a2 - 2 * a1 * a3, c3 = a3 * a3;
+  const double t2 = tau * tau;
+  const auto gain2 = [&](double z) { return (1 + t2 * z) / (1 + z * (c1 + z * (c2 + z * c3))); };
+  // In ζ = z/z0, z0 near the resonance, the coefficients are of one scale.
+  const double z0 = 1 / (x * (b + damping.bd));
+  const std::array<double, 4> r = {t2 - c1, -2 * c2 * z0, -(3 * c3 + t2 * c2) * z0 * z0,
+                                   -2 * t2 * c3 * z0 * z0 * z0};
+  GainPeak best{1, 0};
+  for (const double zeta : CubicRoots(r)) {
+    if (!(zeta > 0)) continue;
+    const double z = zeta * z0;
+    const double g2 = gain2(z);
+    if (g2 > best.gain * best.gain) best = {std::sqrt(g2), std::sqrt(z)};
   }
-  double where = best_log;
-  const double refined = GoldenMax([&](double lw) { return Gain(std::exp(lw), x, b, damping); },
-                                   best_log - step, best_log + step, 50, where);
-  if (refined > best) best = refined, best_log = where;
-  if (best <= 1) return {1, 0};
-  return {best, std::exp(best_log)};
+  return best;
 }
 
 double OptimalDampingResistance(double n, double x, double b) {
@@ -350,7 +418,11 @@ double CriticalX(const RectifierWaveform& waveform, double q) {
     f_high = lowest(high);
   }
   if (f_high < 0 || f_low >= 0) return -1;
-  return BracketedRoot(lowest, low, high, f_low, f_high, 1e-14 * high);
+  // The ripple current falls about as 1/x: in t = 1/x the lowest current is
+  // nearly a straight line, and regula falsi needs few steps.
+  const auto lowest_of_t = [&lowest](double t) { return lowest(1 / t); };
+  const double t = BracketedRoot(lowest_of_t, 1 / high, 1 / low, f_high, f_low, 1e-14 / low);
+  return 1 / t;
 }
 
 }  // namespace quembrel::design

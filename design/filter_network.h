@@ -16,6 +16,7 @@
 #pragma once
 
 #include <complex>
+#include <vector>
 
 #include "design/rectifier.h"
 
@@ -48,6 +49,12 @@ class SteadyState {
   // The highest capacitor voltage over a period.
   double HighestVoltage() const;
 
+  // The state at n evenly spaced points of a period from the first piece's
+  // start (n a multiple of 4), by recurrence: no function calls per point.
+  void Sample(int n, std::vector<NetworkState>& states) const;
+  // The rectifier's voltage over Eo at θ.
+  double Input(double theta) const;
+
   const RectifierWaveform& Waveform() const { return waveform_; }
   double X() const { return x_; }
   double B() const { return b_; }
@@ -62,6 +69,7 @@ class SteadyState {
   double Reduce(double theta) const;
   std::size_t PieceAt(double reduced) const;
   Extreme Search(int sign) const;
+  double Refined(int sign, bool voltage, double around, double step, double sampled) const;
 
   RectifierWaveform waveform_;
   double x_, b_;

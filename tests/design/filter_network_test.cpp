@@ -121,13 +121,30 @@ TEST(Damping, SmallestOptimalBranchReachesTheTarget) {
   EXPECT_EQ(OptimalDamping(x, b, 10).n, 0);
 }
 
-TEST(Damping, TheNumericPeakFindsTheClosedFormOne) {
-  // With a negligible branch the searched peak is the undamped closed form.
+TEST(Damping, ThePeakWithABranchIsTheHighestGainOverFrequency) {
+  // The cubic's roots against a dense search of the gain itself, for light,
+  // optimal and heavy branches.
   const double x = 0.298073249253, b = 20.099446498;
+  for (const double n : {1e-6, 0.3, 1.5, 8.0, 40.0}) {
+    for (const double rd_factor : {0.2, 1.0, 5.0}) {
+      const DampingBranch branch{OptimalDampingResistance(n, x, b) * rd_factor, n * b};
+      double best = 1, best_w = 0;
+      for (int k = 0; k <= 200000; ++k) {
+        const double w = std::pow(10, -3 + 5e-5 * k);
+        const double g = Gain(w, x, b, branch);
+        if (g > best) best = g, best_w = w;
+      }
+      const GainPeak peak = PeakGain(x, b, branch);
+      EXPECT_NEAR(peak.gain, best, best * 1e-6) << n << " " << rd_factor;
+      if (best > 1 + 1e-6) {
+        EXPECT_NEAR(peak.w, best_w, best_w * 2e-4) << n << " " << rd_factor;
+      }
+    }
+  }
+  // A negligible branch gives the undamped closed form.
   const GainPeak exact = PeakGain(x, b);
-  const GainPeak searched = PeakGain(x, b, {1e6, 1e-12});
-  EXPECT_NEAR(searched.gain, exact.gain, exact.gain * 1e-6);
-  EXPECT_NEAR(searched.w, exact.w, exact.w * 1e-3);
+  const GainPeak faint = PeakGain(x, b, {1e6, 1e-12});
+  EXPECT_NEAR(faint.gain, exact.gain, exact.gain * 1e-9);
 }
 
 TEST(Ratings, LightLoadAndCapacitorVoltage) {
