@@ -85,28 +85,34 @@ void DesignerWindow::BuildMenus() {
     ExportWithDialog(tr("Export Chart as SVG"), tr("SVG pictures (*.svg)"), "svg",
                      &DesignerWindow::ExportSvgTo);
   });
+  svg->setObjectName(QStringLiteral("export_svg"));
   svg->setShortcut(QKeySequence(tr("Ctrl+E")));
   QAction* png = file->addAction(tr("Export Chart as &PNG\u2026"), this, [this] {
     ExportWithDialog(tr("Export Chart as PNG"), tr("PNG pictures (*.png)"), "png",
                      &DesignerWindow::ExportPngTo);
   });
+  png->setObjectName(QStringLiteral("export_png"));
   png->setShortcut(QKeySequence(tr("Ctrl+Shift+E")));
   QAction* csv = file->addAction(tr("Export Sweep as &CSV\u2026"), this, [this] {
     ExportWithDialog(tr("Export Sweep as CSV"), tr("CSV tables (*.csv)"), "csv",
                      &DesignerWindow::ExportCsvTo);
   });
+  csv->setObjectName(QStringLiteral("export_csv"));
   csv->setShortcut(QKeySequence::Save);
   file->addSeparator();
   QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
+  quit->setObjectName(QStringLiteral("quit"));
   quit->setShortcut(QKeySequence::Quit);
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   QAction* copy = edit->addAction(tr("&Copy Results"), this, &DesignerWindow::CopyResults);
+  copy->setObjectName(QStringLiteral("copy"));
   copy->setShortcut(QKeySequence::Copy);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   QAction* numbers =
       help->addAction(tr("About the &Numbers"), this, &DesignerWindow::ShowNumbersHelp);
+  numbers->setObjectName(QStringLiteral("numbers_help"));
   numbers->setShortcut(QKeySequence::HelpContents);
   help->addAction(tr("&About Quembrel Designer"), this, &DesignerWindow::ShowAbout);
 }

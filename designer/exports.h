@@ -1,6 +1,7 @@
 // Writing the chart and the sweep to files. Each file is written whole or
 // not at all (a failed export leaves an older file as it was). The functions
-// return an empty text on success, else the reason for the user.
+// return an empty text on success, else one line for the user with the
+// system's reason: "Cannot write '/x/chart.svg': No space left on device".
 #pragma once
 
 #include <QString>
