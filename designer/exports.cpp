@@ -12,12 +12,11 @@
 #include "designer/chart_painter.h"
 
 namespace quembrel::designer {
-namespace {
 
 // Not QSaveFile: Qt 6.4's buffers a file under 16 KiB and renames it over
 // the target even when flushing it on commit failed, which left cut charts
 // and tables on a full disk; and for a short write it has no reason to give.
-QString WriteWhole(const QString& path, std::string_view bytes) {
+QString WriteWholeFile(const QString& path, std::string_view bytes) {
   const auto failure = design::WriteFileWhole(QFile::encodeName(path).toStdString(), bytes);
   if (!failure) return {};
   QString message = QFile::decodeName(QByteArray::fromStdString(failure->message));
@@ -25,10 +24,8 @@ QString WriteWhole(const QString& path, std::string_view bytes) {
   return message;
 }
 
-}  // namespace
-
 QString ExportSvg(const QString& path, const design::ChartScene& scene) {
-  return WriteWhole(path, design::ChartSvg(scene));
+  return WriteWholeFile(path, design::ChartSvg(scene));
 }
 
 QString ExportPng(const QString& path, const design::ChartScene& scene, const QString& family,
@@ -45,10 +42,12 @@ QString ExportPng(const QString& path, const design::ChartScene& scene, const QS
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) return QObject::tr("Could not encode the chart as PNG");
-  return WriteWhole(path,
-                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return WriteWholeFile(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-QString ExportText(const QString& path, const std::string& text) { return WriteWhole(path, text); }
+QString ExportText(const QString& path, const std::string& text) {
+  return WriteWholeFile(path, text);
+}
 
 }  // namespace quembrel::designer

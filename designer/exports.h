@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "design/chart.h"
 
@@ -17,6 +18,8 @@ QString ExportSvg(const QString& path, const design::ChartScene& scene);
 // high-density screen at scale 2.
 QString ExportPng(const QString& path, const design::ChartScene& scene, const QString& family,
                   double scale);
+// Any bytes, as they are; the settings are written with it too.
+QString WriteWholeFile(const QString& path, std::string_view bytes);
 // Any text, UTF-8, as it is.
 QString ExportText(const QString& path, const std::string& text);
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <cmath>
 
 #include "calc/decimal_separator.h"
 #include "designer/chart_widget.h"
@@ -165,20 +166,74 @@ class DesignerWindowTest : public DesignerTest {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 
-  void ctrl_c_copies_the_four_results() {
-    TypeInputs({"2", "100", "8", "12", "20", "2"});
+  void ctrl_c_copies_inputs_results_and_parts_as_a_table_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QStringList>("row");  // numbers with "." are compared as numbers
+    const QStringList inputs_header = {"m", "fc (Hz)", "Em1 (V)", "Eo (V)", "q", "In (A)"};
+    const QStringList design_header = {"Rn (Ohm)", "L1 (H)", "C1 (F)", "Ff (Hz)"};
+    // The worked example by hand: Rn = 12/2, L1 = (8/12)·6/(2π·100), C1 = 21/(ω²·L1).
+    const double w = 2 * M_PI * 100;
+    const double l1 = 8.0 / 12 * 6 / w, c1 = 21 / (w * w * l1);
+    const QStringList design = {"6", QString::number(l1, 'g', 17), QString::number(c1, 'g', 17),
+                                QString::number(100 / std::sqrt(21.0), 'g', 17)};
+    // The E12 parts at or above L1 and C1, and what they give.
+    const double l = 6.8e-3, c = 10e-3;
+    const QStringList parts = {"0.0068", "0.01", QString::number(w * w * l * c - 1, 'g', 17),
+                               QString::number(1 / (2 * M_PI * std::sqrt(l * c)), 'g', 17)};
+    QTest::newRow("the worked example")
+        << '.' << "none" << QStringList{"2", "100", "8", "12", "20", "2"}
+        << inputs_header + design_header << QStringList{"2", "100", "8", "12", "20", "2"} + design;
+    QTest::newRow("E12 parts under a comma locale")
+        << ',' << "E12" << QStringList{"2", "100", "8", "12", "20,0", "2"}
+        << inputs_header + design_header + QStringList{"L (H)", "C (F)", "q_parts", "Ff_parts (Hz)"}
+        << QStringList{"2", "100", "8", "12", "20", "2"} + design + parts;
+    QTest::newRow("no design: the inputs as typed and why")
+        << '.' << "E12" << QStringList{"2", "1e2", "8", "12", "abc", "2"} << inputs_header
+        << QStringList{"2",   "100", "8",     "12",
+                       "abc", "2",   "error", "'abc' is not a valid floating point value"};
+  }
+  void ctrl_c_copies_inputs_results_and_parts_as_a_table() {
+    QFETCH(char, separator);
+    QFETCH(QString, series);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, header);
+    QFETCH(QStringList, row);
+    SetDecimalSeparator(separator);
+    TypeInputs(inputs);
+    QComboBox* box = Window().Results()->SeriesBox();
+    box->setCurrentIndex(box->findText(series));
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");
     QLineEdit* q = Window().Inputs()->Edit(Input::kQ);
     q->setFocus();
     q->deselect();
     QTest::keyClick(q, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard->text(),
-             QString("Rn = 6.000 Ohm\nL1 = 6.366 mH\nC1 = 8.356 mF\nFf = 21.82 Hz\n"));
+
+    const QStringList lines = clipboard->text().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[2], QString());
+    QCOMPARE(lines[0].split('\t'), header);
+    const QStringList cells = lines[1].split('\t');
+    QCOMPARE(cells.size(), row.size());
+    for (qsizetype i = 0; i < row.size(); ++i) {
+      bool number = false;
+      const double expected = row[i].toDouble(&number);
+      if (!number) {
+        QCOMPARE(cells[i], row[i]);
+        continue;
+      }
+      bool read = false;
+      const double actual = QString(cells[i]).replace(QChar(separator), '.').toDouble(&read);
+      QVERIFY2(read && std::abs(actual - expected) <= 1e-12 * std::abs(expected),
+               qPrintable(header.value(i) + ": " + cells[i] + " for " + row[i]));
+    }
     // A selection is copied as it is, as everywhere else.
     q->selectAll();
     QTest::keyClick(q, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard->text(), QString("20"));
+    QCOMPARE(clipboard->text(), q->text());
   }
 
   void the_window_works_from_the_keyboard_and_names_every_control() {
