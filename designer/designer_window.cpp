@@ -126,7 +126,8 @@ void DesignerWindow::BuildMenus() {
   file->addSeparator();
   QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
   quit->setObjectName(QStringLiteral("quit"));
-  quit->setShortcut(QKeySequence::Quit);
+  // Not QKeySequence::Quit, which is empty where the desktop follows Windows' keys.
+  quit->setShortcut(QKeySequence(tr("Ctrl+Q")));
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   QAction* copy =

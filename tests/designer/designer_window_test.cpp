@@ -1,12 +1,19 @@
 // The designer window driven from the keyboard: the design as one types, the
 // inputs it refuses and why, the standard parts, the defined window's line,
 // copying, and the window's keyboard and accessibility.
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
@@ -14,6 +21,7 @@
 #include "designer/chart_widget.h"
 #include "designer/inputs_panel.h"
 #include "designer/results_panel.h"
+#include "designer/sweep_controls.h"
 #include "designer_fixture.h"
 
 using quembrel::design::Input;
@@ -234,6 +242,149 @@ class DesignerWindowTest : public DesignerTest {
     q->selectAll();
     QTest::keyClick(q, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->text(), q->text());
+  }
+
+  void every_mnemonic_has_a_letter_of_its_own() {
+    QMap<QKeySequence, QStringList> owners;
+    const auto add = [&owners](const QString& text) {
+      const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+      if (!mnemonic.isEmpty()) owners[mnemonic] << text;
+    };
+    for (const QAction* menu : Window().menuBar()->actions()) add(menu->text());
+    for (const QLabel* label : Window().findChildren<QLabel*>())
+      if (label->buddy() != nullptr) add(label->text());
+    for (const QAbstractButton* button : Window().findChildren<QAbstractButton*>())
+      add(button->text());
+    for (const QGroupBox* box : Window().findChildren<QGroupBox*>()) add(box->title());
+    QVERIFY(owners.size() >= 8);
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+      QVERIFY2(it->size() == 1, qPrintable(it.key().toString() + ": " + it->join(", ")));
+  }
+
+  void an_alt_key_goes_where_its_letter_says_from_a_field_data() {
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("menu");    // the menu it opens, or
+    QTest::addColumn<QString>("widget");  // the control it focuses
+    QTest::newRow("File") << (Qt::AltModifier | Qt::Key_F) << "File"
+                          << "";
+    QTest::newRow("Edit") << (Qt::AltModifier | Qt::Key_E) << "Edit"
+                          << "";
+    QTest::newRow("Help") << (Qt::AltModifier | Qt::Key_H) << "Help"
+                          << "";
+    QTest::newRow("chart from") << (Qt::AltModifier | Qt::Key_R) << ""
+                                << "sweep_from";
+    QTest::newRow("chart to") << (Qt::AltModifier | Qt::Key_T) << ""
+                              << "sweep_to";
+    QTest::newRow("standard parts") << (Qt::AltModifier | Qt::Key_P) << ""
+                                    << "series";
+    QTest::newRow("chart against") << (Qt::AltModifier | Qt::Key_C) << ""
+                                   << "chart_input";
+  }
+  void an_alt_key_goes_where_its_letter_says_from_a_field() {
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, menu);
+    QFETCH(QString, widget);
+    // Twice: a letter two controls shared would take turns between them.
+    for (int press = 0; press < 2; ++press) {
+      QLineEdit* m = Window().Inputs()->Edit(Input::kM);
+      m->setFocus();
+      QTest::keyClick(m, key.key(), key.keyboardModifiers());
+      if (!widget.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget()->objectName(), widget);
+        continue;
+      }
+      QMenu* opened = nullptr;
+      for (QAction* action : Window().menuBar()->actions())
+        if (action->text().remove('&') == menu) opened = action->menu();
+      QVERIFY(opened != nullptr);
+      QTRY_VERIFY(opened->isVisible());
+      QTest::keyClick(opened, Qt::Key_Escape);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QTRY_VERIFY(!opened->isVisible());
+    }
+  }
+
+  void every_menu_shortcut_works_from_every_field_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("then");  // what opens: "file dialog", "box", "" or "closed"
+    QTest::newRow("Export Chart as SVG") << "export_svg" << QKeySequence("Ctrl+E") << "file dialog";
+    QTest::newRow("Export Chart as PNG")
+        << "export_png" << QKeySequence("Ctrl+Shift+E") << "file dialog";
+    QTest::newRow("Export Sweep as CSV") << "export_csv" << QKeySequence("Ctrl+S") << "file dialog";
+    QTest::newRow("Copy") << "copy" << QKeySequence("Ctrl+C") << "";
+    QTest::newRow("About the Numbers") << "numbers_help" << QKeySequence("F1") << "box";
+    QTest::newRow("Quit") << "quit" << QKeySequence("Ctrl+Q") << "closed";
+  }
+  void every_menu_shortcut_works_from_every_field() {
+    QFETCH(QString, action);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, then);
+    // An input, a bound of the chart's range (read-only around the design), a result.
+    for (const QString field_name : {"q", "sweep_from", "Rn"}) {
+      auto* field = Window().findChild<QLineEdit*>(field_name);
+      QVERIFY(field != nullptr);
+      // The offscreen platform gives the focus back to no window after a dialog.
+      Window().activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&Window()));
+      field->setFocus();
+      field->deselect();
+      QSignalSpy triggered(Window().findChild<QAction*>(action), &QAction::triggered);
+      if (then == "file dialog") watcher_->ExpectDialog([](QDialog& dialog) { dialog.reject(); });
+      if (then == "box") watcher_->ExpectBox();
+      QTest::keySequence(field, keys);
+      QVERIFY2(triggered.count() == 1, qPrintable(field_name));
+      QCOMPARE(watcher_->PendingExpectations(), 0);
+      if (then == "closed") {
+        QVERIFY(!Window().isVisible());
+        Reopen();
+      }
+    }
+  }
+
+  void an_export_without_a_chart_is_disabled_and_says_why_data() {
+    QTest::addColumn<int>("input_index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("log_range_from_0");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no design") << In(Input::kQ) << "0" << false << "q must be greater than 0";
+    QTest::newRow("no sweep") << In(Input::kQ) << "20" << true
+                              << "a logarithmic chart needs a range above 0";
+  }
+  void an_export_without_a_chart_is_disabled_and_says_why() {
+    QFETCH(int, input_index);
+    QFETCH(QString, text);
+    QFETCH(bool, log_range_from_0);
+    QFETCH(QString, reason);
+    QAction* svg = Window().findChild<QAction*>("export_svg");
+    QAction* png = Window().findChild<QAction*>("export_png");
+    QAction* csv = Window().findChild<QAction*>("export_csv");
+    for (QAction* action : {svg, png, csv}) QVERIFY(action->isEnabled());
+    const QString csv_tip = csv->toolTip();
+
+    TypeInto(static_cast<Input>(input_index), text);
+    if (log_range_from_0) {
+      Window().Sweep()->AroundBox()->setChecked(false);
+      QTest::keyClick(Window().Sweep()->FromEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Window().Sweep()->FromEdit(), "0");
+    }
+    for (QAction* action : {svg, png}) {
+      QVERIFY(!action->isEnabled());
+      QCOMPARE(action->toolTip(), "There is no chart to export: " + reason);
+    }
+    QVERIFY(!csv->isEnabled());
+    QCOMPARE(csv->toolTip(), "There is no sweep to export: " + reason);
+    // The shortcut opens nothing (the fixture fails on any dialog).
+    QTest::keySequence(Window().Inputs()->Edit(Input::kQ), QKeySequence("Ctrl+E"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    TypeInto(Input::kQ, "20");
+    if (log_range_from_0) {
+      QTest::keyClick(Window().Sweep()->FromEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Window().Sweep()->FromEdit(), "5");
+    }
+    for (QAction* action : {svg, png, csv}) QVERIFY(action->isEnabled());
+    QCOMPARE(csv->toolTip(), csv_tip);
   }
 
   void the_window_works_from_the_keyboard_and_names_every_control() {
