@@ -1,17 +1,45 @@
 #include "designer/designer_settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <algorithm>
+#include <string>
 
+#include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
+#include "designer/exports.h"
 
 namespace quembrel::designer {
 namespace {
 
-// Longer texts than these never come from the window's own fields.
+// Longer texts than these are no number anyone types.
 constexpr qsizetype kMaxText = 200;
+
+QString Key(const char* section, std::string_view name) {
+  return QString::fromLatin1(section) + QLatin1Char('/') +
+         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// A single text without control characters, as a field holds; nullopt for
+// anything else (a list, a missing key, binary junk).
+std::optional<QString> FieldText(const QVariant& value, qsizetype max_size = kMaxText) {
+  if (value.typeId() != QMetaType::QString) return std::nullopt;
+  QString text = value.toString();
+  if (text.size() > max_size) return std::nullopt;
+  for (const QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return std::nullopt;
+  return text;
+}
+
+// A number typed with one decimal separator, for a reader of the other one.
+QString ForSeparator(QString text, QChar typed_with, QChar reader) {
+  if (typed_with.isNull() || typed_with == reader || !text.contains(typed_with) ||
+      text.contains(reader))
+    return text;
+  return text.replace(typed_with, reader);
+}
 
 std::optional<bool> ReadBool(const QSettings& s, const QString& key) {
   const QString text = s.value(key).toString();
@@ -21,13 +49,65 @@ std::optional<bool> ReadBool(const QSettings& s, const QString& key) {
 }
 
 bool IsNumberText(const QString& text) {
-  if (text.size() > kMaxText) return false;
   try {
     StrToFloat(text.toStdString());
     return true;
   } catch (const Exception&) {
     return false;
   }
+}
+
+// A text as a quoted value that QSettings reads back as the same text.
+// Control characters become \x escapes, and so does a hex digit right after
+// one (QSettings reads an escape's digits on while they last); a leading @
+// is doubled, which QSettings would take for a type tag.
+QString Quoted(const QString& text) {
+  QString out = QStringLiteral("\"");
+  if (text.startsWith(QLatin1Char('@'))) out += QLatin1Char('@');
+  bool after_escape = false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool hex_digit =
+        (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    if (u < 0x20 || u == 0x7F || (after_escape && hex_digit)) {
+      out += QStringLiteral("\\x") + QString::number(u, 16);
+      after_escape = true;
+      continue;
+    }
+    after_escape = false;
+    if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+    out += c;
+  }
+  return out + QLatin1Char('"');
+}
+
+QString Bool(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+QString IniText(const DesignerSettings& settings, char separator) {
+  QString ini;
+  const auto line = [&ini](const char* key, const QString& value) {
+    ini += QLatin1String(key) + QLatin1Char('=') + value + QLatin1Char('\n');
+  };
+  ini += QStringLiteral("[design]\n");
+  line("decimal_separator", Quoted(QString(QLatin1Char(separator))));
+  line("series", Quoted(settings.series ? QString::fromLatin1(design::ESeriesName(*settings.series))
+                                        : QStringLiteral("none")));
+  ini += QStringLiteral("\n[inputs]\n");
+  for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    const std::string name(design::InputName(static_cast<design::Input>(i)));
+    line(name.c_str(), Quoted(settings.inputs.value(static_cast<qsizetype>(i))));
+  }
+  ini += QStringLiteral("\n[chart]\n");
+  line("input", Quoted(QString::fromLatin1(design::InputName(settings.chart.input))));
+  line("around_design", Bool(settings.chart.around_design));
+  line("from", Quoted(settings.chart.from));
+  line("to", Quoted(settings.chart.to));
+  line("logarithmic", Bool(settings.chart.logarithmic));
+  ini += QStringLiteral("\n[files]\n");
+  line("export_folder", Quoted(settings.export_folder));
+  ini += QStringLiteral("\n[window]\n");
+  line("geometry", Quoted(QString::fromLatin1(settings.geometry.toBase64())));
+  return ini;
 }
 
 }  // namespace
@@ -42,10 +122,23 @@ DesignerSettings LoadSettings(const QString& path) {
   const QSettings s(path, QSettings::IniFormat);
   if (s.status() != QSettings::NoError) return settings;
 
-  const QStringList inputs = s.value(QStringLiteral("design/inputs")).toStringList();
-  if (inputs.size() == static_cast<qsizetype>(design::kInputCount) &&
-      std::all_of(inputs.begin(), inputs.end(), IsNumberText))
-    settings.inputs = inputs;
+  const std::optional<QString> typed_with =
+      FieldText(s.value(QStringLiteral("design/decimal_separator")));
+  const QChar saved_separator =
+      typed_with && typed_with->size() == 1 ? typed_with->front() : QChar();
+  const QChar separator = QLatin1Char(DecimalSeparator());
+  // An earlier version kept the six texts in one list.
+  const QVariant list = s.value(QStringLiteral("design/inputs"));
+  const QVariantList earlier =
+      list.typeId() == QMetaType::QStringList ? list.toList() : QVariantList();
+  for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    std::optional<QString> text =
+        FieldText(s.value(Key("inputs", design::InputName(static_cast<design::Input>(i)))));
+    if (!text && earlier.size() == static_cast<qsizetype>(design::kInputCount))
+      text = FieldText(earlier[static_cast<qsizetype>(i)]);
+    if (text)
+      settings.inputs[static_cast<qsizetype>(i)] = ForSeparator(*text, saved_separator, separator);
+  }
 
   const QString series = s.value(QStringLiteral("design/series")).toString();
   settings.series = design::ESeriesByName(series.toStdString());
@@ -57,36 +150,28 @@ DesignerSettings LoadSettings(const QString& path) {
     settings.chart.around_design = *around;
   if (const auto logarithmic = ReadBool(s, QStringLiteral("chart/logarithmic")))
     settings.chart.logarithmic = *logarithmic;
-  const QString from = s.value(QStringLiteral("chart/from")).toString();
-  const QString to = s.value(QStringLiteral("chart/to")).toString();
-  if (IsNumberText(from) && IsNumberText(to)) {
-    settings.chart.from = from;
-    settings.chart.to = to;
-  } else {
-    // Typed bounds that cannot be read: the range around the design instead.
-    settings.chart.around_design = true;
+  const auto from = FieldText(s.value(QStringLiteral("chart/from")));
+  const auto to = FieldText(s.value(QStringLiteral("chart/to")));
+  if (from && to) {
+    settings.chart.from = ForSeparator(*from, saved_separator, separator);
+    settings.chart.to = ForSeparator(*to, saved_separator, separator);
   }
-  settings.geometry = s.value(QStringLiteral("window/geometry")).toByteArray();
+  // Typed bounds that cannot be read: the range around the design instead.
+  if (!IsNumberText(settings.chart.from) || !IsNumberText(settings.chart.to))
+    settings.chart.around_design = true;
+
+  if (const auto folder = FieldText(s.value(QStringLiteral("files/export_folder")), 4096))
+    settings.export_folder = *folder;
+  const QVariant geometry = s.value(QStringLiteral("window/geometry"));
+  settings.geometry = geometry.typeId() == QMetaType::QByteArray
+                          ? geometry.toByteArray()
+                          : QByteArray::fromBase64(geometry.toString().toLatin1());
   return settings;
 }
 
-bool SaveSettings(const QString& path, const DesignerSettings& settings) {
-  QSettings s(path, QSettings::IniFormat);
-  s.clear();
-  s.setValue(QStringLiteral("design/inputs"), settings.inputs);
-  s.setValue(QStringLiteral("design/series"),
-             settings.series
-                 ? QString::fromStdString(std::string(design::ESeriesName(*settings.series)))
-                 : QStringLiteral("none"));
-  s.setValue(QStringLiteral("chart/input"),
-             QString::fromStdString(std::string(design::InputName(settings.chart.input))));
-  s.setValue(QStringLiteral("chart/around_design"), settings.chart.around_design);
-  s.setValue(QStringLiteral("chart/from"), settings.chart.from);
-  s.setValue(QStringLiteral("chart/to"), settings.chart.to);
-  s.setValue(QStringLiteral("chart/logarithmic"), settings.chart.logarithmic);
-  s.setValue(QStringLiteral("window/geometry"), settings.geometry);
-  s.sync();
-  return s.status() == QSettings::NoError;
+QString SaveSettings(const QString& path, const DesignerSettings& settings) {
+  QDir().mkpath(QFileInfo(path).path());
+  return WriteWholeFile(path, IniText(settings, DecimalSeparator()).toStdString());
 }
 
 }  // namespace quembrel::designer

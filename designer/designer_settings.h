@@ -1,9 +1,24 @@
 // What the designer remembers between runs: the six input texts, the series
-// and the chart's choices, and the window's geometry. Kept as an INI file in
-// the user's configuration folder ($XDG_CONFIG_HOME/quembrel/quembrel-design.conf).
+// and the chart's choices, the folder of the last export, and the window's
+// geometry. Kept as an INI file in the user's configuration folder
+// ($XDG_CONFIG_HOME/quembrel/quembrel-design.conf) that QSettings reads:
 //
-// A missing or damaged file, or a value that does not fit its key, gives the
-// defaults without a message: a settings file is never worth an error box.
+//   [design]
+//   decimal_separator=","
+//   series="E24"
+//   [inputs]
+//   m="3"
+//   fc="30,9"
+//   ...
+//
+// Each input keeps the text as typed, even one that is no number, with the
+// decimal separator it was typed with: started under a locale with the other
+// separator, "30,9" comes back as "30.9". Each value stands alone: a missing
+// or damaged one (not a single text, longer than any typed number, holding
+// control characters) gives that field's default and leaves the others. A
+// settings file is never worth an error box, so reading says nothing.
+//
+// The file is written whole or not at all, like the exports.
 #pragma once
 
 #include <QByteArray>
@@ -21,12 +36,15 @@ struct DesignerSettings {
   QStringList inputs = {"2", "100", "8", "12", "20", "2"};
   std::optional<design::ESeries> series;
   SweepChoice chart;
+  QString export_folder;  // empty: none used yet
   QByteArray geometry;
 };
 
 QString DefaultSettingsPath();
+// Texts are read for the current decimal separator (DecimalSeparator()).
 DesignerSettings LoadSettings(const QString& path);
-// Returns false when the file could not be written.
-bool SaveSettings(const QString& path, const DesignerSettings& settings);
+// Creates the folder if needed. Returns an empty text on success, else the
+// one-line reason ("Cannot write '...': No space left on device").
+QString SaveSettings(const QString& path, const DesignerSettings& settings);
 
 }  // namespace quembrel::designer

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,11 +12,17 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <vector>
 
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
+#include "design/design_table.h"
+#include "design/table_writer.h"
 #include "designer/chart_widget.h"
 #include "designer/designer_settings.h"
 #include "designer/exports.h"
@@ -63,50 +70,75 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
 
   BuildMenus();
 
-  // Ctrl+C in a field without a selection copies the four results.
+  // The menus' shortcuts from every field, which would take some for itself.
   for (QLineEdit* edit : central->findChildren<QLineEdit*>()) edit->installEventFilter(this);
 
   const DesignerSettings settings = LoadSettings(settings_path_);
   inputs_->SetTexts(settings.inputs);
   results_->SetSeries(settings.series);
   sweep_controls_->SetChoice(settings.chart);
+  export_folder_ = settings.export_folder;
   if (settings.geometry.isEmpty() || !restoreGeometry(settings.geometry)) resize(900, 820);
+
+  // Saved soon after a change, so that a crash or a killed session loses
+  // little; the pause keeps typing from writing the file at every key.
+  save_timer_ = new QTimer(this);
+  save_timer_->setSingleShot(true);
+  save_timer_->setInterval(500);
+  connect(save_timer_, &QTimer::timeout, this, &DesignerWindow::SaveNow);
+  const auto schedule_save = [this] { save_timer_->start(); };
 
   connect(inputs_, &InputsPanel::Changed, this, &DesignerWindow::Recompute);
   connect(results_, &ResultsPanel::SeriesChanged, this, &DesignerWindow::Recompute);
   connect(sweep_controls_, &SweepControls::Changed, this, &DesignerWindow::UpdateChart);
+  connect(inputs_, &InputsPanel::Changed, this, schedule_save);
+  connect(results_, &ResultsPanel::SeriesChanged, this, schedule_save);
+  connect(sweep_controls_, &SweepControls::Changed, this, schedule_save);
   Recompute();
   inputs_->Edit(Input::kM)->setFocus();
 }
 
 void DesignerWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
+  // A disabled export says why in its tooltip.
+  file->setToolTipsVisible(true);
   QAction* svg = file->addAction(tr("Export Chart as &SVG\u2026"), this, [this] {
     ExportWithDialog(tr("Export Chart as SVG"), tr("SVG pictures (*.svg)"), "svg",
                      &DesignerWindow::ExportSvgTo);
   });
+  svg->setObjectName(QStringLiteral("export_svg"));
   svg->setShortcut(QKeySequence(tr("Ctrl+E")));
   QAction* png = file->addAction(tr("Export Chart as &PNG\u2026"), this, [this] {
     ExportWithDialog(tr("Export Chart as PNG"), tr("PNG pictures (*.png)"), "png",
                      &DesignerWindow::ExportPngTo);
   });
+  png->setObjectName(QStringLiteral("export_png"));
   png->setShortcut(QKeySequence(tr("Ctrl+Shift+E")));
   QAction* csv = file->addAction(tr("Export Sweep as &CSV\u2026"), this, [this] {
     ExportWithDialog(tr("Export Sweep as CSV"), tr("CSV tables (*.csv)"), "csv",
                      &DesignerWindow::ExportCsvTo);
   });
+  csv->setObjectName(QStringLiteral("export_csv"));
   csv->setShortcut(QKeySequence::Save);
+  export_svg_ = svg;
+  export_png_ = png;
+  export_csv_ = csv;
   file->addSeparator();
   QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
-  quit->setShortcut(QKeySequence::Quit);
+  quit->setObjectName(QStringLiteral("quit"));
+  // Not QKeySequence::Quit, which is empty where the desktop follows Windows' keys.
+  quit->setShortcut(QKeySequence(tr("Ctrl+Q")));
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-  QAction* copy = edit->addAction(tr("&Copy Results"), this, &DesignerWindow::CopyResults);
+  QAction* copy =
+      edit->addAction(tr("&Copy Inputs and Results"), this, &DesignerWindow::CopyResults);
+  copy->setObjectName(QStringLiteral("copy"));
   copy->setShortcut(QKeySequence::Copy);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   QAction* numbers =
       help->addAction(tr("About the &Numbers"), this, &DesignerWindow::ShowNumbersHelp);
+  numbers->setObjectName(QStringLiteral("numbers_help"));
   numbers->setShortcut(QKeySequence::HelpContents);
   help->addAction(tr("&About Quembrel Designer"), this, &DesignerWindow::ShowAbout);
 }
@@ -154,27 +186,86 @@ void DesignerWindow::UpdateChart() {
   sweep_.reset();
   if (!design_) {
     chart_->Clear(no_design_reason_);
-    return;
+  } else {
+    auto resolved = sweep_controls_->Resolve(values_);
+    if (const QString* reason = std::get_if<QString>(&resolved)) {
+      chart_->Clear(*reason);
+    } else {
+      sweep_ = std::get<design::Sweep>(resolved);
+      chart_->SetData(SweepChartData(values_, *sweep_, *design_));
+    }
   }
-  auto resolved = sweep_controls_->Resolve(values_);
-  if (const QString* reason = std::get_if<QString>(&resolved)) {
-    chart_->Clear(*reason);
-    return;
+  UpdateExportActions();
+}
+
+void DesignerWindow::UpdateExportActions() {
+  const bool chart = chart_->HasChart();
+  const QString no_chart =
+      chart ? QString() : tr("There is no chart to export: %1").arg(chart_->Reason());
+  for (QAction* action : {export_svg_, export_png_}) {
+    action->setEnabled(chart);
+    action->setToolTip(no_chart);  // empty: the action's text
   }
-  sweep_ = std::get<design::Sweep>(resolved);
-  chart_->SetData(SweepChartData(values_, *sweep_, *design_));
+  const bool sweep = design_ && sweep_;
+  export_csv_->setEnabled(sweep);
+  export_csv_->setToolTip(sweep ? QString()
+                                : tr("There is no sweep to export: %1").arg(chart_->Reason()));
 }
 
 QString DesignerWindow::WindowLineText() const { return window_line_->text(); }
 
-void DesignerWindow::CopyResults() { QGuiApplication::clipboard()->setText(results_->AsText()); }
+void DesignerWindow::CopyResults() { QGuiApplication::clipboard()->setText(CopyTable()); }
+
+QString DesignerWindow::CopyTable() const {
+  const char separator = DecimalSeparator();
+  const auto texts = inputs_->TextList();
+  std::vector<design::TableColumn> columns;
+  std::vector<design::TableCell> cells;
+  for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    const auto input = static_cast<Input>(i);
+    columns.push_back(design::InputColumn(input));
+    // An input without a value goes as typed, beside the reason.
+    if (inputs_->Reason(input).isEmpty())
+      cells.push_back(design::InputCell(values_[i], separator));
+    else
+      cells.push_back({texts[static_cast<qsizetype>(i)].toStdString(),
+                       texts[static_cast<qsizetype>(i)].toStdString()});
+  }
+  std::string table;
+  if (!design_) {
+    design::TableWriter writer(design::TableFormat::kTsv, columns, separator, table);
+    writer.Begin();
+    writer.ErrorRow(cells, no_design_reason_.toStdString());
+    return QString::fromStdString(table);
+  }
+  const auto series = results_->Series();
+  for (design::TableColumn& column : design::DesignColumns(series)) columns.push_back(column);
+  std::vector<design::TableCell> results;
+  design::DesignCells(*design_, series, separator, results, design::CellForms::kNumber);
+  cells.insert(cells.end(), results.begin(), results.end());
+  design::TableWriter writer(design::TableFormat::kTsv, columns, separator, table);
+  writer.Begin();
+  writer.Row(cells);
+  return QString::fromStdString(table);
+}
+
+bool DesignerWindow::IsMenuShortcut(const QKeyEvent& key) const {
+  const QKeySequence pressed(
+      QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key.key())));
+  for (const QAction* action : findChildren<QAction*>())
+    if (action->isEnabled() && action->shortcuts().contains(pressed)) return true;
+  return false;
+}
 
 bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    auto* key = static_cast<QKeyEvent*>(event);
-    // Left unaccepted, the key goes on to the window's Copy Results.
-    if (edit != nullptr && key->matches(QKeySequence::Copy) && !edit->hasSelectedText())
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // A field takes Ctrl+E (end of line) and the like for itself before the
+    // menus see them. Left unaccepted, the key goes on to the menu's action;
+    // but Ctrl+C over a selection copies the selection, as everywhere.
+    if (edit != nullptr && IsMenuShortcut(*key) &&
+        !(key->matches(QKeySequence::Copy) && edit->hasSelectedText()))
       return true;
   }
   return QMainWindow::eventFilter(watched, event);
@@ -198,22 +289,37 @@ QString DesignerWindow::ExportCsvTo(const QString& path) const {
 void DesignerWindow::ExportWithDialog(const QString& title, const QString& filter,
                                       const QString& suffix,
                                       QString (DesignerWindow::*write)(const QString&) const) {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString folder = !export_folder_.isEmpty() && QFileInfo(export_folder_).isDir()
+                             ? export_folder_
+                             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   QString path = QFileDialog::getSaveFileName(
       this, title, folder + QStringLiteral("/quembrel-design.") + suffix, filter);
   if (path.isEmpty()) return;
-  if (!path.contains(QLatin1Char('.'))) path += QLatin1Char('.') + suffix;
+  if (!QFileInfo(path).fileName().contains(QLatin1Char('.'))) path += QLatin1Char('.') + suffix;
+  export_folder_ = QFileInfo(path).absolutePath();
+  save_timer_->start();
   const QString error = (this->*write)(path);
   if (!error.isEmpty()) QMessageBox::warning(this, title, error);
 }
 
-void DesignerWindow::SaveNow() const {
+QString DesignerWindow::SaveNow() {
+  save_timer_->stop();
   DesignerSettings settings;
   settings.inputs = inputs_->TextList();
   settings.series = results_->Series();
   settings.chart = sweep_controls_->Choice();
+  settings.export_folder = export_folder_;
   settings.geometry = saveGeometry();
-  SaveSettings(settings_path_, settings);
+  const QString error = SaveSettings(settings_path_, settings);
+  if (error == save_error_) return error;
+  save_error_ = error;
+  // Said once per reason, in the window and for a log, not in a box at every change.
+  if (!error.isEmpty()) {
+    std::fprintf(stderr, "quembrel-design: %s\n", error.toLocal8Bit().constData());
+    statusBar()->showMessage(tr("Settings not saved: %1").arg(error));
+  }
+  statusBar()->setVisible(!error.isEmpty());
+  return error;
 }
 
 void DesignerWindow::closeEvent(QCloseEvent* event) {

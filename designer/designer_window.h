@@ -1,7 +1,8 @@
 // The designer's main window: the six inputs, the design and its standard
 // parts, the defined window's numbers for the same inputs, and the sweep
 // chart. Everything follows the inputs as they are typed; nothing but a
-// failed export ever opens a box.
+// failed export ever opens a box. What the user typed or chose is saved
+// half a second after the last change, and again on close.
 #pragma once
 
 #include <QMainWindow>
@@ -10,7 +11,10 @@
 #include "design/si_design.h"
 #include "design/sweep.h"
 
+class QAction;
+class QKeyEvent;
 class QLabel;
+class QTimer;
 
 namespace quembrel::designer {
 
@@ -23,7 +27,8 @@ class DesignerWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Reads its settings from settings_path and writes them back there on close.
+  // Reads its settings from settings_path and writes them back there on
+  // every change and on close.
   explicit DesignerWindow(const QString& settings_path, QWidget* parent = nullptr);
 
   InputsPanel* Inputs() const { return inputs_; }
@@ -37,8 +42,12 @@ class DesignerWindow : public QMainWindow {
   QString ExportPngTo(const QString& path) const;
   QString ExportCsvTo(const QString& path) const;
 
-  // Writes the settings now (closing does it too).
-  void SaveNow() const;
+  // Writes the settings now (a change does it soon, closing at once).
+  // Returns an empty text, else why not; the window shows that too.
+  QString SaveNow();
+  // What Ctrl+C copies: the inputs, the results and the standard parts as a
+  // header row and a row of numbers, tab-separated, for a spreadsheet.
+  QString CopyTable() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -49,12 +58,20 @@ class DesignerWindow : public QMainWindow {
   void Recompute();
   void UpdateChart();
   void CopyResults();
+  void UpdateExportActions();
+  bool IsMenuShortcut(const QKeyEvent& key) const;
   void ExportWithDialog(const QString& title, const QString& filter, const QString& suffix,
                         QString (DesignerWindow::*write)(const QString&) const);
   void ShowNumbersHelp();
   void ShowAbout();
 
   QString settings_path_;
+  QTimer* save_timer_ = nullptr;
+  QString save_error_;     // why the last save failed, empty after a good one
+  QString export_folder_;  // where the last export went
+  QAction* export_svg_ = nullptr;
+  QAction* export_png_ = nullptr;
+  QAction* export_csv_ = nullptr;
   InputsPanel* inputs_ = nullptr;
   ResultsPanel* results_ = nullptr;
   QLabel* window_line_ = nullptr;

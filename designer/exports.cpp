@@ -1,29 +1,31 @@
 #include "designer/exports.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
+#include <string_view>
 
+#include "design/file_output.h"
 #include "design/svg_writer.h"
 #include "designer/chart_painter.h"
 
 namespace quembrel::designer {
-namespace {
 
-QString WriteWhole(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return QObject::tr("Could not write %1: %2").arg(path, file.errorString());
-  return {};
+// Not QSaveFile: Qt 6.4's buffers a file under 16 KiB and renames it over
+// the target even when flushing it on commit failed, which left cut charts
+// and tables on a full disk; and for a short write it has no reason to give.
+QString WriteWholeFile(const QString& path, std::string_view bytes) {
+  const auto failure = design::WriteFileWhole(QFile::encodeName(path).toStdString(), bytes);
+  if (!failure) return {};
+  QString message = QFile::decodeName(QByteArray::fromStdString(failure->message));
+  message[0] = message[0].toUpper();
+  return message;
 }
 
-}  // namespace
-
 QString ExportSvg(const QString& path, const design::ChartScene& scene) {
-  const std::string svg = design::ChartSvg(scene);
-  return WriteWhole(path, QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+  return WriteWholeFile(path, design::ChartSvg(scene));
 }
 
 QString ExportPng(const QString& path, const design::ChartScene& scene, const QString& family,
@@ -40,11 +42,12 @@ QString ExportPng(const QString& path, const design::ChartScene& scene, const QS
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) return QObject::tr("Could not encode the chart as PNG");
-  return WriteWhole(path, bytes);
+  return WriteWholeFile(
+      path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 QString ExportText(const QString& path, const std::string& text) {
-  return WriteWhole(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  return WriteWholeFile(path, text);
 }
 
 }  // namespace quembrel::designer

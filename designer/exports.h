@@ -1,10 +1,12 @@
 // Writing the chart and the sweep to files. Each file is written whole or
 // not at all (a failed export leaves an older file as it was). The functions
-// return an empty text on success, else the reason for the user.
+// return an empty text on success, else one line for the user with the
+// system's reason: "Cannot write '/x/chart.svg': No space left on device".
 #pragma once
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "design/chart.h"
 
@@ -16,6 +18,8 @@ QString ExportSvg(const QString& path, const design::ChartScene& scene);
 // high-density screen at scale 2.
 QString ExportPng(const QString& path, const design::ChartScene& scene, const QString& family,
                   double scale);
+// Any bytes, as they are; the settings are written with it too.
+QString WriteWholeFile(const QString& path, std::string_view bytes);
 // Any text, UTF-8, as it is.
 QString ExportText(const QString& path, const std::string& text);
 

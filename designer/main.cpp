@@ -5,6 +5,7 @@
 
 #include "designer/designer_settings.h"
 #include "designer/designer_window.h"
+#include "designer/termination_signals.h"
 
 int main(int argc, char* argv[]) {
   // Fractional scale factors (150 %) stay as they are instead of rounding to 1 or 2.
@@ -23,5 +24,13 @@ int main(int argc, char* argv[]) {
 
   quembrel::designer::DesignerWindow window(quembrel::designer::DefaultSettingsPath());
   window.show();
+  // A logout, kill or Ctrl+C ends the program as closing its window does,
+  // so that what was typed is saved; open dialogs close with it.
+  quembrel::designer::TerminationSignals termination;
+  QObject::connect(&termination, &quembrel::designer::TerminationSignals::Received, &window,
+                   [&window] {
+                     window.close();
+                     QCoreApplication::quit();
+                   });
   return QApplication::exec();
 }

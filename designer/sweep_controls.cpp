@@ -42,7 +42,8 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
   to_ = new QLineEdit(this);
   to_->setObjectName(QStringLiteral("sweep_to"));
   to_->setAccessibleName(tr("Chart to"));
-  auto* from_label = new QLabel(tr("&from"), this);
+  // Alt+F is the File menu's.
+  auto* from_label = new QLabel(tr("f&rom"), this);
   from_label->setBuddy(from_);
   auto* to_label = new QLabel(tr("&to"), this);
   to_label->setBuddy(to_);

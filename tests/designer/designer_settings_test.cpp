@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 
+#include "calc/decimal_separator.h"
 #include "designer/chart_widget.h"
 #include "designer/inputs_panel.h"
 #include "designer/results_panel.h"
@@ -58,7 +60,7 @@ class DesignerSettingsTest : public DesignerTest {
     QCOMPARE(Window().size(), QSize(1000, 870));
   }
 
-  void a_damaged_settings_file_starts_from_the_defaults_data() {
+  void a_damaged_value_falls_back_alone_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QString>("series");
@@ -66,21 +68,33 @@ class DesignerSettingsTest : public DesignerTest {
     QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe[[[design\n=\x01\x02\n\xc3", 16)
                                  << kDefaultInputs << "none"
                                  << "fc";
-    QTest::newRow("cut short") << QByteArray("[design]\ninputs=3, 150, 33") << kDefaultInputs
-                               << "none"
+    QTest::newRow("cut short") << QByteArray(
+                                      "[design]\nseries=\"E24\"\n[inputs]\nm=\"3\"\nfc=\"150\"\nEm")
+                               << QStringList{"3", "150", "8", "12", "20", "2"} << "E24"
                                << "fc";
-    QTest::newRow("a text that is no number")
-        << QByteArray("[design]\ninputs=3, 150, 336, 375, 357, abc\nseries=E24\n") << kDefaultInputs
-        << "E24"
+    QTest::newRow("a list, a long text, a control character, a missing field")
+        << QByteArray("[inputs]\nm=\"3\"\nfc=150, 20\nEm1=\"" + QByteArray(201, '3') +
+                      "\"\nEo=\"\\t375\"\nIn=\"21\"\n")
+        << QStringList{"3", "100", "8", "12", "20", "21"} << "none"
+        << "fc";
+    QTest::newRow("a text that is no number stays as typed")
+        << QByteArray(
+               "[design]\nseries=\"E24\"\n[inputs]\nm=\"3\"\nfc=\"150\"\nEm1=\"336\"\n"
+               "Eo=\"375\"\nq=\"abc\"\nIn=\"21\"\n")
+        << QStringList{"3", "150", "336", "375", "abc", "21"} << "E24"
+        << "fc";
+    QTest::newRow("the one list of an earlier version")
+        << QByteArray("[design]\ninputs=3, 150, 336, 375, 357, abc\nseries=E24\n")
+        << QStringList{"3", "150", "336", "375", "357", "abc"} << "E24"
         << "fc";
     QTest::newRow("unknown series and an input that changes nothing")
         << QByteArray(
-               "[design]\ninputs=3, 150, 336, 375, 357, 21\nseries=E13\n"
+               "[inputs]\nm=3\nfc=150\nEm1=336\nEo=375\nq=357\nIn=21\n[design]\nseries=E13\n"
                "[chart]\ninput=m\naround_design=perhaps\nfrom=\nto=1e999999\n")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
         << "fc";
   }
-  void a_damaged_settings_file_starts_from_the_defaults() {
+  void a_damaged_value_falls_back_alone() {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, inputs);
     QFETCH(QString, series);
@@ -95,10 +109,77 @@ class DesignerSettingsTest : public DesignerTest {
     QCOMPARE(Window().Results()->SeriesBox()->currentText(), series);
     QCOMPARE(Window().Sweep()->InputBox()->currentText(), chart_input);
     QVERIFY(Window().Sweep()->AroundBox()->isChecked());
-    QVERIFY(Window().Chart()->HasChart());
     // The next close writes a good file over the damaged one.
     Restart();
     QCOMPARE(Window().Inputs()->TextList(), inputs);
+    QCOMPARE(Window().Results()->SeriesBox()->currentText(), series);
+  }
+
+  void texts_survive_a_start_under_the_other_decimal_separator_data() {
+    QTest::addColumn<char>("typed_with");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<char>("read_with");
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QString>("read_from");
+    QTest::newRow("comma to point")
+        << ',' << QStringList{"2", "100", "8", "12,5", "30,9", "2,5"} << "0,5" << '.'
+        << QStringList{"2", "100", "8", "12.5", "30.9", "2.5"} << "0.5";
+    QTest::newRow("point to comma")
+        << '.' << QStringList{"2", "1e2", "8.0", "12", "30.9", "2"} << "0.5" << ','
+        << QStringList{"2", "1e2", "8,0", "12", "30,9", "2"} << "0,5";
+    QTest::newRow("a text already in the other form stays as it is")
+        << ',' << QStringList{"2", "100", "8", "12", "3.09", "2,5"} << "0,5" << '.'
+        << QStringList{"2", "100", "8", "12", "3.09", "2.5"} << "0.5";
+  }
+  void texts_survive_a_start_under_the_other_decimal_separator() {
+    QFETCH(char, typed_with);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, from);
+    QFETCH(char, read_with);
+    QFETCH(QStringList, read);
+    QFETCH(QString, read_from);
+    SetDecimalSeparator(typed_with);
+    TypeInputs(typed);
+    designer::SweepControls* sweep = Window().Sweep();
+    sweep->InputBox()->setCurrentIndex(sweep->InputBox()->findText("In"));
+    sweep->AroundBox()->setChecked(false);
+    QTest::keyClick(sweep->FromEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sweep->FromEdit(), from);
+    QTest::keyClick(sweep->ToEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sweep->ToEdit(), "40");
+    Window().close();
+    SetDecimalSeparator(read_with);
+    Reopen();
+    QCOMPARE(Window().Inputs()->TextList(), read);
+    QCOMPARE(Window().Sweep()->FromEdit()->text(), read_from);
+    QVERIFY(!Window().Sweep()->AroundBox()->isChecked());
+    // Every text reads as a number again: a design, and no field marked.
+    QCOMPARE(Window().Results()->Status(), QString());
+  }
+
+  void what_is_typed_is_saved_soon_without_a_close() {
+    TypeInputs({"6", "300", "2", "27", "10", "5"});
+    Window().Results()->SeriesBox()->setCurrentIndex(
+        Window().Results()->SeriesBox()->findText("E12"));
+    // No close: a session that ends without one loses nothing after the pause.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(SettingsFile()), 3000);
+    QSettings saved(SettingsFile(), QSettings::IniFormat);
+    QCOMPARE(saved.value("inputs/q").toString(), QString("10"));
+    QCOMPARE(saved.value("inputs/In").toString(), QString("5"));
+    QCOMPARE(saved.value("design/series").toString(), QString("E12"));
+    Reopen();
+    QCOMPARE(Window().Inputs()->TextList(), (QStringList{"6", "300", "2", "27", "10", "5"}));
+  }
+
+  void texts_with_any_characters_come_back_as_typed() {
+    // What an INI file or QSettings would read otherwise: quotes, backslashes,
+    // list commas, comments, sections, a type tag, and text beyond ASCII.
+    const QString odd = QString::fromUtf8("@Variant(\"a\\b, c;d=e #f [g] \u00b5\u03a9 1f");
+    Window().Inputs()->Edit(Input::kQ)->setText(odd);
+    Restart();
+    QCOMPARE(Window().Inputs()->Edit(Input::kQ)->text(), odd);
+    QCOMPARE(Window().Inputs()->Edit(Input::kM)->text(), QString("2"));
   }
 };
 

@@ -1,18 +1,27 @@
 // The designer window driven from the keyboard: the design as one types, the
 // inputs it refuses and why, the standard parts, the defined window's line,
 // copying, and the window's keyboard and accessibility.
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 
 #include "calc/decimal_separator.h"
 #include "designer/chart_widget.h"
 #include "designer/inputs_panel.h"
 #include "designer/results_panel.h"
+#include "designer/sweep_controls.h"
 #include "designer_fixture.h"
 
 using quembrel::design::Input;
@@ -165,20 +174,217 @@ class DesignerWindowTest : public DesignerTest {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 
-  void ctrl_c_copies_the_four_results() {
-    TypeInputs({"2", "100", "8", "12", "20", "2"});
+  void ctrl_c_copies_inputs_results_and_parts_as_a_table_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QStringList>("row");  // numbers with "." are compared as numbers
+    const QStringList inputs_header = {"m", "fc (Hz)", "Em1 (V)", "Eo (V)", "q", "In (A)"};
+    const QStringList design_header = {"Rn (Ohm)", "L1 (H)", "C1 (F)", "Ff (Hz)"};
+    // The worked example by hand: Rn = 12/2, L1 = (8/12)·6/(2π·100), C1 = 21/(ω²·L1).
+    const double w = 2 * M_PI * 100;
+    const double l1 = 8.0 / 12 * 6 / w, c1 = 21 / (w * w * l1);
+    const QStringList design = {"6", QString::number(l1, 'g', 17), QString::number(c1, 'g', 17),
+                                QString::number(100 / std::sqrt(21.0), 'g', 17)};
+    // The E12 parts at or above L1 and C1, and what they give.
+    const double l = 6.8e-3, c = 10e-3;
+    const QStringList parts = {"0.0068", "0.01", QString::number(w * w * l * c - 1, 'g', 17),
+                               QString::number(1 / (2 * M_PI * std::sqrt(l * c)), 'g', 17)};
+    QTest::newRow("the worked example")
+        << '.' << "none" << QStringList{"2", "100", "8", "12", "20", "2"}
+        << inputs_header + design_header << QStringList{"2", "100", "8", "12", "20", "2"} + design;
+    QTest::newRow("E12 parts under a comma locale")
+        << ',' << "E12" << QStringList{"2", "100", "8", "12", "20,0", "2"}
+        << inputs_header + design_header + QStringList{"L (H)", "C (F)", "q_parts", "Ff_parts (Hz)"}
+        << QStringList{"2", "100", "8", "12", "20", "2"} + design + parts;
+    QTest::newRow("no design: the inputs as typed and why")
+        << '.' << "E12" << QStringList{"2", "1e2", "8", "12", "abc", "2"} << inputs_header
+        << QStringList{"2",   "100", "8",     "12",
+                       "abc", "2",   "error", "'abc' is not a valid floating point value"};
+  }
+  void ctrl_c_copies_inputs_results_and_parts_as_a_table() {
+    QFETCH(char, separator);
+    QFETCH(QString, series);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, header);
+    QFETCH(QStringList, row);
+    SetDecimalSeparator(separator);
+    TypeInputs(inputs);
+    QComboBox* box = Window().Results()->SeriesBox();
+    box->setCurrentIndex(box->findText(series));
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");
     QLineEdit* q = Window().Inputs()->Edit(Input::kQ);
     q->setFocus();
     q->deselect();
     QTest::keyClick(q, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard->text(),
-             QString("Rn = 6.000 Ohm\nL1 = 6.366 mH\nC1 = 8.356 mF\nFf = 21.82 Hz\n"));
+
+    const QStringList lines = clipboard->text().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[2], QString());
+    QCOMPARE(lines[0].split('\t'), header);
+    const QStringList cells = lines[1].split('\t');
+    QCOMPARE(cells.size(), row.size());
+    for (qsizetype i = 0; i < row.size(); ++i) {
+      bool number = false;
+      const double expected = row[i].toDouble(&number);
+      if (!number) {
+        QCOMPARE(cells[i], row[i]);
+        continue;
+      }
+      bool read = false;
+      const double actual = QString(cells[i]).replace(QChar(separator), '.').toDouble(&read);
+      QVERIFY2(read && std::abs(actual - expected) <= 1e-12 * std::abs(expected),
+               qPrintable(header.value(i) + ": " + cells[i] + " for " + row[i]));
+    }
     // A selection is copied as it is, as everywhere else.
     q->selectAll();
     QTest::keyClick(q, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard->text(), QString("20"));
+    QCOMPARE(clipboard->text(), q->text());
+  }
+
+  void every_mnemonic_has_a_letter_of_its_own() {
+    QMap<QKeySequence, QStringList> owners;
+    const auto add = [&owners](const QString& text) {
+      const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+      if (!mnemonic.isEmpty()) owners[mnemonic] << text;
+    };
+    for (const QAction* menu : Window().menuBar()->actions()) add(menu->text());
+    for (const QLabel* label : Window().findChildren<QLabel*>())
+      if (label->buddy() != nullptr) add(label->text());
+    for (const QAbstractButton* button : Window().findChildren<QAbstractButton*>())
+      add(button->text());
+    for (const QGroupBox* box : Window().findChildren<QGroupBox*>()) add(box->title());
+    QVERIFY(owners.size() >= 8);
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+      QVERIFY2(it->size() == 1, qPrintable(it.key().toString() + ": " + it->join(", ")));
+  }
+
+  void an_alt_key_goes_where_its_letter_says_from_a_field_data() {
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("menu");    // the menu it opens, or
+    QTest::addColumn<QString>("widget");  // the control it focuses
+    QTest::newRow("File") << (Qt::AltModifier | Qt::Key_F) << "File"
+                          << "";
+    QTest::newRow("Edit") << (Qt::AltModifier | Qt::Key_E) << "Edit"
+                          << "";
+    QTest::newRow("Help") << (Qt::AltModifier | Qt::Key_H) << "Help"
+                          << "";
+    QTest::newRow("chart from") << (Qt::AltModifier | Qt::Key_R) << ""
+                                << "sweep_from";
+    QTest::newRow("chart to") << (Qt::AltModifier | Qt::Key_T) << ""
+                              << "sweep_to";
+    QTest::newRow("standard parts") << (Qt::AltModifier | Qt::Key_P) << ""
+                                    << "series";
+    QTest::newRow("chart against") << (Qt::AltModifier | Qt::Key_C) << ""
+                                   << "chart_input";
+  }
+  void an_alt_key_goes_where_its_letter_says_from_a_field() {
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, menu);
+    QFETCH(QString, widget);
+    // Twice: a letter two controls shared would take turns between them.
+    for (int press = 0; press < 2; ++press) {
+      QLineEdit* m = Window().Inputs()->Edit(Input::kM);
+      m->setFocus();
+      QTest::keyClick(m, key.key(), key.keyboardModifiers());
+      if (!widget.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget()->objectName(), widget);
+        continue;
+      }
+      QMenu* opened = nullptr;
+      for (QAction* action : Window().menuBar()->actions())
+        if (action->text().remove('&') == menu) opened = action->menu();
+      QVERIFY(opened != nullptr);
+      QTRY_VERIFY(opened->isVisible());
+      QTest::keyClick(opened, Qt::Key_Escape);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      QTRY_VERIFY(!opened->isVisible());
+    }
+  }
+
+  void every_menu_shortcut_works_from_every_field_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("then");  // what opens: "file dialog", "box", "" or "closed"
+    QTest::newRow("Export Chart as SVG") << "export_svg" << QKeySequence("Ctrl+E") << "file dialog";
+    QTest::newRow("Export Chart as PNG")
+        << "export_png" << QKeySequence("Ctrl+Shift+E") << "file dialog";
+    QTest::newRow("Export Sweep as CSV") << "export_csv" << QKeySequence("Ctrl+S") << "file dialog";
+    QTest::newRow("Copy") << "copy" << QKeySequence("Ctrl+C") << "";
+    QTest::newRow("About the Numbers") << "numbers_help" << QKeySequence("F1") << "box";
+    QTest::newRow("Quit") << "quit" << QKeySequence("Ctrl+Q") << "closed";
+  }
+  void every_menu_shortcut_works_from_every_field() {
+    QFETCH(QString, action);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, then);
+    // An input, a bound of the chart's range (read-only around the design), a result.
+    for (const QString field_name : {"q", "sweep_from", "Rn"}) {
+      auto* field = Window().findChild<QLineEdit*>(field_name);
+      QVERIFY(field != nullptr);
+      // The offscreen platform gives the focus back to no window after a dialog.
+      Window().activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&Window()));
+      field->setFocus();
+      field->deselect();
+      QSignalSpy triggered(Window().findChild<QAction*>(action), &QAction::triggered);
+      if (then == "file dialog") watcher_->ExpectDialog([](QDialog& dialog) { dialog.reject(); });
+      if (then == "box") watcher_->ExpectBox();
+      QTest::keySequence(field, keys);
+      QVERIFY2(triggered.count() == 1, qPrintable(field_name));
+      QCOMPARE(watcher_->PendingExpectations(), 0);
+      if (then == "closed") {
+        QVERIFY(!Window().isVisible());
+        Reopen();
+      }
+    }
+  }
+
+  void an_export_without_a_chart_is_disabled_and_says_why_data() {
+    QTest::addColumn<int>("input_index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("log_range_from_0");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no design") << In(Input::kQ) << "0" << false << "q must be greater than 0";
+    QTest::newRow("no sweep") << In(Input::kQ) << "20" << true
+                              << "a logarithmic chart needs a range above 0";
+  }
+  void an_export_without_a_chart_is_disabled_and_says_why() {
+    QFETCH(int, input_index);
+    QFETCH(QString, text);
+    QFETCH(bool, log_range_from_0);
+    QFETCH(QString, reason);
+    QAction* svg = Window().findChild<QAction*>("export_svg");
+    QAction* png = Window().findChild<QAction*>("export_png");
+    QAction* csv = Window().findChild<QAction*>("export_csv");
+    for (QAction* action : {svg, png, csv}) QVERIFY(action->isEnabled());
+    const QString csv_tip = csv->toolTip();
+
+    TypeInto(static_cast<Input>(input_index), text);
+    if (log_range_from_0) {
+      Window().Sweep()->AroundBox()->setChecked(false);
+      QTest::keyClick(Window().Sweep()->FromEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Window().Sweep()->FromEdit(), "0");
+    }
+    for (QAction* action : {svg, png}) {
+      QVERIFY(!action->isEnabled());
+      QCOMPARE(action->toolTip(), "There is no chart to export: " + reason);
+    }
+    QVERIFY(!csv->isEnabled());
+    QCOMPARE(csv->toolTip(), "There is no sweep to export: " + reason);
+    // The shortcut opens nothing (the fixture fails on any dialog).
+    QTest::keySequence(Window().Inputs()->Edit(Input::kQ), QKeySequence("Ctrl+E"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    TypeInto(Input::kQ, "20");
+    if (log_range_from_0) {
+      QTest::keyClick(Window().Sweep()->FromEdit(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Window().Sweep()->FromEdit(), "5");
+    }
+    for (QAction* action : {svg, png, csv}) QVERIFY(action->isEnabled());
+    QCOMPARE(csv->toolTip(), csv_tip);
   }
 
   void the_window_works_from_the_keyboard_and_names_every_control() {

@@ -1,14 +1,40 @@
 // quembrel-design started as a user starts it, on a private X server: its
 // window maps with its title and icon, the window manager's close ends it
 // with 0, and what it remembers lands in the user's configuration folder.
+// A session's end (SIGTERM, SIGHUP) or Ctrl+C in its terminal (SIGINT)
+// closes it as cleanly, with what was typed saved.
+#include <signal.h>
+
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "x_session.h"
 
 using quembrel::testing::XSession;
+
+namespace {
+
+const QStringList kInputNames = {"m", "fc", "Em1", "Eo", "q", "In"};
+
+QStringList SavedInputs(const QString& file) {
+  QSettings settings(file, QSettings::IniFormat);
+  QStringList inputs;
+  for (const QString& name : kInputNames) inputs << settings.value("inputs/" + name).toString();
+  return inputs;
+}
+
+// Ends the program if a check failed before it did.
+struct Reaper {
+  XSession& session;
+  pid_t pid;
+  ~Reaper() { session.WaitForExit(pid, std::chrono::milliseconds(0)); }
+};
+
+}  // namespace
 
 class DesignerEndToEndTest : public QObject {
   Q_OBJECT
@@ -35,9 +61,56 @@ class DesignerEndToEndTest : public QObject {
     QCOMPARE(end->exit_code, 0);
     const QString file = home.path() + "/config/quembrel/quembrel-design.conf";
     QVERIFY2(QFile::exists(file), qPrintable(file));
-    QSettings settings(file, QSettings::IniFormat);
-    QCOMPARE(settings.value("design/inputs").toStringList(),
-             (QStringList{"2", "100", "8", "12", "20", "2"}));
+    QCOMPARE(SavedInputs(file), (QStringList{"2", "100", "8", "12", "20", "2"}));
+  }
+
+  void a_termination_signal_ends_it_cleanly_with_what_was_typed_data() {
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+  }
+  void a_termination_signal_ends_it_cleanly_with_what_was_typed() {
+    QFETCH(int, signal_number);
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty()) QSKIP("xdotool is not installed");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    XSession session;
+    if (!session.Ok()) QSKIP("Xvfb is not available");
+    const pid_t pid = session.Launch(QUEMBREL_DESIGN_PROGRAM, {});
+    Reaper reaper{session, pid};
+    const auto window = session.WaitForMap(std::chrono::seconds(30));
+    QVERIFY2(window.has_value(), "no window was mapped");
+
+    // Typed through the X server as a keyboard does, from the first field on.
+    const auto run_xdotool = [&](const QStringList& arguments) {
+      QProcess process;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("DISPLAY", QString::fromStdString(session.Display()));
+      process.setProcessEnvironment(environment);
+      process.start(xdotool, arguments);
+      return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit &&
+             process.exitCode() == 0;
+    };
+    QVERIFY(run_xdotool({"windowfocus", "--sync", QString::number(window->id)}));
+    QVERIFY(run_xdotool({"key", "--delay", "20", "ctrl+a"}));
+    QVERIFY(run_xdotool({"type", "--delay", "20", "6\t300\t2\t27\t10\t5"}));
+    // F1's box maps only once every key before it has been handled; the
+    // signal then comes well within the half second before a save.
+    QVERIFY(run_xdotool({"key", "F1"}));
+    const auto box = session.WaitForMap(std::chrono::seconds(15));
+    QVERIFY2(box.has_value(), "F1 showed no box");
+    QVERIFY2(box->title.rfind("About the Numbers", 0) == 0, box->title.c_str());
+
+    QCOMPARE(kill(pid, signal_number), 0);
+    const auto end = session.WaitForExit(pid, std::chrono::seconds(15));
+    QVERIFY2(end.has_value(), "the program did not end after the signal");
+    QCOMPARE(end->exit_code, 0);
+    QCOMPARE(SavedInputs(home.path() + "/config/quembrel/quembrel-design.conf"),
+             (QStringList{"6", "300", "2", "27", "10", "5"}));
   }
 };
 

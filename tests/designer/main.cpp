@@ -12,6 +12,7 @@ namespace quembrel::testing {
 std::unique_ptr<QObject> MakeDesignerWindowTest();
 std::unique_ptr<QObject> MakeDesignerChartTest();
 std::unique_ptr<QObject> MakeDesignerSettingsTest();
+std::unique_ptr<QObject> MakeDesignerFilesTest();
 }  // namespace quembrel::testing
 
 int main(int argc, char* argv[]) {
@@ -24,7 +25,8 @@ int main(int argc, char* argv[]) {
   }
   using namespace quembrel::testing;
   int failures = 0, ran = 0;
-  for (auto make : {MakeDesignerWindowTest, MakeDesignerChartTest, MakeDesignerSettingsTest}) {
+  for (auto make : {MakeDesignerWindowTest, MakeDesignerChartTest, MakeDesignerSettingsTest,
+                    MakeDesignerFilesTest}) {
     const std::unique_ptr<QObject> test = make();
     if (only != nullptr &&
         !QByteArray(test->metaObject()->className()).endsWith(QByteArray("::") + only))

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_mount.h"
 #include "tool_runner.h"
 
 namespace {
@@ -729,5 +730,49 @@ TEST(CalcCliFailures, ReadFailureExitsTwo) {
   EXPECT_EQ(result.err, "quembrel-calc: error reading standard input: Is a directory\n");
   EXPECT_EQ(result.exit_code, 2);
 }
+
+// The plot is written whole or not at all: on a full or read-only file
+// system, or into a folder that is not there, the old plot stays byte for
+// byte, nothing is left beside it, and the message gives the system's reason.
+struct PlotFailureCase {
+  const char* name;
+  const char* file;  // under the mount, which holds plot.svg
+  bool read_only;
+  const char* reason;
+};
+
+class CalcCliPlotFailure : public testing::TestWithParam<PlotFailureCase> {};
+
+TEST_P(CalcCliPlotFailure, KeepsTheOldPlotAndSaysWhy) {
+  const PlotFailureCase& c = GetParam();
+  // Two pages: the old plot takes one, and the new one is larger than the other.
+  quembrel::testing::TestMount mount(8 * 1024);
+  if (!mount.Ok()) GTEST_SKIP() << mount.Reason();
+  const std::string old_plot = mount.Path() + "/plot.svg";
+  const std::string old_bytes = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n";
+  ASSERT_TRUE(quembrel::testing::WriteBytes(old_plot, old_bytes));
+  if (c.read_only) {
+    ASSERT_EQ(mount.MakeReadOnly(), "");
+  }
+  const std::string path = mount.Path() + "/" + c.file;
+
+  const ToolResult result = RunTool(ToolRun(
+      {"--si", "--sweep", "fc=50:400:200", "--plot", path, "2", "100", "8", "12", "20", "2"}));
+  EXPECT_EQ(result.err, "quembrel-calc: cannot write '" + path + "': " + c.reason + "\n");
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(quembrel::testing::ReadBytes(old_plot), old_bytes);
+  EXPECT_EQ(mount.Names(), std::vector<std::string>{"plot.svg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CalcCliPlotFailure,
+                         testing::Values(PlotFailureCase{"full_file_system", "plot.svg", false,
+                                                         "No space left on device"},
+                                         PlotFailureCase{"read_only_file_system", "plot.svg", true,
+                                                         "Read-only file system"},
+                                         PlotFailureCase{"missing_folder", "missing/plot.svg",
+                                                         false, "No such file or directory"}),
+                         [](const testing::TestParamInfo<PlotFailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -22,6 +21,7 @@
 #include "design/chart.h"
 #include "design/design_table.h"
 #include "design/engineering_notation.h"
+#include "design/file_output.h"
 #include "design/svg_writer.h"
 #include "design/sweep.h"
 #include "tools/calc_cli/result_rows.h"
@@ -129,10 +129,8 @@ void Drain(std::string& table, BufferedWriter& out) {
 void WritePlot(std::string_view file, design::ChartData& data) {
   const design::ChartScene scene = design::LayoutChart(data, kPlotWidth, kPlotHeight);
   const std::string svg = design::ChartSvg(scene);
-  std::ofstream stream{std::string(file), std::ios::binary | std::ios::trunc};
-  stream.write(svg.data(), static_cast<std::streamsize>(svg.size()));
-  stream.close();
-  if (!stream) throw IoError("cannot write the plot to '" + std::string(file) + "'");
+  if (const auto failure = design::WriteFileWhole(std::string(file), svg))
+    throw IoError(failure->message);
 }
 
 }  // namespace

@@ -28,7 +28,11 @@ ModalBoxWatcher::ModalBoxWatcher() {
 ModalBoxWatcher::~ModalBoxWatcher() = default;
 
 void ModalBoxWatcher::ExpectBox(OnShown on_shown, Dismiss dismiss) {
-  expected_.push_back({std::move(on_shown), dismiss});
+  expected_.push_back({std::move(on_shown), dismiss, {}});
+}
+
+void ModalBoxWatcher::ExpectDialog(OnDialog on_dialog) {
+  expected_.push_back({{}, Dismiss::PressEscape, std::move(on_dialog)});
 }
 
 void ModalBoxWatcher::Clear() {
@@ -42,7 +46,14 @@ void ModalBoxWatcher::Poll() {
   if (modal == nullptr || modal == handled_ || !modal->isVisible()) return;
   handled_ = modal;
   auto* box = qobject_cast<QMessageBox*>(modal);
-  if (box == nullptr || expected_.empty()) {
+  auto* dialog = qobject_cast<QDialog*>(modal);
+  if (box == nullptr && dialog != nullptr && !expected_.empty() && expected_.front().on_dialog) {
+    const OnDialog on_dialog = std::move(expected_.front().on_dialog);
+    expected_.pop_front();
+    on_dialog(*dialog);
+    return;
+  }
+  if (box == nullptr || expected_.empty() || expected_.front().on_dialog) {
     unexpected_ << (box != nullptr ? box->windowTitle() + ": " + box->text()
                                    : modal->metaObject()->className());
     modal->close();

@@ -1,0 +1,36 @@
+// Writing a file whole or not at all: the bytes go to a new temporary file in
+// the target's folder, every write is checked, the file is flushed to the
+// disk and closed, and only then renamed over the target. A reader sees the
+// old file or the new one, never a mix or a cut one, whatever happens
+// meanwhile (a full or read-only file system, a crash, a power cut).
+//
+// On any failure the temporary file is removed and the target is left as it
+// was. The failure comes back as a value holding the system's error number
+// and one line for the user, made of the path as given and the system's text:
+//
+//   WriteFileWhole("/full/plot.svg", svg)
+//     -> {ENOSPC, "cannot write '/full/plot.svg': No space left on device"}
+//   WriteFileWhole("/missing/plot.svg", svg)
+//     -> {ENOENT, "cannot write '/missing/plot.svg': No such file or directory"}
+//   WriteFileWhole("/tmp", svg)  -> {EISDIR, "cannot write '/tmp': Is a directory"}
+//
+// A target that exists keeps its permission bits; a new one gets 0666 less
+// the umask, as any new file. A symbolic link stays a link: the file it
+// points to is replaced. The temporary file is named ".<name>.<random>" in
+// the same folder, since only a rename within one file system is atomic.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quembrel::design {
+
+struct FileWriteError {
+  int error_number = 0;  // the errno of the step that failed
+  std::string message;   // "cannot write '<path>': <the system's text>"
+};
+
+std::optional<FileWriteError> WriteFileWhole(const std::string& path, std::string_view bytes);
+
+}  // namespace quembrel::design

@@ -1,0 +1,149 @@
+// Every file the designer writes is whole or not written: exports and the
+// settings on a real full or read-only file system (a small tmpfs the test
+// mounts) keep the old file byte for byte, leave nothing beside it, and say
+// why in one line. And the file dialog starts where the last export went.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "designer/inputs_panel.h"
+
+#include "designer_fixture.h"
+#include "test_mount.h"
+
+namespace quembrel::testing {
+
+class DesignerFilesTest : public DesignerTest {
+  Q_OBJECT
+
+ private:
+  // Triggers an export action as the menu does, picks path in its file
+  // dialog, and returns the text of the box that follows (empty without one).
+  // started_in gets the folder the dialog opened in.
+  QString ExportThroughTheMenu(const QString& action_name, const QString& path,
+                               QString* started_in = nullptr) {
+    auto* action = Window().findChild<QAction*>(action_name);
+    if (action == nullptr) return "no action " + action_name;
+    watcher_->ExpectDialog([path, started_in](QDialog& dialog) {
+      auto* files = qobject_cast<QFileDialog*>(&dialog);
+      if (files == nullptr) return dialog.reject();
+      if (started_in != nullptr) *started_in = files->directory().absolutePath();
+      files->selectFile(path);
+      // Past QFileDialog's own question about replacing a file: the old file is the point.
+      files->QDialog::accept();
+    });
+    QString shown;
+    watcher_->ExpectBox([&shown](QMessageBox& box) { shown = box.text(); });
+    action->trigger();
+    watcher_->Clear();
+    return shown;
+  }
+
+ private slots:
+  void a_failed_export_keeps_the_old_file_and_says_why_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("read_only");
+    QTest::addColumn<QString>("reason");
+    const QString full = "No space left on device";
+    const QString read_only = "Read-only file system";
+    QTest::newRow("SVG on a full disk") << "export_svg"
+                                        << "chart.svg" << false << full;
+    QTest::newRow("PNG on a full disk") << "export_png"
+                                        << "chart.png" << false << full;
+    QTest::newRow("CSV on a full disk") << "export_csv"
+                                        << "sweep.csv" << false << full;
+    QTest::newRow("SVG on a read-only disk") << "export_svg"
+                                             << "chart.svg" << true << read_only;
+    QTest::newRow("CSV on a read-only disk") << "export_csv"
+                                             << "sweep.csv" << true << read_only;
+  }
+  void a_failed_export_keeps_the_old_file_and_says_why() {
+    QFETCH(QString, action);
+    QFETCH(QString, file);
+    QFETCH(bool, read_only);
+    QFETCH(QString, reason);
+    // Two pages: the old file takes one, and every export is larger than the other.
+    TestMount mount(8 * 1024);
+    if (!mount.Ok()) QSKIP(mount.Reason().c_str());
+    const QString path = QString::fromStdString(mount.Path()) + "/" + file;
+    const std::string old_bytes = "fc (Hz),Rn (Ohm)\n100,6\n";
+    QVERIFY(WriteBytes(path.toStdString(), old_bytes));
+    if (read_only) QCOMPARE(QString::fromStdString(mount.MakeReadOnly()), QString());
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+
+    const QString shown = ExportThroughTheMenu(action, path);
+    QCOMPARE(shown, "Cannot write '" + path + "': " + reason);
+    QCOMPARE(ReadBytes(path.toStdString()), old_bytes);
+    QCOMPARE(mount.Names(), std::vector<std::string>{file.toStdString()});
+  }
+
+  void settings_that_cannot_be_saved_keep_the_old_file_and_say_why_data() {
+    QTest::addColumn<bool>("read_only");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << false << "No space left on device";
+    QTest::newRow("read-only disk") << true << "Read-only file system";
+  }
+  void settings_that_cannot_be_saved_keep_the_old_file_and_say_why() {
+    QFETCH(bool, read_only);
+    QFETCH(QString, reason);
+    TestMount mount(8 * 1024);
+    if (!mount.Ok()) QSKIP(mount.Reason().c_str());
+    const QString config = QString::fromStdString(mount.Path());
+    const QString folder = config + "/quembrel";
+    const QString file = folder + "/quembrel-design.conf";
+    QVERIFY(QDir().mkpath(folder));
+    const std::string old_bytes = "[inputs]\nm=\"3\"\n";
+    QVERIFY(WriteBytes(file.toStdString(), old_bytes));
+    // The old settings take one page of two, the filler the other.
+    if (read_only)
+      QCOMPARE(QString::fromStdString(mount.MakeReadOnly()), QString());
+    else
+      QVERIFY(WriteBytes(mount.Path() + "/filler", std::string(4096, 'f')));
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    Reopen();
+    QCOMPARE(Window().Inputs()->Edit(design::Input::kM)->text(), QString("3"));
+
+    TypeInto(design::Input::kQ, "30");
+    const QString error = Window().SaveNow();
+    QCOMPARE(error, "Cannot write '" + file + "': " + reason);
+    QVERIFY(Window().statusBar()->isVisible());
+    QCOMPARE(Window().statusBar()->currentMessage(), "Settings not saved: " + error);
+    QCOMPARE(ReadBytes(file.toStdString()), old_bytes);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"quembrel-design.conf"});
+
+    // Back to the test's own folder; the window goes without a close, so without a save.
+    qputenv("XDG_CONFIG_HOME", ConfigHome().toLocal8Bit());
+    Reopen();
+  }
+
+  void the_file_dialog_starts_in_the_folder_of_the_last_export() {
+    QTemporaryDir first, second;
+    QVERIFY(first.isValid() && second.isValid());
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    QString started_in;
+    QCOMPARE(ExportThroughTheMenu("export_svg", first.filePath("chart.svg")), QString());
+    QVERIFY(QFile::exists(first.filePath("chart.svg")));
+    QCOMPARE(ExportThroughTheMenu("export_csv", second.filePath("sweep.csv"), &started_in),
+             QString());
+    QCOMPARE(started_in, first.path());
+    QVERIFY(QFile::exists(second.filePath("sweep.csv")));
+    // Remembered in the settings.
+    Restart();
+    QCOMPARE(ExportThroughTheMenu("export_png", first.filePath("chart.png"), &started_in),
+             QString());
+    QCOMPARE(started_in, second.path());
+  }
+};
+
+std::unique_ptr<QObject> MakeDesignerFilesTest() { return std::make_unique<DesignerFilesTest>(); }
+
+}  // namespace quembrel::testing
+
+#include "designer_files_test.moc"
