@@ -18,6 +18,8 @@ struct Figure {
   const char* none_text = "";
   bool plain = false;  // a bare number (q, dB): no prefix
   bool part = false;   // a standard part: the text names its series
+  // For a simulated figure, the design's own, which the text sets beside it.
+  double (*design_value)(const DesignRow&) = nullptr;
 };
 
 constexpr double kNone = NAN;
@@ -77,14 +79,43 @@ const Figure kRatingFigures[] = {
      "no damping needed"},
 };
 
+const SimulatedFigures& Sim(const DesignRow& r) { return *r.simulated; }
+
+const Figure kSimulatedFigures[] = {
+    {"q_sim", "", "q in ngspice", [](const DesignRow& r) { return Sim(r).q; }, "", true, false,
+     [](const DesignRow& r) { return r.design.q; }},
+    {"Eo_sim", "V", "DC output in ngspice", [](const DesignRow& r) { return Sim(r).Eo; }, "", false,
+     false, [](const DesignRow& r) { return r.design.Eo; }},
+    {"IL_min_sim", "A", "lowest choke current in ngspice",
+     [](const DesignRow& r) { return Sim(r).IL_min; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IL_min; }},
+    {"IL_peak_sim", "A", "highest choke current in ngspice",
+     [](const DesignRow& r) { return Sim(r).IL_peak; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IL_peak; }},
+    {"IL_rms_sim", "A", "choke RMS current in ngspice",
+     [](const DesignRow& r) { return Sim(r).IL_rms; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IL_rms; }},
+    {"IC_rms_sim", "A", "capacitor RMS current in ngspice",
+     [](const DesignRow& r) { return Sim(r).IC_rms; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IC_rms; }},
+    {"VC_power_on_sim", "V", "highest output at power-on in ngspice",
+     [](const DesignRow& r) { return Sim(r).VC_power_on; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.VC_max; }},
+    {"IL_power_on_sim", "A", "highest choke current at power-on in ngspice",
+     [](const DesignRow& r) { return Sim(r).IL_power_on; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IL_power_on; }},
+};
+
 // The figures of a row in column order.
 template <typename Visit>
-void ForEachFigure(const std::optional<ESeries>& series, Visit&& visit) {
+void ForEachFigure(const std::optional<ESeries>& series, bool simulated, Visit&& visit) {
   for (const Figure& f : kDesignFigures) visit(f, 4);
   if (series)
     for (std::size_t i = 0; i < std::size(kPartFigures); ++i)
       visit(kPartFigures[i], i < 2 ? SignificantDigits(*series) : 4);
   for (const Figure& f : kRatingFigures) visit(f, 4);
+  if (simulated)
+    for (const Figure& f : kSimulatedFigures) visit(f, 4);
 }
 
 void SetCell(TableCell& cell, const Figure& figure, double value, int digits, char separator,
@@ -108,7 +139,7 @@ void SetCell(TableCell& cell, const Figure& figure, double value, int digits, ch
 }  // namespace
 
 DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& options) {
-  DesignRow row{ComputeDesign(inputs), std::nullopt, {}};
+  DesignRow row{ComputeDesign(inputs), std::nullopt, {}, std::nullopt};
   double L = row.design.L1, C = row.design.C1;
   if (options.series) {
     row.parts = PickStandardParts(row.design, *options.series);
@@ -119,9 +150,9 @@ DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& option
   return row;
 }
 
-std::vector<TableColumn> DesignColumns(std::optional<ESeries> series) {
+std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated) {
   std::vector<TableColumn> columns;
-  ForEachFigure(series, [&columns](const Figure& f, int) {
+  ForEachFigure(series, simulated, [&columns](const Figure& f, int) {
     columns.push_back({f.key, std::string(f.unit)});
   });
   return columns;
@@ -134,18 +165,19 @@ CellForms FormsFor(TableFormat format) {
 void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, char separator,
                  std::vector<TableCell>& cells, CellForms forms) {
   std::size_t count = 0;
-  ForEachFigure(series, [&](const Figure&, int) { ++count; });
+  const bool simulated = row.simulated.has_value();
+  ForEachFigure(series, simulated, [&](const Figure&, int) { ++count; });
   cells.resize(count);
   std::size_t i = 0;
-  ForEachFigure(series, [&](const Figure& f, int digits) {
+  ForEachFigure(series, simulated, [&](const Figure& f, int digits) {
     SetCell(cells[i++], f, f.value(row), digits, separator, forms);
   });
 }
 
-std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series) {
+std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series, bool simulated) {
   std::string_view label;
   std::size_t i = 0;
-  ForEachFigure(series, [&](const Figure& f, int) {
+  ForEachFigure(series, simulated, [&](const Figure& f, int) {
     if (i++ == column) label = f.label;
   });
   return label;
@@ -155,12 +187,24 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
                        const std::vector<TableCell>& cells, char separator) {
   std::string text;
   std::size_t i = 0;
-  ForEachFigure(series, [&](const Figure& f, int) {
+  ForEachFigure(series, row.simulated.has_value(), [&](const Figure& f, int) {
     const TableCell& cell = cells[i++];
     text.append(f.key).append(" = ").append(cell.human);
     if (*f.label != '\0' && !std::isnan(f.value(row))) {
       text.append("   ").append(f.label);
       if (f.part) text.append(" (").append(ESeriesName(*series)).append(")");
+    }
+    if (f.design_value != nullptr) {
+      // Beside the design's own figure, with the difference in percent.
+      const double design = f.design_value(row), simulated = f.value(row);
+      text.append(", design ");
+      text.append(f.plain ? FormatSignificant(design, 4, separator)
+                          : FormatEngineering(design, f.unit, 4, separator));
+      if (std::abs(design) > 1e-9 * std::abs(simulated) && design != 0) {
+        const double percent = (simulated - design) / std::abs(design) * 100;
+        text.append(", ").append(percent >= 0 ? "+" : "");
+        text.append(FormatSignificant(percent, 2, separator)).append(" %");
+      }
     }
     text.push_back('\n');
   });

@@ -31,18 +31,27 @@ struct DesignOptions {
   double damping_target_dB = kDefaultDampingPeakDb;
 };
 
+// What ngspice measured for the row's circuit (verification.h).
+struct SimulatedFigures {
+  double q, Eo, IL_min, IL_peak, IL_rms, IC_rms, VC_power_on, IL_power_on;
+};
+
 // Everything one row shows.
 struct DesignRow {
   Design design;
   std::optional<StandardParts> parts;
   FilterRatings ratings;  // of the parts, or of L1 and C1
+  std::optional<SimulatedFigures> simulated;
 };
 
 // The one evaluation every program uses: the design, its parts and their
 // ratings. Throws DesignError as ComputeDesign does.
 DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& options);
 
-std::vector<TableColumn> DesignColumns(std::optional<ESeries> series);
+// simulated adds the simulation's columns: q_sim, Eo_sim, IL_min_sim,
+// IL_peak_sim, IL_rms_sim, IC_rms_sim, VC_power_on_sim, IL_power_on_sim. A
+// row has those cells when it holds a simulation.
+std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated = false);
 
 // Which forms of a cell a writer reads: text format the human form, the
 // others the number. Leaving one out saves its conversion.
@@ -57,7 +66,8 @@ void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, cha
 
 // What each column is, for people: "choke current, steady-state peak".
 // Empty for the four design results, which name themselves.
-std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series);
+std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series,
+                             bool simulated = false);
 
 // A single design as text, one figure a line ("L1 = 6.632 mH"), then a line
 // for each warning.

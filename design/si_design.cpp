@@ -84,6 +84,7 @@ Design ComputeDesign(const DesignInputs& inputs) {
   d.Eo = eo;
   d.In = in;
   d.Em1 = em1;
+  d.q = q;
   d.omega = 2 * std::numbers::pi * fc;
   d.Rn = eo / in;
   const double em1_over_eo = em1 / eo;

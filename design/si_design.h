@@ -88,6 +88,7 @@ struct Design {
   double Eo;   // V
   double In;   // A
   double Em1;  // V
+  double q;    // the asked smoothing
 };
 
 // Throws DesignError for the first input that breaks its rule, when no

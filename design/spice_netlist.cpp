@@ -21,8 +21,7 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
   const double from = (c.periods - c.measured_periods) * period;
   const double step = period / 400;
   std::string n;
-  n += "* Quembrel: L-section filter behind an ideal " + std::to_string(m) +
-       "-pulse rectifier\n";
+  n += "* Quembrel: L-section filter behind an ideal " + std::to_string(m) + "-pulse rectifier\n";
   n += c.title;
   n += "* near-ideal diodes: a forward drop of a few millivolts\n";
   n += ".model DIDEAL D(IS=1e-9 N=0.05 RS=1e-4)\n";

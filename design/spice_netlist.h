@@ -31,9 +31,9 @@ namespace quembrel::design {
 struct SpiceCircuit {
   double m = 2, fc = 100, Eo = 12;
   double L = 0, C = 0, Rn = 0;
-  std::optional<double> Rd, Cd;  // the damping branch, when proposed
-  double choke_resistance = 0;   // ohm, in series with L
-  double esr = 0;                // ohm, in series with C
+  std::optional<double> Rd, Cd;     // the damping branch, when proposed
+  double choke_resistance = 0;      // ohm, in series with L
+  double esr = 0;                   // ohm, in series with C
   double start_i = 0, start_u = 0;  // the steady state at t = 0: A, V
   int periods = 40;                 // ripple periods simulated in steady state
   int measured_periods = 10;        // the last ones, measured

@@ -241,7 +241,10 @@ QString DesignerWindow::CopyTable() const {
   const auto series = results_->Series();
   for (design::TableColumn& column : design::DesignColumns(series)) columns.push_back(column);
   std::vector<design::TableCell> results;
-  design::DesignCells(*design_, series, separator, results, design::CellForms::kNumber);
+  design::DesignOptions options;
+  options.series = series;
+  design::DesignCells(design::EvaluateDesign(values_, options), series, separator, results,
+                      design::CellForms::kNumber);
   cells.insert(cells.end(), results.begin(), results.end());
   design::TableWriter writer(design::TableFormat::kTsv, columns, separator, table);
   writer.Begin();

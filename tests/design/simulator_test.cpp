@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "design/filter_network.h"
 #include "design/rectifier.h"
 #include "design/spice_netlist.h"
+#include "design/verification.h"
 
 extern char** environ;
 
@@ -142,6 +144,44 @@ INSTANTIATE_TEST_SUITE_P(
                     SimulatedCase{{6, 300, 2 * 540.0 / 35, 540, 10, 20}},
                     SimulatedCase{{1, 50, std::numbers::pi * 24 / 2, 24, 2, 0.5}},
                     SimulatedCase{{2, 100, 2 * 48.0 / 3, 48, 100, 3}}));
+
+// A run that would take far too long: many thousand periods of a fine step.
+std::string EndlessNetlist() {
+  DesignRow row = EvaluateDesign({2, 100, 8, 12, 20, 2}, {});
+  SpiceCircuit circuit = CircuitFor(row);
+  circuit.periods = 100000000;
+  return SpiceNetlist(circuit);
+}
+
+TEST(NgspiceRun, TheTimeLimitEndsARunThatHangs) {
+  NgspiceOptions options;
+  options.time_limit_seconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+  const NgspiceRun run = RunNgspice(EndlessNetlist(), options);
+  EXPECT_EQ(run.failure, NgspiceFailure::kTimedOut);
+  EXPECT_EQ(run.reason, "ngspice did not finish within 1 s");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(NgspiceRun, CancelEndsARun) {
+  std::atomic<bool> cancel = false;
+  NgspiceOptions options;
+  options.cancel = &cancel;
+  std::thread canceller([&cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  const NgspiceRun run = RunNgspice(EndlessNetlist(), options);
+  canceller.join();
+  EXPECT_EQ(run.failure, NgspiceFailure::kCancelled);
+}
+
+TEST(NgspiceRun, AnUnreadableNetlistIsOneLineOfReason) {
+  const NgspiceRun run = RunNgspice("* nothing\nX1 a b nosuchmodel\n.tran 1u 1m\n.end\n");
+  EXPECT_NE(run.failure, NgspiceFailure::kNone);
+  EXPECT_FALSE(run.reason.empty());
+  EXPECT_EQ(run.reason.find('\n'), std::string::npos) << run.reason;
+}
 
 }  // namespace
 }  // namespace quembrel::design

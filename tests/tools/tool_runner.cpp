@@ -64,7 +64,8 @@ ToolResult RunTool(const ToolRun& run) {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   std::string locale = "LC_ALL=" + run.locale;
-  char* envp[] = {locale.data(), nullptr};
+  std::string path = "PATH=" + run.path;
+  char* envp[] = {locale.data(), run.path.empty() ? nullptr : path.data(), nullptr};
 
   pid_t pid;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp);

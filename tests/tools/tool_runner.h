@@ -15,6 +15,7 @@ struct ToolRun {
   std::string locale = "C";  // LC_ALL of the child; nothing else is inherited
   std::string stdin_path;    // when set, standard input is this path instead
   std::string stdout_path;   // when set, standard output goes here instead
+  std::string path;          // when set, the child's PATH
 };
 
 struct ToolResult {

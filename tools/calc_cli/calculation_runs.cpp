@@ -24,6 +24,7 @@
 #include "design/file_output.h"
 #include "design/svg_writer.h"
 #include "design/sweep.h"
+#include "design/verification.h"
 #include "tools/calc_cli/result_rows.h"
 
 namespace quembrel::cli {
@@ -133,6 +134,16 @@ void WritePlot(std::string_view file, design::ChartData& data) {
     throw IoError(failure->message);
 }
 
+// The design's circuit as a netlist file, written whole or not at all.
+void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLine& command_line) {
+  const auto* design_rows = rows.Design();
+  if (design_rows == nullptr) return;
+  const std::string netlist = design::DesignNetlist(
+      *design_rows, design::CircuitOptions{command_line.choke_resistance, command_line.esr});
+  if (const auto failure = design::WriteFileWhole(std::string(file), netlist))
+    throw IoError(failure->message);
+}
+
 }  // namespace
 
 void WriteStandardError(std::string_view text) {
@@ -152,11 +163,15 @@ int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
   std::string error;
   const RowOutcome outcome = rows->Compute(InputTexts(command_line.inputs), cells, plotted, error);
 
-  if (command_line.format == TableFormat::kText) {
-    if (outcome == RowOutcome::kFailed) {
+  if (outcome == RowOutcome::kFailed) {
+    if (command_line.format == TableFormat::kText) {
       WriteStandardError(error + '\n');
       return kExitCalculationFailed;
     }
+  } else if (command_line.netlist_file) {
+    WriteNetlist(*command_line.netlist_file, *rows, command_line);
+  }
+  if (command_line.format == TableFormat::kText) {
     out.Append(rows->NamedLines(cells));
   } else {
     std::string table;
@@ -170,7 +185,20 @@ int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
     Drain(table, out);
   }
   out.Flush();
-  return outcome == RowOutcome::kComputed ? kExitSuccess : kExitCalculationFailed;
+  switch (outcome) {
+    case RowOutcome::kComputed:
+      return kExitSuccess;
+    case RowOutcome::kSimulationFailed:
+      WriteStandardError("quembrel-calc: the simulation failed: " + error + "\n");
+      return kExitSimulationFailed;
+    case RowOutcome::kContradicted:
+      WriteStandardError("quembrel-calc: " + error + "\n");
+      return kExitCalculationFailed;
+    case RowOutcome::kComputedWithNan:
+    case RowOutcome::kFailed:
+      break;
+  }
+  return kExitCalculationFailed;
 }
 
 int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& out) {

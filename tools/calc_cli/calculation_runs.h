@@ -36,6 +36,8 @@ namespace quembrel::cli {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitCalculationFailed = 1;
 inline constexpr int kExitUsageOrIo = 2;
+// --verify: ngspice is missing, failed, timed out or printed no measurements.
+inline constexpr int kExitSimulationFailed = 3;
 
 // Writes one complete text to standard error, unbuffered; its failure is ignored.
 void WriteStandardError(std::string_view text);

@@ -39,13 +39,15 @@ class ValueOptions {
   std::size_t& index_;
 };
 
-// An option's number, written with ".", finite and greater than 0.
-double PositiveNumber(std::string_view option, std::string_view value) {
+// An option's number, written with ".", finite and greater than 0 (or at
+// least 0 where zero is allowed).
+double PositiveNumber(std::string_view option, std::string_view value, bool zero_allowed = false) {
   double number = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
   if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
-      !(number > 0))
-    throw UsageError("option " + std::string(option) + " needs a number greater than 0, not " +
+      !(number > 0 || (zero_allowed && number == 0)))
+    throw UsageError("option " + std::string(option) + " needs a number " +
+                     (zero_allowed ? "of at least 0" : "greater than 0") + ", not " +
                      Quoted(value));
   return number;
 }
@@ -101,6 +103,19 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else if (options.Take("--damping-peak", value)) {
       line.damping_peak_db = PositiveNumber("--damping-peak", value);
       line.si = true;
+    } else if (argument == "--verify") {
+      line.verify = true;
+      line.si = true;
+    } else if (options.Take("--netlist", value)) {
+      if (value.empty()) throw UsageError("option --netlist needs a file name");
+      line.netlist_file = value;
+      line.si = true;
+    } else if (options.Take("--choke-resistance", value)) {
+      line.choke_resistance = PositiveNumber("--choke-resistance", value, true);
+      line.si = true;
+    } else if (options.Take("--esr", value)) {
+      line.esr = PositiveNumber("--esr", value, true);
+      line.si = true;
     } else if (options.Take("--format", value)) {
       const auto format = design::TableFormatByName(value);
       if (!format)
@@ -119,6 +134,9 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   if (batch && sweep) throw UsageError("--batch and --sweep cannot be combined");
   if (line.plot_file && !sweep) throw UsageError("--plot draws a sweep: give --sweep too");
   if (line.header && !batch) throw UsageError("--header goes with --batch");
+  if ((line.verify || line.netlist_file) && (batch || sweep))
+    throw UsageError(std::string(line.verify ? "--verify" : "--netlist") +
+                     " takes a single design, not a batch or a sweep");
   if (batch) {
     if (!line.inputs.empty())
       throw UsageError("--batch reads its inputs from standard input, but " +

@@ -5,7 +5,9 @@
 //   quembrel-calc [OPTIONS] --sweep NAME=FROM:TO:COUNT[:log] [--plot FILE.svg] M FC EM1 EO Q IN
 //   quembrel-calc -h | --help | -V | --version
 // OPTIONS: --si, --series E6|E12|E24|E48|E96|E192, --mains HZ,
-//          --damping-peak DB (each of these three implies --si),
+//          --damping-peak DB, --verify, --netlist FILE.cir,
+//          --choke-resistance OHM, --esr OHM (each of these implies --si;
+//          --verify and --netlist take a single design),
 //          --format text|tsv|csv|json, --decimal-separator C
 //
 // An option's value follows it or is joined to it with "=" (--format=csv).
@@ -46,6 +48,9 @@ struct CommandLine {
   bool header = false;             // skip the batch input's first line
   std::optional<double> mains_hz;  // FC and EM1 from an ideal rectifier on this supply
   std::optional<double> damping_peak_db;
+  bool verify = false;                           // simulate the design in ngspice
+  std::optional<std::string_view> netlist_file;  // write the design's netlist
+  double choke_resistance = 0, esr = 0;          // ohm, in the simulated circuit
 };
 
 // arguments excludes the program name. Throws UsageError.

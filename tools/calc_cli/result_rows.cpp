@@ -6,6 +6,7 @@
 #include "calc/str_to_float.h"
 #include "design/design_table.h"
 #include "design/si_design.h"
+#include "design/verification.h"
 
 namespace quembrel::cli {
 namespace {
@@ -70,11 +71,11 @@ class WindowRows final : public ResultRows {
 class DesignRows final : public ResultRows {
  public:
   DesignRows(const design::DesignOptions& options, std::optional<double> mains_hz,
-             design::CellForms forms)
-      : options_(options), mains_hz_(mains_hz), forms_(forms) {}
+             design::CellForms forms, std::optional<design::CircuitOptions> verify)
+      : options_(options), mains_hz_(mains_hz), forms_(forms), verify_(verify) {}
 
   std::vector<design::TableColumn> Columns() const override {
-    return design::DesignColumns(options_.series);
+    return design::DesignColumns(options_.series, verify_.has_value());
   }
 
   std::vector<design::ChartCurve> Curves() const override {
@@ -86,7 +87,8 @@ class DesignRows final : public ResultRows {
     try {
       design::DesignInputs inputs{};
       if (!ReadInputs(texts, std::nullopt, inputs, error)) return RowOutcome::kFailed;
-      return ComputeRow(inputs, cells, plotted);
+      const RowOutcome outcome = ComputeRow(inputs, cells, plotted);
+      return verify_ ? Verify(cells, error) : outcome;
     } catch (const design::DesignError& failure) {
       error = ErrorBoxText(failure.what());
     }
@@ -118,7 +120,28 @@ class DesignRows final : public ResultRows {
     return design::DesignText(last_, options_.series, cells, DecimalSeparator());
   }
 
+  const design::DesignRow* Design() const override { return &last_; }
+
  private:
+  // Simulates the row just computed and adds the simulation's cells (empty,
+  // null in JSON, when it failed).
+  RowOutcome Verify(std::vector<TableCell>& cells, std::string& error) {
+    const design::Verification v = design::VerifyDesign(last_, *verify_);
+    design::DesignCells(last_, options_.series, DecimalSeparator(), cells, forms_);
+    cells.resize(Columns().size());
+    if (v.run.failure != design::NgspiceFailure::kNone) {
+      error = v.run.reason;
+      return RowOutcome::kSimulationFailed;
+    }
+    if (!v.Contradicts()) return RowOutcome::kComputed;
+    error = "the simulation contradicts the design: ";
+    if (!v.continuous)
+      error += "the choke current falls below zero, so conduction is not continuous";
+    else
+      error += "q is more than 3 % below the asked value";
+    return RowOutcome::kContradicted;
+  }
+
   RowOutcome ComputeRow(design::DesignInputs inputs, std::vector<TableCell>& cells,
                         std::array<double, 3>& plotted) {
     if (mains_hz_) design::SetIdealRectifier(inputs, *mains_hz_);
@@ -155,6 +178,7 @@ class DesignRows final : public ResultRows {
   design::DesignOptions options_;
   std::optional<double> mains_hz_;
   design::CellForms forms_;
+  std::optional<design::CircuitOptions> verify_;
   design::DesignRow last_{};
   bool fixed_read_ = false;
   design::DesignInputs fixed_{};
@@ -168,8 +192,11 @@ std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line) {
   design::DesignOptions options;
   options.series = command_line.series;
   if (command_line.damping_peak_db) options.damping_target_dB = *command_line.damping_peak_db;
+  std::optional<design::CircuitOptions> verify;
+  if (command_line.verify)
+    verify = design::CircuitOptions{command_line.choke_resistance, command_line.esr};
   return std::make_unique<DesignRows>(options, command_line.mains_hz,
-                                      design::FormsFor(command_line.format));
+                                      design::FormsFor(command_line.format), verify);
 }
 
 }  // namespace quembrel::cli

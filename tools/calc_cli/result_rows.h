@@ -11,6 +11,7 @@
 
 #include "calc/filter_calculation.h"
 #include "design/chart.h"
+#include "design/design_table.h"
 #include "design/e_series.h"
 #include "design/table_writer.h"
 #include "tools/calc_cli/command_line.h"
@@ -19,7 +20,9 @@ namespace quembrel::cli {
 
 enum class RowOutcome {
   kComputed,
-  kComputedWithNan,  // the window's square root of a negative number: Ff is NAN
+  kContradicted,      // --verify: the simulation contradicts the design
+  kSimulationFailed,  // --verify: the simulation could not be run; error says why
+  kComputedWithNan,   // the window's square root of a negative number: Ff is NAN
   kFailed,
 };
 
@@ -46,6 +49,8 @@ class ResultRows {
   }
   // A single run's text output: one named line per cell ("L1 = 6.366 mH").
   virtual std::string NamedLines(const std::vector<design::TableCell>& cells) const = 0;
+  // The design just computed, or none for the window's command.
+  virtual const design::DesignRow* Design() const { return nullptr; }
 };
 
 // The window's command, or with --si the design with the command line's

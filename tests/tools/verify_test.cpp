@@ -1,0 +1,150 @@
+// quembrel-calc --verify and --netlist against the real ngspice: the design's
+// circuit simulated and set beside the design, the netlist run as a user
+// would run it, and the failures a user can meet.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "test_mount.h"
+#include "tool_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The JSON row's numeric members (null ones left out).
+std::map<std::string, double> Members(const std::string& json) {
+  std::map<std::string, double> members;
+  static const std::regex kMember(R"re("(\w+)": (-?[0-9.eE+-]+))re");
+  for (std::sregex_iterator it(json.begin(), json.end(), kMember), end; it != end; ++it)
+    members[(*it)[1]] = std::stod((*it)[2]);
+  return members;
+}
+
+struct VerifyCase {
+  std::vector<std::string> inputs;  // the ideal rectifier's Em1
+};
+
+class VerifyTest : public testing::TestWithParam<VerifyCase> {};
+
+TEST_P(VerifyTest, SimulationAgreesWithTheDesign) {
+  std::vector<std::string> arguments = {"--verify", "--format", "json"};
+  arguments.insert(arguments.end(), GetParam().inputs.begin(), GetParam().inputs.end());
+  const ToolResult result = RunTool(ToolRun(arguments));
+  ASSERT_EQ(result.exit_code, 0) << result.err << result.out;
+  auto m = Members(result.out);
+  const double q = std::stod(GetParam().inputs[4]), in = std::stod(GetParam().inputs[5]);
+  const double eo = std::stod(GetParam().inputs[3]);
+  EXPECT_GE(m["q_sim"], 0.97 * q);
+  EXPECT_GE(m["IL_min_sim"], -0.01 * in);
+  EXPECT_NEAR(m["Eo_sim"], eo, 0.02 * eo);
+  EXPECT_NEAR(m["IL_peak_sim"], m["IL_peak"], 0.1 * m["IL_peak"]);
+  EXPECT_NEAR(m["IL_rms_sim"], m["IL_rms"], 0.1 * m["IL_rms"]);
+  EXPECT_GT(m["VC_power_on_sim"], eo);
+  EXPECT_GT(m["IL_power_on_sim"], in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, VerifyTest,
+    testing::Values(VerifyCase{{"2", "100", "8", "12", "20", "2"}},
+                    VerifyCase{{"6", "300", "30.857142857142857", "540", "10", "20"}},
+                    VerifyCase{{"3", "150", "25", "100", "5", "1"}},
+                    VerifyCase{{"1", "50", "37.69911184307752", "24", "2", "0.5"}},
+                    VerifyCase{{"2", "100", "32", "48", "100", "3"}}));
+
+TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
+  const ToolResult result =
+      RunTool(ToolRun({"--verify", "--series", "E12", "2", "100", "8", "12", "20", "2"}));
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_NE(result.out.find("\nq_sim = "), std::string::npos) << result.out;
+  EXPECT_TRUE(std::regex_search(
+      result.out, std::regex(R"(\nEo_sim = 11\.9\d V .*, design 12\.00 V, -0\.\d+ %)")))
+      << result.out;
+}
+
+TEST(Verify, ASimulationThatContradictsTheDesignFails) {
+  // A capacitor with 20 Ω in series barely smooths: q falls far below 20.
+  const ToolResult result =
+      RunTool(ToolRun({"--verify", "--esr", "20", "2", "100", "8", "12", "20", "2"}));
+  EXPECT_EQ(result.exit_code, 1) << result.out;
+  EXPECT_EQ(result.err,
+            "quembrel-calc: the simulation contradicts the design: q is more than 3 % below the "
+            "asked value\n");
+}
+
+TEST(Verify, WithoutNgspiceItSaysSoInOneLine) {
+  const fs::path empty = fs::temp_directory_path() / ("no-ngspice-" + std::to_string(getpid()));
+  fs::create_directories(empty);
+  ToolRun run({"--verify", "2", "100", "8", "12", "20", "2"});
+  run.path = empty.string();
+  const ToolResult result = RunTool(run);
+  fs::remove_all(empty);
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(result.err,
+            "quembrel-calc: the simulation failed: ngspice is not installed: the simulation needs "
+            "it (Debian package ngspice)\n");
+  // The design itself is still written.
+  EXPECT_EQ(result.out.rfind("Rn = 6.000 Ohm\n", 0), 0u);
+}
+
+TEST(Verify, OnlyASingleDesign) {
+  const ToolResult result = RunTool(ToolRun({"--verify", "--batch"}));
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("--verify takes a single design"), std::string::npos) << result.err;
+}
+
+TEST(Netlist, RunsUnchangedInNgspiceAndPrintsTheFigures) {
+  const fs::path file =
+      fs::temp_directory_path() / ("quembrel-netlist-" + std::to_string(getpid()) + ".cir");
+  const ToolResult result = RunTool(ToolRun({"--netlist", file.string(), "--format=json", "6",
+                                             "300", "30.857142857142857", "540", "10", "20"}));
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string netlist = quembrel::testing::ReadBytes(file.string());
+  EXPECT_NE(netlist.find("* inputs: m 6, fc 300.0 Hz"), std::string::npos) << netlist;
+  // ngspice -b, as a user runs it.
+  const std::string command = "ngspice -b '" + file.string() + "' 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  const int status = pclose(pipe);
+  fs::remove(file);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  std::smatch q;
+  ASSERT_TRUE(std::regex_search(output, q, std::regex(R"(q_sim = ([0-9.e+-]+))"))) << output;
+  EXPECT_GE(std::stod(q[1]), 9.7);
+  EXPECT_NE(output.find("vcon "), std::string::npos);
+  EXPECT_NE(output.find("ilon "), std::string::npos);
+}
+
+TEST(Netlist, IsWrittenWholeOrNotAtAll) {
+  quembrel::testing::TestMount mount(4096);
+  if (!mount.Ok()) GTEST_SKIP() << mount.Reason();
+  // Fill the small disk (its last bytes need not fit), then ask for a
+  // netlist there: no file, and the reason.
+  (void)quembrel::testing::WriteBytes(mount.Path() + "/filler", std::string(8192, 'x'));
+  const ToolResult full = RunTool(
+      ToolRun({"--netlist", mount.Path() + "/filter.cir", "2", "100", "8", "12", "20", "2"}));
+  EXPECT_EQ(full.exit_code, 2);
+  EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+  for (const std::string& name : mount.Names()) EXPECT_EQ(name, "filler");
+
+  ASSERT_EQ(mount.MakeReadOnly(), "");
+  const ToolResult read_only = RunTool(
+      ToolRun({"--netlist", mount.Path() + "/filter.cir", "2", "100", "8", "12", "20", "2"}));
+  EXPECT_EQ(read_only.exit_code, 2);
+  EXPECT_NE(read_only.err.find("Read-only file system"), std::string::npos) << read_only.err;
+}
+
+}  // namespace
