@@ -1,26 +1,129 @@
 #include "design/design_table.h"
 
+#include <cmath>
+#include <span>
+
 #include "design/engineering_notation.h"
 
 namespace quembrel::design {
 namespace {
 
-void SetQuantity(TableCell& cell, double value, std::string_view unit, int digits, char separator,
-                 CellForms forms) {
-  if (forms != CellForms::kNumber) cell.human = FormatEngineering(value, unit, digits, separator);
+// A figure of the table: its column, its label, and where its number comes
+// from. A value that is NaN has no number; none_text then says why.
+struct Figure {
+  const char* key;
+  const char* unit;
+  const char* label;
+  double (*value)(const DesignRow&);
+  const char* none_text = "";
+  bool plain = false;  // a bare number (q, dB): no prefix
+  bool part = false;   // a standard part: the text names its series
+};
+
+constexpr double kNone = NAN;
+
+const Figure kDesignFigures[] = {
+    {"Rn", "Ohm", "", [](const DesignRow& r) { return r.design.Rn; }},
+    {"L1", "H", "", [](const DesignRow& r) { return r.design.L1; }},
+    {"C1", "F", "", [](const DesignRow& r) { return r.design.C1; }},
+    {"Ff", "Hz", "", [](const DesignRow& r) { return r.design.Ff; }},
+};
+
+const Figure kPartFigures[] = {
+    {"L", "H", "standard choke", [](const DesignRow& r) { return r.parts->L; }, "", false, true},
+    {"C", "F", "standard capacitor", [](const DesignRow& r) { return r.parts->C; }, "", false,
+     true},
+    {"q_parts", "", "q with these parts", [](const DesignRow& r) { return r.parts->q; }, "", true},
+    {"Ff_parts", "Hz", "Ff with these parts", [](const DesignRow& r) { return r.parts->Ff; }},
+};
+
+const Figure kRatingFigures[] = {
+    {"IL_peak", "A", "choke current, steady-state peak",
+     [](const DesignRow& r) { return r.ratings.IL_peak; }},
+    {"IL_rms", "A", "choke current, RMS", [](const DesignRow& r) { return r.ratings.IL_rms; }},
+    {"IL_power_on", "A", "choke current, peak at power-on into discharged parts",
+     [](const DesignRow& r) { return r.ratings.IL_power_on; }},
+    {"W_L", "J", "choke energy at its peak current, 1/2 L IL_peak^2",
+     [](const DesignRow& r) { return r.ratings.W_L; }},
+    {"IC_rms", "A", "capacitor ripple current, RMS",
+     [](const DesignRow& r) { return r.ratings.IC_rms; }},
+    {"VC_max", "V", "capacitor voltage, highest (power-on overshoot or no load)",
+     [](const DesignRow& r) { return r.ratings.VC_max; }},
+    {"VC_rated", "V", "capacitor rated voltage, next standard",
+     [](const DesignRow& r) { return r.ratings.VC_rated.value_or(kNone); },
+     "above 630 V: no standard rating"},
+    {"In_min", "A", "lightest load current with continuous conduction",
+     [](const DesignRow& r) { return r.ratings.In_min; }},
+    {"Eo_no_load", "V", "output without load (the rectifier's crest)",
+     [](const DesignRow& r) { return r.ratings.Eo_no_load; }},
+    {"R_bleeder", "Ohm", "bleeder that keeps conduction continuous without load",
+     [](const DesignRow& r) {
+       return std::isfinite(r.ratings.R_bleeder) ? r.ratings.R_bleeder : kNone;
+     },
+     "none needed"},
+    {"peak_dB", "dB", "resonance peak of the gain from input to output",
+     [](const DesignRow& r) { return r.ratings.peak_dB; }, "", true},
+    {"f_peak", "Hz", "frequency of the resonance peak",
+     [](const DesignRow& r) { return r.ratings.peak_dB > 0 ? r.ratings.f_peak : kNone; },
+     "no peak"},
+    {"gain_supply_dB", "dB", "gain at the supply frequency fc/m",
+     [](const DesignRow& r) { return r.ratings.gain_supply_dB.value_or(kNone); },
+     "no supply frequency below fc for m = 1", true},
+    {"Rd", "Ohm", "damping resistor, in series with Cd across C",
+     [](const DesignRow& r) { return r.ratings.damping ? r.ratings.damping->Rd : kNone; },
+     "no damping needed"},
+    {"Cd", "F", "damping capacitor",
+     [](const DesignRow& r) { return r.ratings.damping ? r.ratings.damping->Cd : kNone; },
+     "no damping needed"},
+};
+
+// The figures of a row in column order.
+template <typename Visit>
+void ForEachFigure(const std::optional<ESeries>& series, Visit&& visit) {
+  for (const Figure& f : kDesignFigures) visit(f, 4);
+  if (series)
+    for (std::size_t i = 0; i < std::size(kPartFigures); ++i)
+      visit(kPartFigures[i], i < 2 ? SignificantDigits(*series) : 4);
+  for (const Figure& f : kRatingFigures) visit(f, 4);
+}
+
+void SetCell(TableCell& cell, const Figure& figure, double value, int digits, char separator,
+             CellForms forms) {
+  if (std::isnan(value)) {
+    if (forms != CellForms::kNumber) cell.human = figure.none_text;
+    cell.number.clear();
+    return;
+  }
+  if (forms != CellForms::kNumber) {
+    if (!figure.plain) {
+      cell.human = FormatEngineering(value, figure.unit, digits, separator);
+    } else {
+      cell.human = FormatSignificant(value, digits, separator);
+      if (*figure.unit != '\0') cell.human.append(" ").append(figure.unit);
+    }
+  }
   if (forms != CellForms::kHuman) cell.number = ShortestText(value);
 }
 
 }  // namespace
 
-std::vector<TableColumn> DesignColumns(std::optional<ESeries> series) {
-  std::vector<TableColumn> columns = {{"Rn", "Ohm"}, {"L1", "H"}, {"C1", "F"}, {"Ff", "Hz"}};
-  if (series) {
-    columns.push_back({"L", "H"});
-    columns.push_back({"C", "F"});
-    columns.push_back({"q_parts", ""});
-    columns.push_back({"Ff_parts", "Hz"});
+DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& options) {
+  DesignRow row{ComputeDesign(inputs), std::nullopt, {}};
+  double L = row.design.L1, C = row.design.C1;
+  if (options.series) {
+    row.parts = PickStandardParts(row.design, *options.series);
+    L = row.parts->L;
+    C = row.parts->C;
   }
+  row.ratings = RateFilter(row.design, L, C, options.damping_target_dB);
+  return row;
+}
+
+std::vector<TableColumn> DesignColumns(std::optional<ESeries> series) {
+  std::vector<TableColumn> columns;
+  ForEachFigure(series, [&columns](const Figure& f, int) {
+    columns.push_back({f.key, std::string(f.unit)});
+  });
   return columns;
 }
 
@@ -28,21 +131,67 @@ CellForms FormsFor(TableFormat format) {
   return format == TableFormat::kText ? CellForms::kHuman : CellForms::kNumber;
 }
 
-void DesignCells(const Design& design, const std::optional<ESeries>& series, char separator,
+void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, char separator,
                  std::vector<TableCell>& cells, CellForms forms) {
-  cells.resize(series ? 8 : 4);
-  SetQuantity(cells[0], design.Rn, "Ohm", 4, separator, forms);
-  SetQuantity(cells[1], design.L1, "H", 4, separator, forms);
-  SetQuantity(cells[2], design.C1, "F", 4, separator, forms);
-  SetQuantity(cells[3], design.Ff, "Hz", 4, separator, forms);
-  if (!series) return;
-  const StandardParts parts = PickStandardParts(design, *series);
-  const int digits = SignificantDigits(*series);
-  SetQuantity(cells[4], parts.L, "H", digits, separator, forms);
-  SetQuantity(cells[5], parts.C, "F", digits, separator, forms);
-  if (forms != CellForms::kNumber) cells[6].human = FormatSignificant(parts.q, 4, separator);
-  if (forms != CellForms::kHuman) cells[6].number = ShortestText(parts.q);
-  SetQuantity(cells[7], parts.Ff, "Hz", 4, separator, forms);
+  std::size_t count = 0;
+  ForEachFigure(series, [&](const Figure&, int) { ++count; });
+  cells.resize(count);
+  std::size_t i = 0;
+  ForEachFigure(series, [&](const Figure& f, int digits) {
+    SetCell(cells[i++], f, f.value(row), digits, separator, forms);
+  });
+}
+
+std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series) {
+  std::string_view label;
+  std::size_t i = 0;
+  ForEachFigure(series, [&](const Figure& f, int) {
+    if (i++ == column) label = f.label;
+  });
+  return label;
+}
+
+std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
+                       const std::vector<TableCell>& cells, char separator) {
+  std::string text;
+  std::size_t i = 0;
+  ForEachFigure(series, [&](const Figure& f, int) {
+    const TableCell& cell = cells[i++];
+    text.append(f.key).append(" = ").append(cell.human);
+    if (*f.label != '\0' && !std::isnan(f.value(row))) {
+      text.append("   ").append(f.label);
+      if (f.part) text.append(" (").append(ESeriesName(*series)).append(")");
+    }
+    text.push_back('\n');
+  });
+  for (const std::string& warning : DesignWarnings(row, separator))
+    text.append("warning: ").append(warning).append("\n");
+  return text;
+}
+
+std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
+  std::vector<std::string> warnings;
+  const FilterRatings& r = row.ratings;
+  const auto db = [separator](double value) {
+    return FormatSignificant(value, 3, separator) + " dB";
+  };
+  if (!r.continuous)
+    warnings.push_back("the choke current falls to zero: conduction is not continuous at In");
+  if (r.peak_dB > r.damping_target_dB) {
+    std::string w = "resonance peak of " + db(r.peak_dB) + " at " +
+                    FormatEngineering(r.f_peak, "Hz", 4, separator) + ", above the target of " +
+                    db(r.damping_target_dB);
+    if (r.damping)
+      w += "; the damping branch Rd-Cd (Cd = " + FormatSignificant(r.damping->n, 3, separator) +
+           " x C) brings it to " + db(r.damping->peak_dB);
+    warnings.push_back(std::move(w));
+  }
+  if (row.design.Em1 > row.design.Eo)
+    warnings.push_back("Em1 is above Eo: the ripple is larger than the DC it rides on");
+  if (!r.VC_rated)
+    warnings.push_back("the capacitor sees " + FormatEngineering(r.VC_max, "V", 4, separator) +
+                       ", above the highest standard rating of 630 V");
+  return warnings;
 }
 
 TableColumn InputColumn(Input input) {

@@ -1,20 +1,46 @@
-// The columns and cells of one SI design in a results table, shared by
-// quembrel-calc and the design window's CSV export.
+// One design as a row of results: the one table of figures that quembrel-calc,
+// the designer and every output format read. A new figure is a row of the
+// figure table in design_table.cpp, nothing more.
 //
 // Columns: Rn (Ohm), L1 (H), C1 (F), Ff (Hz); with a series, also L (H),
-// C (F), q and Ff parts (Hz) for the standard parts. Numbers are in the base
-// units; the human forms in engineering notation with 4 significant digits
-// (the parts with their series' digits).
+// C (F), q_parts and Ff_parts (Hz) for the standard parts; then the ratings
+// of the parts built (the standard parts, or L1 and C1): IL_peak, IL_rms,
+// IL_power_on (A), W_L (J), IC_rms (A), VC_max, VC_rated (V), In_min (A),
+// Eo_no_load (V), R_bleeder (Ohm), peak_dB, f_peak (Hz), gain_supply_dB, and
+// the damping branch Rd (Ohm), Cd (F). Numbers are in the base units; the
+// human forms in engineering notation with 4 significant digits (the parts
+// with their series' digits). A figure that does not apply or cannot be
+// computed (no damping proposed, above the highest rated voltage) has no
+// number, and its human form says why.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "design/e_series.h"
+#include "design/filter_ratings.h"
 #include "design/si_design.h"
 #include "design/table_writer.h"
 
 namespace quembrel::design {
+
+// How a design is asked for besides its six inputs.
+struct DesignOptions {
+  std::optional<ESeries> series;
+  double damping_target_dB = kDefaultDampingPeakDb;
+};
+
+// Everything one row shows.
+struct DesignRow {
+  Design design;
+  std::optional<StandardParts> parts;
+  FilterRatings ratings;  // of the parts, or of L1 and C1
+};
+
+// The one evaluation every program uses: the design, its parts and their
+// ratings. Throws DesignError as ComputeDesign does.
+DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& options);
 
 std::vector<TableColumn> DesignColumns(std::optional<ESeries> series);
 
@@ -24,10 +50,24 @@ enum class CellForms { kBoth, kHuman, kNumber };
 
 CellForms FormsFor(TableFormat format);
 
-// Replaces cells with the row of one design. separator is the decimal
-// separator of the human forms.
-void DesignCells(const Design& design, const std::optional<ESeries>& series, char separator,
+// Replaces cells with the row. separator is the decimal separator of the
+// human forms.
+void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, char separator,
                  std::vector<TableCell>& cells, CellForms forms = CellForms::kBoth);
+
+// What each column is, for people: "choke current, steady-state peak".
+// Empty for the four design results, which name themselves.
+std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series);
+
+// A single design as text, one figure a line ("L1 = 6.632 mH"), then a line
+// for each warning.
+std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
+                       const std::vector<TableCell>& cells, char separator);
+
+// Short warnings for the row, each a sentence without a final period: the
+// resonance peak above the target, Em1 above Eo, conduction not continuous,
+// a voltage above the standard ratings.
+std::vector<std::string> DesignWarnings(const DesignRow& row, char separator = '.');
 
 // A column and a cell for an input's value (a sweep's point).
 TableColumn InputColumn(Input input);

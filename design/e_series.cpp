@@ -1,5 +1,7 @@
 #include "design/e_series.h"
 
+#include "design/filter_network.h"
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -100,7 +102,7 @@ StandardParts PickStandardParts(const Design& design, ESeries series) {
   StandardParts parts{};
   parts.L = NextStandardValue(design.L1, series);
   parts.C = NextStandardValue(design.C1, series);
-  parts.q = design.omega * design.omega * parts.L * parts.C - 1;
+  parts.q = Smoothing(design.omega * parts.L / design.Rn, design.omega * design.Rn * parts.C);
   parts.Ff = 1 / (2 * std::numbers::pi * std::sqrt(parts.L * parts.C));
   return parts;
 }

@@ -40,7 +40,7 @@ double NextStandardValue(double value, ESeries series);
 // What standard parts at or above the design's minimums give.
 struct StandardParts {
   double L, C;  // henry, farad
-  double q;     // ω²·L·C − 1
+  double q;     // |1 + jωL·(1/Rn + jωC)|, the load included
   double Ff;    // 1 / (2π·√(L·C)), hertz
 };
 

@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "calc/str_to_float.h"
+#include "design/filter_network.h"
+#include "design/rectifier.h"
 
 namespace quembrel::design {
 namespace {
@@ -48,6 +50,8 @@ std::optional<DesignError> CheckInput(Input input, double value) {
   }
   if (!std::isfinite(value)) return problem(" must be a finite number");
   if (!(value > 0)) return problem(" must be greater than 0");
+  if (input == Input::kQ && !(value > 1))
+    return problem(" must be greater than 1: a filter with q \u2264 1 does not smooth");
   return std::nullopt;
 }
 
@@ -56,6 +60,13 @@ DesignInputs ReadDesignInputs(const std::array<std::string_view, kInputCount>& t
   for (std::size_t i = 0; i < kInputCount; ++i)
     inputs[i] = static_cast<double>(StrToFloat(texts[i]));
   return inputs;
+}
+
+void SetIdealRectifier(DesignInputs& inputs, double mains_hz) {
+  const double m = At(inputs, Input::kM), eo = At(inputs, Input::kEo);
+  if (CheckInput(Input::kM, m) || CheckInput(Input::kEo, eo)) return;
+  At(inputs, Input::kFc) = m * mains_hz;
+  At(inputs, Input::kEm1) = IdealEm1(m, eo);
 }
 
 Design ComputeDesign(const DesignInputs& inputs) {
@@ -69,10 +80,25 @@ Design ComputeDesign(const DesignInputs& inputs) {
   const double in = At(inputs, Input::kIn);
 
   Design d{};
+  d.m = At(inputs, Input::kM);
+  d.Eo = eo;
+  d.In = in;
+  d.Em1 = em1;
   d.omega = 2 * std::numbers::pi * fc;
   d.Rn = eo / in;
-  d.L1 = em1 / eo * d.Rn / d.omega;
-  d.C1 = (q + 1) / (d.omega * d.omega * d.L1);
+  const double em1_over_eo = em1 / eo;
+  if (!std::isfinite(em1_over_eo) || !(em1_over_eo > 0))
+    throw DesignError(std::nullopt, "Em1/Eo is beyond the range of numbers for these inputs");
+  // The normalised design, x = ωL1/Rn and y = ω²L1C1, depends on m, Em1/Eo
+  // and q only.
+  const double x = CriticalX(MakeRectifierWaveform(d.m, em1_over_eo), q);
+  if (!(x > 0))
+    throw DesignError(std::nullopt,
+                      "no inductance keeps the choke current continuous for these inputs: raise q "
+                      "or lower Em1");
+  const double y = 1 + std::sqrt(q * q - x * x);
+  d.L1 = x * d.Rn / d.omega;
+  d.C1 = y / (d.omega * d.omega * d.L1);
   d.Ff = 1 / (2 * std::numbers::pi * std::sqrt(d.L1 * d.C1));
   CheckResult("Rn", d.Rn);
   CheckResult("L1", d.L1);

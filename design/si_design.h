@@ -1,19 +1,23 @@
 // The physically consistent design of the L-section LC filter, in SI units.
 //
-// With ω = 2π·fc, the angular frequency of the ripple's fundamental:
-//   Rn = Eo / In                    ohm
-//   L1 = (Em1 / Eo) · Rn / ω        henry: the critical inductance, at which the
-//                                   ripple current's amplitude Em1/(ω·L1)
-//                                   equals the load's direct current Eo/Rn
-//   C1 = (q + 1) / (ω² · L1)        farad, from q + 1 = ω²·L1·C1
-//   Ff = 1 / (2π · √(L1 · C1))      hertz; equals fc / √(q + 1)
+// With ω = 2π·fc, the angular frequency of the ripple's fundamental, and the
+// rectifier's voltage modelled as in rectifier.h (Eo plus the harmonics of an
+// ideal m-pulse rectifier, scaled to the given Em1):
+//   Rn = Eo / In     ohm
+//   L1               henry: the critical inductance of the filter as built,
+//                    the smallest at which the choke current, the load's In
+//                    plus each harmonic through jkωL + Rn ∥ 1/(jkωC), stays
+//                    continuous (its lowest point is zero)
+//   C1               farad: gives the asked q exactly with the load,
+//                    q = |1 + jωL1·(1/Rn + jωC1)|
+//   Ff = 1 / (2π · √(L1 · C1))   hertz
+// L1 and C1 depend on each other and are solved together (filter_network.h).
 //
 //   m 2, fc 100 Hz, Em1 8 V, Eo 12 V, q 20, In 2 A
-//     -> Rn 6 Ohm, L1 6.366 mH, C1 8.356 mF, Ff 21.82 Hz
+//     -> Rn 6 Ohm, L1 6.632 mH, C1 8.016 mF, Ff 21.83 Hz
 //
-// The phase count enters through fc and Em1, which describe the rectifier at
-// hand; m itself is only checked. Computed in double: these values carry no
-// promise of digit-exactness, unlike the window's command.
+// Computed in double: these values carry no promise of digit-exactness,
+// unlike the window's command.
 #pragma once
 
 #include <array>
@@ -62,6 +66,8 @@ class DesignError : public std::runtime_error {
 //   m       a finite whole number of at least 1 ("m must be a whole number of at least 1")
 //   others  finite ("fc must be a finite number") and greater than 0
 //           ("fc must be greater than 0")
+//   q       besides, greater than 1 ("q must be greater than 1: a filter with
+//           q ≤ 1 does not smooth")
 std::optional<DesignError> CheckInput(Input input, double value);
 
 // Reads six input texts with the program's own number conversion
@@ -70,13 +76,23 @@ std::optional<DesignError> CheckInput(Input input, double value);
 // and is caught by CheckInput.
 DesignInputs ReadDesignInputs(const std::array<std::string_view, kInputCount>& texts);
 
+// fc and Em1 of an ideal m-pulse rectifier on a supply of mains_hz: fc =
+// m·mains_hz and Em1 = 2·Eo/(m² − 1) (π·Eo/2 for m = 1), from the inputs' m
+// and Eo. Leaves the inputs alone while m or Eo breaks its rule.
+void SetIdealRectifier(DesignInputs& inputs, double mains_hz);
+
 struct Design {
   double omega;  // 2π·fc, rad/s
   double Rn, L1, C1, Ff;
+  double m;    // the rectifier's pulse count
+  double Eo;   // V
+  double In;   // A
+  double Em1;  // V
 };
 
-// Throws DesignError for the first input that breaks its rule, or when a
-// result is not a finite number greater than 0 (fc = 1e-300, say).
+// Throws DesignError for the first input that breaks its rule, when no
+// inductance keeps conduction continuous, or when a result is not a finite
+// number greater than 0 (fc = 1e-300, say).
 Design ComputeDesign(const DesignInputs& inputs);
 
 }  // namespace quembrel::design

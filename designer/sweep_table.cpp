@@ -59,13 +59,15 @@ std::string SweepCsv(const DesignInputs& inputs, const Sweep& sweep,
   design::TableWriter writer(design::TableFormat::kCsv, std::move(columns), decimal_separator, out);
   writer.Begin();
   DesignInputs point = inputs;
+  design::DesignOptions options;
+  options.series = series;
   std::vector<design::TableCell> cells, row;
   for (std::uint32_t i = 0; i < sweep.count; ++i) {
     const double x = sweep.Point(i);
     At(point, sweep.input) = x;
     const design::TableCell leading = design::InputCell(x, decimal_separator);
     try {
-      design::DesignCells(design::ComputeDesign(point), series, decimal_separator, cells);
+      design::DesignCells(design::EvaluateDesign(point, options), series, decimal_separator, cells);
       row.assign(1, leading);
       row.insert(row.end(), cells.begin(), cells.end());
       writer.Row(row);

@@ -30,6 +30,8 @@ test_packages=(
   # test and benchmark libraries
   libgtest-dev libgmock-dev libmpfr-dev libgmp-dev libbenchmark-dev
   xvfb xauth locales libxcb1-dev
+  # the real circuit simulator that checks the engineer's design
+  ngspice
   # quembrel-calc's formats and chart, and the designer's CSV export, read back
   # by real parsers and a renderer
   python3 librsvg2-bin

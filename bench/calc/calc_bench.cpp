@@ -351,7 +351,7 @@ int main(int argc, char** argv) {
     batch(benchmark::RegisterBenchmark(
         "sweep/quembrel-calc-si", BatchRun, std::string("sweep/quembrel-calc-si"),
         std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--decimal-separator", ".", "--sweep",
-                                 "q=1:1000:" + std::to_string(kBatchLines) + ":log", "2", "100",
+                                 "q=1.5:1000:" + std::to_string(kBatchLines) + ":log", "2", "100",
                                  "8", "12", "20", "2"},
         "/dev/null"));
   }

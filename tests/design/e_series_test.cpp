@@ -102,14 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                     PickCase{1e-12, ESeries::kE6, 1e-12}, PickCase{123456, ESeries::kE96, 124000},
                     PickCase{0.0999, ESeries::kE48, 0.1}));
 
-TEST(ESeries, StandardPartsOfTheFirstExample) {
+TEST(ESeries, StandardPartsOf2Phases100Hz8V12V) {
   const Design design = ComputeDesign({2, 100, 8, 12, 20, 2});
   const StandardParts parts = PickStandardParts(design, ESeries::kE12);
   EXPECT_DOUBLE_EQ(parts.L, 6.8e-3);
-  EXPECT_DOUBLE_EQ(parts.C, 10e-3);
-  // ω²·L·C − 1 and 1/(2π√(LC)), worked out in 40-digit decimal arithmetic.
-  EXPECT_NEAR(parts.q, 25.845323970963054, 1e-12);
-  EXPECT_NEAR(parts.Ff, 19.300371800207419, 1e-12);
+  EXPECT_DOUBLE_EQ(parts.C, 8.2e-3);
+  // |1 + jωL(1/Rn + jωC)| and 1/(2π√(LC)), worked out apart in Python.
+  EXPECT_NEAR(parts.q, 21.025227923524263, 1e-12);
+  EXPECT_NEAR(parts.Ff, 21.313695117088386, 1e-12);
   // Larger parts never smooth less than asked.
   EXPECT_GE(parts.q, 20);
 }

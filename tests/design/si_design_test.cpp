@@ -1,5 +1,6 @@
-// The SI design against values worked out apart from the code, in 40-digit
-// decimal arithmetic (Python's decimal module), and the rules for inputs.
+// The SI design against values worked out apart from the code, by summing the
+// rectifier's harmonics through the network (filter_reference.py), and the
+// rules for inputs.
 #include "design/si_design.h"
 
 #include <cmath>
@@ -19,8 +20,9 @@ struct DesignCase {
 
 class DesignCaseTest : public testing::TestWithParam<DesignCase> {};
 
+// The reference truncates its series of harmonics: it holds about 8 digits.
 void ExpectClose(double actual, double expected) {
-  EXPECT_NEAR(actual, expected, std::abs(expected) * 1e-13) << "expected " << expected;
+  EXPECT_NEAR(actual, expected, std::abs(expected) * 1e-7) << "expected " << expected;
 }
 
 TEST_P(DesignCaseTest, MatchesTheIndependentlyComputedDesign) {
@@ -30,31 +32,24 @@ TEST_P(DesignCaseTest, MatchesTheIndependentlyComputedDesign) {
   ExpectClose(d.L1, c.L1);
   ExpectClose(d.C1, c.C1);
   ExpectClose(d.Ff, c.Ff);
-  // Ff = fc / sqrt(q + 1) whatever the rest.
-  ExpectClose(d.Ff, At(c.inputs, Input::kFc) / std::sqrt(At(c.inputs, Input::kQ) + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, DesignCaseTest,
-                         testing::Values(DesignCase{{2, 100, 8, 12, 20, 2},
-                                                    6,
-                                                    0.0063661977236758134,
-                                                    0.0083556345123245047,
-                                                    21.821789023599237},
-                                         DesignCase{{6, 300, 30.9, 540, 10, 20},
-                                                    27,
-                                                    0.00081964795692326096,
-                                                    0.003777139965503449,
-                                                    90.453403373329081},
-                                         DesignCase{{3, 150, 336, 375, 357, 21},
-                                                    17.857142857142858,
-                                                    0.016976527263135501,
-                                                    0.023740612344541053,
-                                                    7.92774633872535},
-                                         DesignCase{{1, 50, 0.001, 1e6, 0.5, 1e-3},
-                                                    1e9,
-                                                    0.0031830988618379067,
-                                                    0.0047746482927568598,
-                                                    40.824829046386299}));
+INSTANTIATE_TEST_SUITE_P(
+    Designs, DesignCaseTest,
+    testing::Values(
+        DesignCase{{2, 100, 8, 12, 20, 2}, 6, 0.00663177981533, 0.00801641062644, 21.8280582882},
+        DesignCase{
+            {6, 300, 30.9, 540, 10, 20}, 27, 0.000895571062183, 0.00345686699338, 90.4542070051},
+        DesignCase{{3, 150, 336, 375, 357, 21},
+                   17.857142857142858,
+                   0.0169082843342,
+                   0.0238363567272,
+                   7.92775868846},
+        DesignCase{{1, 50, 0.001, 1e6, 1.5, 1e-3},
+                   1e9,
+                   0.0055858257026,
+                   0.00453474513156,
+                   31.6227766017}));
 
 struct RuleCase {
   Input input;
@@ -86,6 +81,8 @@ TEST_P(InputRuleTest, NamesTheInputAndItsRule) {
 }
 
 constexpr double kInf = INFINITY;
+constexpr const char* kNoSmoothing =
+    "q must be greater than 1: a filter with q \u2264 1 does not smooth";
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, InputRuleTest,
@@ -96,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{Input::kM, kInf, "m must be a whole number of at least 1"},
                     RuleCase{Input::kQ, 0, "q must be greater than 0"},
                     RuleCase{Input::kQ, -0.0, "q must be greater than 0"},
-                    RuleCase{Input::kQ, 1e-300, nullptr},
+                    RuleCase{Input::kQ, 1, kNoSmoothing}, RuleCase{Input::kQ, 0.5, kNoSmoothing},
+                    RuleCase{Input::kQ, 1.05, nullptr}, RuleCase{Input::kQ, 1e6, nullptr},
                     RuleCase{Input::kFc, -50, "fc must be greater than 0"},
                     RuleCase{Input::kEm1, NAN, "Em1 must be a finite number"},
                     RuleCase{Input::kEo, kInf, "Eo must be a finite number"},
@@ -119,6 +117,18 @@ TEST(SiDesign, ResultsBeyondDoubleAreAnErrorNotInfinity) {
   } catch (const DesignError& error) {
     EXPECT_FALSE(error.input().has_value());
     EXPECT_EQ(std::string(error.what()).rfind("C1 ", 0), 0u) << error.what();
+  }
+}
+
+TEST(SiDesign, NoInductanceAtAllIsAnErrorOfTheDesign) {
+  // Just above q = 1 the filter barely smooths: no choke keeps the current
+  // continuous against a ripple of two thirds of Eo.
+  try {
+    ComputeDesign({2, 100, 8, 12, 1.0000001, 2});
+    FAIL() << "no DesignError";
+  } catch (const DesignError& error) {
+    EXPECT_FALSE(error.input().has_value());
+    EXPECT_EQ(std::string(error.what()).rfind("no inductance keeps", 0), 0u) << error.what();
   }
 }
 

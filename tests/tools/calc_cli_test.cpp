@@ -338,33 +338,123 @@ INSTANTIATE_TEST_SUITE_P(
                  2}),
     CaseName);
 
-const std::string kSiFirstRow = "Rn = 6.000 Ohm\nL1 = 6.366 mH\nC1 = 8.356 mF\nFf = 21.82 Hz\n";
+const std::string kSiFirstRow =
+    "Rn = 6.000 Ohm\n"
+    "L1 = 6.632 mH\n"
+    "C1 = 8.016 mF\n"
+    "Ff = 21.83 Hz\n"
+    "IL_peak = 3.999 A   choke current, steady-state peak\n"
+    "IL_rms = 2.460 A   choke current, RMS\n"
+    "IL_power_on = 15.23 A   choke current, peak at power-on into discharged parts\n"
+    "W_L = 53.02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+    "IC_rms = 1.432 A   capacitor ripple current, RMS\n"
+    "VC_max = 21.40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+    "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
+    "In_min = 2.000 A   lightest load current with continuous conduction\n"
+    "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
+    "R_bleeder = 6.000 Ohm   bleeder that keeps conduction continuous without load\n"
+    "peak_dB = 16.41 dB   resonance peak of the gain from input to output\n"
+    "f_peak = 21.70 Hz   frequency of the resonance peak\n"
+    "gain_supply_dB = -12.59 dB   gain at the supply frequency fc/m\n"
+    "Rd = 996.8 mOhm   damping resistor, in series with Cd across C\n"
+    "Cd = 12.03 mF   damping capacitor\n"
+    "warning: resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
+    "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n";
 
 // The engineer's design: physical units, engineering notation, standard parts.
-// Values worked out apart from the code in 40-digit decimal arithmetic.
+// The design's numbers are checked against an independent reference in
+// design_tests; these pin what the tool writes.
 INSTANTIATE_TEST_SUITE_P(
     Design, ToolCaseTest,
     testing::Values(
         ToolCase{
             "si_first_row", {"--si", "2", "100", "8", "12", "20", "2"}, "", kSiFirstRow, "", 0},
-        ToolCase{"si_where_the_window_shows_zero",
-                 {"--si", "6", "300", "30.9", "540", "10", "20"},
-                 "",
-                 "Rn = 27.00 Ohm\nL1 = 819.6 uH\nC1 = 3.777 mF\nFf = 90.45 Hz\n",
-                 "",
-                 0},
+        ToolCase{
+            "si_where_the_window_shows_zero",
+            {"--si", "6", "300", "30.9", "540", "10", "20"},
+            "",
+            "Rn = 27.00 Ohm\n"
+            "L1 = 895.6 uH\n"
+            "C1 = 3.457 mF\n"
+            "Ff = 90.45 Hz\n"
+            "IL_peak = 40.00 A   choke current, steady-state peak\n"
+            "IL_rms = 24.61 A   choke current, RMS\n"
+            "IL_power_on = 1.045 kA   choke current, peak at power-on into discharged parts\n"
+            "W_L = 716.3 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms = 14.34 A   capacitor ripple current, RMS\n"
+            "VC_max = 1.063 kV   capacitor voltage, highest (power-on overshoot or no load)\n"
+            "VC_rated = above 630 V: no standard rating\n"
+            "In_min = 20.00 A   lightest load current with continuous conduction\n"
+            "Eo_no_load = 565.5 V   output without load (the rectifier's crest)\n"
+            "R_bleeder = 27.00 Ohm   bleeder that keeps conduction continuous without load\n"
+            "peak_dB = 34.49 dB   resonance peak of the gain from input to output\n"
+            "f_peak = 90.45 Hz   frequency of the resonance peak\n"
+            "gain_supply_dB = 3.166 dB   gain at the supply frequency fc/m\n"
+            "Rd = 436.7 mOhm   damping resistor, in series with Cd across C\n"
+            "Cd = 7.652 mF   damping capacitor\n"
+            "warning: resonance peak of 34.5 dB at 90.45 Hz, above the target of 6.00 dB; the "
+            "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
+            "warning: the capacitor sees 1.063 kV, above the highest standard rating of 630 V\n",
+            "",
+            0},
         ToolCase{"e12_parts_and_what_they_give",
                  {"--series", "E12", "2", "100", "8", "12", "20", "2"},
                  "",
-                 kSiFirstRow + "L (E12) = 6.8 mH\nC (E12) = 10 mF\nq with these parts = 25.85\n"
-                               "Ff with these parts = 19.30 Hz\n",
+                 "Rn = 6.000 Ohm\n"
+                 "L1 = 6.632 mH\n"
+                 "C1 = 8.016 mF\n"
+                 "Ff = 21.83 Hz\n"
+                 "L = 6.8 mH   standard choke (E12)\n"
+                 "C = 8.2 mF   standard capacitor (E12)\n"
+                 "q_parts = 21.03   q with these parts\n"
+                 "Ff_parts = 21.31 Hz   Ff with these parts\n"
+                 "IL_peak = 3.945 A   choke current, steady-state peak\n"
+                 "IL_rms = 2.438 A   choke current, RMS\n"
+                 "IL_power_on = 15.20 A   choke current, peak at power-on into discharged parts\n"
+                 "W_L = 52.91 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+                 "IC_rms = 1.393 A   capacitor ripple current, RMS\n"
+                 "VC_max = 21.48 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+                 "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
+                 "In_min = 1.946 A   lightest load current with continuous conduction\n"
+                 "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
+                 "R_bleeder = 6.167 Ohm   bleeder that keeps conduction continuous without load\n"
+                 "peak_dB = 16.40 dB   resonance peak of the gain from input to output\n"
+                 "f_peak = 21.19 Hz   frequency of the resonance peak\n"
+                 "gain_supply_dB = -13.10 dB   gain at the supply frequency fc/m\n"
+                 "Rd = 998.4 mOhm   damping resistor, in series with Cd across C\n"
+                 "Cd = 12.30 mF   damping capacitor\n"
+                 "warning: resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the "
+                 "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
                  "",
                  0},
         ToolCase{"e96_parts_have_three_digits",
                  {"--series=e96", "2", "100", "8", "12", "20", "2"},
                  "",
-                 kSiFirstRow + "L (E96) = 6.49 mH\nC (E96) = 8.45 mF\nq with these parts = 20.65\n"
-                               "Ff with these parts = 21.49 Hz\n",
+                 "Rn = 6.000 Ohm\n"
+                 "L1 = 6.632 mH\n"
+                 "C1 = 8.016 mF\n"
+                 "Ff = 21.83 Hz\n"
+                 "L = 6.65 mH   standard choke (E96)\n"
+                 "C = 8.06 mF   standard capacitor (E96)\n"
+                 "q_parts = 20.17   q with these parts\n"
+                 "Ff_parts = 21.74 Hz   Ff with these parts\n"
+                 "IL_peak = 3.993 A   choke current, steady-state peak\n"
+                 "IL_rms = 2.458 A   choke current, RMS\n"
+                 "IL_power_on = 15.25 A   choke current, peak at power-on into discharged parts\n"
+                 "W_L = 53.00 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+                 "IC_rms = 1.427 A   capacitor ripple current, RMS\n"
+                 "VC_max = 21.42 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+                 "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
+                 "In_min = 1.994 A   lightest load current with continuous conduction\n"
+                 "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
+                 "R_bleeder = 6.019 Ohm   bleeder that keeps conduction continuous without load\n"
+                 "peak_dB = 16.42 dB   resonance peak of the gain from input to output\n"
+                 "f_peak = 21.61 Hz   frequency of the resonance peak\n"
+                 "gain_supply_dB = -12.68 dB   gain at the supply frequency fc/m\n"
+                 "Rd = 995.0 mOhm   damping resistor, in series with Cd across C\n"
+                 "Cd = 12.11 mF   damping capacitor\n"
+                 "warning: resonance peak of 16.4 dB at 21.61 Hz, above the target of 6.00 dB; the "
+                 "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
                  "",
                  0},
         ToolCase{"si_refuses_q_of_zero_which_the_window_takes",
@@ -372,6 +462,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "",
                  "q must be greater than 0.\n",
+                 1},
+        ToolCase{"si_refuses_q_that_does_not_smooth",
+                 {"--si", "2", "100", "8", "12", "1", "2"},
+                 "",
+                 "",
+                 "q must be greater than 1: a filter with q \u2264 1 does not smooth.\n",
+                 1},
+        ToolCase{"mains_wants_the_supplys_inputs_left_out",
+                 {"--mains", "50", "2", "100", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 "with --mains the supply gives fc: write - in its place.\n",
                  1},
         ToolCase{"si_refuses_fractional_phases",
                  {"--si", "2.5", "100", "8", "12", "20", "2"},
@@ -394,13 +496,36 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"si_with_comma_separator",
                  {"--si", "--decimal-separator", ",", "2,0", "100", "8", "12", "20", "2"},
                  "",
-                 "Rn = 6,000 Ohm\nL1 = 6,366 mH\nC1 = 8,356 mF\nFf = 21,82 Hz\n",
+                 "Rn = 6,000 Ohm\n"
+                 "L1 = 6,632 mH\n"
+                 "C1 = 8,016 mF\n"
+                 "Ff = 21,83 Hz\n"
+                 "IL_peak = 3,999 A   choke current, steady-state peak\n"
+                 "IL_rms = 2,460 A   choke current, RMS\n"
+                 "IL_power_on = 15,23 A   choke current, peak at power-on into discharged parts\n"
+                 "W_L = 53,02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+                 "IC_rms = 1,432 A   capacitor ripple current, RMS\n"
+                 "VC_max = 21,40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+                 "VC_rated = 25,00 V   capacitor rated voltage, next standard\n"
+                 "In_min = 2,000 A   lightest load current with continuous conduction\n"
+                 "Eo_no_load = 18,85 V   output without load (the rectifier's crest)\n"
+                 "R_bleeder = 6,000 Ohm   bleeder that keeps conduction continuous without load\n"
+                 "peak_dB = 16,41 dB   resonance peak of the gain from input to output\n"
+                 "f_peak = 21,70 Hz   frequency of the resonance peak\n"
+                 "gain_supply_dB = -12,59 dB   gain at the supply frequency fc/m\n"
+                 "Rd = 996,8 mOhm   damping resistor, in series with Cd across C\n"
+                 "Cd = 12,03 mF   damping capacitor\n"
+                 "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
+                 "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n",
                  "",
                  0},
         ToolCase{"si_batch_in_text_is_tab_separated",
                  {"--si", "--batch"},
                  kFirstRowInput + "\n2\t100\t8\t12\t-1\t2\n",
-                 "6.000 Ohm\t6.366 mH\t8.356 mF\t21.82 Hz\nerror\tq must be greater than 0.\n",
+                 "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 A\t53.02 "
+                 "mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 Ohm\t16.41 dB\t21.70 "
+                 "Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n"
+                 "error\tq must be greater than 0.\n",
                  "",
                  1}),
     CaseName);
@@ -412,8 +537,12 @@ INSTANTIATE_TEST_SUITE_P(
                              {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
                              "",
                              "0\terror\tq must be greater than 0.\n"
-                             "10\t6.000 Ohm\t6.366 mH\t4.377 mF\t30.15 Hz\n"
-                             "20\t6.000 Ohm\t6.366 mH\t8.356 mF\t21.82 Hz\n",
+                             "10\t6.000 Ohm\t6.951 mH\t3.999 mF\t30.19 Hz\t3.996 A\t2.459 A\t9.827 "
+                             "A\t55.49 mJ\t1.428 A\t20.50 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
+                             "Ohm\t13.21 dB\t29.82 Hz\t-5.013 dB\t1.711 Ohm\t4.674 mF\n"
+                             "20\t6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 "
+                             "A\t53.02 mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
+                             "Ohm\t16.41 dB\t21.70 Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n",
                              "",
                              1},
                     ToolCase{"window_sweep_in_tsv",
@@ -475,14 +604,48 @@ INSTANTIATE_TEST_SUITE_P(
                  "error,\"Expected 6 tab-separated fields, found 2.\"\n",
                  "",
                  1},
-        ToolCase{"si_json_in_base_units",
-                 {"--si", "--format=json", "2", "100", "8", "12", "20", "2"},
-                 "",
-                 "[\n{\"Rn\": 6, \"L1\": 0.006366197723675813, \"C1\": 0.008355634512324505, "
-                 "\"Ff\": 21.821789023599237}\n]\n",
-                 "",
-                 0}),
+        ToolCase{
+            "si_json_in_base_units",
+            {"--si", "--format=json", "2", "100", "8", "12", "20", "2"},
+            "",
+            "[\n"
+            "{\"Rn\": 6, \"L1\": 0.006631779785511552, \"C1\": 0.00801641066252646, \"Ff\": "
+            "21.828058288138873, \"IL_peak\": 3.9988605421196404, \"IL_rms\": 2.460200585367936, "
+            "\"IL_power_on\": 15.227337216684052, \"W_L\": 0.0530240160543757, \"IC_rms\": "
+            "1.4319075826794063, \"VC_max\": 21.40081040311511, \"VC_rated\": 25, \"In_min\": 2, "
+            "\"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, \"peak_dB\": 16.411545636893862, "
+            "\"f_peak\": 21.702294483839193, \"gain_supply_dB\": -12.590549576867833, \"Rd\": "
+            "0.996777355882996, \"Cd\": 0.012032317894538158}\n"
+            "]\n",
+            "",
+            0}),
     CaseName);
+
+TEST(CalcCliDesign, MainsGivesTheIdealRectifiersFcAndEm1) {
+  // 6 pulses on 50 Hz: fc = 300 Hz, Em1 = 2·540/35 V.
+  const ToolResult mains =
+      RunTool(ToolRun({"--mains", "50", "--format", "json", "6", "-", "-", "540", "10", "20"}));
+  const ToolResult given = RunTool(
+      ToolRun({"--si", "--format", "json", "6", "300", "30.857142857142857", "540", "10", "20"}));
+  ASSERT_EQ(mains.exit_code, 0) << mains.err;
+  EXPECT_EQ(mains.out, given.out);
+}
+
+TEST(CalcCliDesign, DampingPeakSetsTheTargetOfTheBranch) {
+  const auto cd_of = [](std::vector<std::string> arguments) {
+    const ToolResult result = RunTool(ToolRun(arguments));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::size_t at = result.out.find("\"Cd\": ");
+    return at == std::string::npos ? std::string("none") : result.out.substr(at, 30);
+  };
+  const std::string six = cd_of({"--si", "--format=json", "2", "100", "8", "12", "20", "2"});
+  const std::string three =
+      cd_of({"--damping-peak", "3", "--format=json", "2", "100", "8", "12", "20", "2"});
+  EXPECT_NE(six, three);
+  // A target above the peak asks for no branch: null, never a number.
+  EXPECT_EQ(cd_of({"--damping-peak=20", "--format=json", "2", "100", "8", "12", "20", "2"}),
+            std::string("\"Cd\": null}\n]\n"));
+}
 
 TEST(CalcCliSweep, EveryRowIsTheSingleRunOfItsPoint) {
   const ToolResult sweep =

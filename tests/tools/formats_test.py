@@ -31,20 +31,27 @@ def tick_value(label, unit):
 
 class JsonAndCsv(unittest.TestCase):
     def test_json_sweep_with_parts_is_an_array_of_objects(self):
-        result = run("--series", "E12", "--sweep", "q=1:100:5:log", "--format", "json",
+        result = run("--series", "E12", "--sweep", "q=2:200:5:log", "--format", "json",
                      "2", "100", "8", "12", "20", "2")
         self.assertEqual(result.returncode, 0, result.stderr)
         rows = json.loads(result.stdout)
         self.assertEqual(len(rows), 5)
-        self.assertEqual([r["q"] for r in (rows[0], rows[-1])], [1, 100])
+        self.assertEqual([r["q"] for r in (rows[0], rows[-1])], [2, 200])
         omega = 2 * math.pi * 100
+
+        def smoothing(L, C, Rn):
+            return abs(1 + 1j * omega * L * (1 / Rn + 1j * omega * C))
+
         for row in rows:
             self.assertEqual(row["Rn"], 6)
-            self.assertAlmostEqual(row["C1"] * omega ** 2 * row["L1"], row["q"] + 1, places=9)
+            self.assertAlmostEqual(smoothing(row["L1"], row["C1"], 6) / row["q"], 1, places=12)
             self.assertGreaterEqual(row["L"], row["L1"])
             self.assertGreaterEqual(row["C"], row["C1"])
-            self.assertAlmostEqual(row["q_parts"], omega ** 2 * row["L"] * row["C"] - 1, places=9)
+            self.assertAlmostEqual(row["q_parts"] / smoothing(row["L"], row["C"], 6), 1, places=12)
             self.assertGreaterEqual(row["q_parts"], row["q"])
+            for key in ("IL_peak", "IL_rms", "IC_rms", "VC_max", "In_min", "peak_dB"):
+                self.assertTrue(math.isfinite(row[key]), key)
+            self.assertLessEqual(row["In_min"], 2 + 1e-12)
 
     def test_json_failed_points_carry_their_error(self):
         result = run("--si", "--sweep", "in=-1:1:3", "--format", "json",

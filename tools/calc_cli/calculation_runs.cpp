@@ -145,8 +145,7 @@ void WriteStandardError(std::string_view text) {
 }
 
 int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
-  const std::unique_ptr<ResultRows> rows =
-      MakeResultRows(command_line.si, command_line.series, command_line.format);
+  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line);
   MathErrorBoxScope box(AppendToStandardError);
   std::vector<TableCell> cells;
   std::array<double, 3> plotted{};
@@ -181,8 +180,7 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
   if (!command_line.si && command_line.format == TableFormat::kText)
     return RunWindowTextBatch(in, out, command_line.header);
 
-  const std::unique_ptr<ResultRows> rows =
-      MakeResultRows(command_line.si, command_line.series, command_line.format);
+  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line);
   std::uint64_t line_number = 0;
   MathErrorBoxScope box([&line_number](const std::string& text, const std::string& /*caption*/) {
     WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
@@ -222,8 +220,7 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
 int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
   const design::Sweep sweep = design::ParseSweep(command_line.sweep);
   const ExtendedPrecisionScope environment;
-  const std::unique_ptr<ResultRows> rows =
-      MakeResultRows(command_line.si, command_line.series, command_line.format);
+  const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line);
   const char separator = DecimalSeparator();
   MathErrorBoxScope box(AppendToStandardError);
 

@@ -1,5 +1,7 @@
 #include "tools/calc_cli/command_line.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 namespace quembrel::cli {
@@ -36,6 +38,17 @@ class ValueOptions {
   std::span<const char* const> arguments_;
   std::size_t& index_;
 };
+
+// An option's number, written with ".", finite and greater than 0.
+double PositiveNumber(std::string_view option, std::string_view value) {
+  double number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
+      !(number > 0))
+    throw UsageError("option " + std::string(option) + " needs a number greater than 0, not " +
+                     Quoted(value));
+  return number;
+}
 
 }  // namespace
 
@@ -81,6 +94,12 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
       if (!line.series)
         throw UsageError("unknown series " + Quoted(value) +
                          ": name E6, E12, E24, E48, E96 or E192");
+      line.si = true;
+    } else if (options.Take("--mains", value)) {
+      line.mains_hz = PositiveNumber("--mains", value);
+      line.si = true;
+    } else if (options.Take("--damping-peak", value)) {
+      line.damping_peak_db = PositiveNumber("--damping-peak", value);
       line.si = true;
     } else if (options.Take("--format", value)) {
       const auto format = design::TableFormatByName(value);

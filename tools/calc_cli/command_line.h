@@ -4,7 +4,8 @@
 //   quembrel-calc [OPTIONS] --batch [--header]
 //   quembrel-calc [OPTIONS] --sweep NAME=FROM:TO:COUNT[:log] [--plot FILE.svg] M FC EM1 EO Q IN
 //   quembrel-calc -h | --help | -V | --version
-// OPTIONS: --si, --series E6|E12|E24|E48|E96|E192 (implies --si),
+// OPTIONS: --si, --series E6|E12|E24|E48|E96|E192, --mains HZ,
+//          --damping-peak DB (each of these three implies --si),
 //          --format text|tsv|csv|json, --decimal-separator C
 //
 // An option's value follows it or is joined to it with "=" (--format=csv).
@@ -42,7 +43,9 @@ struct CommandLine {
   design::TableFormat format = design::TableFormat::kText;
   std::string_view sweep;  // NAME=FROM:TO:COUNT[:log], read once the separator is set
   std::optional<std::string_view> plot_file;
-  bool header = false;  // skip the batch input's first line
+  bool header = false;             // skip the batch input's first line
+  std::optional<double> mains_hz;  // FC and EM1 from an ideal rectifier on this supply
+  std::optional<double> damping_peak_db;
 };
 
 // arguments excludes the program name. Throws UsageError.

@@ -69,11 +69,12 @@ class WindowRows final : public ResultRows {
 
 class DesignRows final : public ResultRows {
  public:
-  DesignRows(std::optional<design::ESeries> series, design::CellForms forms)
-      : series_(series), forms_(forms) {}
+  DesignRows(const design::DesignOptions& options, std::optional<double> mains_hz,
+             design::CellForms forms)
+      : options_(options), mains_hz_(mains_hz), forms_(forms) {}
 
   std::vector<design::TableColumn> Columns() const override {
-    return design::DesignColumns(series_);
+    return design::DesignColumns(options_.series);
   }
 
   std::vector<design::ChartCurve> Curves() const override {
@@ -83,9 +84,9 @@ class DesignRows final : public ResultRows {
   RowOutcome Compute(const FilterInputTexts& texts, std::vector<TableCell>& cells,
                      std::array<double, 3>& plotted, std::string& error) override {
     try {
-      return ComputeRow(design::ReadDesignInputs(texts), cells, plotted);
-    } catch (const Exception& failure) {
-      error = ErrorBoxText(failure.Message());
+      design::DesignInputs inputs{};
+      if (!ReadInputs(texts, std::nullopt, inputs, error)) return RowOutcome::kFailed;
+      return ComputeRow(inputs, cells, plotted);
     } catch (const design::DesignError& failure) {
       error = ErrorBoxText(failure.what());
     }
@@ -95,14 +96,18 @@ class DesignRows final : public ResultRows {
   RowOutcome ComputePoint(const FilterInputTexts& texts, std::size_t swept, double point,
                           std::vector<TableCell>& cells, std::array<double, 3>& plotted,
                           std::string& error) override {
-    if (!fixed_read_) ReadFixedInputs(texts, swept);
+    if (!fixed_read_) {
+      fixed_read_ = true;
+      ReadInputs(texts, swept, fixed_, fixed_error_);
+    }
     if (!fixed_error_.empty()) {
       error = fixed_error_;
       return RowOutcome::kFailed;
     }
-    fixed_[swept] = point;
+    design::DesignInputs inputs = fixed_;
+    inputs[swept] = point;
     try {
-      return ComputeRow(fixed_, cells, plotted);
+      return ComputeRow(inputs, cells, plotted);
     } catch (const design::DesignError& failure) {
       error = ErrorBoxText(failure.what());
     }
@@ -110,44 +115,47 @@ class DesignRows final : public ResultRows {
   }
 
   std::string NamedLines(const std::vector<TableCell>& cells) const override {
-    std::string text = "Rn = " + cells[0].human + "\nL1 = " + cells[1].human +
-                       "\nC1 = " + cells[2].human + "\nFf = " + cells[3].human + "\n";
-    if (series_) {
-      const std::string name(design::ESeriesName(*series_));
-      text += "L (" + name + ") = " + cells[4].human + "\nC (" + name + ") = " + cells[5].human +
-              "\nq with these parts = " + cells[6].human +
-              "\nFf with these parts = " + cells[7].human + "\n";
-    }
-    return text;
+    return design::DesignText(last_, options_.series, cells, DecimalSeparator());
   }
 
  private:
-  RowOutcome ComputeRow(const design::DesignInputs& inputs, std::vector<TableCell>& cells,
+  RowOutcome ComputeRow(design::DesignInputs inputs, std::vector<TableCell>& cells,
                         std::array<double, 3>& plotted) {
-    const design::Design d = design::ComputeDesign(inputs);
-    design::DesignCells(d, series_, DecimalSeparator(), cells, forms_);
-    plotted = {d.L1, d.C1, d.Ff};
+    if (mains_hz_) design::SetIdealRectifier(inputs, *mains_hz_);
+    last_ = design::EvaluateDesign(inputs, options_);
+    design::DesignCells(last_, options_.series, DecimalSeparator(), cells, forms_);
+    plotted = {last_.design.L1, last_.design.C1, last_.design.Ff};
     return RowOutcome::kComputed;
   }
 
-  // A sweep changes one input only: the others are read once, in input
-  // order, so the first text that does not convert fails every point as it
-  // would fail each of them.
-  void ReadFixedInputs(const FilterInputTexts& texts, std::size_t swept) {
-    fixed_read_ = true;
+  // Reads the texts in input order, all but skip (a sweep's input); with
+  // --mains, FC and EM1 must be "-", as the supply gives them. The first text
+  // that does not convert sets error, as it would fail each of a sweep's points.
+  bool ReadInputs(const FilterInputTexts& texts, std::optional<std::size_t> skip,
+                  design::DesignInputs& inputs, std::string& error) const {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      if (i == swept) continue;
+      if (skip && i == *skip) continue;
+      const auto input = static_cast<design::Input>(i);
+      if (mains_hz_ && (input == design::Input::kFc || input == design::Input::kEm1)) {
+        if (texts[i] == "-") continue;
+        error = ErrorBoxText("with --mains the supply gives " +
+                             std::string(design::InputName(input)) + ": write - in its place");
+        return false;
+      }
       try {
-        fixed_[i] = static_cast<double>(StrToFloat(texts[i]));
+        inputs[i] = static_cast<double>(StrToFloat(texts[i]));
       } catch (const Exception& failure) {
-        fixed_error_ = ErrorBoxText(failure.Message());
-        return;
+        error = ErrorBoxText(failure.Message());
+        return false;
       }
     }
+    return true;
   }
 
-  std::optional<design::ESeries> series_;
+  design::DesignOptions options_;
+  std::optional<double> mains_hz_;
   design::CellForms forms_;
+  design::DesignRow last_{};
   bool fixed_read_ = false;
   design::DesignInputs fixed_{};
   std::string fixed_error_;
@@ -155,10 +163,13 @@ class DesignRows final : public ResultRows {
 
 }  // namespace
 
-std::unique_ptr<ResultRows> MakeResultRows(bool si, std::optional<design::ESeries> series,
-                                           design::TableFormat format) {
-  if (!si) return std::make_unique<WindowRows>();
-  return std::make_unique<DesignRows>(series, design::FormsFor(format));
+std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line) {
+  if (!command_line.si) return std::make_unique<WindowRows>();
+  design::DesignOptions options;
+  options.series = command_line.series;
+  if (command_line.damping_peak_db) options.damping_target_dB = *command_line.damping_peak_db;
+  return std::make_unique<DesignRows>(options, command_line.mains_hz,
+                                      design::FormsFor(command_line.format));
 }
 
 }  // namespace quembrel::cli

@@ -13,6 +13,7 @@
 #include "design/chart.h"
 #include "design/e_series.h"
 #include "design/table_writer.h"
+#include "tools/calc_cli/command_line.h"
 
 namespace quembrel::cli {
 
@@ -47,10 +48,9 @@ class ResultRows {
   virtual std::string NamedLines(const std::vector<design::TableCell>& cells) const = 0;
 };
 
-// si false: the window's command; else the SI design, with parts when series
-// is given. Cells hold the forms that format writes (the window's texts are
+// The window's command, or with --si the design with the command line's
+// options. Cells hold the forms that its format writes (the window's texts are
 // both forms at once).
-std::unique_ptr<ResultRows> MakeResultRows(bool si, std::optional<design::ESeries> series,
-                                           design::TableFormat format);
+std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line);
 
 }  // namespace quembrel::cli

@@ -1,0 +1,428 @@
+#include "design/filter_network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace quembrel::design {
+namespace {
+
+using std::numbers::pi;
+using Complex = std::complex<double>;
+
+constexpr double kPeriod = 2 * pi;
+constexpr int kPeriodSamples = 48;
+
+// A root of f between a and b, where f(a) and f(b) differ in sign (the
+// Illinois variant of regula falsi: fast on smooth functions, never leaves
+// the bracket).
+template <typename F>
+double BracketedRoot(F&& f, double a, double b, double fa, double fb, double tolerance) {
+  int side = 0;
+  double c = a;
+  for (int i = 0; i < 100 && std::abs(b - a) > tolerance; ++i) {
+    c = (a * fb - b * fa) / (fb - fa);
+    if (!(c > std::min(a, b) && c < std::max(a, b))) c = (a + b) / 2;
+    const double fc = f(c);
+    if (fc == 0) return c;
+    if ((fc > 0) == (fb > 0)) {
+      b = c;
+      fb = fc;
+      if (side == -1) fa /= 2;
+      side = -1;
+    } else {
+      a = c;
+      fa = fc;
+      if (side == 1) fb /= 2;
+      side = 1;
+    }
+  }
+  return c;
+}
+
+// The real roots of r0 + r1·t + r2·t² + r3·t³, each polished by Newton's
+// method (at most three; a lower degree when the leading terms vanish).
+std::vector<double> CubicRoots(const std::array<double, 4>& r) {
+  std::vector<double> roots;
+  const double scale = std::max({std::abs(r[0]), std::abs(r[1]), std::abs(r[2]), std::abs(r[3])});
+  if (scale == 0) return roots;
+  if (std::abs(r[3]) > 1e-14 * scale) {
+    const double a = r[2] / r[3], b = r[1] / r[3], c = r[0] / r[3];
+    const double q = (a * a - 3 * b) / 9, rr = (2 * a * a * a - 9 * a * b + 27 * c) / 54;
+    if (rr * rr < q * q * q) {
+      const double angle = std::acos(std::clamp(rr / std::sqrt(q * q * q), -1.0, 1.0));
+      for (int k = 0; k < 3; ++k)
+        roots.push_back(-2 * std::sqrt(q) * std::cos((angle + 2 * pi * k) / 3) - a / 3);
+    } else {
+      const double s = -std::copysign(std::cbrt(std::abs(rr) + std::sqrt(rr * rr - q * q * q)), rr);
+      roots.push_back(s + (s != 0 ? q / s : 0) - a / 3);
+    }
+  } else if (std::abs(r[2]) > 1e-14 * scale) {
+    const double disc = r[1] * r[1] - 4 * r[2] * r[0];
+    if (disc >= 0) {
+      // The form that loses no digits to cancellation.
+      const double h = -(r[1] + std::copysign(std::sqrt(disc), r[1])) / 2;
+      roots.push_back(h / r[2]);
+      if (h != 0) roots.push_back(r[0] / h);
+    }
+  } else if (r[1] != 0) {
+    roots.push_back(-r[0] / r[1]);
+  }
+  for (double& t : roots) {
+    for (int i = 0; i < 3; ++i) {
+      const double f = r[0] + t * (r[1] + t * (r[2] + t * r[3]));
+      const double d = r[1] + t * (2 * r[2] + t * 3 * r[3]);
+      if (d == 0) break;
+      t -= f / d;
+    }
+  }
+  return roots;
+}
+
+}  // namespace
+
+SteadyState::SteadyState(const RectifierWaveform& waveform, double x, double b)
+    : waveform_(waveform), x_(x), b_(b) {
+  alpha_ = -1 / (2 * b);
+  const double disc = alpha_ * alpha_ - 1 / (x * b);
+  oscillating_ = disc < 0;
+  beta_ = std::sqrt(std::abs(disc));
+
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    if (piece.c1 == 0) continue;
+    phasor_i_[p] = piece.c1 / InputImpedance(piece.nu, x, b);
+    phasor_u_[p] = phasor_i_[p] / Complex(1, piece.nu * b);
+  }
+
+  // Chain the pieces over one period, x_end = M·x_start + r, and close it.
+  double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+  NetworkState r{0, 0};
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    double ec = 0, es = 0;
+    Response(piece.end - piece.start, ec, es);
+    const double p11 = ec - es * alpha_, p12 = -es / x, p21 = es / b,
+                 p22 = ec - es / b - es * alpha_;
+    const NetworkState start = Particular(p, piece.start), end = Particular(p, piece.end);
+    const NetworkState g{end.i - (p11 * start.i + p12 * start.u),
+                         end.u - (p21 * start.i + p22 * start.u)};
+    r = {p11 * r.i + p12 * r.u + g.i, p21 * r.i + p22 * r.u + g.u};
+    const double n11 = p11 * m11 + p12 * m21, n12 = p11 * m12 + p12 * m22;
+    const double n21 = p21 * m11 + p22 * m21, n22 = p21 * m12 + p22 * m22;
+    m11 = n11, m12 = n12, m21 = n21, m22 = n22;
+  }
+  const double a11 = 1 - m11, a12 = -m12, a21 = -m21, a22 = 1 - m22;
+  const double det = a11 * a22 - a12 * a21;
+  NetworkState state{(a22 * r.i - a12 * r.u) / det, (a11 * r.u - a21 * r.i) / det};
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    const NetworkState particular = Particular(p, piece.start);
+    deviation_[p] = {state.i - particular.i, state.u - particular.u};
+    const NetworkState moved = Propagate(piece.end - piece.start, deviation_[p]);
+    const NetworkState end = Particular(p, piece.end);
+    state = {end.i + moved.i, end.u + moved.u};
+  }
+}
+
+void SteadyState::Response(double tau, double& ec, double& es) const {
+  const double bt = beta_ * tau;
+  if (bt < 1e-4) {
+    const double e = std::exp(alpha_ * tau);
+    const double sq = oscillating_ ? -bt * bt : bt * bt;
+    ec = e * (1 + sq / 2);
+    es = e * tau * (1 + sq / 6);
+  } else if (oscillating_) {
+    const double e = std::exp(alpha_ * tau);
+    ec = e * std::cos(bt);
+    es = e * std::sin(bt) / beta_;
+  } else {
+    // e^(ατ)·cosh(βτ) written so that neither factor overflows.
+    const double ep = std::exp((alpha_ + beta_) * tau), em = std::exp((alpha_ - beta_) * tau);
+    ec = (ep + em) / 2;
+    es = (ep - em) / (2 * beta_);
+  }
+}
+
+NetworkState SteadyState::Propagate(double tau, NetworkState d) const {
+  double ec = 0, es = 0;
+  Response(tau, ec, es);
+  // A − αI = [[−α, −1/x], [1/b, −1/b − α]]
+  return {ec * d.i + es * (-alpha_ * d.i - d.u / x_),
+          ec * d.u + es * (d.i / b_ - (1 / b_ + alpha_) * d.u)};
+}
+
+NetworkState SteadyState::Particular(std::size_t piece, double theta) const {
+  const WaveformPiece& p = waveform_.pieces[piece];
+  if (p.c1 == 0) return {p.c0, p.c0};
+  const Complex turn = std::polar(1.0, p.nu * theta);
+  return {p.c0 + (phasor_i_[piece] * turn).real(), p.c0 + (phasor_u_[piece] * turn).real()};
+}
+
+double SteadyState::Reduce(double theta) const {
+  const double start = waveform_.pieces[0].start;
+  double offset = std::fmod(theta - start, kPeriod);
+  if (offset < 0) offset += kPeriod;
+  return start + offset;
+}
+
+std::size_t SteadyState::PieceAt(double reduced) const {
+  return waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
+}
+
+NetworkState SteadyState::At(double theta) const {
+  const double reduced = Reduce(theta);
+  const std::size_t p = PieceAt(reduced);
+  const NetworkState particular = Particular(p, reduced);
+  const NetworkState moved = Propagate(reduced - waveform_.pieces[p].start, deviation_[p]);
+  return {particular.i + moved.i, particular.u + moved.u};
+}
+
+double SteadyState::Input(double theta) const {
+  const double reduced = Reduce(theta);
+  const WaveformPiece& p = waveform_.pieces[PieceAt(reduced)];
+  return p.c0 + p.c1 * std::cos(p.nu * reduced);
+}
+
+double SteadyState::Slope(double theta) const { return (Input(theta) - At(theta).u) / x_; }
+
+void SteadyState::Sample(int n, std::vector<NetworkState>& states) const {
+  states.resize(static_cast<std::size_t>(n));
+  const double step = kPeriod / n;
+  double ec = 0, es = 0;
+  Response(step, ec, es);
+  const double p11 = ec - es * alpha_, p12 = -es / x_, p21 = es / b_,
+               p22 = ec - es / b_ - es * alpha_;
+  std::size_t k = 0;
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    const auto count = static_cast<std::size_t>(std::lround((piece.end - piece.start) / step));
+    NetworkState d = deviation_[p];
+    Complex turn = std::polar(1.0, piece.nu * piece.start);
+    const Complex rotate = std::polar(1.0, piece.nu * step);
+    for (std::size_t j = 0; j < count && k < states.size(); ++j, ++k) {
+      if (piece.c1 == 0) {
+        states[k] = {piece.c0 + d.i, piece.c0 + d.u};
+      } else {
+        states[k] = {piece.c0 + (phasor_i_[p] * turn).real() + d.i,
+                     piece.c0 + (phasor_u_[p] * turn).real() + d.u};
+        turn *= rotate;
+      }
+      d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
+    }
+  }
+}
+
+// The extreme near around, where the slope of the current (or of the voltage)
+// changes sign, found by regula falsi; sampled when it does not.
+double SteadyState::Refined(int sign, bool voltage, double around, double step,
+                            double sampled) const {
+  const auto slope = [this, sign, voltage](double theta) {
+    const NetworkState s = At(theta);
+    return sign * (voltage ? s.i - s.u : Input(theta) - s.u);
+  };
+  const double a = around - step, b = around + step;
+  const double fa = slope(a), fb = slope(b);
+  if (!(fa > 0 && fb < 0)) return sampled;
+  const double theta = BracketedRoot(slope, a, b, fa, fb, 1e-12);
+  const NetworkState s = At(theta);
+  const double value = voltage ? s.u : s.i;
+  return sign * value > sign * sampled ? value : sampled;
+}
+
+SteadyState::Extreme SteadyState::Search(int sign) const {
+  std::vector<NetworkState> states;
+  Sample(kPeriodSamples, states);
+  const double start = waveform_.pieces[0].start, step = kPeriod / kPeriodSamples;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < states.size(); ++k)
+    if (sign * states[k].i > sign * states[best].i) best = k;
+  const double around = start + static_cast<double>(best) * step;
+  const double value = Refined(sign, false, around, step, states[best].i);
+  return {value, Reduce(around)};
+}
+
+SteadyState::Extreme SteadyState::LowestCurrent() const { return Search(-1); }
+SteadyState::Extreme SteadyState::HighestCurrent() const { return Search(1); }
+
+double SteadyState::HighestVoltage() const {
+  std::vector<NetworkState> states;
+  Sample(kPeriodSamples, states);
+  const double start = waveform_.pieces[0].start, step = kPeriod / kPeriodSamples;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < states.size(); ++k)
+    if (states[k].u > states[best].u) best = k;
+  return Refined(1, true, start + static_cast<double>(best) * step, step, states[best].u);
+}
+
+Complex InputImpedance(double k, double x, double b) {
+  return Complex(0, k * x) + 1.0 / Complex(1, k * b);
+}
+
+double Smoothing(double x, double b) { return std::abs(Complex(1 - x * b, x)); }
+
+RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double b) {
+  // The k-th current falls as 1/k³, its square as 1/k⁶: what 64 harmonics
+  // leave out is below 1e-9 of the sum.
+  double choke = 0, capacitor = 0;
+  for (int k = 1; k <= 64; ++k) {
+    const double a = waveform.Harmonic(k);
+    if (a == 0) continue;
+    const Complex current = a / InputImpedance(k, x, b);
+    const Complex shunt = Complex(0, k * b) / Complex(1, k * b);
+    choke += std::norm(current) / 2;
+    capacitor += std::norm(current * shunt) / 2;
+  }
+  return {std::sqrt(1 + choke), std::sqrt(capacitor)};
+}
+
+PowerOn PowerOnPeaks(const SteadyState& steady) {
+  // From rest, the state is the steady state less the network's own response
+  // to the steady state's value at the switching instant, θ = 0.
+  const NetworkState initial = steady.At(0);
+  const auto state = [&steady, initial](double theta) {
+    const NetworkState ss = steady.At(theta);
+    const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
+    return NetworkState{ss.i + decay.i, ss.u + decay.u};
+  };
+  // The first swing of the resonance holds both peaks: watch three quarters
+  // of its period, and at least two ripple periods, on a grid of whole
+  // fractions of a period so that the steady state's samples repeat.
+  const double x = steady.X(), b = steady.B();
+  const double resonance = kPeriod * std::sqrt(x * b);
+  const double window = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
+  const int per_period =
+      std::clamp(4 * static_cast<int>(std::ceil(64 * kPeriod / window)), 8, kPeriodSamples);
+  std::vector<NetworkState> periodic;
+  steady.Sample(per_period, periodic);
+  const double step = kPeriod / per_period;
+  const double start = steady.Waveform().pieces[0].start;
+  const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
+  const auto samples = static_cast<std::size_t>(std::ceil(window / step));
+  // e^(A·step) as its two columns.
+  const NetworkState unit_i = steady.Propagate(step, {1, 0}),
+                     unit_u = steady.Propagate(step, {0, 1});
+  NetworkState decay{-initial.i, -initial.u};
+  PowerOn peaks{0, 0};
+  double i_at = -1, u_at = -1;
+  for (std::size_t k = 1; k <= samples; ++k) {
+    decay = {unit_i.i * decay.i + unit_u.i * decay.u, unit_i.u * decay.i + unit_u.u * decay.u};
+    const NetworkState& ss = periodic[(zero_index + k) % periodic.size()];
+    const NetworkState s{ss.i + decay.i, ss.u + decay.u};
+    if (s.i < 0) break;  // the rectifier stops conducting: the linear model ends
+    const double theta = static_cast<double>(k) * step;
+    if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
+    if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
+  }
+  // Refine each where its slope changes sign: i' ∝ v − u, u' ∝ i − u.
+  const auto refine = [&](double at, double sampled, bool voltage) {
+    if (at <= 0) return sampled;
+    const auto slope = [&](double theta) {
+      const NetworkState s = state(theta);
+      return voltage ? s.i - s.u : steady.Input(theta) - s.u;
+    };
+    const double a = std::max(at - step, 0.0), c = at + step;
+    const double fa = slope(a), fc = slope(c);
+    if (!(fa > 0 && fc < 0)) return sampled;
+    const double theta = BracketedRoot(slope, a, c, fa, fc, 1e-12);
+    const NetworkState s = state(theta);
+    return std::max(sampled, voltage ? s.u : s.i);
+  };
+  peaks.i_peak = refine(i_at, peaks.i_peak, false);
+  peaks.u_peak = refine(u_at, peaks.u_peak, true);
+  return peaks;
+}
+
+double Gain(double w, double x, double b, DampingBranch damping) {
+  Complex y(1, w * b);
+  if (damping.bd > 0) y += Complex(0, w * damping.bd) / Complex(1, w * damping.rd * damping.bd);
+  return 1 / std::abs(1.0 + Complex(0, w * x) * y);
+}
+
+GainPeak PeakGain(double x, double b, DampingBranch damping) {
+  if (damping.bd == 0) {
+    // |1 − z·y + j·w·x|² with z = w², y = x·b is least at z = (1 − x²/(2y))/y.
+    const double y = x * b;
+    const double z = (1 - x * x / (2 * y)) / y;
+    if (!(z > 0)) return {1, 0};
+    const double least = x * x / y - x * x * x * x / (4 * y * y);
+    return {1 / std::sqrt(least), std::sqrt(z)};
+  }
+  // With τ = rd·bd, H = (1 + sτ)/P(s), P(s) = 1 + a1·s + a2·s² + a3·s³, so
+  // |H|² = (1 + τ²z)/Q(z) with z = w² and Q a cubic. Its extremes are the
+  // positive roots of τ²·Q − (1 + τ²z)·Q', a cubic too.
+  const double tau = damping.rd * damping.bd;
+  const double a1 = x + tau, a2 = x * (b + tau + damping.bd), a3 = x * b * tau;
+  const double c1 = a1 * a1 - 2 * a2, c2 = a2 * a2 - 2 * a1 * a3, c3 = a3 * a3;
+  const double t2 = tau * tau;
+  const auto gain2 = [&](double z) { return (1 + t2 * z) / (1 + z * (c1 + z * (c2 + z * c3))); };
+  // In ζ = z/z0, z0 near the resonance, the coefficients are of one scale.
+  const double z0 = 1 / (x * (b + damping.bd));
+  const std::array<double, 4> r = {t2 - c1, -2 * c2 * z0, -(3 * c3 + t2 * c2) * z0 * z0,
+                                   -2 * t2 * c3 * z0 * z0 * z0};
+  GainPeak best{1, 0};
+  for (const double zeta : CubicRoots(r)) {
+    if (!(zeta > 0)) continue;
+    const double z = zeta * z0;
+    const double g2 = gain2(z);
+    if (g2 > best.gain * best.gain) best = {std::sqrt(g2), std::sqrt(z)};
+  }
+  return best;
+}
+
+double OptimalDampingResistance(double n, double x, double b) {
+  return std::sqrt(x / b) * std::sqrt((2 + n) * (4 + 3 * n) / (2 * n * n * (4 + n)));
+}
+
+DampingDesign OptimalDamping(double x, double b, double target_gain) {
+  const GainPeak undamped = PeakGain(x, b);
+  if (undamped.gain <= target_gain) return {{}, 0, undamped};
+  const auto with = [x, b](double n) {
+    const DampingBranch branch{OptimalDampingResistance(n, x, b), n * b};
+    return DampingDesign{branch, n, PeakGain(x, b, branch)};
+  };
+  // Without the load the optimum's peak is √(2(2 + n))/n: a first upper bound.
+  const double g2 = target_gain * target_gain;
+  double high = (1 + std::sqrt(1 + 4 * g2)) / g2;
+  DampingDesign enough = with(high);
+  for (int i = 0; i < 40 && enough.peak.gain > target_gain; ++i) enough = with(high *= 2);
+  if (enough.peak.gain > target_gain) return enough;
+  double low = 0;
+  while (high - low > 1e-6 * high) {
+    const double mid = (low + high) / 2;
+    DampingDesign trial = with(mid);
+    if (trial.peak.gain <= target_gain) {
+      high = mid;
+      enough = trial;
+    } else {
+      low = mid;
+    }
+  }
+  return enough;
+}
+
+double CriticalX(const RectifierWaveform& waveform, double q) {
+  const auto lowest = [&waveform, q](double x) {
+    const double b = (1 + std::sqrt(std::max(0.0, q * q - x * x))) / x;
+    return SteadyState(waveform, x, b).LowestCurrent().value;
+  };
+  // With C in place the fundamental's current is about a1·(q + 1)/(q·x):
+  // bracket the root around the x that makes it In.
+  const double guess = std::min(std::abs(waveform.Harmonic(1)) * (q + 1) / q, q);
+  double low = guess / 2, high = std::min(guess * 2, q);
+  double f_low = lowest(low), f_high = lowest(high);
+  for (int i = 0; i < 60 && f_low >= 0; ++i) f_low = lowest(low /= 4);
+  for (int i = 0; i < 60 && f_high < 0 && high < q; ++i) {
+    high = std::min(high * 2, q);
+    f_high = lowest(high);
+  }
+  if (f_high < 0 || f_low >= 0) return -1;
+  // The ripple current falls about as 1/x: in t = 1/x the lowest current is
+  // nearly a straight line, and regula falsi needs few steps.
+  const auto lowest_of_t = [&lowest](double t) { return lowest(1 / t); };
+  const double t = BracketedRoot(lowest_of_t, 1 / high, 1 / low, f_high, f_low, 1e-14 / low);
+  return 1 / t;
+}
+
+}  // namespace quembrel::design

@@ -1,0 +1,207 @@
+// The network's exact piecewise solution against filter_reference.py, which
+// sums the rectifier's harmonics, integrates over time and sweeps frequency
+// instead; and the properties that define L1, the damping and the light load.
+#include "design/filter_network.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "design/design_table.h"
+#include "design/filter_ratings.h"
+#include "design/rectifier.h"
+
+namespace quembrel::design {
+namespace {
+
+struct NetworkCase {
+  double m, em1_over_eo, q;
+  double x, b;                  // the critical design
+  double i_peak, i_rms, c_rms;  // steady state, over In
+  double i_power_on, u_power_on;
+  double peak_gain, peak_w;
+};
+
+class NetworkCaseTest : public testing::TestWithParam<NetworkCase> {};
+
+void ExpectRelative(double actual, double expected, double tolerance, const char* what) {
+  EXPECT_NEAR(actual, expected, std::abs(expected) * tolerance) << what;
+}
+
+TEST_P(NetworkCaseTest, AgreesWithTheHarmonicReference) {
+  const NetworkCase& c = GetParam();
+  const RectifierWaveform waveform = MakeRectifierWaveform(c.m, c.em1_over_eo);
+  const double x = CriticalX(waveform, c.q);
+  const double b = (1 + std::sqrt(c.q * c.q - x * x)) / x;
+  ExpectRelative(x, c.x, 1e-7, "x");
+  ExpectRelative(b, c.b, 1e-7, "b");
+  EXPECT_NEAR(Smoothing(x, b), c.q, c.q * 1e-12);
+
+  const SteadyState steady(waveform, x, b);
+  EXPECT_NEAR(steady.LowestCurrent().value, 0, 1e-9);
+  ExpectRelative(steady.HighestCurrent().value, c.i_peak, 1e-7, "IL_peak");
+  const RmsCurrents rms = RmsFromHarmonics(waveform, x, b);
+  ExpectRelative(rms.choke, c.i_rms, 1e-6, "IL_rms");
+  ExpectRelative(rms.capacitor, c.c_rms, 1e-6, "IC_rms");
+  // RK4 on a fixed step and a sampled peak: four digits.
+  const PowerOn power_on = PowerOnPeaks(steady);
+  ExpectRelative(power_on.i_peak, c.i_power_on, 1e-4, "IL_power_on");
+  ExpectRelative(power_on.u_peak, c.u_power_on, 1e-4, "VC at power-on");
+  const GainPeak peak = PeakGain(x, b);
+  ExpectRelative(peak.gain, c.peak_gain, 1e-6, "peak gain");
+  ExpectRelative(peak.w, c.peak_w, 1e-3, "peak frequency");
+}
+
+TEST_P(NetworkCaseTest, ConductionIsContinuousJustAboveL1AndNotBelow) {
+  const NetworkCase& c = GetParam();
+  const RectifierWaveform waveform = MakeRectifierWaveform(c.m, c.em1_over_eo);
+  const auto lowest = [&](double x) {
+    return SteadyState(waveform, x, (1 + std::sqrt(c.q * c.q - x * x)) / x).LowestCurrent().value;
+  };
+  if (c.x * 1.01 < c.q) {
+    EXPECT_GT(lowest(c.x * 1.01), 0);
+  }
+  EXPECT_LT(lowest(c.x * 0.99), 0);
+}
+
+// filter_reference.py's output.
+INSTANTIATE_TEST_SUITE_P(
+    Rectifiers, NetworkCaseTest,
+    testing::Values(
+        NetworkCase{2, 0.66666666666666663, 20, 0.694478358269, 30.2211560786, 1.999430275,
+                    1.230100291, 0.7159537881, 7.6136686, 1.7834009, 6.6157225, 0.21702295},
+        NetworkCase{3, 0.25, 5, 0.298073249253, 20.099446498, 1.996443002, 1.229529214,
+                    0.7144850376, 7.6587666, 1.7895478, 8.226917, 0.40703365},
+        NetworkCase{6, 0.057142592592592592, 10, 0.0624356393166, 176.1783047, 1.999765518,
+                    1.230459838, 0.7169484168, 52.31136, 1.9686174, 53.122581, 0.3014873},
+        NetworkCase{12, 0.013986013986013986, 50, 0.0141829032463, 3595.87858021, 1.999997523,
+                    1.230559911, 0.7171315461, 502.70374, 1.9968848, 503.52397, 0.14002787},
+        NetworkCase{1, 1.5707963267948966, 5, 1.98230184384, 2.82008474337, 2.03521476, 1.207233812,
+                    0.6384304856, 2.3352817, 1.4648303, 1.3137467, 0.34060573},
+        NetworkCase{2, 0.66666666666666663, 1.05, 1.04637024801, 1.03905030482, 1.850731397,
+                    1.192665499, 0.4693591341, 1.800621, 1.5798061, 1.152008, 0.67575434},
+        NetworkCase{2, 0.10000000000000001, 100, 0.100190677521, 1008.07732125, 1.999996478,
+                    1.230294071, 0.7166749617, 100.86219, 1.9825732, 100.30871, 0.099501271}));
+
+TEST(Rectifier, IdealHarmonicsAndCrests) {
+  EXPECT_DOUBLE_EQ(IdealEm1(2, 12), 8);
+  EXPECT_DOUBLE_EQ(IdealEm1(6, 540), 2 * 540.0 / 35);
+  EXPECT_DOUBLE_EQ(IdealEm1(1, 2), std::numbers::pi);
+  EXPECT_DOUBLE_EQ(CrestRatio(2), std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(CrestRatio(1), std::numbers::pi);
+  // The waveform's own crest, and its mean over a period, which must be Eo.
+  for (const double m : {1.0, 2.0, 3.0, 6.0, 12.0}) {
+    const RectifierWaveform w = MakeRectifierWaveform(m, IdealEm1(m, 1));
+    EXPECT_NEAR(w.At(0), CrestRatio(m), 1e-12) << m;
+    double mean = 0;
+    constexpr int kSteps = 100000;
+    for (int k = 0; k < kSteps; ++k)
+      mean += w.At(w.pieces[0].start + 2 * std::numbers::pi * (k + 0.5) / kSteps);
+    EXPECT_NEAR(mean / kSteps, 1, 1e-9) << m;
+    EXPECT_NEAR(w.Harmonic(1), IdealEm1(m, 1), 1e-15) << m;
+  }
+}
+
+TEST(Damping, SmallestOptimalBranchReachesTheTarget) {
+  // 2 100 8 12 20 2 in the normalised form: an undamped peak of 16.4 dB.
+  const double x = 0.694478358269, b = 30.2211560786;
+  for (const double target_db : {6.0, 3.0, 10.0}) {
+    const double target = std::pow(10, target_db / 20);
+    const DampingDesign d = OptimalDamping(x, b, target);
+    EXPECT_LE(d.peak.gain, target * (1 + 1e-9)) << target_db;
+    const double smaller = d.n * 0.98;
+    const DampingBranch branch{OptimalDampingResistance(smaller, x, b), smaller * b};
+    EXPECT_GT(PeakGain(x, b, branch).gain, target) << target_db;
+    // Middlebrook's optimum without a load: Rd = R0·√((2+n)(4+3n)/(2n²(4+n))).
+    const double n = d.n;
+    EXPECT_NEAR(d.branch.rd,
+                std::sqrt(x / b) * std::sqrt((2 + n) * (4 + 3 * n) / (2 * n * n * (4 + n))), 1e-12);
+  }
+  // A peak below the target needs no branch.
+  EXPECT_EQ(OptimalDamping(x, b, 10).n, 0);
+}
+
+TEST(Damping, ThePeakWithABranchIsTheHighestGainOverFrequency) {
+  // The cubic's roots against a dense search of the gain itself, for light,
+  // optimal and heavy branches.
+  const double x = 0.298073249253, b = 20.099446498;
+  for (const double n : {1e-6, 0.3, 1.5, 8.0, 40.0}) {
+    for (const double rd_factor : {0.2, 1.0, 5.0}) {
+      const DampingBranch branch{OptimalDampingResistance(n, x, b) * rd_factor, n * b};
+      double best = 1, best_w = 0;
+      for (int k = 0; k <= 200000; ++k) {
+        const double w = std::pow(10, -3 + 5e-5 * k);
+        const double g = Gain(w, x, b, branch);
+        if (g > best) best = g, best_w = w;
+      }
+      const GainPeak peak = PeakGain(x, b, branch);
+      EXPECT_NEAR(peak.gain, best, best * 1e-6) << n << " " << rd_factor;
+      if (best > 1 + 1e-6) {
+        EXPECT_NEAR(peak.w, best_w, best_w * 2e-4) << n << " " << rd_factor;
+      }
+    }
+  }
+  // A negligible branch gives the undamped closed form.
+  const GainPeak exact = PeakGain(x, b);
+  const GainPeak faint = PeakGain(x, b, {1e6, 1e-12});
+  EXPECT_NEAR(faint.gain, exact.gain, exact.gain * 1e-9);
+}
+
+TEST(Ratings, LightLoadAndCapacitorVoltage) {
+  // Standard parts above L1: conduction stays continuous down to In_min, and
+  // there the lowest choke current is zero.
+  DesignOptions options;
+  options.series = ESeries::kE6;
+  const DesignRow row = EvaluateDesign({2, 100, 8, 12, 20, 2}, options);
+  const FilterRatings& r = row.ratings;
+  ASSERT_LT(r.In_min, 2);
+  const double ratio = r.In_min / 2;
+  const double x = row.design.omega * r.L / row.design.Rn,
+               b = row.design.omega * row.design.Rn * r.C;
+  const SteadyState at_lightest(MakeRectifierWaveform(2, 8.0 / 12), x * ratio, b / ratio);
+  EXPECT_NEAR(at_lightest.LowestCurrent().value, 0, 1e-9);
+  EXPECT_NEAR(r.R_bleeder, 12 / r.In_min, 1e-9);
+  EXPECT_NEAR(r.Eo_no_load, 12 * std::numbers::pi / 2, 1e-12);
+  EXPECT_GE(r.VC_max, r.Eo_no_load);
+  EXPECT_TRUE(r.continuous);
+  // The design itself sits on the edge: In_min is In.
+  const DesignRow design = EvaluateDesign({2, 100, 8, 12, 20, 2}, {});
+  EXPECT_DOUBLE_EQ(design.ratings.In_min, 2);
+}
+
+TEST(Ratings, StandardRatedVoltages) {
+  EXPECT_EQ(RatedVoltage(21.4), 25);
+  EXPECT_EQ(RatedVoltage(6.3), 6.3);
+  EXPECT_EQ(RatedVoltage(0.1), 6.3);
+  EXPECT_EQ(RatedVoltage(450.01), 500);
+  EXPECT_EQ(RatedVoltage(630), 630);
+  EXPECT_FALSE(RatedVoltage(630.5).has_value());
+}
+
+TEST(Ratings, WarningsNameWhatToCheck) {
+  const DesignRow high = EvaluateDesign({6, 300, 30.857, 540, 10, 20}, {});
+  const auto warnings = DesignWarnings(high);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].rfind("resonance peak of 34.5 dB at 90.45 Hz", 0), 0u) << warnings[0];
+  EXPECT_EQ(warnings[1].rfind("the capacitor sees 1.0", 0), 0u) << warnings[1];
+  DesignOptions relaxed;
+  relaxed.damping_target_dB = 40;
+  const DesignRow ripple = EvaluateDesign({2, 100, 24, 12, 20, 2}, relaxed);
+  const auto ripple_warnings = DesignWarnings(ripple);
+  ASSERT_EQ(ripple_warnings.size(), 1u);
+  EXPECT_EQ(ripple_warnings[0].rfind("Em1 is above Eo", 0), 0u);
+}
+
+TEST(Ratings, IdealRectifierFromTheMains) {
+  DesignInputs inputs{6, 0, 0, 540, 10, 20};
+  SetIdealRectifier(inputs, 50);
+  EXPECT_DOUBLE_EQ(At(inputs, Input::kFc), 300);
+  EXPECT_DOUBLE_EQ(At(inputs, Input::kEm1), 2 * 540.0 / 35);
+  DesignInputs half_wave{1, 0, 0, 10, 10, 1};
+  SetIdealRectifier(half_wave, 60);
+  EXPECT_DOUBLE_EQ(At(half_wave, Input::kFc), 60);
+  EXPECT_DOUBLE_EQ(At(half_wave, Input::kEm1), std::numbers::pi * 5);
+}
+
+}  // namespace
+}  // namespace quembrel::design
