@@ -17,7 +17,9 @@
 // A target that exists keeps its permission bits; a new one gets 0666 less
 // the umask, as any new file. A symbolic link stays a link: the file it
 // points to is replaced. The temporary file is named ".<name>.<random>" in
-// the same folder, since only a rename within one file system is atomic.
+// the same folder, since only a rename within one file system is atomic; so
+// a folder that takes no new files fails (EACCES, EROFS) even where the
+// target itself could be overwritten in place, which could leave it cut.
 #pragma once
 
 #include <optional>

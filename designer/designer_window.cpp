@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -231,21 +232,31 @@ QString DesignerWindow::CopyTable() const {
       cells.push_back({texts[static_cast<qsizetype>(i)].toStdString(),
                        texts[static_cast<qsizetype>(i)].toStdString()});
   }
+  const auto series = results_->Series();
+  std::optional<design::DesignRow> row;
+  QString reason = no_design_reason_;
+  if (design_) {
+    try {
+      row = design::EvaluateDesign(values_, {series});
+    } catch (const design::DesignError& e) {
+      reason = QString::fromStdString(e.what());
+    }
+  }
   std::string table;
-  if (!design_) {
+  if (!row) {
     design::TableWriter writer(design::TableFormat::kTsv, columns, separator, table);
     writer.Begin();
-    writer.ErrorRow(cells, no_design_reason_.toStdString());
+    writer.ErrorRow(cells, reason.toStdString());
     return QString::fromStdString(table);
   }
-  const auto series = results_->Series();
-  for (design::TableColumn& column : design::DesignColumns(series)) columns.push_back(column);
+  // What the window shows: the design's four and the parts' four, which
+  // lead the table; the ratings after them are for the exports.
+  std::vector<design::TableColumn> design_columns = design::DesignColumns(series);
+  const std::size_t shown = std::min<std::size_t>(series ? 8 : 4, design_columns.size());
+  columns.insert(columns.end(), design_columns.begin(), design_columns.begin() + shown);
   std::vector<design::TableCell> results;
-  design::DesignOptions options;
-  options.series = series;
-  design::DesignCells(design::EvaluateDesign(values_, options), series, separator, results,
-                      design::CellForms::kNumber);
-  cells.insert(cells.end(), results.begin(), results.end());
+  design::DesignCells(*row, series, separator, results, design::CellForms::kNumber);
+  cells.insert(cells.end(), results.begin(), results.begin() + shown);
   design::TableWriter writer(design::TableFormat::kTsv, columns, separator, table);
   writer.Begin();
   writer.Row(cells);

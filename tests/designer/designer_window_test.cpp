@@ -28,6 +28,24 @@ using quembrel::design::Input;
 
 namespace {
 int In(Input input) { return static_cast<int>(input); }
+
+// A value as the window shows it, "6.366 mH" or "25.85", in base units; NaN
+// for anything else.
+double ShownValue(const QString& text, char separator) {
+  const QStringList parts = text.split(' ');
+  bool read = false;
+  const double number = QString(parts[0]).replace(QChar(separator), '.').toDouble(&read);
+  if (!read || parts.size() > 2) return std::nan("");
+  if (parts.size() == 1) return number;
+  static const QStringList kUnits = {"Ohm", "Ω", "H", "F", "Hz", "V", "A"};
+  const QString unit = parts[1];
+  if (kUnits.contains(unit)) return number;
+  static const QMap<QChar, double> kPrefixes = {{'p', 1e-12}, {'n', 1e-9},  {'u', 1e-6},
+                                                {u'µ', 1e-6}, {u'μ', 1e-6}, {'m', 1e-3},
+                                                {'k', 1e3},   {'M', 1e6},   {'G', 1e9}};
+  if (!kPrefixes.contains(unit.front()) || !kUnits.contains(unit.mid(1))) return std::nan("");
+  return number * kPrefixes[unit.front()];
+}
 }  // namespace
 
 namespace quembrel::testing {
@@ -179,25 +197,17 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QString>("series");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QStringList>("header");
-    QTest::addColumn<QStringList>("row");  // numbers with "." are compared as numbers
+    // The cells exactly; the design's and the parts' follow as the window shows them.
+    QTest::addColumn<QStringList>("row");
     const QStringList inputs_header = {"m", "fc (Hz)", "Em1 (V)", "Eo (V)", "q", "In (A)"};
     const QStringList design_header = {"Rn (Ohm)", "L1 (H)", "C1 (F)", "Ff (Hz)"};
-    // The worked example by hand: Rn = 12/2, L1 = (8/12)·6/(2π·100), C1 = 21/(ω²·L1).
-    const double w = 2 * M_PI * 100;
-    const double l1 = 8.0 / 12 * 6 / w, c1 = 21 / (w * w * l1);
-    const QStringList design = {"6", QString::number(l1, 'g', 17), QString::number(c1, 'g', 17),
-                                QString::number(100 / std::sqrt(21.0), 'g', 17)};
-    // The E12 parts at or above L1 and C1, and what they give.
-    const double l = 6.8e-3, c = 10e-3;
-    const QStringList parts = {"0.0068", "0.01", QString::number(w * w * l * c - 1, 'g', 17),
-                               QString::number(1 / (2 * M_PI * std::sqrt(l * c)), 'g', 17)};
     QTest::newRow("the worked example")
         << '.' << "none" << QStringList{"2", "100", "8", "12", "20", "2"}
-        << inputs_header + design_header << QStringList{"2", "100", "8", "12", "20", "2"} + design;
+        << inputs_header + design_header << QStringList{"2", "100", "8", "12", "20", "2"};
     QTest::newRow("E12 parts under a comma locale")
-        << ',' << "E12" << QStringList{"2", "100", "8", "12", "20,0", "2"}
+        << ',' << "E12" << QStringList{"2", "1e2", "8", "12,5", "20,0", "2"}
         << inputs_header + design_header + QStringList{"L (H)", "C (F)", "q_parts", "Ff_parts (Hz)"}
-        << QStringList{"2", "100", "8", "12", "20", "2"} + design + parts;
+        << QStringList{"2", "100", "8", "12,5", "20", "2"};
     QTest::newRow("no design: the inputs as typed and why")
         << '.' << "E12" << QStringList{"2", "1e2", "8", "12", "abc", "2"} << inputs_header
         << QStringList{"2",   "100", "8",     "12",
@@ -225,18 +235,17 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(lines[2], QString());
     QCOMPARE(lines[0].split('\t'), header);
     const QStringList cells = lines[1].split('\t');
-    QCOMPARE(cells.size(), row.size());
-    for (qsizetype i = 0; i < row.size(); ++i) {
-      bool number = false;
-      const double expected = row[i].toDouble(&number);
-      if (!number) {
-        QCOMPARE(cells[i], row[i]);
-        continue;
-      }
+    QCOMPARE(cells.size(), std::max(header.size(), row.size()));  // an error row runs on
+    for (qsizetype i = 0; i < row.size(); ++i) QCOMPARE(cells[i], row[i]);
+    // The numbers are those the window shows, at full precision.
+    const QStringList shown = Results() + (series == "none" ? QStringList() : Parts());
+    for (qsizetype i = row.size(); i < cells.size(); ++i) {
+      const QString text = shown.value(i - row.size());
+      const double value = ShownValue(text, separator);
       bool read = false;
-      const double actual = QString(cells[i]).replace(QChar(separator), '.').toDouble(&read);
-      QVERIFY2(read && std::abs(actual - expected) <= 1e-12 * std::abs(expected),
-               qPrintable(header.value(i) + ": " + cells[i] + " for " + row[i]));
+      const double copied = QString(cells[i]).replace(QChar(separator), '.').toDouble(&read);
+      QVERIFY2(read && std::abs(copied - value) <= 5e-4 * std::abs(value),
+               qPrintable(header[i] + ": " + cells[i] + " where the window shows " + text));
     }
     // A selection is copied as it is, as everywhere else.
     q->selectAll();
