@@ -50,6 +50,13 @@ DesignerSettings LoadSettings(const QString& path) {
   const QString series = s.value(QStringLiteral("design/series")).toString();
   settings.series = design::ESeriesByName(series.toStdString());
 
+  settings.options.ideal_rectifier =
+      s.value(QStringLiteral("design/rectifier")).toString() == QLatin1String("ideal");
+  const QString mains = s.value(QStringLiteral("design/mains")).toString();
+  if (IsNumberText(mains)) settings.options.mains = mains;
+  const QString damping = s.value(QStringLiteral("design/damping_peak_dB")).toString();
+  if (IsNumberText(damping)) settings.options.damping_peak = damping;
+
   const auto input =
       design::InputByName(s.value(QStringLiteral("chart/input")).toString().toStdString());
   if (input && SweepControls::Chartable(*input)) settings.chart.input = *input;
@@ -78,6 +85,11 @@ bool SaveSettings(const QString& path, const DesignerSettings& settings) {
              settings.series
                  ? QString::fromStdString(std::string(design::ESeriesName(*settings.series)))
                  : QStringLiteral("none"));
+  s.setValue(QStringLiteral("design/rectifier"), settings.options.ideal_rectifier
+                                                     ? QStringLiteral("ideal")
+                                                     : QStringLiteral("given"));
+  s.setValue(QStringLiteral("design/mains"), settings.options.mains);
+  s.setValue(QStringLiteral("design/damping_peak_dB"), settings.options.damping_peak);
   s.setValue(QStringLiteral("chart/input"),
              QString::fromStdString(std::string(design::InputName(settings.chart.input))));
   s.setValue(QStringLiteral("chart/around_design"), settings.chart.around_design);
