@@ -85,9 +85,8 @@ bool SaveSettings(const QString& path, const DesignerSettings& settings) {
              settings.series
                  ? QString::fromStdString(std::string(design::ESeriesName(*settings.series)))
                  : QStringLiteral("none"));
-  s.setValue(QStringLiteral("design/rectifier"), settings.options.ideal_rectifier
-                                                     ? QStringLiteral("ideal")
-                                                     : QStringLiteral("given"));
+  s.setValue(QStringLiteral("design/rectifier"),
+             settings.options.ideal_rectifier ? QStringLiteral("ideal") : QStringLiteral("given"));
   s.setValue(QStringLiteral("design/mains"), settings.options.mains);
   s.setValue(QStringLiteral("design/damping_peak_dB"), settings.options.damping_peak);
   s.setValue(QStringLiteral("chart/input"),

@@ -1,5 +1,5 @@
-// What the designer remembers between runs: the six input texts, the
-// rectifier and damping options, the series and the chart's choices, and the window's geometry. Kept as an INI file in
+// What the designer remembers between runs: the six input texts, the series
+// and the chart's choices, and the window's geometry. Kept as an INI file in
 // the user's configuration folder ($XDG_CONFIG_HOME/quembrel/quembrel-design.conf).
 //
 // A missing or damaged file, or a value that does not fit its key, gives the
@@ -21,7 +21,7 @@ struct DesignerSettings {
   // The worked example of the manual, so a first start shows a design.
   QStringList inputs = {"2", "100", "8", "12", "20", "2"};
   std::optional<design::ESeries> series;
-  OptionsChoice options;
+  OptionsChoice options;  // the rectifier and the damping target
   SweepChoice chart;
   QByteArray geometry;
 };

@@ -154,9 +154,9 @@ QString DesignerWindow::ReadInputs(const std::optional<double>& mains_hz) {
     std::optional<QString> shown;
     if (ideal) {
       const double value = design::At(values_, input);
-      shown = std::isnan(value) ? QStringLiteral("\u2014")
-                                : QString::fromStdString(
-                                      design::ShortestText(value, DecimalSeparator()));
+      shown = std::isnan(value)
+                  ? QStringLiteral("\u2014")
+                  : QString::fromStdString(design::ShortestText(value, DecimalSeparator()));
     }
     inputs_->ShowDerived(input, shown);
   }

@@ -77,7 +77,7 @@ class DesignerWindow : public QMainWindow {
   std::optional<design::Design> design_;
   std::optional<design::DesignRow> row_;  // the design with its parts and ratings
   std::vector<design::TableCell> cells_;  // row_'s figures as shown
-  QString no_design_reason_;  // why design_ is empty
+  QString no_design_reason_;              // why design_ is empty
   std::optional<design::Sweep> sweep_;
 };
 

@@ -82,18 +82,19 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Rectifier and dampin
   grid->addWidget(rectifier_, 0, 1);
   grid->addWidget(mains_, 0, 2);
   grid->addWidget(new QLabel(QStringLiteral("Hz"), this), 0, 3);
-  grid->addWidget(mains_reason_, 1, 1, 1, 4);
+  grid->addWidget(mains_reason_, 0, 4);
 
   damping_ = NumberEdit(
       this, QStringLiteral("damping_peak"), tr("Damping peak target in decibels"),
       tr("The highest resonance peak of the filter's gain that needs no damping; above it a "
          "damping branch Rd\u2013Cd across C is proposed that brings the peak down to it"));
-  auto* damping_label = new QLabel(tr("&Damping peak target (dB)"), this);
+  auto* damping_label = new QLabel(tr("&Damping peak target"), this);
   damping_label->setBuddy(damping_);
   damping_reason_ = ReasonLabel(this, QStringLiteral("damping_peak_reason"));
-  grid->addWidget(damping_label, 2, 0, 1, 2);
-  grid->addWidget(damping_, 2, 2);
-  grid->addWidget(damping_reason_, 3, 1, 1, 4);
+  grid->addWidget(damping_label, 1, 0, 1, 2);
+  grid->addWidget(damping_, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("dB"), this), 1, 3);
+  grid->addWidget(damping_reason_, 1, 4);
   grid->setColumnStretch(4, 1);
 
   SetChoice({});

@@ -36,12 +36,17 @@ RatingsPanel::RatingsPanel(QWidget* parent) : QGroupBox(tr("Ratings and checks")
     const QString key = QString::fromStdString(row.key);
     const QString label = Sentence(design::ColumnLabel(column, std::nullopt));
     row.label = new QLabel(label, this);
-    row.label->setToolTip(key);
+    row.label->setToolTip(label);
     row.value = new QLabel(kNone, this);
+    // A long label or text ("above 630 V: no standard rating") is cut short
+    // in a narrow window rather than widening it; the tooltip has it whole.
+    row.label->setMinimumWidth(row.label->fontMetrics().averageCharWidth() * 16);
+    row.value->setMinimumWidth(
+        row.value->fontMetrics().horizontalAdvance(QStringLiteral("000.0 mOhm")));
     row.value->setObjectName(key);
     row.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row.value->setAccessibleName(label);
-    row.value->setToolTip(key + QStringLiteral(": ") + label);
+    row.value->setToolTip(label);
     const int r = static_cast<int>(i % per_column);
     const int c = static_cast<int>(i / per_column) * 3;
     grid->addWidget(row.label, r, c);
@@ -71,8 +76,11 @@ void RatingsPanel::ShowRow(const design::DesignRow& row,
                            const std::vector<design::TableCell>& cells) {
   has_design_ = true;
   const std::size_t first = kDesignFigures + (series ? kPartFigures : 0);
-  for (std::size_t i = 0; i < rows_.size(); ++i)
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
     rows_[i].value->setText(QString::fromStdString(cells.at(first + i).human));
+    rows_[i].value->setToolTip(rows_[i].label->text() + QStringLiteral(": ") +
+                               rows_[i].value->text());
+  }
   QStringList lines;
   for (const std::string& warning : design::DesignWarnings(row))
     lines << Sentence(warning) + QLatin1Char('.');
@@ -84,7 +92,10 @@ void RatingsPanel::ShowRow(const design::DesignRow& row,
 
 void RatingsPanel::ShowNone() {
   has_design_ = false;
-  for (Row& row : rows_) row.value->setText(kNone);
+  for (Row& row : rows_) {
+    row.value->setText(kNone);
+    row.value->setToolTip(row.label->text());
+  }
   warnings_->clear();
   warnings_->setToolTip(QString());
   warnings_->setAccessibleDescription(QString());

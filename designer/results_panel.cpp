@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-
 namespace quembrel::designer {
 namespace {
 

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "calc/decimal_separator.h"
+#include "design/si_design.h"
 #include "designer/chart_widget.h"
 #include "designer/results_panel.h"
 #include "designer/sweep_controls.h"
@@ -25,14 +26,24 @@ using quembrel::design::Input;
 namespace quembrel::testing {
 namespace {
 
-// The values of the worked example 2 100 8 12 20 2, worked out by hand; away
-// from fc = 100, L1 and C1 go as 1/fc and Ff as fc.
-constexpr double kL1 = 6.366197723675814e-3;
-constexpr double kC1 = 8.355634512324505e-3;
-constexpr double kFf = 21.821789023599237;
+// The design library's values for the worked example 2 100 8 12 20 2: these
+// tests are about how the designer charts and exports them. Away from
+// fc = 100, the normalised filter stays the same, so L1 and C1 go as 1/fc and
+// Ff as fc.
+design::Design DesignAt(double q) { return design::ComputeDesign({2, 100, 8, 12, q, 2}); }
+const design::Design kWorked = DesignAt(20);
+const double kL1 = kWorked.L1;
+const double kC1 = kWorked.C1;
+const double kFf = kWorked.Ff;
 double L1At(double fc) { return kL1 * 100 / fc; }
 double C1At(double fc) { return kC1 * 100 / fc; }
 double FfAt(double fc) { return kFf * fc / 100; }
+
+// The columns after the design's (and the parts') in every exported row.
+const QStringList kRatingHeader = {
+    "IL_peak (A)",  "IL_rms (A)",   "IL_power_on (A)",     "W_L (J)",        "IC_rms (A)",
+    "VC_max (V)",   "VC_rated (V)", "In_min (A)",          "Eo_no_load (V)", "R_bleeder (Ohm)",
+    "peak_dB (dB)", "f_peak (Hz)",  "gain_supply_dB (dB)", "Rd (Ohm)",       "Cd (F)"};
 
 QColor CurveColor(std::size_t curve) {
   const design::ChartColor c = design::CurveColor(curve);
@@ -184,14 +195,14 @@ class DesignerChartTest : public DesignerTest {
     QVERIFY(Window().Chart()->HasChart());
     QCOMPARE(scene.x.min, 1.0);
     QCOMPARE(scene.x.max, 100.0);
-    // Ff against q falls as 1/sqrt(q + 1); the mark sits at q = 20.
+    // Ff against q as the library gives it; the mark sits at q = 20.
     QCOMPARE(scene.markers.size(), std::size_t{3});
     QCOMPARE(scene.markers[2].center.x, scene.x.Map(20));
     const QImage image = Window().Chart()->grab().toImage();
     const double scale = image.devicePixelRatio();
     for (const double q : {2.0, 8.0, 50.0})
       QVERIFY(ColourAround(image, scene.x.Map(q) * scale,
-                           scene.panels[2].y.Map(100 / std::sqrt(q + 1)) * scale, CurveColor(2)));
+                           scene.panels[2].y.Map(DesignAt(q).Ff) * scale, CurveColor(2)));
   }
 
   void the_svg_and_png_exports_hold_the_chart_on_screen() {
@@ -245,10 +256,14 @@ class DesignerChartTest : public DesignerTest {
     QTest::addColumn<QString>("series");
     QTest::addColumn<QStringList>("header");
     QTest::newRow("no series") << '.' << "none"
-                               << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)", "C1 (F)", "Ff (Hz)"};
+                               << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)", "C1 (F)",
+                                              "Ff (Hz)"} +
+                                      kRatingHeader;
     QTest::newRow("E12, comma decimals")
-        << ',' << "E12" << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)",  "C1 (F)",       "Ff (Hz)",
-                                       "L (H)",   "C (F)",    "q_parts", "Ff_parts (Hz)"};
+        << ',' << "E12"
+        << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)",  "C1 (F)",       "Ff (Hz)",
+                       "L (H)",   "C (F)",    "q_parts", "Ff_parts (Hz)"} +
+               kRatingHeader;
   }
   void the_csv_export_parses_with_the_sweep_and_the_parts() {
     QFETCH(char, separator);
@@ -277,7 +292,7 @@ class DesignerChartTest : public DesignerTest {
       QVERIFY(std::abs(CsvNumber(row[2], separator) / L1At(fc) - 1) < 1e-12);
       QVERIFY(std::abs(CsvNumber(row[3], separator) / C1At(fc) - 1) < 1e-12);
       QVERIFY(std::abs(CsvNumber(row[4], separator) / FfAt(fc) - 1) < 1e-12);
-      if (header.size() > 5) {
+      if (header.size() > 5 + kRatingHeader.size()) {
         QVERIFY(CsvNumber(row[5], separator) >= CsvNumber(row[2], separator));
         QVERIFY(CsvNumber(row[6], separator) >= CsvNumber(row[3], separator));
       }
@@ -302,17 +317,19 @@ class DesignerChartTest : public DesignerTest {
     for (int r = 1; r < rows.size(); ++r) {
       const QJsonArray row = rows[r].toArray();
       const double q = CsvNumber(row[0], '.');
-      if (q > 0) {
-        QCOMPARE(row.size(), 5);
+      if (q > 1) {
+        QCOMPARE(row.size(), 5 + kRatingHeader.size());
         continue;
       }
       ++errors;
       QCOMPARE(row.size(), 3);
       QCOMPARE(row[1].toString(), QString("error"));
-      QCOMPARE(row[2].toString(), QString("q must be greater than 0"));
+      QCOMPARE(row[2].toString(), q > 0 ? QString("q must be greater than 1: a filter with q "
+                                                  "\u2264 1 does not smooth")
+                                        : QString("q must be greater than 0"));
     }
-    // -3 to 0 in steps of 0.05: 61 points, 0 itself among them.
-    QCOMPARE(errors, 61);
+    // -3 to 1 in steps of 0.05: 81 points, 0 and about 1 among them.
+    QVERIFY2(errors == 80 || errors == 81, qPrintable(QString::number(errors)));
   }
 };
 
