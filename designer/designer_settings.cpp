@@ -62,6 +62,7 @@ DesignerSettings LoadSettings(const QString& path) {
   if (input && SweepControls::Chartable(*input)) settings.chart.input = *input;
   if (const auto around = ReadBool(s, QStringLiteral("chart/around_design")))
     settings.chart.around_design = *around;
+  settings.chart.gain_view = s.value(QStringLiteral("chart/view")).toString() == "gain";
   if (const auto logarithmic = ReadBool(s, QStringLiteral("chart/logarithmic")))
     settings.chart.logarithmic = *logarithmic;
   const QString from = s.value(QStringLiteral("chart/from")).toString();
@@ -95,6 +96,8 @@ bool SaveSettings(const QString& path, const DesignerSettings& settings) {
   s.setValue(QStringLiteral("chart/from"), settings.chart.from);
   s.setValue(QStringLiteral("chart/to"), settings.chart.to);
   s.setValue(QStringLiteral("chart/logarithmic"), settings.chart.logarithmic);
+  s.setValue(QStringLiteral("chart/view"),
+             settings.chart.gain_view ? QStringLiteral("gain") : QStringLiteral("sweep"));
   s.setValue(QStringLiteral("window/geometry"), settings.geometry);
   s.sync();
   return s.status() == QSettings::NoError;

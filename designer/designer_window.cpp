@@ -21,6 +21,7 @@
 #include "designer/chart_widget.h"
 #include "designer/designer_settings.h"
 #include "designer/exports.h"
+#include "designer/gain_chart.h"
 #include "designer/inputs_panel.h"
 #include "designer/numbers_help.h"
 #include "designer/options_panel.h"
@@ -203,11 +204,16 @@ void DesignerWindow::UpdateChart() {
     return;
   }
   auto resolved = sweep_controls_->Resolve(values_);
+  // The sweep stays at hand for the CSV export whichever view is shown.
+  if (const auto* sweep = std::get_if<design::Sweep>(&resolved)) sweep_ = *sweep;
+  if (sweep_controls_->GainView()) {
+    chart_->SetData(GainChartData(*row_), GainChartGuides(*row_));
+    return;
+  }
   if (const QString* reason = std::get_if<QString>(&resolved)) {
     chart_->Clear(*reason);
     return;
   }
-  sweep_ = std::get<design::Sweep>(resolved);
   chart_->SetData(SweepChartData(values_, *sweep_, *design_));
 }
 
