@@ -12,9 +12,12 @@
 #include <QProcess>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "calc/decimal_separator.h"
+#include "design/design_table.h"
 #include "design/si_design.h"
 #include "designer/chart_widget.h"
 #include "designer/results_panel.h"
@@ -203,6 +206,70 @@ class DesignerChartTest : public DesignerTest {
     for (const double q : {2.0, 8.0, 50.0})
       QVERIFY(ColourAround(image, scene.x.Map(q) * scale,
                            scene.panels[2].y.Map(DesignAt(q).Ff) * scale, CurveColor(2)));
+  }
+
+  void the_gain_view_draws_the_filters_gain_with_and_without_damping() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    designer::SweepControls* controls = Window().Sweep();
+    controls->ViewBox()->setCurrentIndex(controls->ViewBox()->findText("Gain against frequency"));
+    QVERIFY(!controls->InputBox()->isEnabled());
+    designer::ChartWidget* chart = Window().Chart();
+    QVERIFY(chart->HasChart());
+    const design::ChartScene& scene = chart->Scene();
+    QCOMPARE(scene.panels.size(), std::size_t{2});
+    QVERIFY(scene.x.logarithmic);
+
+    // The gain of the L-section in SI units, written out here on its own:
+    // 1 / (1 + jwL (1/Rn + jwC + the damping branch)).
+    const design::DesignRow row = design::EvaluateDesign({2, 100, 8, 12, 20, 2}, {});
+    QVERIFY(row.ratings.damping.has_value());
+    const design::Damping& damping = *row.ratings.damping;
+    const auto gain_dB = [&row, &damping](double f, bool damped) {
+      const std::complex<double> jw(0, 2 * M_PI * f);
+      std::complex<double> y = 1 / row.design.Rn + jw * row.ratings.C;
+      if (damped) y += 1.0 / (damping.Rd + 1.0 / (jw * damping.Cd));
+      return 20 * std::log10(std::abs(1.0 / (1.0 + jw * row.ratings.L * y)));
+    };
+    // The range holds fc and the peak; the peaks are marked where they are.
+    QVERIFY(scene.x.min < row.ratings.f_peak && scene.x.max > 100);
+    QCOMPARE(scene.markers.size(), std::size_t{2});
+    for (std::size_t i = 0; i < 2; ++i) {
+      QVERIFY(std::abs(scene.markers[i].center.x - scene.x.Map(row.ratings.f_peak)) < 0.5);
+      QVERIFY(std::abs(scene.markers[i].center.y -
+                       scene.panels[i].y.Map(gain_dB(row.ratings.f_peak, i == 1))) < 0.5);
+    }
+    // About 16 dB at the peak without damping, the target's 6 dB with it.
+    QVERIFY(std::abs(gain_dB(row.ratings.f_peak, false) - row.ratings.peak_dB) < 0.01);
+    QVERIFY(gain_dB(row.ratings.f_peak, true) <= damping.peak_dB + 0.01);
+
+    const QImage image = chart->grab().toImage();
+    const double scale = image.devicePixelRatio();
+    for (std::size_t i = 0; i < 2; ++i)
+      for (const double f : {5.0, 15.0, 21.0, 30.0, 100.0, 300.0}) {
+        const double px = scene.x.Map(f), py = scene.panels[i].y.Map(gain_dB(f, i == 1));
+        QVERIFY2(
+            ColourAround(image, px * scale, py * scale, CurveColor(i)),
+            qPrintable(QString("curve %1 misses %2 Hz at %3, %4").arg(i).arg(f).arg(px).arg(py)));
+      }
+    // fc as a labelled line across both panels.
+    const double fc_x = scene.x.Map(100);
+    int fc_lines = 0;
+    for (const design::ChartLine& line : scene.grid)
+      // Drawn darker than the grid, which has a line of its own at 100 Hz.
+      if (line.from.x == fc_x && line.to.x == fc_x && line.color.r < 150) ++fc_lines;
+    QCOMPARE(fc_lines, 2);
+    QVERIFY(std::any_of(scene.texts.begin(), scene.texts.end(),
+                        [](const design::ChartText& t) { return t.text == "fc"; }));
+
+    // Without a damping branch, one panel; the view survives a restart.
+    TypeInputs({"1", "50", "1", "1", "1.5", "1"});
+    QCOMPARE(chart->Scene().panels.size(), std::size_t{1});
+    Restart();
+    QVERIFY(Window().Sweep()->GainView());
+    QCOMPARE(Window().Chart()->Scene().panels.size(), std::size_t{1});
+    // And back to the sweep.
+    Window().Sweep()->ViewBox()->setCurrentIndex(0);
+    QCOMPARE(Window().Chart()->Scene().panels.size(), std::size_t{3});
   }
 
   void the_svg_and_png_exports_hold_the_chart_on_screen() {
