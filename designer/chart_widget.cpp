@@ -7,13 +7,14 @@
 namespace quembrel::designer {
 
 ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
-  setAccessibleName(tr("Chart of L1, C1 and Ff"));
+  setAccessibleName(tr("Chart of the design"));
   // The scene fills every pixel itself.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ChartWidget::SetData(design::ChartData data) {
+void ChartWidget::SetData(design::ChartData data, std::vector<ChartGuide> guides) {
   data_ = std::move(data);
+  guides_ = std::move(guides);
   reason_.clear();
   Relayout();
 }
@@ -27,7 +28,10 @@ void ChartWidget::Clear(const QString& reason) {
 }
 
 design::ChartScene ChartWidget::SceneAt(double width, double height) const {
-  return data_ ? design::LayoutChart(*data_, width, height) : design::ChartScene{};
+  if (!data_) return {};
+  design::ChartScene scene = design::LayoutChart(*data_, width, height);
+  AddGuides(scene, guides_);
+  return scene;
 }
 
 void ChartWidget::Relayout() {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "design/chart.h"
+#include "designer/gain_chart.h"
 
 namespace quembrel::designer {
 
@@ -17,7 +18,8 @@ class ChartWidget : public QWidget {
  public:
   explicit ChartWidget(QWidget* parent = nullptr);
 
-  void SetData(design::ChartData data);
+  // guides are drawn over the laid-out chart, at every size.
+  void SetData(design::ChartData data, std::vector<ChartGuide> guides = {});
   // No chart; reason says why ("q must be greater than 0").
   void Clear(const QString& reason);
 
@@ -39,6 +41,7 @@ class ChartWidget : public QWidget {
   void Relayout();
 
   std::optional<design::ChartData> data_;
+  std::vector<ChartGuide> guides_;
   design::ChartScene scene_;
   QString reason_;
 };

@@ -92,6 +92,10 @@ QString IniText(const DesignerSettings& settings, char separator) {
   line("decimal_separator", Quoted(QString(QLatin1Char(separator))));
   line("series", Quoted(settings.series ? QString::fromLatin1(design::ESeriesName(*settings.series))
                                         : QStringLiteral("none")));
+  line("rectifier", Quoted(settings.options.ideal_rectifier ? QStringLiteral("ideal")
+                                                            : QStringLiteral("given")));
+  line("mains", Quoted(settings.options.mains));
+  line("damping_peak_dB", Quoted(settings.options.damping_peak));
   ini += QStringLiteral("\n[inputs]\n");
   for (std::size_t i = 0; i < design::kInputCount; ++i) {
     const std::string name(design::InputName(static_cast<design::Input>(i)));
@@ -103,6 +107,7 @@ QString IniText(const DesignerSettings& settings, char separator) {
   line("from", Quoted(settings.chart.from));
   line("to", Quoted(settings.chart.to));
   line("logarithmic", Bool(settings.chart.logarithmic));
+  line("view", Quoted(settings.chart.gain_view ? QStringLiteral("gain") : QStringLiteral("sweep")));
   ini += QStringLiteral("\n[files]\n");
   line("export_folder", Quoted(settings.export_folder));
   ini += QStringLiteral("\n[window]\n");
@@ -143,11 +148,19 @@ DesignerSettings LoadSettings(const QString& path) {
   const QString series = s.value(QStringLiteral("design/series")).toString();
   settings.series = design::ESeriesByName(series.toStdString());
 
+  settings.options.ideal_rectifier =
+      s.value(QStringLiteral("design/rectifier")).toString() == QLatin1String("ideal");
+  const QString mains = s.value(QStringLiteral("design/mains")).toString();
+  if (IsNumberText(mains)) settings.options.mains = mains;
+  const QString damping = s.value(QStringLiteral("design/damping_peak_dB")).toString();
+  if (IsNumberText(damping)) settings.options.damping_peak = damping;
+
   const auto input =
       design::InputByName(s.value(QStringLiteral("chart/input")).toString().toStdString());
   if (input && SweepControls::Chartable(*input)) settings.chart.input = *input;
   if (const auto around = ReadBool(s, QStringLiteral("chart/around_design")))
     settings.chart.around_design = *around;
+  settings.chart.gain_view = s.value(QStringLiteral("chart/view")).toString() == "gain";
   if (const auto logarithmic = ReadBool(s, QStringLiteral("chart/logarithmic")))
     settings.chart.logarithmic = *logarithmic;
   const auto from = FieldText(s.value(QStringLiteral("chart/from")));

@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "design/e_series.h"
+#include "designer/options_panel.h"
 #include "designer/sweep_controls.h"
 
 namespace quembrel::designer {
@@ -35,6 +36,7 @@ struct DesignerSettings {
   // The worked example of the manual, so a first start shows a design.
   QStringList inputs = {"2", "100", "8", "12", "20", "2"};
   std::optional<design::ESeries> series;
+  OptionsChoice options;  // the rectifier and the damping target
   SweepChoice chart;
   QString export_folder;  // empty: none used yet
   QByteArray geometry;

@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -23,11 +25,16 @@
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
 #include "design/design_table.h"
+#include "design/engineering_notation.h"
 #include "design/table_writer.h"
 #include "designer/chart_widget.h"
 #include "designer/designer_settings.h"
 #include "designer/exports.h"
+#include "designer/gain_chart.h"
 #include "designer/inputs_panel.h"
+#include "designer/numbers_help.h"
+#include "designer/options_panel.h"
+#include "designer/ratings_panel.h"
 #include "designer/results_panel.h"
 #include "designer/sweep_controls.h"
 #include "designer/sweep_table.h"
@@ -44,10 +51,16 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   auto* column = new QVBoxLayout(central);
   auto* top = new QHBoxLayout;
   inputs_ = new InputsPanel(central);
+  options_ = new OptionsPanel(central);
   results_ = new ResultsPanel(central);
-  top->addWidget(inputs_, 1);
+  auto* left = new QVBoxLayout;
+  left->addWidget(inputs_);
+  left->addWidget(options_);
+  top->addLayout(left, 1);
   top->addWidget(results_, 1);
   column->addLayout(top);
+  ratings_ = new RatingsPanel(central);
+  column->addWidget(ratings_);
 
   window_line_ = new QLabel(central);
   window_line_->setObjectName(QStringLiteral("window_line"));
@@ -77,9 +90,16 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   const DesignerSettings settings = LoadSettings(settings_path_);
   inputs_->SetTexts(settings.inputs);
   results_->SetSeries(settings.series);
+  options_->SetChoice(settings.options);
   sweep_controls_->SetChoice(settings.chart);
   export_folder_ = settings.export_folder;
-  if (settings.geometry.isEmpty() || !restoreGeometry(settings.geometry)) resize(900, 820);
+  if (settings.geometry.isEmpty() || !restoreGeometry(settings.geometry)) {
+    // The first size fits the screen's free area, whatever its size and scale.
+    QSize size(960, 980);
+    if (const QScreen* shown_on = screen())
+      size = size.boundedTo(shown_on->availableGeometry().size() * 0.92);
+    resize(size);
+  }
 
   // Saved soon after a change, so that a crash or a killed session loses
   // little; the pause keeps typing from writing the file at every key.
@@ -91,6 +111,7 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
 
   connect(inputs_, &InputsPanel::Changed, this, &DesignerWindow::Recompute);
   connect(results_, &ResultsPanel::SeriesChanged, this, &DesignerWindow::Recompute);
+  connect(options_, &OptionsPanel::Changed, this, &DesignerWindow::Recompute);
   connect(sweep_controls_, &SweepControls::Changed, this, &DesignerWindow::UpdateChart);
   connect(inputs_, &InputsPanel::Changed, this, schedule_save);
   connect(results_, &ResultsPanel::SeriesChanged, this, schedule_save);
@@ -144,18 +165,23 @@ void DesignerWindow::BuildMenus() {
   help->addAction(tr("&About Quembrel Designer"), this, &DesignerWindow::ShowAbout);
 }
 
-void DesignerWindow::Recompute() {
+QString DesignerWindow::ReadInputs(const std::optional<double>& mains_hz) {
   const auto texts = inputs_->Texts();
+  const bool ideal = options_->IdealRectifier();
   QString reason;
   for (std::size_t i = 0; i < design::kInputCount; ++i) {
     const auto input = static_cast<Input>(i);
     QString problem;
-    try {
-      values_[i] = static_cast<double>(StrToFloat(texts[i]));
-      if (const auto error = design::CheckInput(input, values_[i]))
-        problem = QString::fromStdString(error->what());
-    } catch (const Exception& e) {
-      problem = QString::fromStdString(e.Message());
+    if (ideal && (input == Input::kFc || input == Input::kEm1)) {
+      values_[i] = std::nan("");  // the rectifier gives it, below
+    } else {
+      try {
+        values_[i] = static_cast<double>(StrToFloat(texts[i]));
+        if (const auto error = design::CheckInput(input, values_[i]))
+          problem = QString::fromStdString(error->what());
+      } catch (const Exception& e) {
+        problem = QString::fromStdString(e.Message());
+      }
     }
     if (problem.isEmpty()) {
       inputs_->Unmark(input);
@@ -164,22 +190,50 @@ void DesignerWindow::Recompute() {
       if (reason.isEmpty()) reason = problem;
     }
   }
+  if (mains_hz) design::SetIdealRectifier(values_, *mains_hz);
+  for (const Input input : {Input::kFc, Input::kEm1}) {
+    std::optional<QString> shown;
+    if (ideal) {
+      const double value = design::At(values_, input);
+      shown = std::isnan(value)
+                  ? QStringLiteral("\u2014")
+                  : QString::fromStdString(design::ShortestText(value, DecimalSeparator()));
+    }
+    inputs_->ShowDerived(input, shown);
+  }
+  return reason;
+}
+
+void DesignerWindow::Recompute() {
+  const ResolvedOptions options = options_->Resolve();
+  QString reason = ReadInputs(options.mains_hz);
+  if (reason.isEmpty()) reason = options.reason;
   design_.reset();
+  row_.reset();
+  const auto series = results_->Series();
   if (reason.isEmpty()) {
     try {
-      design_ = design::ComputeDesign(values_);
+      row_ = design::EvaluateDesign(values_, {series, options.damping_peak_dB});
+      design_ = row_->design;
     } catch (const design::DesignError& e) {
       reason = QString::fromStdString(e.what());
     }
   }
   no_design_reason_ = reason;
-  if (design_)
-    results_->ShowDesign(*design_, DecimalSeparator());
-  else
+  if (row_) {
+    design::DesignCells(*row_, series, DecimalSeparator(), cells_);
+    results_->ShowCells(cells_);
+    ratings_->ShowRow(*row_, series, cells_);
+  } else {
     results_->ShowNone(reason);
+    ratings_->ShowNone();
+  }
 
-  window_line_->setText(QString::fromStdString(
-      WindowLine({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]})));
+  // The window takes the same six numbers the design does.
+  const QStringList shown = inputs_->ShownTexts();
+  std::array<std::string, design::kInputCount> t;
+  for (std::size_t i = 0; i < t.size(); ++i) t[i] = shown[static_cast<qsizetype>(i)].toStdString();
+  window_line_->setText(QString::fromStdString(WindowLine({t[0], t[1], t[2], t[3], t[4], t[5]})));
   UpdateChart();
 }
 
@@ -189,10 +243,13 @@ void DesignerWindow::UpdateChart() {
     chart_->Clear(no_design_reason_);
   } else {
     auto resolved = sweep_controls_->Resolve(values_);
-    if (const QString* reason = std::get_if<QString>(&resolved)) {
+    // The sweep stays at hand for the CSV export whichever view is shown.
+    if (const auto* sweep = std::get_if<design::Sweep>(&resolved)) sweep_ = *sweep;
+    if (sweep_controls_->GainView()) {
+      chart_->SetData(GainChartData(*row_), GainChartGuides(*row_));
+    } else if (const QString* reason = std::get_if<QString>(&resolved)) {
       chart_->Clear(*reason);
     } else {
-      sweep_ = std::get<design::Sweep>(resolved);
       chart_->SetData(SweepChartData(values_, *sweep_, *design_));
     }
   }
@@ -233,15 +290,8 @@ QString DesignerWindow::CopyTable() const {
                        texts[static_cast<qsizetype>(i)].toStdString()});
   }
   const auto series = results_->Series();
-  std::optional<design::DesignRow> row;
-  QString reason = no_design_reason_;
-  if (design_) {
-    try {
-      row = design::EvaluateDesign(values_, {series});
-    } catch (const design::DesignError& e) {
-      reason = QString::fromStdString(e.what());
-    }
-  }
+  const std::optional<design::DesignRow>& row = row_;
+  const QString& reason = no_design_reason_;
   std::string table;
   if (!row) {
     design::TableWriter writer(design::TableFormat::kTsv, columns, separator, table);
@@ -321,6 +371,7 @@ QString DesignerWindow::SaveNow() {
   DesignerSettings settings;
   settings.inputs = inputs_->TextList();
   settings.series = results_->Series();
+  settings.options = options_->Choice();
   settings.chart = sweep_controls_->Choice();
   settings.export_folder = export_folder_;
   settings.geometry = saveGeometry();
@@ -342,18 +393,7 @@ void DesignerWindow::closeEvent(QCloseEvent* event) {
 }
 
 void DesignerWindow::ShowNumbersHelp() {
-  QMessageBox::information(
-      this, tr("About the Numbers"),
-      tr("<p>The design follows the physics in SI units, with \u03c9 = 2\u03c0\u00b7fc:</p>"
-         "<p>Rn = Eo / In<br>L1 = (Em1 / Eo)\u00b7Rn / \u03c9<br>"
-         "C1 = (q + 1) / (\u03c9\u00b2\u00b7L1)<br>Ff = fc / \u221a(q + 1)</p>"
-         "<p>The line \u201cQuembrel window\u201d shows what the Quembrel window computes for "
-         "the same inputs, digit for digit. That window takes m\u00b7fc where the physics takes "
-         "2\u03c0\u00b7fc, and its C1 and Ff are in farads and hertz, not in the \u00b5F and kHz "
-         "of its labels. So its L1 and C1 are the design's times 2\u03c0/m, its Ff the design's "
-         "times m, and its Rn the same. For 2, 100, 8, 12, 20, 2: 20000 \u00b5H = 6.366 mH "
-         "\u00d7 \u03c0; 0.03 (0.02625 F) = 8.356 mF \u00d7 \u03c0; 43.64 = 21.82 Hz \u00d7 2.</p>"
-         "<p>Build from the design's numbers, or from the standard parts at or above them.</p>"));
+  QMessageBox::information(this, tr("About the Numbers"), NumbersHelpHtml());
 }
 
 void DesignerWindow::ShowAbout() {

@@ -1,5 +1,6 @@
-// The designer's main window: the six inputs, the design and its standard
-// parts, the defined window's numbers for the same inputs, and the sweep
+// The designer's main window: the six inputs and how the rectifier and
+// damping are asked for, the design with its standard parts, ratings and
+// warnings, the defined window's numbers for the same inputs, and the sweep
 // chart. Everything follows the inputs as they are typed; nothing but a
 // failed export ever opens a box. What the user typed or chose is saved
 // half a second after the last change, and again on close.
@@ -7,7 +8,9 @@
 
 #include <QMainWindow>
 #include <optional>
+#include <vector>
 
+#include "design/design_table.h"
 #include "design/si_design.h"
 #include "design/sweep.h"
 
@@ -20,6 +23,8 @@ namespace quembrel::designer {
 
 class ChartWidget;
 class InputsPanel;
+class OptionsPanel;
+class RatingsPanel;
 class ResultsPanel;
 class SweepControls;
 
@@ -32,7 +37,9 @@ class DesignerWindow : public QMainWindow {
   explicit DesignerWindow(const QString& settings_path, QWidget* parent = nullptr);
 
   InputsPanel* Inputs() const { return inputs_; }
+  OptionsPanel* Options() const { return options_; }
   ResultsPanel* Results() const { return results_; }
+  RatingsPanel* Ratings() const { return ratings_; }
   SweepControls* Sweep() const { return sweep_controls_; }
   ChartWidget* Chart() const { return chart_; }
   QString WindowLineText() const;
@@ -56,6 +63,9 @@ class DesignerWindow : public QMainWindow {
  private:
   void BuildMenus();
   void Recompute();
+  // Reads the six inputs into values_, marking those without meaning; returns
+  // the first reason, or an empty text.
+  QString ReadInputs(const std::optional<double>& mains_hz);
   void UpdateChart();
   void CopyResults();
   void UpdateExportActions();
@@ -73,14 +83,18 @@ class DesignerWindow : public QMainWindow {
   QAction* export_png_ = nullptr;
   QAction* export_csv_ = nullptr;
   InputsPanel* inputs_ = nullptr;
+  OptionsPanel* options_ = nullptr;
   ResultsPanel* results_ = nullptr;
+  RatingsPanel* ratings_ = nullptr;
   QLabel* window_line_ = nullptr;
   SweepControls* sweep_controls_ = nullptr;
   ChartWidget* chart_ = nullptr;
 
   design::DesignInputs values_{};
   std::optional<design::Design> design_;
-  QString no_design_reason_;  // why design_ is empty
+  std::optional<design::DesignRow> row_;  // the design with its parts and ratings
+  std::vector<design::TableCell> cells_;  // row_'s figures as shown
+  QString no_design_reason_;              // why design_ is empty
   std::optional<design::Sweep> sweep_;
 };
 

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace quembrel::designer {
@@ -20,8 +21,9 @@ struct InputText {
 
 // In the order of design::Input.
 const std::array<InputText, design::kInputCount> kTexts = {{
-    {"m", "phases", "m, number of phases",
-     "m: the number of phases of the rectifier, a whole number of at least 1"},
+    {"m", "pulses", "m, pulse count of the rectifier",
+     "m: the rectifier's pulse count, the ripple periods per mains period: 1 half-wave, 2 "
+     "single-phase full-wave, 3 three-phase star, 6 three-phase bridge, 12 twelve-pulse"},
     {"fc", "Hz", "fc, ripple frequency in hertz",
      "fc: the frequency of the ripple's fundamental, in hertz"},
     {"Em1", "V", "Em1, ripple amplitude in volts",
@@ -29,8 +31,11 @@ const std::array<InputText, design::kInputCount> kTexts = {{
     {"Eo", "V", "Eo, DC voltage in volts",
      "Eo: the direct voltage at the filter's input, in volts"},
     {"q", "", "q, smoothing factor",
-     "q: the smoothing factor, how many times the filter reduces the ripple"},
-    {"In", "A", "In, load current in amperes", "In: the load's direct current, in amperes"},
+     "q: the smoothing factor, how many times the filter reduces the ripple's fundamental; "
+     "greater than 1"},
+    {"In", "A", "In, load current in amperes",
+     "In: the load's direct current, in amperes: the lightest load the filter must smooth at, "
+     "since below it the choke's current stops flowing"},
 }};
 
 }  // namespace
@@ -65,6 +70,8 @@ InputsPanel::InputsPanel(QWidget* parent) : QGroupBox(tr("Inputs"), parent) {
     connect(r.edit, &QLineEdit::textChanged, this, &InputsPanel::Changed);
   }
   grid->setColumnStretch(3, 1);
+  // Extra height goes below the rows, so the fields stay where they are.
+  grid->setRowStretch(static_cast<int>(design::kInputCount), 1);
   // Tab order follows the input order.
   for (std::size_t i = 1; i < design::kInputCount; ++i)
     setTabOrder(rows_[i - 1].edit, rows_[i].edit);
@@ -76,12 +83,19 @@ QLineEdit* InputsPanel::Edit(Input input) const {
 
 std::array<std::string, design::kInputCount> InputsPanel::Texts() const {
   std::array<std::string, design::kInputCount> texts;
+  const QStringList list = TextList();
   for (std::size_t i = 0; i < design::kInputCount; ++i)
-    texts[i] = rows_[i].edit->text().toStdString();
+    texts[i] = list[static_cast<qsizetype>(i)].toStdString();
   return texts;
 }
 
 QStringList InputsPanel::TextList() const {
+  QStringList texts;
+  for (const Row& r : rows_) texts << r.typed.value_or(r.edit->text());
+  return texts;
+}
+
+QStringList InputsPanel::ShownTexts() const {
   QStringList texts;
   for (const Row& r : rows_) texts << r.edit->text();
   return texts;
@@ -89,8 +103,13 @@ QStringList InputsPanel::TextList() const {
 
 void InputsPanel::SetTexts(const QStringList& texts) {
   for (std::size_t i = 0; i < design::kInputCount && i < static_cast<std::size_t>(texts.size());
-       ++i)
-    rows_[i].edit->setText(texts[static_cast<qsizetype>(i)]);
+       ++i) {
+    Row& r = rows_[i];
+    if (r.typed)
+      r.typed = texts[static_cast<qsizetype>(i)];
+    else
+      r.edit->setText(texts[static_cast<qsizetype>(i)]);
+  }
 }
 
 void InputsPanel::Mark(Input input, const QString& reason) {
@@ -113,6 +132,25 @@ void InputsPanel::Unmark(Input input) {
 
 QString InputsPanel::Reason(Input input) const {
   return rows_[static_cast<std::size_t>(input)].reason->text();
+}
+
+void InputsPanel::ShowDerived(Input input, const std::optional<QString>& value) {
+  Row& r = rows_[static_cast<std::size_t>(input)];
+  // The shown value is not the user's typing: it changes nothing by itself.
+  const QSignalBlocker blocker(r.edit);
+  if (value) {
+    if (!r.typed) r.typed = r.edit->text();
+    r.edit->setText(*value);
+    r.edit->setEnabled(false);
+  } else if (r.typed) {
+    r.edit->setText(*r.typed);
+    r.typed.reset();
+    r.edit->setEnabled(true);
+  }
+}
+
+bool InputsPanel::IsDerived(Input input) const {
+  return rows_[static_cast<std::size_t>(input)].typed.has_value();
 }
 
 }  // namespace quembrel::designer

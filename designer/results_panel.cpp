@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "design/engineering_notation.h"
-
 namespace quembrel::designer {
 namespace {
 
@@ -16,9 +14,10 @@ constexpr std::array<const char*, 4> kResultWhat = {"Rn, load resistance", "L1, 
                                                     "Ff, resonance frequency of the filter"};
 constexpr std::array<const char*, 4> kResultTips = {
     "The load's resistance, Eo / In",
-    "The critical inductance: below it the choke's current stops flowing in every period",
-    "The least capacitance that, with L1, reduces the ripple by the factor q",
-    "The resonance frequency of L1 and C1, fc / sqrt(q + 1)"};
+    "The critical inductance with the capacitor in place: below it the choke's current stops "
+    "flowing in every period",
+    "The capacitance that, with L1 and the load, reduces the ripple by exactly the factor q",
+    "The resonance frequency of L1 and C1, 1 / (2\u03c0\u00b7\u221a(L1\u00b7C1))"};
 constexpr std::array<const char*, 4> kPartNames = {"L", "C", "q", "Ff"};
 constexpr std::array<const char*, 4> kPartWhat = {
     "L, standard inductance", "C, standard capacitance", "q, smoothing factor of the parts",
@@ -42,6 +41,9 @@ QLineEdit* ResultField(QWidget* parent, const char* name, const char* what, cons
 }
 
 QString FromStd(const std::string& s) { return QString::fromStdString(s); }
+
+// Where the design table puts the parts: after the design's four figures.
+constexpr std::size_t kFirstPartCell = 4;
 
 }  // namespace
 
@@ -85,43 +87,32 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Design"), parent) {
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   connect(series_, &QComboBox::currentIndexChanged, this, [this] {
-    ShowParts();
+    EnableParts();
     emit SeriesChanged();
   });
-  ShowParts();
+  EnableParts();
 }
 
-void ResultsPanel::ShowDesign(const design::Design& design, char decimal_separator) {
-  design_ = design;
-  separator_ = decimal_separator;
-  const std::array<double, 4> values = {design.Rn, design.L1, design.C1, design.Ff};
-  const std::array<const char*, 4> units = {"Ohm", "H", "F", "Hz"};
+void ResultsPanel::ShowCells(const std::vector<design::TableCell>& cells) {
+  has_design_ = true;
+  for (std::size_t i = 0; i < 4; ++i) results_[i]->setText(FromStd(cells.at(i).human));
+  const bool with_parts = Series().has_value();
   for (std::size_t i = 0; i < 4; ++i)
-    results_[i]->setText(FromStd(design::FormatEngineering(values[i], units[i], 4, separator_)));
+    parts_[i]->setText(with_parts ? FromStd(cells.at(kFirstPartCell + i).human) : QString());
   status_->clear();
-  ShowParts();
+  EnableParts();
 }
 
 void ResultsPanel::ShowNone(const QString& reason) {
-  design_.reset();
+  has_design_ = false;
   for (QLineEdit* field : results_) field->setText(kNone);
+  for (QLineEdit* field : parts_) field->setText(Series() ? kNone : QString());
   status_->setText(tr("No design: %1").arg(reason));
-  ShowParts();
+  EnableParts();
 }
 
-void ResultsPanel::ShowParts() {
-  const auto series = Series();
-  for (QLineEdit* field : parts_) field->setEnabled(series.has_value());
-  if (!series || !design_) {
-    for (QLineEdit* field : parts_) field->setText(series ? kNone : QString());
-    return;
-  }
-  const design::StandardParts parts = design::PickStandardParts(*design_, *series);
-  const int digits = design::SignificantDigits(*series);
-  parts_[0]->setText(FromStd(design::FormatEngineering(parts.L, "H", digits, separator_)));
-  parts_[1]->setText(FromStd(design::FormatEngineering(parts.C, "F", digits, separator_)));
-  parts_[2]->setText(FromStd(design::FormatSignificant(parts.q, 4, separator_)));
-  parts_[3]->setText(FromStd(design::FormatEngineering(parts.Ff, "Hz", 4, separator_)));
+void ResultsPanel::EnableParts() {
+  for (QLineEdit* field : parts_) field->setEnabled(Series().has_value());
 }
 
 std::optional<design::ESeries> ResultsPanel::Series() const {
@@ -134,22 +125,13 @@ void ResultsPanel::SetSeries(std::optional<design::ESeries> series) {
 }
 
 QString ResultsPanel::Result(std::size_t index) const {
-  return design_ ? results_[index]->text() : QString();
+  return has_design_ ? results_[index]->text() : QString();
 }
 
 QString ResultsPanel::Part(std::size_t index) const {
-  return design_ && Series() ? parts_[index]->text() : QString();
+  return has_design_ && Series() ? parts_[index]->text() : QString();
 }
 
 QString ResultsPanel::Status() const { return status_->text(); }
-
-QString ResultsPanel::AsText() const {
-  if (!design_) return status_->text() + QLatin1Char('\n');
-  QString text;
-  for (std::size_t i = 0; i < 4; ++i)
-    text += QString::fromUtf8(kResultNames[i]) + QStringLiteral(" = ") + results_[i]->text() +
-            QLatin1Char('\n');
-  return text;
-}
 
 }  // namespace quembrel::designer

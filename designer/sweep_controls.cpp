@@ -20,6 +20,16 @@ using design::Input;
 SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
+  view_ = new QComboBox(this);
+  view_->setObjectName(QStringLiteral("chart_view"));
+  view_->addItem(tr("L1, C1 and Ff"));
+  view_->addItem(tr("Gain against frequency"));
+  view_->setAccessibleName(tr("What the chart shows"));
+  view_->setToolTip(
+      tr("L1, C1 and Ff against one input, or the filter's gain from input to "
+         "output against frequency, without and with damping"));
+  auto* view_label = new QLabel(tr("&Chart"), this);
+  view_label->setBuddy(view_);
   input_ = new QComboBox(this);
   input_->setObjectName(QStringLiteral("chart_input"));
   for (std::size_t i = 0; i < design::kInputCount; ++i) {
@@ -30,7 +40,7 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
                       static_cast<int>(i));
   }
   input_->setAccessibleName(tr("Input on the chart's horizontal axis"));
-  auto* input_label = new QLabel(tr("&Chart against"), this);
+  auto* input_label = new QLabel(tr("a&gainst"), this);
   input_label->setBuddy(input_);
 
   around_ = new QCheckBox(tr("&Around the design (\u00f7 4 to \u00d7 4)"), this);
@@ -52,6 +62,8 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
   logarithmic_->setChecked(true);
   around_->setChecked(true);
 
+  row->addWidget(view_label);
+  row->addWidget(view_);
   row->addWidget(input_label);
   row->addWidget(input_);
   row->addWidget(around_);
@@ -62,6 +74,10 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
   row->addWidget(logarithmic_);
   row->addStretch(1);
 
+  connect(view_, &QComboBox::currentIndexChanged, this, [this] {
+    UpdateEditable();
+    emit Changed();
+  });
   connect(input_, &QComboBox::currentIndexChanged, this, &SweepControls::Changed);
   connect(around_, &QCheckBox::toggled, this, [this] {
     UpdateEditable();
@@ -77,11 +93,20 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
 void SweepControls::UpdateEditable() {
   from_->setReadOnly(around_->isChecked());
   to_->setReadOnly(around_->isChecked());
+  // The gain has its own axis: the sweep's choices wait for their view.
+  for (QWidget* w : std::initializer_list<QWidget*>{input_, around_, from_, to_, logarithmic_})
+    w->setEnabled(!GainView());
 }
 
+bool SweepControls::GainView() const { return view_->currentIndex() == 1; }
+
 SweepChoice SweepControls::Choice() const {
-  return {static_cast<Input>(input_->currentData().toInt()), around_->isChecked(), from_->text(),
-          to_->text(), logarithmic_->isChecked()};
+  return {static_cast<Input>(input_->currentData().toInt()),
+          around_->isChecked(),
+          from_->text(),
+          to_->text(),
+          logarithmic_->isChecked(),
+          GainView()};
 }
 
 void SweepControls::SetChoice(const SweepChoice& choice) {
@@ -91,6 +116,7 @@ void SweepControls::SetChoice(const SweepChoice& choice) {
   from_->setText(choice.from);
   to_->setText(choice.to);
   logarithmic_->setChecked(choice.logarithmic);
+  view_->setCurrentIndex(choice.gain_view ? 1 : 0);
   UpdateEditable();
 }
 

@@ -1,4 +1,5 @@
-// The chart's choices: the input to sweep and its range. By default the range
+// The chart's choices: what it shows (L1, C1 and Ff against an input, or the
+// filter's gain against frequency), the input to sweep and its range. By default the range
 // follows the design, from the input's value ÷ 4 to × 4 on a logarithmic
 // axis; unticking "around the design" lets the user type the bounds.
 #pragma once
@@ -21,6 +22,7 @@ struct SweepChoice {
   bool around_design = true;
   QString from, to;  // as typed; used when not around the design
   bool logarithmic = true;
+  bool gain_view = false;  // the filter's gain against frequency in place of the sweep
 };
 
 class SweepControls : public QWidget {
@@ -38,6 +40,8 @@ class SweepControls : public QWidget {
   // design, the bound fields show the range it picked.
   std::variant<design::Sweep, QString> Resolve(const design::DesignInputs& inputs);
 
+  bool GainView() const;
+  QComboBox* ViewBox() const { return view_; }
   QComboBox* InputBox() const { return input_; }
   QLineEdit* FromEdit() const { return from_; }
   QLineEdit* ToEdit() const { return to_; }
@@ -50,6 +54,7 @@ class SweepControls : public QWidget {
  private:
   void UpdateEditable();
 
+  QComboBox* view_ = nullptr;
   QComboBox* input_ = nullptr;
   QCheckBox* around_ = nullptr;
   QLineEdit* from_ = nullptr;

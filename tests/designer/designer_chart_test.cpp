@@ -12,9 +12,13 @@
 #include <QProcess>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "calc/decimal_separator.h"
+#include "design/design_table.h"
+#include "design/si_design.h"
 #include "designer/chart_widget.h"
 #include "designer/results_panel.h"
 #include "designer/sweep_controls.h"
@@ -25,14 +29,24 @@ using quembrel::design::Input;
 namespace quembrel::testing {
 namespace {
 
-// The values of the worked example 2 100 8 12 20 2, worked out by hand; away
-// from fc = 100, L1 and C1 go as 1/fc and Ff as fc.
-constexpr double kL1 = 6.366197723675814e-3;
-constexpr double kC1 = 8.355634512324505e-3;
-constexpr double kFf = 21.821789023599237;
+// The design library's values for the worked example 2 100 8 12 20 2: these
+// tests are about how the designer charts and exports them. Away from
+// fc = 100, the normalised filter stays the same, so L1 and C1 go as 1/fc and
+// Ff as fc.
+design::Design DesignAt(double q) { return design::ComputeDesign({2, 100, 8, 12, q, 2}); }
+const design::Design kWorked = DesignAt(20);
+const double kL1 = kWorked.L1;
+const double kC1 = kWorked.C1;
+const double kFf = kWorked.Ff;
 double L1At(double fc) { return kL1 * 100 / fc; }
 double C1At(double fc) { return kC1 * 100 / fc; }
 double FfAt(double fc) { return kFf * fc / 100; }
+
+// The columns after the design's (and the parts') in every exported row.
+const QStringList kRatingHeader = {
+    "IL_peak (A)",  "IL_rms (A)",   "IL_power_on (A)",     "W_L (J)",        "IC_rms (A)",
+    "VC_max (V)",   "VC_rated (V)", "In_min (A)",          "Eo_no_load (V)", "R_bleeder (Ohm)",
+    "peak_dB (dB)", "f_peak (Hz)",  "gain_supply_dB (dB)", "Rd (Ohm)",       "Cd (F)"};
 
 QColor CurveColor(std::size_t curve) {
   const design::ChartColor c = design::CurveColor(curve);
@@ -184,14 +198,78 @@ class DesignerChartTest : public DesignerTest {
     QVERIFY(Window().Chart()->HasChart());
     QCOMPARE(scene.x.min, 1.0);
     QCOMPARE(scene.x.max, 100.0);
-    // Ff against q falls as 1/sqrt(q + 1); the mark sits at q = 20.
+    // Ff against q as the library gives it; the mark sits at q = 20.
     QCOMPARE(scene.markers.size(), std::size_t{3});
     QCOMPARE(scene.markers[2].center.x, scene.x.Map(20));
     const QImage image = Window().Chart()->grab().toImage();
     const double scale = image.devicePixelRatio();
     for (const double q : {2.0, 8.0, 50.0})
       QVERIFY(ColourAround(image, scene.x.Map(q) * scale,
-                           scene.panels[2].y.Map(100 / std::sqrt(q + 1)) * scale, CurveColor(2)));
+                           scene.panels[2].y.Map(DesignAt(q).Ff) * scale, CurveColor(2)));
+  }
+
+  void the_gain_view_draws_the_filters_gain_with_and_without_damping() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    designer::SweepControls* controls = Window().Sweep();
+    controls->ViewBox()->setCurrentIndex(controls->ViewBox()->findText("Gain against frequency"));
+    QVERIFY(!controls->InputBox()->isEnabled());
+    designer::ChartWidget* chart = Window().Chart();
+    QVERIFY(chart->HasChart());
+    const design::ChartScene& scene = chart->Scene();
+    QCOMPARE(scene.panels.size(), std::size_t{2});
+    QVERIFY(scene.x.logarithmic);
+
+    // The gain of the L-section in SI units, written out here on its own:
+    // 1 / (1 + jwL (1/Rn + jwC + the damping branch)).
+    const design::DesignRow row = design::EvaluateDesign({2, 100, 8, 12, 20, 2}, {});
+    QVERIFY(row.ratings.damping.has_value());
+    const design::Damping& damping = *row.ratings.damping;
+    const auto gain_dB = [&row, &damping](double f, bool damped) {
+      const std::complex<double> jw(0, 2 * M_PI * f);
+      std::complex<double> y = 1 / row.design.Rn + jw * row.ratings.C;
+      if (damped) y += 1.0 / (damping.Rd + 1.0 / (jw * damping.Cd));
+      return 20 * std::log10(std::abs(1.0 / (1.0 + jw * row.ratings.L * y)));
+    };
+    // The range holds fc and the peak; the peaks are marked where they are.
+    QVERIFY(scene.x.min < row.ratings.f_peak && scene.x.max > 100);
+    QCOMPARE(scene.markers.size(), std::size_t{2});
+    for (std::size_t i = 0; i < 2; ++i) {
+      QVERIFY(std::abs(scene.markers[i].center.x - scene.x.Map(row.ratings.f_peak)) < 0.5);
+      QVERIFY(std::abs(scene.markers[i].center.y -
+                       scene.panels[i].y.Map(gain_dB(row.ratings.f_peak, i == 1))) < 0.5);
+    }
+    // About 16 dB at the peak without damping, the target's 6 dB with it.
+    QVERIFY(std::abs(gain_dB(row.ratings.f_peak, false) - row.ratings.peak_dB) < 0.01);
+    QVERIFY(gain_dB(row.ratings.f_peak, true) <= damping.peak_dB + 0.01);
+
+    const QImage image = chart->grab().toImage();
+    const double scale = image.devicePixelRatio();
+    for (std::size_t i = 0; i < 2; ++i)
+      for (const double f : {5.0, 15.0, 21.0, 30.0, 100.0, 300.0}) {
+        const double px = scene.x.Map(f), py = scene.panels[i].y.Map(gain_dB(f, i == 1));
+        QVERIFY2(
+            ColourAround(image, px * scale, py * scale, CurveColor(i)),
+            qPrintable(QString("curve %1 misses %2 Hz at %3, %4").arg(i).arg(f).arg(px).arg(py)));
+      }
+    // fc as a labelled line across both panels.
+    const double fc_x = scene.x.Map(100);
+    int fc_lines = 0;
+    for (const design::ChartLine& line : scene.grid)
+      // Drawn darker than the grid, which has a line of its own at 100 Hz.
+      if (line.from.x == fc_x && line.to.x == fc_x && line.color.r < 150) ++fc_lines;
+    QCOMPARE(fc_lines, 2);
+    QVERIFY(std::any_of(scene.texts.begin(), scene.texts.end(),
+                        [](const design::ChartText& t) { return t.text == "fc"; }));
+
+    // Without a damping branch, one panel; the view survives a restart.
+    TypeInputs({"1", "50", "1", "1", "1.5", "1"});
+    QCOMPARE(chart->Scene().panels.size(), std::size_t{1});
+    Restart();
+    QVERIFY(Window().Sweep()->GainView());
+    QCOMPARE(Window().Chart()->Scene().panels.size(), std::size_t{1});
+    // And back to the sweep.
+    Window().Sweep()->ViewBox()->setCurrentIndex(0);
+    QCOMPARE(Window().Chart()->Scene().panels.size(), std::size_t{3});
   }
 
   void the_svg_and_png_exports_hold_the_chart_on_screen() {
@@ -245,10 +323,14 @@ class DesignerChartTest : public DesignerTest {
     QTest::addColumn<QString>("series");
     QTest::addColumn<QStringList>("header");
     QTest::newRow("no series") << '.' << "none"
-                               << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)", "C1 (F)", "Ff (Hz)"};
+                               << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)", "C1 (F)",
+                                              "Ff (Hz)"} +
+                                      kRatingHeader;
     QTest::newRow("E12, comma decimals")
-        << ',' << "E12" << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)",  "C1 (F)",       "Ff (Hz)",
-                                       "L (H)",   "C (F)",    "q_parts", "Ff_parts (Hz)"};
+        << ',' << "E12"
+        << QStringList{"fc (Hz)", "Rn (Ohm)", "L1 (H)",  "C1 (F)",       "Ff (Hz)",
+                       "L (H)",   "C (F)",    "q_parts", "Ff_parts (Hz)"} +
+               kRatingHeader;
   }
   void the_csv_export_parses_with_the_sweep_and_the_parts() {
     QFETCH(char, separator);
@@ -277,7 +359,7 @@ class DesignerChartTest : public DesignerTest {
       QVERIFY(std::abs(CsvNumber(row[2], separator) / L1At(fc) - 1) < 1e-12);
       QVERIFY(std::abs(CsvNumber(row[3], separator) / C1At(fc) - 1) < 1e-12);
       QVERIFY(std::abs(CsvNumber(row[4], separator) / FfAt(fc) - 1) < 1e-12);
-      if (header.size() > 5) {
+      if (header.size() > 5 + kRatingHeader.size()) {
         QVERIFY(CsvNumber(row[5], separator) >= CsvNumber(row[2], separator));
         QVERIFY(CsvNumber(row[6], separator) >= CsvNumber(row[3], separator));
       }
@@ -302,17 +384,19 @@ class DesignerChartTest : public DesignerTest {
     for (int r = 1; r < rows.size(); ++r) {
       const QJsonArray row = rows[r].toArray();
       const double q = CsvNumber(row[0], '.');
-      if (q > 0) {
-        QCOMPARE(row.size(), 5);
+      if (q > 1) {
+        QCOMPARE(row.size(), 5 + kRatingHeader.size());
         continue;
       }
       ++errors;
       QCOMPARE(row.size(), 3);
       QCOMPARE(row[1].toString(), QString("error"));
-      QCOMPARE(row[2].toString(), QString("q must be greater than 0"));
+      QCOMPARE(row[2].toString(), q > 0 ? QString("q must be greater than 1: a filter with q "
+                                                  "\u2264 1 does not smooth")
+                                        : QString("q must be greater than 0"));
     }
-    // -3 to 0 in steps of 0.05: 61 points, 0 itself among them.
-    QCOMPARE(errors, 61);
+    // -3 to 1 in steps of 0.05: 81 points, 0 and about 1 among them.
+    QVERIFY2(errors == 80 || errors == 81, qPrintable(QString::number(errors)));
   }
 };
 

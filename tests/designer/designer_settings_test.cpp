@@ -7,10 +7,13 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTest>
+#include <algorithm>
 
 #include "calc/decimal_separator.h"
 #include "designer/chart_widget.h"
 #include "designer/inputs_panel.h"
+#include "designer/options_panel.h"
+#include "designer/ratings_panel.h"
 #include "designer/results_panel.h"
 #include "designer/sweep_controls.h"
 #include "designer_fixture.h"
@@ -41,13 +44,28 @@ class DesignerSettingsTest : public DesignerTest {
     QTest::keyClicks(sweep->FromEdit(), "0.5");
     QTest::keyClick(sweep->ToEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(sweep->ToEdit(), "40");
-    Window().resize(1000, 870);
+    designer::OptionsPanel* options = Window().Options();
+    options->RectifierBox()->setCurrentIndex(1);
+    QTest::keyClick(options->MainsEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(options->MainsEdit(), "60");
+    QTest::keyClick(options->DampingEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(options->DampingEdit(), "3");
+    Window().resize(1000, 990);
 
     Restart();
     QVERIFY2(SettingsFile().startsWith(ConfigHome() + "/"), qPrintable(SettingsFile()));
     QVERIFY(QFile::exists(SettingsFile()));
+    // The typed fc and Em1 are kept while the rectifier gives its own.
     QCOMPARE(Window().Inputs()->TextList(), (QStringList{"3", "150", "336", "375", "357", "21"}));
-    QCOMPARE(Results(), (QStringList{"17.86 Ohm", "16.98 mH", "23.74 mF", "7.928 Hz"}));
+    options = Window().Options();
+    QVERIFY(options->IdealRectifier());
+    QCOMPARE(options->MainsEdit()->text(), QString("60"));
+    QCOMPARE(options->DampingEdit()->text(), QString("3"));
+    QCOMPARE(Window().Inputs()->Edit(Input::kFc)->text(), QString("180"));
+    QCOMPARE(Window().Inputs()->Edit(Input::kEm1)->text(), QString("93.75"));
+    // As quembrel-calc --si --mains 60 --damping-peak 3 --series E24 3 - - 375 357 21.
+    QCOMPARE(Results(), (QStringList{"17.86 Ohm", "3.931 mH", "71.19 mF", "9.513 Hz"}));
+    QCOMPARE(Window().Ratings()->Figure("Rd"), QString("69.51 mOhm"));
     QCOMPARE(Window().Results()->SeriesBox()->currentText(), QString("E24"));
     sweep = Window().Sweep();
     QCOMPARE(sweep->InputBox()->currentText(), QString("In"));
@@ -57,7 +75,14 @@ class DesignerSettingsTest : public DesignerTest {
     QCOMPARE(sweep->ToEdit()->text(), QString("40"));
     QCOMPARE(Window().Chart()->Scene().x.min, 0.5);
     QCOMPARE(Window().Chart()->Scene().x.max, 40.0);
-    QCOMPARE(Window().size(), QSize(1000, 870));
+    QCOMPARE(Window().size(), QSize(1000, 990));
+
+    // And back to the given fc and Em1, which the next start keeps too.
+    options->RectifierBox()->setCurrentIndex(0);
+    Restart();
+    QVERIFY(!Window().Options()->IdealRectifier());
+    QCOMPARE(Window().Inputs()->Edit(Input::kFc)->text(), QString("150"));
+    QCOMPARE(Results(), (QStringList{"17.86 Ohm", "16.91 mH", "23.84 mF", "7.928 Hz"}));
   }
 
   void a_damaged_value_falls_back_alone_data() {
@@ -90,6 +115,7 @@ class DesignerSettingsTest : public DesignerTest {
     QTest::newRow("unknown series and an input that changes nothing")
         << QByteArray(
                "[inputs]\nm=3\nfc=150\nEm1=336\nEo=375\nq=357\nIn=21\n[design]\nseries=E13\n"
+               "mains=abc\ndamping_peak_dB=\n"
                "[chart]\ninput=m\naround_design=perhaps\nfrom=\nto=1e999999\n")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
         << "fc";
@@ -109,6 +135,16 @@ class DesignerSettingsTest : public DesignerTest {
     QCOMPARE(Window().Results()->SeriesBox()->currentText(), series);
     QCOMPARE(Window().Sweep()->InputBox()->currentText(), chart_input);
     QVERIFY(Window().Sweep()->AroundBox()->isChecked());
+    QVERIFY(!Window().Options()->IdealRectifier());
+    QCOMPARE(Window().Options()->MainsEdit()->text(), QString("50"));
+    QCOMPARE(Window().Options()->DampingEdit()->text(), QString("6"));
+    // A chart wherever the kept inputs make a design.
+    const bool all_numbers = std::all_of(inputs.begin(), inputs.end(), [](const QString& text) {
+      bool number = false;
+      text.toDouble(&number);
+      return number;
+    });
+    QCOMPARE(Window().Chart()->HasChart(), all_numbers);
     // The next close writes a good file over the damaged one.
     Restart();
     QCOMPARE(Window().Inputs()->TextList(), inputs);

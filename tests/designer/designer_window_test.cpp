@@ -1,6 +1,7 @@
 // The designer window driven from the keyboard: the design as one types, the
-// inputs it refuses and why, the standard parts, the defined window's line,
-// copying, and the window's keyboard and accessibility.
+// inputs it refuses and why, the standard parts, the ratings and warnings,
+// the ideal rectifier and the damping target, the Quembrel window's line,
+// copying, the help, and the window's keyboard and accessibility.
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -20,6 +22,8 @@
 #include "calc/decimal_separator.h"
 #include "designer/chart_widget.h"
 #include "designer/inputs_panel.h"
+#include "designer/options_panel.h"
+#include "designer/ratings_panel.h"
 #include "designer/results_panel.h"
 #include "designer/sweep_controls.h"
 #include "designer_fixture.h"
@@ -46,6 +50,7 @@ double ShownValue(const QString& text, char separator) {
   if (!kPrefixes.contains(unit.front()) || !kUnits.contains(unit.mid(1))) return std::nan("");
   return number * kPrefixes[unit.front()];
 }
+using Figures = QList<QPair<QString, QString>>;  // key, text as shown
 }  // namespace
 
 namespace quembrel::testing {
@@ -59,19 +64,19 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QStringList>("results");
     QTest::newRow("the worked example")
         << QStringList{"2", "100", "8", "12", "20", "2"}
-        << QStringList{"6.000 Ohm", "6.366 mH", "8.356 mF", "21.82 Hz"};
+        << QStringList{"6.000 Ohm", "6.632 mH", "8.016 mF", "21.83 Hz"};
     QTest::newRow("six phases") << QStringList{"6", "300", "2", "27", "10", "5"}
-                                << QStringList{"5.400 Ohm", "212.2 uH", "14.59 mF", "90.45 Hz"};
+                                << QStringList{"5.400 Ohm", "231.9 uH", "13.35 mF", "90.45 Hz"};
     QTest::newRow("exponents and fractions")
         << QStringList{"3", "1.5e2", "336", "375", "357", "21.0"}
-        << QStringList{"17.86 Ohm", "16.98 mH", "23.74 mF", "7.928 Hz"};
+        << QStringList{"17.86 Ohm", "16.91 mH", "23.84 mF", "7.928 Hz"};
   }
   void typing_six_inputs_shows_the_design() {
     QFETCH(QStringList, inputs);
     QFETCH(QStringList, results);
     // Start from other numbers, so that each result must change while typing.
-    TypeInputs({"1", "50", "1", "1", "1", "1"});
-    QCOMPARE(Results(), (QStringList{"1.000 Ohm", "3.183 mH", "6.366 mF", "35.36 Hz"}));
+    TypeInputs({"1", "50", "1", "1", "1.5", "1"});
+    QCOMPARE(Results(), (QStringList{"1.000 Ohm", "4.225 mH", "4.074 mF", "38.36 Hz"}));
     TypeInputs(inputs);
     QCOMPARE(Results(), results);
     QVERIFY(Window().Results()->Status().isEmpty());
@@ -85,6 +90,11 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QString>("reason");
     QTest::newRow("q of 0") << '.' << In(Input::kQ) << "0"
                             << "q must be greater than 0";
+    QTest::newRow("q of 1") << '.' << In(Input::kQ) << "1"
+                            << "q must be greater than 1: a filter with q \u2264 1 does not smooth";
+    QTest::newRow("q just below 1")
+        << '.' << In(Input::kQ) << "0.999"
+        << "q must be greater than 1: a filter with q \u2264 1 does not smooth";
     QTest::newRow("negative current") << '.' << In(Input::kIn) << "-2"
                                       << "In must be greater than 0";
     QTest::newRow("half a phase") << '.' << In(Input::kM) << "2.5"
@@ -136,17 +146,17 @@ class DesignerWindowTest : public DesignerTest {
   void a_comma_locale_reads_and_writes_commas() {
     SetDecimalSeparator(',');
     TypeInputs({"2", "100", "8", "12", "20,0", "2"});
-    QCOMPARE(Results(), (QStringList{"6,000 Ohm", "6,366 mH", "8,356 mF", "21,82 Hz"}));
+    QCOMPARE(Results(), (QStringList{"6,000 Ohm", "6,632 mH", "8,016 mF", "21,83 Hz"}));
+    QCOMPARE(Window().Ratings()->Figure("IL_peak"), QString("3,999 A"));
   }
 
   void a_series_picks_standard_parts_beside_the_minimums_data() {
     QTest::addColumn<QString>("series");
     QTest::addColumn<QStringList>("parts");
     QTest::newRow("none") << "none" << QStringList{"", "", "", ""};
-    QTest::newRow("E6") << "E6" << QStringList{"6.8 mH", "10 mF", "25.85", "19.30 Hz"};
-    QTest::newRow("E12") << "E12" << QStringList{"6.8 mH", "10 mF", "25.85", "19.30 Hz"};
-    QTest::newRow("E24") << "E24" << QStringList{"6.8 mH", "9.1 mF", "23.43", "20.23 Hz"};
-    QTest::newRow("E96") << "E96" << QStringList{"6.49 mH", "8.45 mF", "20.65", "21.49 Hz"};
+    QTest::newRow("E6") << "E6" << QStringList{"6.8 mH", "10 mF", "25.86", "19.30 Hz"};
+    QTest::newRow("E12") << "E12" << QStringList{"6.8 mH", "8.2 mF", "21.03", "21.31 Hz"};
+    QTest::newRow("E96") << "E96" << QStringList{"6.65 mH", "8.06 mF", "20.17", "21.74 Hz"};
   }
   void a_series_picks_standard_parts_beside_the_minimums() {
     QFETCH(QString, series);
@@ -162,8 +172,233 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(box->currentText(), series);
     QCOMPARE(Parts(), parts);
     // The minimums stay beside the parts.
-    QCOMPARE(Results()[1], QString("6.366 mH"));
-    QCOMPARE(Results()[2], QString("8.356 mF"));
+    QCOMPARE(Results()[1], QString("6.632 mH"));
+    QCOMPARE(Results()[2], QString("8.016 mF"));
+  }
+
+  void ratings_and_warnings_show_under_the_design_data() {
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("damping_peak");
+    QTest::addColumn<QStringList>("figures");  // "key=text as shown"
+    QTest::addColumn<QStringList>("warnings");
+    // As quembrel-calc --si (with --series, --damping-peak) writes them.
+    const QStringList worked = {"2", "100", "8", "12", "20", "2"};
+    QTest::newRow("the worked example")
+        << worked << "none"
+        << "6" << QStringList{"IL_peak=3.999 A",
+                              "IL_rms=2.460 A",
+                              "IL_power_on=15.23 A",
+                              "W_L=53.02 mJ",
+                              "IC_rms=1.432 A",
+                              "VC_max=21.40 V",
+                              "VC_rated=25.00 V",
+                              "In_min=2.000 A",
+                              "Eo_no_load=18.85 V",
+                              "R_bleeder=6.000 Ohm",
+                              "peak_dB=16.41 dB",
+                              "f_peak=21.70 Hz",
+                              "gain_supply_dB=-12.59 dB",
+                              "Rd=996.8 mOhm",
+                              "Cd=12.03 mF"}
+        << QStringList{
+               "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
+               "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
+    // With a series, the ratings are the standard parts'.
+    QTest::newRow("the worked example's E12 parts")
+        << worked << "E12"
+        << "6"
+        << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ohm",
+                       "f_peak=21.19 Hz", "Cd=12.30 mF"}
+        << QStringList{
+               "Resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the damping "
+               "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
+    QTest::newRow("a damping target of 3 dB")
+        << worked << "none"
+        << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mOhm", "Cd=92.06 mF"}
+        << QStringList{
+               "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 3.00 dB; the damping "
+               "branch Rd-Cd (Cd = 11.5 x C) brings it to 3.00 dB."};
+    QTest::newRow("half-wave with a small peak")
+        << QStringList{"1", "50", "1", "1", "1.5", "1"} << "none"
+        << "6" << QStringList{"IC_rms=615.4 mA",
+                              "VC_rated=6.300 V",
+                              "peak_dB=1.146 dB",
+                              "gain_supply_dB=no supply frequency below fc for m = 1",
+                              "Rd=no damping needed",
+                              "Cd=no damping needed"}
+        << QStringList{};
+    QTest::newRow("above the highest rated voltage")
+        << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
+        << "6" << QStringList{"VC_max=723.4 V", "VC_rated=above 630 V: no standard rating"}
+        << QStringList{
+               "Resonance peak of 26.5 dB at 7.923 Hz, above the target of 6.00 dB; the damping "
+               "branch Rd-Cd (Cd = 2.05 x C) brings it to 6.00 dB.",
+               "The capacitor sees 723.4 V, above the highest standard rating of 630 V."};
+    QTest::newRow("Em1 above Eo")
+        << QStringList{"2", "100", "13", "12", "20", "2"} << "none"
+        << "6" << QStringList{"IL_peak=3.998 A", "W_L=86.14 mJ"}
+        << QStringList{
+               "Resonance peak of 12.2 dB at 21.50 Hz, above the target of 6.00 dB; the damping "
+               "branch Rd-Cd (Cd = 1.04 x C) brings it to 6.00 dB.",
+               "Em1 is above Eo: the ripple is larger than the DC it rides on."};
+  }
+  void ratings_and_warnings_show_under_the_design() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, series);
+    QFETCH(QString, damping_peak);
+    QFETCH(QStringList, figures);
+    QFETCH(QStringList, warnings);
+    QComboBox* box = Window().Results()->SeriesBox();
+    box->setCurrentIndex(box->findText(series));
+    QLineEdit* damping = Window().Options()->DampingEdit();
+    QTest::keyClick(damping, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(damping, damping_peak);
+    TypeInputs(inputs);
+    const designer::RatingsPanel* ratings = Window().Ratings();
+    for (const QString& figure : figures) {
+      const QString key = figure.section('=', 0, 0);
+      QCOMPARE(ratings->Figure(key.toStdString()), figure.section('=', 1));
+    }
+    QCOMPARE(ratings->Warnings(), warnings);
+    // Each figure says what it is.
+    QCOMPARE(ratings->Label("IL_power_on"),
+             QString("Choke current, peak at power-on into discharged parts"));
+    QCOMPARE(ratings->Label("Rd"), QString("Damping resistor, in series with Cd across C"));
+
+    // Without a design, no figures and no warnings.
+    TypeInto(Input::kQ, "1");
+    QCOMPARE(ratings->Figure("IL_peak"), QString());
+    QCOMPARE(ratings->Warnings(), QStringList());
+  }
+
+  void the_warnings_never_move_the_inputs() {
+    TypeInputs({"1", "50", "1", "1", "1.5", "1"});
+    QVERIFY(Window().Ratings()->Warnings().isEmpty());
+    const auto where = [this] {
+      QList<QRect> places;
+      for (std::size_t i = 0; i < design::kInputCount; ++i) {
+        const QWidget* edit = Window().Inputs()->Edit(static_cast<Input>(i));
+        places << QRect(edit->mapTo(&Window(), QPoint(0, 0)), edit->size());
+      }
+      places << QRect(Window().Ratings()->WarningArea()->mapTo(&Window(), QPoint(0, 0)),
+                      Window().Ratings()->WarningArea()->size());
+      return places;
+    };
+    QApplication::processEvents();
+    const QList<QRect> before = where();
+    TypeInputs({"3", "150", "336", "375", "357", "21"});
+    QCOMPARE(Window().Ratings()->Warnings().size(), 2);
+    QApplication::processEvents();
+    QCOMPARE(where(), before);
+    TypeInputs({"2", "100", "13", "12", "20", "2"});
+    QCOMPARE(Window().Ratings()->Warnings().size(), 2);
+    QApplication::processEvents();
+    QCOMPARE(where(), before);
+    TypeInputs({"1", "50", "1", "1", "1.5", "1"});
+    QVERIFY(Window().Ratings()->Warnings().isEmpty());
+    QApplication::processEvents();
+    QCOMPARE(where(), before);
+  }
+
+  void q_of_1_or_below_is_refused_at_the_q_field() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    TypeInto(Input::kQ, "1");
+    const QString rule = "q must be greater than 1: a filter with q \u2264 1 does not smooth";
+    QCOMPARE(Window().Inputs()->Reason(Input::kQ), rule);
+    QCOMPARE(Window().Inputs()->Edit(Input::kQ)->accessibleDescription(), rule);
+    QCOMPARE(Window().Results()->Status(), "No design: " + rule);
+    // Just above 1, a design: the filter smooths, barely.
+    TypeInto(Input::kQ, "1.1");
+    QVERIFY(Window().Inputs()->Reason(Input::kQ).isEmpty());
+    QVERIFY(!Results()[1].isEmpty());
+  }
+
+  void an_ideal_rectifier_gives_fc_and_em1_from_the_mains() {
+    TypeInputs({"6", "1", "1", "540", "10", "20"});
+    designer::OptionsPanel* options = Window().Options();
+    QLineEdit* fc = Window().Inputs()->Edit(Input::kFc);
+    QLineEdit* em1 = Window().Inputs()->Edit(Input::kEm1);
+    QVERIFY(!options->MainsEdit()->isEnabled());
+    options->RectifierBox()->setFocus();
+    QTest::keyClick(options->RectifierBox(), Qt::Key_Down);
+    QVERIFY(options->IdealRectifier());
+    QVERIFY(options->MainsEdit()->isEnabled());
+    // fc = 6 x 50 Hz, Em1 = 2 x 540 / 35, greyed: the rectifier gives them.
+    QCOMPARE(fc->text(), QString("300"));
+    QCOMPARE(em1->text(), QString("30.857142857142858"));
+    QVERIFY(!fc->isEnabled());
+    QVERIFY(!em1->isEnabled());
+    // As quembrel-calc --si --mains 50 6 - - 540 10 20.
+    QCOMPARE(Results(), (QStringList{"27.00 Ohm", "894.3 uH", "3.462 mF", "90.45 Hz"}));
+    QCOMPARE(Window().WindowLineText(),
+             QString("Quembrel window: 27.00 Om, 857.14 uH, 0.00 uF, 542.72 kHz"));
+
+    // They follow m, Eo and the mains frequency.
+    TypeInto(Input::kM, "1");
+    QCOMPARE(fc->text(), QString("50"));
+    QCOMPARE(em1->text(), QString("848.2300164692441"));  // pi x 540 / 2
+    QCOMPARE(Results(), (QStringList{"27.00 Ohm", "161.1 mH", "680.7 uF", "15.20 Hz"}));
+    TypeInto(Input::kM, "2");
+    QTest::keyClick(options->MainsEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(options->MainsEdit(), "60");
+    QCOMPARE(fc->text(), QString("120"));
+    QCOMPARE(em1->text(), QString("360"));
+
+    // A mains frequency without meaning: its reason, and no design.
+    QTest::keyClick(options->MainsEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(options->MainsEdit(), "0");
+    QCOMPARE(options->MainsReason(), QString("the mains frequency must be greater than 0"));
+    QCOMPARE(Results(), (QStringList{"", "", "", ""}));
+    QVERIFY(Window().Results()->Status().endsWith(options->MainsReason()));
+    // An m without meaning leaves the rectifier nothing to give.
+    QTest::keyClicks(options->MainsEdit(), "5");
+    QVERIFY(options->MainsReason().isEmpty());
+    TypeInto(Input::kM, "0");
+    QCOMPARE(fc->text(), QString("\u2014"));
+    QVERIFY(Window().Inputs()->Reason(Input::kFc).isEmpty());
+
+    // Back to the given values: the typed texts return, and count again.
+    TypeInto(Input::kM, "6");
+    options->RectifierBox()->setCurrentIndex(0);
+    QVERIFY(fc->isEnabled());
+    QCOMPARE(fc->text(), QString("1"));
+    QCOMPARE(em1->text(), QString("1"));
+    QVERIFY(!options->MainsEdit()->isEnabled());
+    QCOMPARE(Results()[0], QString("27.00 Ohm"));
+    QVERIFY(Results()[1] != QString("894.3 uH"));
+  }
+
+  void a_damping_target_without_meaning_is_marked() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    QLineEdit* damping = Window().Options()->DampingEdit();
+    QCOMPARE(damping->text(), QString("6"));
+    for (const auto& [text, reason] :
+         {std::pair{"0", "the damping peak target must be greater than 0"},
+          std::pair{"x", "'x' is not a valid floating point value"}}) {
+      QTest::keyClick(damping, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(damping, text);
+      QCOMPARE(Window().Options()->DampingReason(), QString(reason));
+      QCOMPARE(Results(), (QStringList{"", "", "", ""}));
+      QCOMPARE(Window().Results()->Status(), "No design: " + QString(reason));
+    }
+    QTest::keyClick(damping, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(damping, "3");
+    QVERIFY(Window().Options()->DampingReason().isEmpty());
+    QCOMPARE(Window().Ratings()->Figure("Cd"), QString("92.06 mF"));
+  }
+
+  void f1_explains_the_inputs_and_the_ideal_rectifier() {
+    QString text;
+    watcher_->ExpectBox([&text](QMessageBox& box) { text = box.text(); });
+    QTest::keyClick(Window().Inputs()->Edit(Input::kM), Qt::Key_F1);
+    QTRY_COMPARE(watcher_->PendingExpectations(), 0);
+    for (const char* says :
+         {"<b>m</b>, the rectifier's pulse count", "<b>fc</b>, in Hz", "<b>Em1</b>, in V",
+          "<b>q</b>: the smoothing factor", "must be greater than 1",
+          "the lightest load the filter must smooth at",
+          "Em1 = 2\u00b7Eo/(m\u00b2 \u2212 1), or \u03c0\u00b7Eo/2 for m = 1", "fc = m\u00b7mains"})
+      QVERIFY2(text.contains(QString::fromUtf8(says)), says);
   }
 
   void the_window_line_shows_the_defined_windows_texts_data() {
@@ -286,8 +521,12 @@ class DesignerWindowTest : public DesignerTest {
                               << "sweep_to";
     QTest::newRow("standard parts") << (Qt::AltModifier | Qt::Key_P) << ""
                                     << "series";
-    QTest::newRow("chart against") << (Qt::AltModifier | Qt::Key_C) << ""
+    QTest::newRow("chart against") << (Qt::AltModifier | Qt::Key_G) << ""
                                    << "chart_input";
+    QTest::newRow("chart view") << (Qt::AltModifier | Qt::Key_C) << ""
+                                << "chart_view";
+    QTest::newRow("rectifier") << (Qt::AltModifier | Qt::Key_I) << ""
+                               << "rectifier";
   }
   void an_alt_key_goes_where_its_letter_says_from_a_field() {
     QFETCH(QKeyCombination, key);

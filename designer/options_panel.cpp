@@ -1,0 +1,141 @@
+#include "designer/options_panel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+#include <variant>
+
+#include "calc/exceptions.h"
+#include "calc/str_to_float.h"
+
+namespace quembrel::designer {
+namespace {
+
+QLineEdit* NumberEdit(QWidget* parent, const QString& name, const QString& what,
+                      const QString& tip) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setAccessibleName(what);
+  edit->setToolTip(tip);
+  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 8);
+  return edit;
+}
+
+QLabel* ReasonLabel(QWidget* parent, const QString& name) {
+  auto* reason = new QLabel(parent);
+  reason->setObjectName(name);
+  reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  QPalette red = reason->palette();
+  red.setColor(QPalette::WindowText, QColor(190, 20, 20));
+  reason->setPalette(red);
+  return reason;
+}
+
+// A finite number above 0, or why the text is not one. The rule's wording
+// follows the inputs' ("fc must be greater than 0").
+std::variant<double, QString> PositiveNumber(const QString& text, const QString& name) {
+  double value = 0;
+  try {
+    value = static_cast<double>(StrToFloat(text.toStdString()));
+  } catch (const Exception& e) {
+    return QString::fromStdString(e.Message());
+  }
+  if (!std::isfinite(value)) return QObject::tr("%1 must be a finite number").arg(name);
+  if (!(value > 0)) return QObject::tr("%1 must be greater than 0").arg(name);
+  return value;
+}
+
+// Shows the reason beside its field; returns the number, or none.
+std::optional<double> ReadInto(QLineEdit* edit, QLabel* reason, const QString& name) {
+  const auto read = PositiveNumber(edit->text(), name);
+  if (const double* value = std::get_if<double>(&read)) {
+    reason->clear();
+    edit->setAccessibleDescription(QString());
+    return *value;
+  }
+  reason->setText(std::get<QString>(read));
+  edit->setAccessibleDescription(reason->text());
+  return std::nullopt;
+}
+
+}  // namespace
+
+OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Rectifier and damping"), parent) {
+  auto* grid = new QGridLayout(this);
+  rectifier_ = new QComboBox(this);
+  rectifier_->setObjectName(QStringLiteral("rectifier"));
+  rectifier_->addItem(tr("Given fc and Em1"));
+  rectifier_->addItem(tr("Ideal rectifier on mains of"));
+  rectifier_->setAccessibleName(tr("Rectifier"));
+  rectifier_->setToolTip(
+      tr("Given fc and Em1: the ripple of the rectifier at hand, as typed.\n"
+         "Ideal rectifier: an ideal m-pulse rectifier on the mains frequency gives "
+         "fc = m\u00b7mains and Em1 = 2\u00b7Eo/(m\u00b2 \u2212 1) (\u03c0\u00b7Eo/2 for m = 1)."));
+  auto* rectifier_label = new QLabel(tr("Rect&ifier"), this);
+  rectifier_label->setBuddy(rectifier_);
+  mains_ = NumberEdit(this, QStringLiteral("mains"), tr("Mains frequency in hertz"),
+                      tr("The frequency of the supply the rectifier runs on, in hertz"));
+  mains_reason_ = ReasonLabel(this, QStringLiteral("mains_reason"));
+  grid->addWidget(rectifier_label, 0, 0);
+  grid->addWidget(rectifier_, 0, 1);
+  grid->addWidget(mains_, 0, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Hz"), this), 0, 3);
+  grid->addWidget(mains_reason_, 0, 4);
+
+  damping_ = NumberEdit(
+      this, QStringLiteral("damping_peak"), tr("Damping peak target in decibels"),
+      tr("The highest resonance peak of the filter's gain that needs no damping; above it a "
+         "damping branch Rd\u2013Cd across C is proposed that brings the peak down to it"));
+  auto* damping_label = new QLabel(tr("&Damping peak target"), this);
+  damping_label->setBuddy(damping_);
+  damping_reason_ = ReasonLabel(this, QStringLiteral("damping_peak_reason"));
+  grid->addWidget(damping_label, 1, 0, 1, 2);
+  grid->addWidget(damping_, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("dB"), this), 1, 3);
+  grid->addWidget(damping_reason_, 1, 4);
+  grid->setColumnStretch(4, 1);
+
+  SetChoice({});
+  connect(rectifier_, &QComboBox::currentIndexChanged, this, [this] {
+    mains_->setEnabled(IdealRectifier());
+    emit Changed();
+  });
+  connect(mains_, &QLineEdit::textChanged, this, &OptionsPanel::Changed);
+  connect(damping_, &QLineEdit::textChanged, this, &OptionsPanel::Changed);
+}
+
+OptionsChoice OptionsPanel::Choice() const {
+  return {IdealRectifier(), mains_->text(), damping_->text()};
+}
+
+void OptionsPanel::SetChoice(const OptionsChoice& choice) {
+  rectifier_->setCurrentIndex(choice.ideal_rectifier ? 1 : 0);
+  mains_->setText(choice.mains);
+  mains_->setEnabled(choice.ideal_rectifier);
+  damping_->setText(choice.damping_peak);
+}
+
+bool OptionsPanel::IdealRectifier() const { return rectifier_->currentIndex() == 1; }
+
+ResolvedOptions OptionsPanel::Resolve() {
+  ResolvedOptions resolved;
+  if (IdealRectifier()) {
+    resolved.mains_hz = ReadInto(mains_, mains_reason_, tr("the mains frequency"));
+    if (!resolved.mains_hz) resolved.reason = mains_reason_->text();
+  } else {
+    mains_reason_->clear();
+  }
+  const auto damping = ReadInto(damping_, damping_reason_, tr("the damping peak target"));
+  if (damping)
+    resolved.damping_peak_dB = *damping;
+  else if (resolved.reason.isEmpty())
+    resolved.reason = damping_reason_->text();
+  return resolved;
+}
+
+QString OptionsPanel::MainsReason() const { return mains_reason_->text(); }
+QString OptionsPanel::DampingReason() const { return damping_reason_->text(); }
+
+}  // namespace quembrel::designer

@@ -1,0 +1,124 @@
+#include "designer/ratings_panel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace quembrel::designer {
+namespace {
+
+// The ratings follow the design's four figures, and the parts' four with a series.
+constexpr std::size_t kDesignFigures = 4;
+constexpr std::size_t kPartFigures = 4;
+// Room for this many lines of warnings, whatever they say.
+constexpr int kWarningLines = 4;
+
+const QString kNone = QStringLiteral("\u2014");
+
+QString Sentence(std::string_view text) {
+  QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (!s.isEmpty()) s[0] = s[0].toUpper();
+  return s;
+}
+
+}  // namespace
+
+RatingsPanel::RatingsPanel(QWidget* parent) : QGroupBox(tr("Ratings and checks"), parent) {
+  auto* grid = new QGridLayout(this);
+  const std::vector<design::TableColumn> columns = design::DesignColumns(std::nullopt);
+  const std::size_t count = columns.size() - kDesignFigures;
+  // Two columns of figures: the choke and capacitor on the left, light load
+  // and resonance on the right.
+  const std::size_t per_column = (count + 1) / 2;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t column = kDesignFigures + i;
+    Row row;
+    row.key = columns[column].key;
+    const QString key = QString::fromStdString(row.key);
+    const QString label = Sentence(design::ColumnLabel(column, std::nullopt));
+    row.label = new QLabel(label, this);
+    row.label->setToolTip(label);
+    row.value = new QLabel(kNone, this);
+    // A long label or text ("above 630 V: no standard rating") is cut short
+    // in a narrow window rather than widening it; the tooltip has it whole.
+    row.label->setMinimumWidth(row.label->fontMetrics().averageCharWidth() * 16);
+    row.value->setMinimumWidth(
+        row.value->fontMetrics().horizontalAdvance(QStringLiteral("000.0 mOhm")));
+    row.value->setObjectName(key);
+    row.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row.value->setAccessibleName(label);
+    row.value->setToolTip(label);
+    const int r = static_cast<int>(i % per_column);
+    const int c = static_cast<int>(i / per_column) * 3;
+    grid->addWidget(row.label, r, c);
+    grid->addWidget(row.value, r, c + 1);
+    rows_.push_back(std::move(row));
+  }
+  grid->setColumnMinimumWidth(2, 16);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(4, 1);
+
+  warnings_ = new QLabel(this);
+  warnings_->setObjectName(QStringLiteral("warnings"));
+  warnings_->setWordWrap(true);
+  warnings_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  warnings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  warnings_->setAccessibleName(tr("Warnings"));
+  warnings_->setFixedHeight(warnings_->fontMetrics().lineSpacing() * kWarningLines +
+                            2 * warnings_->margin());
+  QPalette warm = warnings_->palette();
+  warm.setColor(QPalette::WindowText, QColor(170, 60, 0));
+  warnings_->setPalette(warm);
+  grid->addWidget(warnings_, static_cast<int>(per_column), 0, 1, 5);
+}
+
+void RatingsPanel::ShowRow(const design::DesignRow& row,
+                           const std::optional<design::ESeries>& series,
+                           const std::vector<design::TableCell>& cells) {
+  has_design_ = true;
+  const std::size_t first = kDesignFigures + (series ? kPartFigures : 0);
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    rows_[i].value->setText(QString::fromStdString(cells.at(first + i).human));
+    rows_[i].value->setToolTip(rows_[i].label->text() + QStringLiteral(": ") +
+                               rows_[i].value->text());
+  }
+  QStringList lines;
+  for (const std::string& warning : design::DesignWarnings(row))
+    lines << Sentence(warning) + QLatin1Char('.');
+  warnings_->setText(lines.join(QLatin1Char('\n')));
+  // The whole text, should it be longer than the area.
+  warnings_->setToolTip(warnings_->text());
+  warnings_->setAccessibleDescription(warnings_->text());
+}
+
+void RatingsPanel::ShowNone() {
+  has_design_ = false;
+  for (Row& row : rows_) {
+    row.value->setText(kNone);
+    row.value->setToolTip(row.label->text());
+  }
+  warnings_->clear();
+  warnings_->setToolTip(QString());
+  warnings_->setAccessibleDescription(QString());
+}
+
+const RatingsPanel::Row* RatingsPanel::Find(std::string_view key) const {
+  for (const Row& row : rows_)
+    if (row.key == key) return &row;
+  return nullptr;
+}
+
+QString RatingsPanel::Figure(std::string_view key) const {
+  const Row* row = Find(key);
+  return row != nullptr && has_design_ ? row->value->text() : QString();
+}
+
+QString RatingsPanel::Label(std::string_view key) const {
+  const Row* row = Find(key);
+  return row != nullptr ? row->label->text() : QString();
+}
+
+QStringList RatingsPanel::Warnings() const {
+  return warnings_->text().isEmpty() ? QStringList() : warnings_->text().split(QLatin1Char('\n'));
+}
+
+}  // namespace quembrel::designer

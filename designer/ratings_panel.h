@@ -1,0 +1,51 @@
+// What to order the parts by, under the design: each rating and check of the
+// design table with its label and its text, then the table's warnings in an
+// area of fixed height, so that a longer or shorter warning never moves the
+// controls around it.
+#pragma once
+
+#include <QGroupBox>
+#include <QStringList>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "design/design_table.h"
+
+class QLabel;
+
+namespace quembrel::designer {
+
+class RatingsPanel : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  explicit RatingsPanel(QWidget* parent = nullptr);
+
+  // cells are design::DesignCells(row, series, ...).
+  void ShowRow(const design::DesignRow& row, const std::optional<design::ESeries>& series,
+               const std::vector<design::TableCell>& cells);
+  void ShowNone();
+
+  // The figure's text as shown ("3.999 A"), its label, by its column key
+  // ("IL_peak"); empty for a key the panel does not show or without a design.
+  QString Figure(std::string_view key) const;
+  QString Label(std::string_view key) const;
+  // The warnings as shown, one a line.
+  QStringList Warnings() const;
+  QLabel* WarningArea() const { return warnings_; }
+
+ private:
+  struct Row {
+    std::string key;
+    QLabel* label = nullptr;
+    QLabel* value = nullptr;
+  };
+  const Row* Find(std::string_view key) const;
+
+  std::vector<Row> rows_;
+  QLabel* warnings_ = nullptr;
+  bool has_design_ = false;
+};
+
+}  // namespace quembrel::designer
