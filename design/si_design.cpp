@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "calc/str_to_float.h"
+#include "design/design_number.h"
 #include "design/filter_network.h"
 #include "design/rectifier.h"
 
@@ -58,7 +58,7 @@ std::optional<DesignError> CheckInput(Input input, double value) {
 DesignInputs ReadDesignInputs(const std::array<std::string_view, kInputCount>& texts) {
   DesignInputs inputs{};
   for (std::size_t i = 0; i < kInputCount; ++i)
-    inputs[i] = static_cast<double>(StrToFloat(texts[i]));
+    inputs[i] = ReadDesignNumber(static_cast<Input>(i), texts[i]);
   return inputs;
 }
 

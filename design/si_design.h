@@ -70,10 +70,9 @@ class DesignError : public std::runtime_error {
 //           q ≤ 1 does not smooth")
 std::optional<DesignError> CheckInput(Input input, double value);
 
-// Reads six input texts with the program's own number conversion
-// (StrToFloat, the current decimal separator). Throws the conversion's
-// EConvertError for a text it rejects; a value beyond double becomes infinite
-// and is caught by CheckInput.
+// Reads six input texts as design numbers (design_number.h: the current
+// decimal separator, SI prefixes, units). Throws DesignError naming the first
+// input that cannot be read.
 DesignInputs ReadDesignInputs(const std::array<std::string_view, kInputCount>& texts);
 
 // fc and Em1 of an ideal m-pulse rectifier on a supply of mains_hz: fc =

@@ -2,11 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "calc/exceptions.h"
-#include "calc/str_to_float.h"
+#include "design/design_number.h"
 
 namespace quembrel::design {
 namespace {
@@ -22,18 +23,21 @@ std::vector<std::string_view> SplitAtColons(std::string_view text) {
   }
 }
 
-double ReadBound(std::string_view text, std::string_view what) {
-  double value = 0;
+double ReadBound(Input input, std::string_view text, std::string_view what) {
   try {
-    value = static_cast<double>(StrToFloat(text));
-  } catch (const Exception&) {
-    throw SweepError("the sweep's " + std::string(what) + " '" + std::string(text) +
-                     "' is not a number");
+    return ReadDesignNumber("the sweep's " + std::string(what), InputUnit(input), text);
+  } catch (const DesignError& error) {
+    throw SweepError(error.what());
   }
-  if (!std::isfinite(value))
-    throw SweepError("the sweep's " + std::string(what) + " '" + std::string(text) +
-                     "' is too large");
-  return value;
+}
+
+// Rounds a point to the 15 significant digits a double always holds, so that
+// 10^-2 is the 0.01 it stands for and not 0.009999999999999998.
+double Decimal(double value) {
+  if (value == 0 || !std::isfinite(value)) return value;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return std::strtod(text, nullptr);
 }
 
 }  // namespace
@@ -42,8 +46,19 @@ double Sweep::Point(std::uint32_t index) const {
   if (index == 0 || count == 1) return from;
   if (index + 1 == count) return to;
   const double t = static_cast<double>(index) / static_cast<double>(count - 1);
-  if (logarithmic) return from * std::pow(to / from, t);
-  return from + (to - from) * t;
+  // Weighted forms, which neither overflow between the largest bounds nor
+  // lose the ratio of the smallest.
+  if (logarithmic)
+    return Decimal(std::copysign(
+        std::exp(std::log(std::abs(from)) * (1 - t) + std::log(std::abs(to)) * t), from));
+  return Decimal(from * (1 - t) + to * t);
+}
+
+std::optional<std::string> SweepRangeProblem(double from, double to, bool logarithmic) {
+  if (!std::isfinite(from) || !std::isfinite(to)) return "a sweep's range must be finite";
+  if (logarithmic && !(from > 0 && to > 0))
+    return "a logarithmic sweep needs a start and an end above 0";
+  return std::nullopt;
 }
 
 Sweep ParseSweep(std::string_view text) {
@@ -58,10 +73,14 @@ Sweep ParseSweep(std::string_view text) {
   sweep.input = *input;
 
   const std::vector<std::string_view> parts = SplitAtColons(text.substr(equals + 1));
-  if (parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && parts[3] != "log"))
+  const auto is_log = [](std::string_view word) {
+    return word.size() == 3 && (word[0] | 32) == 'l' && (word[1] | 32) == 'o' &&
+           (word[2] | 32) == 'g';
+  };
+  if (parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && !is_log(parts[3])))
     throw SweepError("a sweep is NAME=FROM:TO:COUNT[:log], not '" + std::string(text) + "'");
-  sweep.from = ReadBound(parts[0], "start");
-  sweep.to = ReadBound(parts[1], "end");
+  sweep.from = ReadBound(sweep.input, parts[0], "start");
+  sweep.to = ReadBound(sweep.input, parts[1], "end");
   sweep.logarithmic = parts.size() == 4;
 
   const std::string_view count = parts[2];
@@ -73,9 +92,8 @@ Sweep ParseSweep(std::string_view text) {
                      "' must be a whole number from 1 to " + std::to_string(kMaxSweepCount));
   sweep.count = static_cast<std::uint32_t>(value);
 
-  const bool same_sign = (sweep.from > 0 && sweep.to > 0) || (sweep.from < 0 && sweep.to < 0);
-  if (sweep.logarithmic && !same_sign)
-    throw SweepError("a logarithmic sweep needs a start and an end of the same sign, not 0");
+  if (const auto problem = SweepRangeProblem(sweep.from, sweep.to, sweep.logarithmic))
+    throw SweepError(*problem);
   return sweep;
 }
 

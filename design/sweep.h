@@ -6,14 +6,17 @@
 //
 // The first point is FROM and the last is TO exactly; between them a point is
 // FROM + (TO − FROM)·i/(COUNT − 1), or FROM·(TO/FROM)^(i/(COUNT − 1)). FROM
-// and TO are read with the program's number conversion, so they use the
-// current decimal separator. A logarithmic sweep needs FROM and TO of the same
-// sign and not zero. COUNT is a whole number from 1 to 100000000; with 1 the
-// only point is FROM.
+// and TO are design numbers (design_number.h: the current decimal separator,
+// SI prefixes, the input's unit). Points between are rounded to 15
+// significant digits, so that a decade's steps are the decimals they stand
+// for. A logarithmic sweep needs FROM and TO above 0 ("log" in any case).
+// COUNT is a whole number from 1 to 100000000; with 1 the only point is FROM.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "design/si_design.h"
@@ -37,6 +40,10 @@ struct Sweep {
 };
 
 inline constexpr std::uint32_t kMaxSweepCount = 100'000'000;
+
+// The one check of a sweep's range, for every program: none when it can be
+// swept, else why not ("a logarithmic sweep needs a start and an end above 0").
+std::optional<std::string> SweepRangeProblem(double from, double to, bool logarithmic);
 
 // NAME=FROM:TO:COUNT[:log], NAME one of m, fc, em1, eo, q, in in any case.
 // Throws SweepError.

@@ -24,6 +24,7 @@
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
+#include "design/design_number.h"
 #include "design/design_table.h"
 #include "design/engineering_notation.h"
 #include "design/table_writer.h"
@@ -176,11 +177,11 @@ QString DesignerWindow::ReadInputs(const std::optional<double>& mains_hz) {
       values_[i] = std::nan("");  // the rectifier gives it, below
     } else {
       try {
-        values_[i] = static_cast<double>(StrToFloat(texts[i]));
+        values_[i] = design::ReadDesignNumber(input, texts[i]);
         if (const auto error = design::CheckInput(input, values_[i]))
           problem = QString::fromStdString(error->what());
-      } catch (const Exception& e) {
-        problem = QString::fromStdString(e.Message());
+      } catch (const design::DesignError& e) {
+        problem = QString::fromStdString(e.what());
       }
     }
     if (problem.isEmpty()) {

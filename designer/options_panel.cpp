@@ -7,8 +7,7 @@
 #include <cmath>
 #include <variant>
 
-#include "calc/exceptions.h"
-#include "calc/str_to_float.h"
+#include "design/design_number.h"
 
 namespace quembrel::designer {
 namespace {
@@ -35,12 +34,13 @@ QLabel* ReasonLabel(QWidget* parent, const QString& name) {
 
 // A finite number above 0, or why the text is not one. The rule's wording
 // follows the inputs' ("fc must be greater than 0").
-std::variant<double, QString> PositiveNumber(const QString& text, const QString& name) {
+std::variant<double, QString> PositiveNumber(const QString& text, const QString& name,
+                                             std::string_view unit) {
   double value = 0;
   try {
-    value = static_cast<double>(StrToFloat(text.toStdString()));
-  } catch (const Exception& e) {
-    return QString::fromStdString(e.Message());
+    value = design::ReadDesignNumber(name.toStdString(), unit, text.toStdString());
+  } catch (const design::DesignError& e) {
+    return QString::fromStdString(e.what());
   }
   if (!std::isfinite(value)) return QObject::tr("%1 must be a finite number").arg(name);
   if (!(value > 0)) return QObject::tr("%1 must be greater than 0").arg(name);
@@ -48,8 +48,9 @@ std::variant<double, QString> PositiveNumber(const QString& text, const QString&
 }
 
 // Shows the reason beside its field; returns the number, or none.
-std::optional<double> ReadInto(QLineEdit* edit, QLabel* reason, const QString& name) {
-  const auto read = PositiveNumber(edit->text(), name);
+std::optional<double> ReadInto(QLineEdit* edit, QLabel* reason, const QString& name,
+                               std::string_view unit) {
+  const auto read = PositiveNumber(edit->text(), name, unit);
   if (const double* value = std::get_if<double>(&read)) {
     reason->clear();
     edit->setAccessibleDescription(QString());
@@ -122,12 +123,12 @@ bool OptionsPanel::IdealRectifier() const { return rectifier_->currentIndex() ==
 ResolvedOptions OptionsPanel::Resolve() {
   ResolvedOptions resolved;
   if (IdealRectifier()) {
-    resolved.mains_hz = ReadInto(mains_, mains_reason_, tr("the mains frequency"));
+    resolved.mains_hz = ReadInto(mains_, mains_reason_, tr("the mains frequency"), "Hz");
     if (!resolved.mains_hz) resolved.reason = mains_reason_->text();
   } else {
     mains_reason_->clear();
   }
-  const auto damping = ReadInto(damping_, damping_reason_, tr("the damping peak target"));
+  const auto damping = ReadInto(damping_, damping_reason_, tr("the damping peak target"), "dB");
   if (damping)
     resolved.damping_peak_dB = *damping;
   else if (resolved.reason.isEmpty())

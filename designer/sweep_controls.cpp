@@ -10,6 +10,7 @@
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
+#include "design/design_number.h"
 #include "design/engineering_notation.h"
 #include "designer/sweep_table.h"
 
@@ -130,16 +131,15 @@ std::variant<design::Sweep, QString> SweepControls::Resolve(const design::Design
     to_->setText(QString::fromStdString(design::ShortestText(sweep.to, separator)));
     return sweep;
   }
+  const std::string_view unit = design::InputUnit(choice.input);
   try {
-    sweep.from = static_cast<double>(StrToFloat(choice.from.toStdString()));
-    sweep.to = static_cast<double>(StrToFloat(choice.to.toStdString()));
-  } catch (const Exception& e) {
-    return QString::fromStdString(e.Message());
+    sweep.from = design::ReadDesignNumber("the sweep's start", unit, choice.from.toStdString());
+    sweep.to = design::ReadDesignNumber("the sweep's end", unit, choice.to.toStdString());
+  } catch (const design::DesignError& e) {
+    return QString::fromStdString(e.what());
   }
-  if (!std::isfinite(sweep.from) || !std::isfinite(sweep.to))
-    return tr("the chart's range must be finite");
-  if (sweep.logarithmic && !(sweep.from > 0 && sweep.to > 0))
-    return tr("a logarithmic chart needs a range above 0");
+  if (const auto problem = design::SweepRangeProblem(sweep.from, sweep.to, sweep.logarithmic))
+    return QString::fromStdString(*problem);
   return sweep;
 }
 

@@ -132,13 +132,18 @@ TEST(SiDesign, NoInductanceAtAllIsAnErrorOfTheDesign) {
   }
 }
 
-TEST(SiDesign, ReadsTextsWithTheProgramsConversion) {
-  const DesignInputs inputs = ReadDesignInputs({"2", " 100 ", "8e0", "12.", "+20", "2"});
+TEST(SiDesign, ReadsTextsAsDesignNumbers) {
+  const DesignInputs inputs = ReadDesignInputs({"2", " 100 ", "8e0", "12 V", "+20", "2A"});
   EXPECT_EQ(inputs, (DesignInputs{2, 100, 8, 12, 20, 2}));
-  EXPECT_THROW(ReadDesignInputs({"2", "100", "8", "12", "20", "2A"}), EConvertError);
-  // Beyond double but within Extended: read as infinity, then refused.
-  const DesignInputs huge = ReadDesignInputs({"2", "100", "8", "1e400", "20", "2"});
-  EXPECT_TRUE(std::isinf(At(huge, Input::kEo)));
+  EXPECT_THROW(ReadDesignInputs({"2", "100", "8", "12", "20", "2x"}), DesignError);
+  // Beyond double: refused by name, not read as infinity.
+  try {
+    ReadDesignInputs({"2", "100", "8", "1e400", "20", "2"});
+    FAIL() << "no DesignError";
+  } catch (const DesignError& error) {
+    EXPECT_EQ(error.input(), Input::kEo);
+    EXPECT_STREQ(error.what(), "Eo is too large");
+  }
 }
 
 TEST(SiDesign, InputNamesAreFoundInAnyCase) {

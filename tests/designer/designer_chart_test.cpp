@@ -189,7 +189,8 @@ class DesignerChartTest : public DesignerTest {
     QTest::keyClick(sweep->FromEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(sweep->FromEdit(), "x");
     QVERIFY(!Window().Chart()->HasChart());
-    QCOMPARE(Window().Chart()->Reason(), QString("'x' is not a valid floating point value"));
+    QCOMPARE(Window().Chart()->Reason(),
+             QString("the sweep's start: expected a number such as 100 or 4k7, not 'x'"));
     QTest::keyClick(sweep->FromEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(sweep->FromEdit(), "1");
     QTest::keyClick(sweep->ToEdit(), Qt::Key_A, Qt::ControlModifier);

@@ -102,13 +102,15 @@ class DesignerWindowTest : public DesignerTest {
     QTest::newRow("no phases") << '.' << In(Input::kM) << "0"
                                << "m must be a whole number of at least 1";
     QTest::newRow("beyond double") << '.' << In(Input::kFc) << "1e400"
-                                   << "fc must be a finite number";
+                                   << "fc is too large";
     QTest::newRow("not a number") << '.' << In(Input::kFc) << "abc"
-                                  << "'abc' is not a valid floating point value";
+                                  << "fc: expected a number such as 100 or 4k7, not 'abc'";
     QTest::newRow("empty") << '.' << In(Input::kEm1) << ""
-                           << "'' is not a valid floating point value";
-    QTest::newRow("point under a comma locale") << ',' << In(Input::kEo) << "12.5"
-                                                << "'12.5' is not a valid floating point value";
+                           << "Em1: expected a number such as 100 or 4k7, not ''";
+    QTest::newRow("point under a comma locale")
+        << ',' << In(Input::kEo) << "12.5"
+        << "Eo: expected a number such as 100 or 4k7, not '12.5' (the decimal "
+           "separator is ',')";
     QTest::newRow("results beyond double") << '.' << In(Input::kFc) << "1e-300"
                                            << "";  // no input to blame: the results say why
   }
@@ -375,7 +377,8 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(damping->text(), QString("6"));
     for (const auto& [text, reason] :
          {std::pair{"0", "the damping peak target must be greater than 0"},
-          std::pair{"x", "'x' is not a valid floating point value"}}) {
+          std::pair{"x",
+                    "the damping peak target: expected a number such as 100 or 4k7, not 'x'"}}) {
       QTest::keyClick(damping, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(damping, text);
       QCOMPARE(Window().Options()->DampingReason(), QString(reason));
@@ -446,7 +449,7 @@ class DesignerWindowTest : public DesignerTest {
     QTest::newRow("no design: the inputs as typed and why")
         << '.' << "E12" << QStringList{"2", "1e2", "8", "12", "abc", "2"} << inputs_header
         << QStringList{"2",   "100", "8",     "12",
-                       "abc", "2",   "error", "'abc' is not a valid floating point value"};
+                       "abc", "2",   "error", "q: expected a number such as 100 or 4k7, not 'abc'"};
   }
   void ctrl_c_copies_inputs_results_and_parts_as_a_table() {
     QFETCH(char, separator);
@@ -597,7 +600,7 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QString>("reason");
     QTest::newRow("no design") << In(Input::kQ) << "0" << false << "q must be greater than 0";
     QTest::newRow("no sweep") << In(Input::kQ) << "20" << true
-                              << "a logarithmic chart needs a range above 0";
+                              << "a logarithmic sweep needs a start and an end above 0";
   }
   void an_export_without_a_chart_is_disabled_and_says_why() {
     QFETCH(int, input_index);

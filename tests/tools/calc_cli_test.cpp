@@ -334,9 +334,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--sweep=q=0:10:3:log", "2", "100", "8", "12", "20", "2"},
                  "",
                  "",
-                 Usage("a logarithmic sweep needs a start and an end of the same sign, not 0"),
+                 Usage("a logarithmic sweep needs a start and an end above 0"),
                  2}),
     CaseName);
+
+// 2 100 8 12 20 2 in JSON: the design in base units, every figure.
+const std::string kSiFirstRowJson =
+    "[\n"
+    "{\"Rn\": 6, \"L1\": 0.006631779785511563, \"C1\": 0.008016410662526448, \"Ff\": "
+    "21.82805828813887, \"IL_peak\": 3.9988605421196315, \"IL_rms\": 2.460200585367934, "
+    "\"IL_power_on\": 15.227337216684028, \"W_L\": 0.05302401605437555, \"IC_rms\": "
+    "1.4319075826794039, \"VC_max\": 21.4008104031151, \"VC_rated\": 25, \"In_min\": 2, "
+    "\"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, \"peak_dB\": 16.41154563689385, "
+    "\"f_peak\": 21.702294483839186, \"gain_supply_dB\": -12.590549576867836, \"Rd\": "
+    "0.9967773558829973, \"Cd\": 0.012032317894538139}\n"
+    "]\n";
 
 const std::string kSiFirstRow =
     "Rn = 6.000 Ohm\n"
@@ -461,37 +473,51 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--si", "2", "100", "8", "12", "0", "2"},
                  "",
                  "",
-                 "q must be greater than 0.\n",
+                 "quembrel-calc: q must be greater than 0.\n",
                  1},
-        ToolCase{"si_refuses_q_that_does_not_smooth",
-                 {"--si", "2", "100", "8", "12", "1", "2"},
-                 "",
-                 "",
-                 "q must be greater than 1: a filter with q \u2264 1 does not smooth.\n",
-                 1},
+        ToolCase{
+            "si_refuses_q_that_does_not_smooth",
+            {"--si", "2", "100", "8", "12", "1", "2"},
+            "",
+            "",
+            "quembrel-calc: q must be greater than 1: a filter with q \u2264 1 does not smooth.\n",
+            1},
         ToolCase{"mains_wants_the_supplys_inputs_left_out",
                  {"--mains", "50", "2", "100", "-", "12", "20", "2"},
                  "",
                  "",
-                 "with --mains the supply gives fc: write - in its place.\n",
+                 "quembrel-calc: with --mains the supply gives fc: write - in its place.\n",
                  1},
         ToolCase{"si_refuses_fractional_phases",
                  {"--si", "2.5", "100", "8", "12", "20", "2"},
                  "",
                  "",
-                 "m must be a whole number of at least 1.\n",
+                 "quembrel-calc: m must be a whole number of at least 1.\n",
                  1},
         ToolCase{"si_refuses_values_beyond_double",
                  {"--si", "2", "100", "8", "1e400", "20", "2"},
                  "",
                  "",
-                 "Eo must be a finite number.\n",
+                 "quembrel-calc: Eo is too large.\n",
                  1},
-        ToolCase{"si_conversion_errors_are_the_windows",
-                 {"--si", "2", "100", "8", "12", "20", "2A"},
+        ToolCase{"si_reads_units_and_prefixes",
+                 {"--si", "--format=json", "2", "0.1 kHz", "8000 mV", "12 V", "20", "2A"},
+                 "",
+                 kSiFirstRowJson,
+                 "",
+                 0},
+        ToolCase{"si_parse_errors_name_the_input",
+                 {"--si", "2", "100", "8", "12", "1e", "2"},
                  "",
                  "",
-                 "'2A' is not a valid floating point value.\n",
+                 "quembrel-calc: q: expected a number such as 100 or 4k7, not '1e'\n",
+                 1},
+        ToolCase{"si_refuses_the_ambiguous_M",
+                 {"--si", "2", "100", "8", "12", "20", "2M"},
+                 "",
+                 "",
+                 "quembrel-calc: In: M is ambiguous (milli in SPICE, mega elsewhere): write m or "
+                 "Meg.\n",
                  1},
         ToolCase{"si_with_comma_separator",
                  {"--si", "--decimal-separator", ",", "2,0", "100", "8", "12", "20", "2"},
@@ -604,21 +630,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "error,\"Expected 6 tab-separated fields, found 2.\"\n",
                  "",
                  1},
-        ToolCase{
-            "si_json_in_base_units",
-            {"--si", "--format=json", "2", "100", "8", "12", "20", "2"},
-            "",
-            "[\n"
-            "{\"Rn\": 6, \"L1\": 0.006631779785511552, \"C1\": 0.00801641066252646, \"Ff\": "
-            "21.828058288138873, \"IL_peak\": 3.9988605421196404, \"IL_rms\": 2.460200585367936, "
-            "\"IL_power_on\": 15.227337216684052, \"W_L\": 0.0530240160543757, \"IC_rms\": "
-            "1.4319075826794063, \"VC_max\": 21.40081040311511, \"VC_rated\": 25, \"In_min\": 2, "
-            "\"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, \"peak_dB\": 16.411545636893862, "
-            "\"f_peak\": 21.702294483839193, \"gain_supply_dB\": -12.590549576867833, \"Rd\": "
-            "0.996777355882996, \"Cd\": 0.012032317894538158}\n"
-            "]\n",
-            "",
-            0}),
+        ToolCase{"si_json_in_base_units",
+                 {"--si", "--format=json", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 kSiFirstRowJson,
+                 "",
+                 0}),
     CaseName);
 
 TEST(CalcCliDesign, MainsGivesTheIdealRectifiersFcAndEm1) {

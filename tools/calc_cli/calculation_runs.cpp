@@ -165,7 +165,9 @@ int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
 
   if (outcome == RowOutcome::kFailed) {
     if (command_line.format == TableFormat::kText) {
-      WriteStandardError(error + '\n');
+      // The window's messages stand alone, as its error box shows them; the
+      // design's say whose they are.
+      WriteStandardError((command_line.si ? "quembrel-calc: " : "") + error + '\n');
       return kExitCalculationFailed;
     }
   } else if (command_line.netlist_file) {

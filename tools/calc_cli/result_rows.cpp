@@ -4,6 +4,7 @@
 #include "calc/error_box_text.h"
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
+#include "design/design_number.h"
 #include "design/design_table.h"
 #include "design/si_design.h"
 #include "design/verification.h"
@@ -166,9 +167,9 @@ class DesignRows final : public ResultRows {
         return false;
       }
       try {
-        inputs[i] = static_cast<double>(StrToFloat(texts[i]));
-      } catch (const Exception& failure) {
-        error = ErrorBoxText(failure.Message());
+        inputs[i] = design::ReadDesignNumber(input, texts[i]);
+      } catch (const design::DesignError& failure) {
+        error = ErrorBoxText(failure.what());
         return false;
       }
     }

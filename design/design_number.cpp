@@ -1,0 +1,170 @@
+#include "design/design_number.h"
+
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "calc/decimal_separator.h"
+#include "calc/exceptions.h"
+#include "calc/str_to_float.h"
+
+namespace quembrel::design {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+void SkipBlanks(std::string_view text, std::size_t& at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+}
+
+struct Prefix {
+  std::string_view text;
+  int exponent;
+  bool any_case;
+};
+
+// Longest first, so that "Meg" is not read as "M" then "eg".
+constexpr Prefix kPrefixes[] = {
+    {"meg", 6, true},  {"\xc2\xb5", -6, false}, {"\xce\xbc", -6, false},
+    {"p", -12, false}, {"n", -9, false},        {"u", -6, false},
+    {"m", -3, false},  {"k", 3, true},          {"G", 9, false},
+};
+
+std::optional<Prefix> PrefixAt(std::string_view text, std::size_t at) {
+  for (const Prefix& p : kPrefixes) {
+    if (at + p.text.size() > text.size()) continue;
+    const std::string_view here = text.substr(at, p.text.size());
+    if (p.any_case ? SameIgnoringCase(here, p.text) : here == p.text) return p;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string QuotedShort(std::string_view text) {
+  if (text.size() <= 40) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, 37)) + "...'";
+}
+
+namespace {
+
+double Read(std::string_view what, std::string_view unit, std::string_view text,
+            std::optional<Input> input) {
+  const std::string name(what);
+  const char separator = DecimalSeparator();
+  const auto refuse = [&](const std::string& message) -> DesignError {
+    return DesignError(input, message);
+  };
+  const auto expected = [&]() {
+    std::string message = name + ": expected a number such as 100 or 4k7, not " + QuotedShort(text);
+    const char other = separator == '.' ? ',' : '.';
+    if (text.find(other) != std::string_view::npos)
+      message += std::string(" (the decimal separator is '") + separator + "')";
+    return refuse(message);
+  };
+
+  std::size_t at = 0;
+  SkipBlanks(text, at);
+  std::string number;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) number += text[at++];
+  bool digits = false, nonzero = false, plain = true;
+  while (at < text.size() && IsDigit(text[at])) {
+    nonzero |= text[at] != '0';
+    number += text[at++];
+    digits = true;
+  }
+  if (at < text.size() && text[at] == separator) {
+    plain = false;
+    number += text[at++];
+    while (at < text.size() && IsDigit(text[at])) {
+      nonzero |= text[at] != '0';
+      number += text[at++];
+      digits = true;
+    }
+  }
+  if (!digits) throw expected();
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    plain = false;
+    number += 'e';
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) number += text[at++];
+    bool exponent_digits = false;
+    while (at < text.size() && IsDigit(text[at])) {
+      number += text[at++];
+      exponent_digits = true;
+    }
+    if (!exponent_digits) throw expected();
+  }
+  SkipBlanks(text, at);
+  int exponent = 0;
+  if (at < text.size() && text[at] == 'M' &&
+      !(at + 3 <= text.size() && SameIgnoringCase(text.substr(at, 3), "meg")))
+    throw refuse(name + ": M is ambiguous (milli in SPICE, mega elsewhere): write m or Meg");
+  const bool unit_here = !unit.empty() && at + unit.size() <= text.size() &&
+                         SameIgnoringCase(text.substr(at, unit.size()), unit) &&
+                         at + unit.size() == text.size();
+  if (!unit_here) {
+    if (const auto prefix = PrefixAt(text, at)) {
+      exponent = prefix->exponent;
+      at += prefix->text.size();
+      // 4k7: the prefix stands where the decimal separator would.
+      if (plain && at < text.size() && IsDigit(text[at])) {
+        number += separator;
+        while (at < text.size() && IsDigit(text[at])) {
+          nonzero |= text[at] != '0';
+          number += text[at++];
+        }
+      }
+    }
+  }
+  SkipBlanks(text, at);
+  if (at < text.size()) {
+    const std::string_view rest = text.substr(at);
+    if (unit.empty() || !SameIgnoringCase(rest, unit)) {
+      const bool looks_like_unit = std::isalpha(static_cast<unsigned char>(rest.front())) != 0;
+      if (!looks_like_unit) throw expected();
+      if (unit.empty())
+        throw refuse(name + ": expected a number without a unit, not " + QuotedShort(rest));
+      throw refuse(name + ": expected " + std::string(unit) + ", not " + QuotedShort(rest));
+    }
+  }
+
+  // A prefix joins the exponent, so that the text is rounded once: 2u2 is the
+  // double nearest 2.2e-6.
+  const bool has_exponent = number.find('e') != std::string::npos;
+  if (exponent != 0 && !has_exponent) number += "e" + std::to_string(exponent);
+  Extended value = 0;
+  try {
+    value = StrToFloat(number);
+  } catch (const Exception&) {
+    // Beyond even the Extended range: the digits were fine, the size is not.
+    const bool tiny = number.find("e-") != std::string::npos;
+    throw refuse(name + (tiny ? " is too small" : " is too large"));
+  }
+  double result = static_cast<double>(value);
+  if (exponent != 0 && has_exponent) result *= std::pow(10.0, exponent);
+  if (std::isinf(result)) throw refuse(name + " is too large");
+  if (result == 0 && nonzero) throw refuse(name + " is too small");
+  return result;
+}
+
+}  // namespace
+
+double ReadDesignNumber(Input input, std::string_view text) {
+  return Read(InputName(input), InputUnit(input), text, input);
+}
+
+double ReadDesignNumber(std::string_view what, std::string_view unit, std::string_view text) {
+  return Read(what, unit, text, std::nullopt);
+}
+
+}  // namespace quembrel::design

@@ -1,0 +1,93 @@
+// What an engineer types into a design, read or refused in one set of words.
+#include "design/design_number.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "calc/decimal_separator.h"
+
+namespace quembrel::design {
+namespace {
+
+struct NumberCase {
+  Input input;
+  const char* text;
+  double value;         // when message is null
+  const char* message;  // the refusal, or nullptr
+  char separator = '.';
+};
+
+class DesignNumberTest : public testing::TestWithParam<NumberCase> {
+ protected:
+  void TearDown() override { SetDecimalSeparator('.'); }
+};
+
+TEST_P(DesignNumberTest, ReadsOrRefusesInTheSameWords) {
+  const NumberCase& c = GetParam();
+  SetDecimalSeparator(c.separator);
+  if (c.message == nullptr) {
+    EXPECT_EQ(ReadDesignNumber(c.input, c.text), c.value) << c.text;
+    return;
+  }
+  try {
+    const double value = ReadDesignNumber(c.input, c.text);
+    ADD_FAILURE() << c.text << " read as " << value;
+  } catch (const DesignError& error) {
+    EXPECT_EQ(std::string(error.what()), c.message);
+    EXPECT_EQ(error.input(), c.input);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DesignNumberTest,
+    testing::Values(
+        NumberCase{Input::kFc, "100", 100, nullptr}, NumberCase{Input::kFc, " 1e3 ", 1000, nullptr},
+        NumberCase{Input::kIn, "4k7", 4700, nullptr},
+        NumberCase{Input::kIn, "2u2", 2.2e-6, nullptr},
+        NumberCase{Input::kEo, "1.5m", 1.5e-3, nullptr},
+        NumberCase{Input::kQ, "300m", 0.3, nullptr}, NumberCase{Input::kEo, "1Meg", 1e6, nullptr},
+        NumberCase{Input::kEo, "2meg", 2e6, nullptr},
+        NumberCase{Input::kFc, "300 Hz", 300, nullptr},
+        NumberCase{Input::kFc, "0.3 kHz", 300, nullptr},
+        NumberCase{Input::kFc, "300hz", 300, nullptr}, NumberCase{Input::kEo, "12 V", 12, nullptr},
+        NumberCase{Input::kEm1, "500 mV", 0.5, nullptr}, NumberCase{Input::kIn, "2 A", 2, nullptr},
+        NumberCase{Input::kEo, "-2.5", -2.5, nullptr},
+        NumberCase{Input::kIn, "2,5", 2.5, nullptr, ','},
+        NumberCase{Input::kIn, "4k7", 4700, nullptr, ','},
+        NumberCase{Input::kFc, "", 0, "fc: expected a number such as 100 or 4k7, not ''"},
+        NumberCase{Input::kFc, ".", 0, "fc: expected a number such as 100 or 4k7, not '.'"},
+        NumberCase{Input::kFc, "1e", 0, "fc: expected a number such as 100 or 4k7, not '1e'"},
+        NumberCase{Input::kFc, "1e+", 0, "fc: expected a number such as 100 or 4k7, not '1e+'"},
+        NumberCase{Input::kQ, "abc", 0, "q: expected a number such as 100 or 4k7, not 'abc'"},
+        NumberCase{Input::kEo, "12,5", 0,
+                   "Eo: expected a number such as 100 or 4k7, not '12,5' (the decimal separator "
+                   "is '.')"},
+        NumberCase{Input::kEo, "12.5", 0,
+                   "Eo: expected a number such as 100 or 4k7, not '12.5' (the decimal separator "
+                   "is ',')",
+                   ','},
+        NumberCase{Input::kFc, "1M", 0,
+                   "fc: M is ambiguous (milli in SPICE, mega elsewhere): write m or Meg"},
+        NumberCase{Input::kEo, "12 A", 0, "Eo: expected V, not 'A'"},
+        NumberCase{Input::kQ, "20 V", 0, "q: expected a number without a unit, not 'V'"},
+        NumberCase{Input::kFc, "1e-400", 0, "fc is too small"},
+        NumberCase{Input::kFc, "1e400", 0, "fc is too large"},
+        NumberCase{Input::kFc, "1e99999", 0, "fc is too large"},
+        NumberCase{Input::kFc, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", 0,
+                   "fc: expected a number such as 100 or 4k7, not "
+                   "'abcdefghijklmnopqrstuvwxyzabcdefghijk...'"}));
+
+TEST(DesignNumber, OtherNumbersAreNamedByWhatTheyAre) {
+  EXPECT_EQ(ReadDesignNumber("the mains frequency", "Hz", "60 Hz"), 60);
+  try {
+    ReadDesignNumber("the chart's start", "Hz", "x");
+    FAIL();
+  } catch (const DesignError& error) {
+    EXPECT_STREQ(error.what(), "the chart's start: expected a number such as 100 or 4k7, not 'x'");
+    EXPECT_FALSE(error.input().has_value());
+  }
+}
+
+}  // namespace
+}  // namespace quembrel::design
