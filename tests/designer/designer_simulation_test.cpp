@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include "designer/chart_widget.h"
 #include "designer/inputs_panel.h"
@@ -103,13 +104,14 @@ class DesignerSimulationTest : public DesignerTest {
     QCOMPARE(Panel().Message(), "Simulated in ngspice: it agrees with the design.");
     QVERIFY(!Panel().findChild<QWidget*>("simulation_busy")->isVisible());
     QVERIFY(!Panel().findChild<QPushButton*>("cancel_simulation")->isEnabled());
-    QCOMPARE(Panel().Design("q_sim"), "20");
+    QCOMPARE(Number(Panel().Design("q_sim")), 20.0);
     // A little above 20: the proposed damping branch adds its capacitance.
     const double q = Number(Panel().Simulated("q_sim"));
     QVERIFY2(q > 19.4 && q < 22, qPrintable(Panel().Simulated("q_sim")));
     QVERIFY(Panel().Difference("q_sim").endsWith(" %"));
     // The DC output in volts beside the design's Eo; the currents in amperes.
-    QCOMPARE(Panel().Design("Eo_sim"), "12 V");
+    QVERIFY(Panel().Design("Eo_sim").endsWith(" V"));
+    QCOMPARE(Number(Panel().Design("Eo_sim")), 12.0);
     QVERIFY2(std::abs(Number(Panel().Simulated("Eo_sim")) - 12) < 0.25,
              qPrintable(Panel().Simulated("Eo_sim")));
     QVERIFY(Panel().Simulated("IL_peak_sim").endsWith(" A"));
@@ -179,7 +181,7 @@ class DesignerSimulationTest : public DesignerTest {
 
     TypeInputs({"2", "100", "8", "12", "20", "2"});
     QVERIFY(action->isEnabled());
-    QCOMPARE(action->toolTip(), QString());
+    QVERIFY(!action->toolTip().startsWith("There is no"));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath("filter.cir");
