@@ -119,9 +119,9 @@ void SetLogarithmic(ChartAxis& axis, Range range) {
   if (decades > 4) axis.minor_ticks.clear();
 }
 
-ChartAxis MakeAxis(const std::vector<double>& values, bool prefer_logarithmic) {
+ChartAxis MakeAxis(const std::vector<double>& values, bool prefer_logarithmic, bool linear) {
   ChartAxis axis;
-  const bool positive = AllFiniteArePositive(values);
+  const bool positive = !linear && AllFiniteArePositive(values);
   const Range range = FiniteRange(values, positive);
   const bool wide = !range.empty() && range.max > 10 * range.min;
   if (positive && (prefer_logarithmic || wide))
@@ -289,7 +289,7 @@ ChartScene LayoutChart(const ChartData& data, double width, double height) {
   const double panel_height =
       (bottom - top - kPanelGap * static_cast<double>(count - 1)) / static_cast<double>(count);
 
-  scene.x = MakeAxis(data.x, data.x_logarithmic);
+  scene.x = MakeAxis(data.x, data.x_logarithmic, data.linear);
   scene.x.pixel_min = left;
   scene.x.pixel_max = right;
 
@@ -306,7 +306,7 @@ ChartScene LayoutChart(const ChartData& data, double width, double height) {
     panel.curve = i;
     const double panel_top = top + static_cast<double>(i) * (panel_height + kPanelGap);
     panel.frame = {left, panel_top, right - left, panel_height, kFrame};
-    panel.y = MakeAxis(curve.values, false);
+    panel.y = MakeAxis(curve.values, false, data.linear);
     panel.y.pixel_min = panel_top + panel_height;
     panel.y.pixel_max = panel_top;
 

@@ -6,8 +6,8 @@
 // unit. An axis is logarithmic when its values are all above 0 and span more
 // than a decade (max > 10·min), or, for x, when the sweep was logarithmic and
 // its points are above 0; else linear with ticks at 1, 2 or 5 times a power of
-// ten. A point that is not a finite number, or not above 0 on a logarithmic
-// axis, breaks its curve.
+// ten; every axis is linear for data marked linear. A point that is not a finite number, or not
+// above 0 on a logarithmic axis, breaks its curve.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,9 @@ struct ChartData {
   std::string x_unit;  // "" or "Hz"
   std::vector<double> x;
   bool x_logarithmic = false;  // the sweep was logarithmic
+  // Every axis linear whatever its span: a waveform, whose shape a
+  // logarithmic axis would distort.
+  bool linear = false;
   std::vector<ChartCurve> curves;
   // A design to mark on each curve: its x and one y per curve.
   std::optional<double> mark_x;

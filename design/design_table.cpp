@@ -183,6 +183,30 @@ std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series, 
   return label;
 }
 
+namespace {
+
+SimulatedBeside Beside(const Figure& f, const DesignRow& row, char separator) {
+  const double design = f.design_value(row), simulated = f.value(row);
+  SimulatedBeside beside{f.key, f.label,
+                         f.plain ? FormatSignificant(design, 4, separator)
+                                 : FormatEngineering(design, f.unit, 4, separator),
+                         ""};
+  if (std::abs(design) > 1e-9 * std::abs(simulated) && design != 0) {
+    const double percent = (simulated - design) / std::abs(design) * 100;
+    beside.difference = (percent >= 0 ? "+" : "") + FormatSignificant(percent, 2, separator) + " %";
+  }
+  return beside;
+}
+
+}  // namespace
+
+std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char separator) {
+  std::vector<SimulatedBeside> beside;
+  if (row.simulated)
+    for (const Figure& f : kSimulatedFigures) beside.push_back(Beside(f, row, separator));
+  return beside;
+}
+
 std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
                        const std::vector<TableCell>& cells, char separator) {
   std::string text;
@@ -196,15 +220,9 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
     }
     if (f.design_value != nullptr) {
       // Beside the design's own figure, with the difference in percent.
-      const double design = f.design_value(row), simulated = f.value(row);
-      text.append(", design ");
-      text.append(f.plain ? FormatSignificant(design, 4, separator)
-                          : FormatEngineering(design, f.unit, 4, separator));
-      if (std::abs(design) > 1e-9 * std::abs(simulated) && design != 0) {
-        const double percent = (simulated - design) / std::abs(design) * 100;
-        text.append(", ").append(percent >= 0 ? "+" : "");
-        text.append(FormatSignificant(percent, 2, separator)).append(" %");
-      }
+      const SimulatedBeside beside = Beside(f, row, separator);
+      text.append(", design ").append(beside.design);
+      if (!beside.difference.empty()) text.append(", ").append(beside.difference);
     }
     text.push_back('\n');
   });

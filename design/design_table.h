@@ -69,6 +69,18 @@ void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, cha
 std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series,
                              bool simulated = false);
 
+// Each simulated figure's counterpart in the design, in the simulation
+// columns' order (q_sim first): the design's figure as text ("20", "3.999 A")
+// and the simulation's difference from it ("+1.2 %", "-0.35 %"; empty where
+// the design's figure is 0). None without row.simulated.
+struct SimulatedBeside {
+  std::string key;         // "q_sim"
+  std::string label;       // "q in ngspice"
+  std::string design;      // the design's figure
+  std::string difference;  // the simulation's, in percent of the design's
+};
+std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char separator);
+
 // A single design as text, one figure a line ("L1 = 6.632 mH"), then a line
 // for each warning.
 std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,

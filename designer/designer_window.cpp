@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include "design/design_table.h"
 #include "design/engineering_notation.h"
 #include "design/table_writer.h"
+#include "design/verification.h"
 #include "designer/chart_widget.h"
 #include "designer/designer_settings.h"
 #include "designer/exports.h"
@@ -37,6 +39,7 @@
 #include "designer/options_panel.h"
 #include "designer/ratings_panel.h"
 #include "designer/results_panel.h"
+#include "designer/simulation_panel.h"
 #include "designer/sweep_controls.h"
 #include "designer/sweep_table.h"
 #include "designer/window_line.h"
@@ -82,6 +85,14 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   chart_ = new ChartWidget(central);
   column->addWidget(chart_, 1);
   setCentralWidget(central);
+
+  // Shown when asked for, beside the design rather than in its way.
+  simulation_dock_ = new QDockWidget(tr("Simulation"), this);
+  simulation_dock_->setObjectName(QStringLiteral("simulation_dock"));
+  simulation_ = new SimulationPanel(simulation_dock_);
+  simulation_dock_->setWidget(simulation_);
+  addDockWidget(Qt::RightDockWidgetArea, simulation_dock_);
+  simulation_dock_->hide();
 
   BuildMenus();
 
@@ -145,7 +156,13 @@ void DesignerWindow::BuildMenus() {
   csv->setShortcut(QKeySequence::Save);
   export_svg_ = svg;
   export_png_ = png;
+  QAction* netlist = file->addAction(tr("Export SPICE &Netlist\u2026"), this, [this] {
+    ExportWithDialog(tr("Export SPICE Netlist"), tr("SPICE netlists (*.cir)"), "cir",
+                     &DesignerWindow::ExportNetlistTo);
+  });
+  netlist->setObjectName(QStringLiteral("export_netlist"));
   export_csv_ = csv;
+  export_netlist_ = netlist;
   file->addSeparator();
   QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
   quit->setObjectName(QStringLiteral("quit"));
@@ -157,6 +174,19 @@ void DesignerWindow::BuildMenus() {
       edit->addAction(tr("&Copy Inputs and Results"), this, &DesignerWindow::CopyResults);
   copy->setObjectName(QStringLiteral("copy"));
   copy->setShortcut(QKeySequence::Copy);
+
+  QMenu* simulation = menuBar()->addMenu(tr("&Simulation"));
+  simulate_ = simulation->addAction(tr("Si&mulate"), this, &DesignerWindow::Simulate);
+  simulate_->setObjectName(QStringLiteral("simulate_action"));
+  simulate_->setShortcut(QKeySequence(tr("Ctrl+R")));
+  QAction* cancel =
+      simulation->addAction(tr("&Cancel Simulation"), simulation_, &SimulationPanel::Cancel);
+  cancel->setObjectName(QStringLiteral("cancel_simulation_action"));
+  cancel->setEnabled(false);
+  connect(simulation_, &SimulationPanel::RunningChanged, cancel, &QAction::setEnabled);
+  QAction* pane = simulation_dock_->toggleViewAction();
+  pane->setText(tr("Simulation &Pane"));
+  simulation->addAction(pane);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   QAction* numbers =
@@ -229,6 +259,7 @@ void DesignerWindow::Recompute() {
     results_->ShowNone(reason);
     ratings_->ShowNone();
   }
+  simulation_->SetDesign(row_, series, reason);
 
   // The window takes the same six numbers the design does.
   const QStringList shown = inputs_->ShownTexts();
@@ -269,6 +300,13 @@ void DesignerWindow::UpdateExportActions() {
   export_csv_->setEnabled(sweep);
   export_csv_->setToolTip(sweep ? QString()
                                 : tr("There is no sweep to export: %1").arg(chart_->Reason()));
+  const bool design = row_.has_value();
+  export_netlist_->setEnabled(design);
+  export_netlist_->setToolTip(
+      design ? QString() : tr("There is no design to export: %1").arg(no_design_reason_));
+  simulate_->setEnabled(design);
+  simulate_->setToolTip(design ? QString()
+                               : tr("There is no design to simulate: %1").arg(no_design_reason_));
 }
 
 QString DesignerWindow::WindowLineText() const { return window_line_->text(); }
@@ -351,6 +389,11 @@ QString DesignerWindow::ExportCsvTo(const QString& path) const {
   return ExportText(path, SweepCsv(values_, *sweep_, results_->Series(), DecimalSeparator()));
 }
 
+QString DesignerWindow::ExportNetlistTo(const QString& path) const {
+  if (!row_) return tr("There is no design to export: %1").arg(no_design_reason_);
+  return ExportText(path, design::DesignNetlist(*row_));
+}
+
 void DesignerWindow::ExportWithDialog(const QString& title, const QString& filter,
                                       const QString& suffix,
                                       QString (DesignerWindow::*write)(const QString&) const) {
@@ -391,6 +434,12 @@ QString DesignerWindow::SaveNow() {
 void DesignerWindow::closeEvent(QCloseEvent* event) {
   SaveNow();
   event->accept();
+}
+
+void DesignerWindow::Simulate() {
+  simulation_dock_->show();
+  simulation_dock_->raise();
+  simulation_->Simulate();
 }
 
 void DesignerWindow::ShowNumbersHelp() {

@@ -1,7 +1,8 @@
 // The designer's main window: the six inputs and how the rectifier and
 // damping are asked for, the design with its standard parts, ratings and
 // warnings, the defined window's numbers for the same inputs, and the sweep
-// chart. Everything follows the inputs as they are typed; nothing but a
+// chart; on request, the design simulated in ngspice, in a pane of its own.
+// Everything follows the inputs as they are typed; nothing but a
 // failed export ever opens a box. What the user typed or chose is saved
 // half a second after the last change, and again on close.
 #pragma once
@@ -15,6 +16,7 @@
 #include "design/sweep.h"
 
 class QAction;
+class QDockWidget;
 class QKeyEvent;
 class QLabel;
 class QTimer;
@@ -25,6 +27,7 @@ class ChartWidget;
 class InputsPanel;
 class OptionsPanel;
 class RatingsPanel;
+class SimulationPanel;
 class ResultsPanel;
 class SweepControls;
 
@@ -42,12 +45,15 @@ class DesignerWindow : public QMainWindow {
   RatingsPanel* Ratings() const { return ratings_; }
   SweepControls* Sweep() const { return sweep_controls_; }
   ChartWidget* Chart() const { return chart_; }
+  SimulationPanel* Simulation() const { return simulation_; }
+  QDockWidget* SimulationDock() const { return simulation_dock_; }
   QString WindowLineText() const;
 
   // The exports behind the File menu; an empty text on success, else why not.
   QString ExportSvgTo(const QString& path) const;
   QString ExportPngTo(const QString& path) const;
   QString ExportCsvTo(const QString& path) const;
+  QString ExportNetlistTo(const QString& path) const;
 
   // Writes the settings now (a change does it soon, closing at once).
   // Returns an empty text, else why not; the window shows that too.
@@ -74,6 +80,7 @@ class DesignerWindow : public QMainWindow {
                         QString (DesignerWindow::*write)(const QString&) const);
   void ShowNumbersHelp();
   void ShowAbout();
+  void Simulate();
 
   QString settings_path_;
   QTimer* save_timer_ = nullptr;
@@ -82,6 +89,8 @@ class DesignerWindow : public QMainWindow {
   QAction* export_svg_ = nullptr;
   QAction* export_png_ = nullptr;
   QAction* export_csv_ = nullptr;
+  QAction* export_netlist_ = nullptr;
+  QAction* simulate_ = nullptr;
   InputsPanel* inputs_ = nullptr;
   OptionsPanel* options_ = nullptr;
   ResultsPanel* results_ = nullptr;
@@ -89,6 +98,8 @@ class DesignerWindow : public QMainWindow {
   QLabel* window_line_ = nullptr;
   SweepControls* sweep_controls_ = nullptr;
   ChartWidget* chart_ = nullptr;
+  QDockWidget* simulation_dock_ = nullptr;
+  SimulationPanel* simulation_ = nullptr;
 
   design::DesignInputs values_{};
   std::optional<design::Design> design_;

@@ -8,8 +8,14 @@
 // Prints the median, 95th percentile and maximum of each; the goal of one
 // frame (16 ms) is judged on the frame's median.
 //
+// Then the same with a simulation running: before each keystroke (untimed)
+// a long ngspice run starts on its worker thread, and the key's new design
+// cancels it, so every key lands on a running simulator and pays for the
+// cancel. Printed the same way, judged the same way.
+//
 //   designer_typing_bench [keystrokes]    400 by default
 #include <QApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -22,6 +28,7 @@
 #include "designer/designer_settings.h"
 #include "designer/designer_window.h"
 #include "designer/inputs_panel.h"
+#include "designer/simulation_panel.h"
 
 namespace {
 
@@ -96,7 +103,38 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "the window did not follow the keystrokes\n");
     return 1;
   }
+
+  // With a simulation running at every key.
+  quembrel::designer::SimulationPanel& simulation = *window.Simulation();
+  quembrel::design::SimulationOptions long_run;
+  long_run.steady_periods = 2000000;  // minutes of simulating, were it not cancelled
+  simulation.SetOptions(long_run);
+  window.SimulationDock()->show();
+  const int simulated_keystrokes = std::min(keystrokes, 100);
+  std::vector<double> sim_update_ms, sim_frame_ms;
+  int keys_without_a_run = 0;
+  for (int i = 0; i < simulated_keystrokes + 10; ++i) {  // the first 10 warm up
+    simulation.Simulate();
+    // Time for the worker to start its simulator.
+    QTest::qWait(30);
+    if (!simulation.Running()) ++keys_without_a_run;
+    timer.start();
+    QTest::keyClick(fc, i % 2 == 0 ? Qt::Key_1 : Qt::Key_Backspace);
+    const double update = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    const double frame = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (i < 10) continue;
+    sim_update_ms.push_back(update);
+    sim_frame_ms.push_back(frame);
+  }
+  if (keys_without_a_run > 0 || simulation.Running()) {
+    std::fprintf(stderr, "%d keys found no simulation running, or the last key did not cancel\n",
+                 keys_without_a_run);
+    return 1;
+  }
+
   const Figures u = Summarise(update_ms), f = Summarise(frame_ms), w = Summarise(whole_ms);
+  const Figures su = Summarise(sim_update_ms), sf = Summarise(sim_frame_ms);
   std::printf("keystrokes                 %d (a digit appended to fc, then taken away)\n",
               keystrokes);
   std::printf("key -> results and chart   median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", u.median,
@@ -107,5 +145,13 @@ int main(int argc, char* argv[]) {
               w.p95, w.max);
   std::printf("frame median / 16 ms       %.3f  (goal below 1)  %s\n", f.median / 16,
               f.median < 16 ? "met" : "NOT MET");
+  std::printf("while simulating           %d keystrokes, each cancelling a running ngspice\n",
+              simulated_keystrokes);
+  std::printf("key -> results and chart   median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", su.median,
+              su.p95, su.max);
+  std::printf("... and the frame painted  median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", sf.median,
+              sf.p95, sf.max);
+  std::printf("frame median / 16 ms       %.3f  (goal below 1)  %s\n", sf.median / 16,
+              sf.median < 16 ? "met" : "NOT MET");
   return 0;
 }

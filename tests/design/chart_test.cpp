@@ -42,6 +42,15 @@ TEST(Chart, AxesSpanningMoreThanADecadeAreLogarithmic) {
             scene.panels[0].y.ticks.end());
 }
 
+TEST(Chart, AWaveformKeepsLinearAxesOverDecades) {
+  ChartData data = Sample({1, 10, 100}, {1e-3, 2e-3, 5e-2});
+  data.linear = true;
+  const ChartScene scene = LayoutChart(data, 800, 600);
+  EXPECT_FALSE(scene.x.logarithmic);
+  EXPECT_FALSE(scene.panels[0].y.logarithmic);
+  EXPECT_NEAR(scene.x.Map(10) - scene.x.Map(1), (scene.x.Map(100) - scene.x.Map(10)) / 10, 1e-9);
+}
+
 TEST(Chart, CurvesPassThroughTheMappedPointsAndBreakAtGaps) {
   const ChartScene scene = LayoutChart(Sample({1, 2, 3, 4, 5}, {1, 2, NAN, 4, 5}), 640, 480);
   ASSERT_EQ(scene.curves.size(), 2u);  // broken at the NaN

@@ -565,6 +565,7 @@ class DesignerWindowTest : public DesignerTest {
     QTest::newRow("Export Sweep as CSV") << "export_csv" << QKeySequence("Ctrl+S") << "file dialog";
     QTest::newRow("Copy") << "copy" << QKeySequence("Ctrl+C") << "";
     QTest::newRow("About the Numbers") << "numbers_help" << QKeySequence("F1") << "box";
+    QTest::newRow("Simulate") << "simulate_action" << QKeySequence("Ctrl+R") << "";
     QTest::newRow("Quit") << "quit" << QKeySequence("Ctrl+Q") << "closed";
   }
   void every_menu_shortcut_works_from_every_field() {

@@ -13,6 +13,7 @@ std::unique_ptr<QObject> MakeDesignerWindowTest();
 std::unique_ptr<QObject> MakeDesignerChartTest();
 std::unique_ptr<QObject> MakeDesignerSettingsTest();
 std::unique_ptr<QObject> MakeDesignerFilesTest();
+std::unique_ptr<QObject> MakeDesignerSimulationTest();
 }  // namespace quembrel::testing
 
 int main(int argc, char* argv[]) {
@@ -26,7 +27,7 @@ int main(int argc, char* argv[]) {
   using namespace quembrel::testing;
   int failures = 0, ran = 0;
   for (auto make : {MakeDesignerWindowTest, MakeDesignerChartTest, MakeDesignerSettingsTest,
-                    MakeDesignerFilesTest}) {
+                    MakeDesignerFilesTest, MakeDesignerSimulationTest}) {
     const std::unique_ptr<QObject> test = make();
     if (only != nullptr &&
         !QByteArray(test->metaObject()->className()).endsWith(QByteArray("::") + only))
