@@ -27,6 +27,7 @@
     window.QuembrelView.show(model);
     const hash = write(current.inputs, current.series);
     if (location.hash !== hash) history.replaceState(null, '', hash);
+    if (!document.documentElement.dataset.ready) performance.mark('quembrel-first-result');
     document.documentElement.dataset.ready = 'true';
   }
 
