@@ -2,7 +2,7 @@
 # Installs what Quembrel needs on Debian 12, and only what is missing. Safe to
 # run again. Needs root or sudo when something is missing.
 #
-#   setup-debian.sh [program] [tests]
+#   setup-debian.sh [program] [tests] [web] [webtests]
 #
 #   program  building, running and packaging the window and quembrel-calc
 #   tests    the test suite besides: the sanitizer and fuzzing build, GoogleTest,
@@ -10,7 +10,11 @@
 #            drive, lintian, the locales the conversion tests read, and the
 #            arm64 cross toolchain, qemu-user and arm64 test libraries
 #            (multiarch) for the cross build of the calculation
-# Without an argument it installs both groups.
+#   web      the page: Debian's emscripten (its optimizer needs node-acorn) and
+#            python3 to serve it
+#   webtests the page's tests: chromium, driven headless over its DevTools
+#            protocol from python3 (python3-websocket)
+# Without an argument it installs program and tests.
 set -euo pipefail
 
 program_packages=(
@@ -47,6 +51,14 @@ test_packages=(
   libgtest-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
 )
 
+web_packages=(
+  cmake ninja-build emscripten node-acorn python3
+)
+
+web_test_packages=(
+  chromium python3-websocket
+)
+
 groups=("$@")
 ((${#groups[@]})) || groups=(program tests)
 packages=()
@@ -55,7 +67,9 @@ for group in "${groups[@]}"; do
   case $group in
     program) packages+=("${program_packages[@]}") ;;
     tests) packages+=("${test_packages[@]}"); tests=1 ;;
-    *) echo "usage: $0 [program] [tests]" >&2; exit 2 ;;
+    web) packages+=("${web_packages[@]}") ;;
+    webtests) packages+=("${web_test_packages[@]}") ;;
+    *) echo "usage: $0 [program] [tests] [web] [webtests]" >&2; exit 2 ;;
   esac
 done
 

@@ -5,6 +5,7 @@
 #   QUEMBREL_DIFFERENTIAL_CASES=N   cases for the MPFR differential test (default 100000)
 #   QUEMBREL_FUZZ_SECONDS=N         seconds per fuzzer (default 60; 0 skips fuzzing)
 #   QUEMBREL_ARM64=0                skips the arm64 cross build and its run under qemu
+#   QUEMBREL_WEB=0                  skips the web build and the page's tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh program tests
@@ -16,6 +17,13 @@ echo "== release build and tests"
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default --parallel 2
+
+if [[ ${QUEMBREL_WEB:-1} != 0 ]]; then
+  # The page: calc/ and design/ in WebAssembly, its node entry against the
+  # native quembrel-calc just built, and the page in headless chromium.
+  echo "== web build and tests"
+  bash scripts/web.sh test
+fi
 
 echo "== sanitizer build and tests"
 cmake --preset sanitize >/dev/null

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""The page's figures in headless chromium: load to first result from
+file://, a keystroke to updated results and chart, and the bytes a visit
+transfers. Printed, never asserted."""
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
+from browser import Browser  # noqa: E402
+
+SITE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/web")
+PAGE_FILES = ["index.html", "quembrel.css", "quembrel-core.js", "address.js", "view.js", "app.js"]
+
+# One keystroke as the page sees it: the field changes, its input event runs
+# the C++ and places results and chart, then the next frame is drawn.
+KEYSTROKE = """new Promise((done) => {
+  const field = document.getElementById('in-q');
+  field.value = field.value === '20' ? '21' : '20';
+  const start = performance.now();
+  field.dispatchEvent(new Event('input', {bubbles: true}));
+  const placed = performance.now();
+  requestAnimationFrame(() => setTimeout(() => done([placed - start, performance.now() - start]), 0));
+})"""
+
+
+def main():
+    size = sum(os.path.getsize(os.path.join(SITE, name)) for name in PAGE_FILES)
+    url = "file://" + os.path.join(SITE, "index.html") + "#m=2&fc=100&em1=8&eo=12&q=20&in=2"
+    browser = Browser()
+    try:
+        loads = []
+        for _ in range(7):
+            browser.open(url)
+            loads.append(browser.evaluate(
+                "performance.getEntriesByName('quembrel-first-result')[0].startTime"))
+        sync, framed = [], []
+        for _ in range(60):
+            a, b = browser.evaluate(KEYSTROKE)
+            sync.append(a)
+            framed.append(b)
+    finally:
+        browser.close()
+    load = statistics.median(loads)
+    key = statistics.median(sync)
+    print(f"page load to first result (file://, median of 7)  {load:8.1f} ms   goal 300 ms   ratio {load / 300:5.2f}")
+    print(f"keystroke to updated results and chart (median)    {key:8.2f} ms   goal 16 ms    ratio {key / 16:5.2f}")
+    print(f"  ... and to the next frame drawn (median)          {statistics.median(framed):8.2f} ms")
+    print(f"transferred size (HTML, CSS, JS with WebAssembly)  {size / 1000:8.1f} KB   goal 500 KB   ratio {size / 500000:5.2f}")
+
+
+if __name__ == "__main__":
+    main()

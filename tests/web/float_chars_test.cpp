@@ -1,0 +1,130 @@
+// The stand-ins must write exactly what std::to_chars writes, since the web
+// build's digits are compared with the native build's byte for byte.
+#include "web/compat/float_chars.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+using quembrel::compat::FixedChars;
+using quembrel::compat::ScientificChars;
+using quembrel::compat::ShortestChars;
+
+std::string Shortest(double value) {
+  std::array<char, 64> buffer{};
+  char* end = ShortestChars(buffer.data(), buffer.data() + buffer.size(), value);
+  return end == nullptr ? "<no room>" : std::string(buffer.data(), end);
+}
+
+std::string StdShortest(double value) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+std::string WithPrecision(bool fixed, double value, int precision) {
+  std::array<char, 512> buffer{};
+  char* end = fixed
+                  ? FixedChars(buffer.data(), buffer.data() + buffer.size(), value, precision)
+                  : ScientificChars(buffer.data(), buffer.data() + buffer.size(), value, precision);
+  return end == nullptr ? "<no room>" : std::string(buffer.data(), end);
+}
+
+std::string StdWithPrecision(bool fixed, double value, int precision) {
+  std::array<char, 512> buffer{};
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                    fixed ? std::chars_format::fixed : std::chars_format::scientific, precision);
+  return std::string(buffer.data(), result.ptr);
+}
+
+TEST(FloatChars, WritesTheWorkedExamplesAndSpecialValues) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {1e22, "1e+22"},
+      {123456.0, "123456"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {-2.5, "-2.5"},
+      {1e-7, "1e-07"},
+      {0.001, "0.001"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shortest(c.value), c.text) << c.text;
+  EXPECT_EQ(WithPrecision(true, 2.675, 2), "2.67");
+  EXPECT_EQ(WithPrecision(false, 9.9995, 3), "9.999e+00");
+  EXPECT_EQ(WithPrecision(false, 9.99951, 3), "1.000e+01");
+}
+
+TEST(FloatChars, ShortestMatchesTheStandardLibraryOnRandomBitsAndPowersOfTwo) {
+  std::mt19937_64 random(20240611);
+  int checked = 0;
+  for (int i = 0; i < 50000; ++i) {
+    const double value = std::bit_cast<double>(random());
+    if (!std::isfinite(value)) continue;
+    ASSERT_EQ(Shortest(value), StdShortest(value)) << std::hexfloat << value;
+    ++checked;
+  }
+  // Below a power of two the gap to the next double halves: the one place
+  // where printf's nearest digits may not read back.
+  for (int e = -1074; e <= 1023; ++e) {
+    const double value = std::ldexp(1.0, e);
+    ASSERT_EQ(Shortest(value), StdShortest(value)) << "2^" << e;
+  }
+  EXPECT_GT(checked, 45000);
+}
+
+TEST(FloatChars, ShortestMatchesOnDecimalValuesOfEveryLength) {
+  // Decimal inputs such as a page's sweep ends: short digits, all magnitudes.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const int exponent = static_cast<int>(random() % 60) - 30;
+    const double value =
+        std::stod(std::to_string(random() % 100000000000000000ull).substr(0, digits) + "e" +
+                  std::to_string(exponent));
+    ASSERT_EQ(Shortest(value), StdShortest(value)) << value;
+  }
+}
+
+TEST(FloatChars, FixedAndScientificMatchTheStandardLibraryAtEveryPrecision) {
+  std::mt19937_64 random(99);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = std::ldexp(static_cast<double>(random() >> 11) / 9007199254740992.0,
+                                    static_cast<int>(random() % 80) - 40) *
+                         ((random() & 1) != 0 ? -1 : 1);
+    const int precision = static_cast<int>(random() % 20);
+    ASSERT_EQ(WithPrecision(true, value, precision), StdWithPrecision(true, value, precision))
+        << value;
+    ASSERT_EQ(WithPrecision(false, value, precision), StdWithPrecision(false, value, precision))
+        << value;
+  }
+}
+
+TEST(FloatChars, RefusesABufferTooSmall) {
+  std::array<char, 3> buffer{};
+  EXPECT_EQ(ShortestChars(buffer.data(), buffer.data() + buffer.size(), 0.125), nullptr);
+  EXPECT_EQ(FixedChars(buffer.data(), buffer.data() + buffer.size(), 1.5, 2), nullptr);
+  char* end = ShortestChars(buffer.data(), buffer.data() + buffer.size(), 0.5);
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(std::string(buffer.data(), end), "0.5");
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// The page's entry points into the C++, through embind.
+#include <emscripten/bind.h>
+
+#include <string>
+
+#include "web/core/page_model.h"
+
+namespace {
+
+using quembrel::web::PageRequest;
+
+PageRequest Request(const emscripten::val& state) {
+  PageRequest request;
+  const emscripten::val inputs = state["inputs"];
+  for (unsigned i = 0; i < request.inputs.size(); ++i)
+    request.inputs[i] = inputs[i].as<std::string>();
+  request.series = state["series"].as<std::string>();
+  request.sweep_input = state["sweepInput"].as<std::string>();
+  request.sweep_around = state["sweepAround"].as<bool>();
+  request.sweep_from = state["sweepFrom"].as<std::string>();
+  request.sweep_to = state["sweepTo"].as<std::string>();
+  request.logarithmic = state["logarithmic"].as<bool>();
+  return request;
+}
+
+std::string Model(const emscripten::val& state) { return PageModel(Request(state)); }
+std::string Csv(const emscripten::val& state) { return SweepCsvFor(Request(state)); }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(quembrel) {
+  emscripten::function("pageModel", &Model);
+  emscripten::function("sweepCsv", &Csv);
+}

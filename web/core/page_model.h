@@ -1,0 +1,38 @@
+// Everything the page shows for one state of its controls, computed here so
+// that the page's JavaScript only places text: the inputs read and checked as
+// the designer reads them (StrToFloat, then the design's rules), the design,
+// its standard parts and ratings, the warnings, the Quembrel window's line and
+// the chart's SVG.
+//
+// The answer is one JSON object:
+//   {"fields": [{"key": "m", "error": ""}, ...],    one per input, in order
+//    "reason": "",                                   why there is no design, or ""
+//    "results": [{"key", "label", "text"}], "parts": [...], "ratings": [...],
+//    "warnings": ["..."], "window": "Quembrel window: 6.00 Om, ...",
+//    "copy": "Rn = 6.000 Ohm\n...",                  the text Copy puts on the clipboard
+//    "sweep": {"from": "0.5", "to": "8", "error": ""},
+//    "svg": "<svg ...>"}                             empty without a design
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace quembrel::web {
+
+struct PageRequest {
+  std::array<std::string, 6> inputs;  // m, fc, Em1, Eo, q, In as typed
+  std::string series;                 // "" or "E6" ... "E192"
+  std::string sweep_input = "q";      // m, fc, em1, eo, q, in
+  bool sweep_around = true;           // a quarter of the value to four times it
+  std::string sweep_from, sweep_to;   // read when not around the design
+  bool logarithmic = true;
+  double chart_width = 720, chart_height = 600;
+};
+
+std::string PageModel(const PageRequest& request);
+
+// The chart's sweep as CSV, with the columns of quembrel-calc --si --sweep;
+// empty when there is no design or no usable range.
+std::string SweepCsvFor(const PageRequest& request);
+
+}  // namespace quembrel::web

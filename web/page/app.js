@@ -1,0 +1,81 @@
+'use strict';
+// Wires the page: reads the controls, asks the C++ for everything shown,
+// keeps the inputs in the address, and offers the downloads and Copy.
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const { keys, read, write } = window.QuembrelAddress;
+  const fields = keys.map((key) => $('in-' + key));
+  let core = null;
+  let model = null;
+
+  function state() {
+    return {
+      inputs: fields.map((field) => field.value),
+      series: $('series').value,
+      sweepInput: $('sweep-input').value,
+      sweepAround: $('sweep-around').checked,
+      sweepFrom: $('sweep-from').value,
+      sweepTo: $('sweep-to').value,
+      logarithmic: $('sweep-log').checked,
+    };
+  }
+
+  function update() {
+    if (!core) return;
+    const current = state();
+    model = JSON.parse(core.pageModel(current));
+    window.QuembrelView.show(model);
+    const hash = write(current.inputs, current.series);
+    if (location.hash !== hash) history.replaceState(null, '', hash);
+    if (!document.documentElement.dataset.ready) performance.mark('quembrel-first-result');
+    document.documentElement.dataset.ready = 'true';
+  }
+
+  function load(hash) {
+    const saved = read(hash);
+    fields.forEach((field, i) => { field.value = saved.inputs[i]; });
+    $('series').value = saved.series;
+  }
+
+  function download(name, type, text) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type }));
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  function say(text) { $('action-status').textContent = text; }
+
+  async function copy() {
+    const text = model.copy + model.window + '\n';
+    try {
+      await navigator.clipboard.writeText(text);
+      say('Copied');
+    } catch (error) {
+      say('The browser refused the clipboard: ' + error.message);
+    }
+  }
+
+  load(location.hash);
+  for (const element of [...fields, $('series'), $('sweep-input'), $('sweep-log'), $('sweep-from'), $('sweep-to')])
+    element.addEventListener('input', update);
+  $('sweep-around').addEventListener('input', () => {
+    $('sweep-from').readOnly = $('sweep-to').readOnly = $('sweep-around').checked;
+    update();
+  });
+  for (const form of [$('inputs'), $('sweep')]) form.addEventListener('submit', (event) => event.preventDefault());
+  window.addEventListener('hashchange', () => { load(location.hash); update(); });
+  $('copy').addEventListener('click', copy);
+  $('download-csv').addEventListener('click', () => download('quembrel-sweep.csv', 'text/csv', core.sweepCsv(state())));
+  $('download-svg').addEventListener('click', () => download('quembrel-chart.svg', 'image/svg+xml', model.svg));
+
+  window.QuembrelCore().then((module) => {
+    core = module;
+    update();
+  }).catch((error) => {
+    $('status').textContent = 'The calculation could not start: ' + error.message;
+  });
+})();
