@@ -125,6 +125,12 @@ void SetCell(TableCell& cell, const Figure& figure, double value, int digits, ch
     cell.number.clear();
     return;
   }
+  // JSON has no infinity: a figure beyond double has no number, and says so.
+  if (!std::isfinite(value)) {
+    if (forms != CellForms::kNumber) cell.human = "beyond the range of numbers";
+    cell.number.clear();
+    return;
+  }
   if (forms != CellForms::kNumber) {
     if (!figure.plain) {
       cell.human = FormatEngineering(value, figure.unit, digits, separator);

@@ -45,7 +45,8 @@ string(JOIN "" CPACK_DEBIAN_QUEMBREL_DESCRIPTION
 # see fonts); its sans-serif face prefers Wine's bitmap-like font when present.
 set(CPACK_DEBIAN_QUEMBREL_PACKAGE_DEPENDS "fonts-liberation")
 # Qt's Wayland plugin lets the windows run natively on a Wayland desktop.
-set(CPACK_DEBIAN_QUEMBREL_PACKAGE_RECOMMENDS "quembrel-calc, fonts-wine, qt6-wayland")
+# The designer's Simulate runs ngspice; without it the pane says so.
+set(CPACK_DEBIAN_QUEMBREL_PACKAGE_RECOMMENDS "quembrel-calc, fonts-wine, qt6-wayland, ngspice")
 
 set(CPACK_DEBIAN_QUEMBREL-CALC_PACKAGE_NAME quembrel-calc)
 string(JOIN "" CPACK_DEBIAN_QUEMBREL-CALC_DESCRIPTION
@@ -53,6 +54,10 @@ string(JOIN "" CPACK_DEBIAN_QUEMBREL-CALC_DESCRIPTION
     ${common_description}
     "This package holds quembrel-calc, which computes the window's results to\n"
     "the last digit for one set of inputs or for a table read from standard\n"
-    "input. It needs no display.")
+    "input, and the engineer's design with ratings. It needs no display.\n"
+    "With ngspice installed, --verify simulates the design.")
+# --verify runs ngspice as a child process; without it the tool exits with 3
+# and says which package to install.
+set(CPACK_DEBIAN_QUEMBREL-CALC_PACKAGE_RECOMMENDS "ngspice")
 
 include(CPack)

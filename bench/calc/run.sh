@@ -14,3 +14,18 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench --target calc_bench quembrel-calc calc_baseline soft_extended_bench -j2
 build/bench/bench/calc/calc_bench "$@"
 build/bench/bench/calc/soft_extended_bench
+
+# quembrel-calc --verify: the design, ngspice's two runs and the comparison,
+# wall-clock time of the whole command (goal: under one second each).
+for design in "2 100 8 12 20 2" "6 300 30.857 540 10 20"; do
+  times=()
+  for _ in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    # shellcheck disable=SC2086
+    build/bench/tools/calc_cli/quembrel-calc --verify $design >/dev/null
+    times+=($((($(date +%s%N) - start) / 1000000)))
+  done
+  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+  verdict=$([[ $median -lt 1000 ]] && echo met || echo MISSED)
+  printf '%-30s %6d ms median of 5   (goal < 1000 ms: %s)\n' "verify/$design" "$median" "$verdict"
+done

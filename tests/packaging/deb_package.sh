@@ -48,6 +48,7 @@ window_recommends=$(names "${deb[quembrel]}" Recommends)
 grep -qx quembrel-calc <<<"$window_recommends" || fail "quembrel does not recommend quembrel-calc"
 # Qt's Wayland plugin, so that the windows run natively on a Wayland desktop.
 grep -qx qt6-wayland <<<"$window_recommends" || fail "quembrel does not recommend qt6-wayland"
+grep -qx ngspice <<<"$window_recommends" || fail "quembrel does not recommend ngspice"
 
 tool_depends=$(names "${deb[quembrel-calc]}" Depends)
 echo "quembrel-calc Depends: $(dpkg-deb -f "${deb[quembrel-calc]}" Depends)"
@@ -55,9 +56,9 @@ for library in libc6 libstdc++6; do
   grep -qxF -- "$library" <<<"$tool_depends" || fail "quembrel-calc does not depend on $library"
 done
 if grep -i 'qt\|font' <<<"$tool_depends" >&2; then fail "quembrel-calc depends on Qt or fonts"; fi
-if [[ -n $(dpkg-deb -f "${deb[quembrel-calc]}" Recommends) ]]; then
-  fail "quembrel-calc recommends something"
-fi
+# The simulator behind --verify, and nothing else: the tool stays without Qt.
+tool_recommends=$(dpkg-deb -f "${deb[quembrel-calc]}" Recommends)
+[[ $tool_recommends == ngspice ]] || fail "quembrel-calc recommends '$tool_recommends', not ngspice"
 
 window_files=$(contents "${deb[quembrel]}")
 tool_files=$(contents "${deb[quembrel-calc]}")

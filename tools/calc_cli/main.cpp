@@ -83,6 +83,17 @@ constexpr std::string_view kHelp =
     "                         fc = m*HZ and Em1; write FC and EM1 as -\n"
     "  --damping-peak DB      with --si: the resonance peak above which a damping\n"
     "                         branch is proposed (default 6 dB)\n"
+    "  --verify               with --si, one design: simulate it in ngspice (an ideal\n"
+    "                         m-pulse rectifier, the parts, the damping branch when\n"
+    "                         proposed, the load) and set the measured figures\n"
+    "                         (q_sim, Eo_sim, IL_min_sim, IL_peak_sim, IL_rms_sim,\n"
+    "                         IC_rms_sim, VC_power_on_sim, IL_power_on_sim) beside\n"
+    "                         the design's, with the difference in percent\n"
+    "  --netlist FILE.cir     with --si, one design: write its circuit as a SPICE\n"
+    "                         netlist that runs in ngspice -b and prints the figures\n"
+    "  --choke-resistance OHM, --esr OHM\n"
+    "                         the choke's winding and the capacitor's series\n"
+    "                         resistance in the simulated circuit (default 0)\n"
     "  --sweep NAME=FROM:TO:COUNT[:log]\n"
     "                         COUNT points of one input (m, fc, em1, eo, q, in)\n"
     "                         from FROM to TO, evenly or logarithmically spaced, in\n"
@@ -109,8 +120,14 @@ constexpr std::string_view kHelp =
     "Errors go to standard error as the window would show them; a square root of\n"
     "a negative number (q < -1) reports \"sqrt: DOMAIN error\" and Ff is NAN.\n"
     "\n"
-    "Exit status: 0 when every result was computed, 1 when a calculation failed\n"
-    "or a result is NAN, 2 for a usage error or a read or write failure.\n";
+    "With --si the inputs may carry an SI prefix and their unit (4k7, 2u2, 1.5m,\n"
+    "1Meg, 300 Hz, 12 V; M alone is refused: milli in SPICE, mega elsewhere).\n"
+    "\n"
+    "Exit status: 0 when every result was computed, 1 when a calculation failed,\n"
+    "a result is NAN or --verify's simulation contradicts the design (conduction\n"
+    "not continuous, or q more than 3 % below the asked value), 2 for a usage\n"
+    "error or a read or write failure, 3 when --verify's simulation could not be\n"
+    "run (ngspice missing, failed, or past its time limit of 60 s).\n";
 
 int ReportUsageError(const UsageError& error) {
   WriteStandardError(std::string(kProgram) + ": " + error.what() + "\nTry '" +
