@@ -46,6 +46,10 @@ inline constexpr double kGuardTerm = 0x1.665BF1D3E6A8Dp-336;
 using FilterInputTexts = std::array<std::string_view, 6>;
 using FilterResultTexts = std::array<std::string, 4>;
 
+// The units the window's captions give Rn, L1, C1 and Ff, in ASCII: its
+// numbers are not scaled to them (see the formulas above).
+inline constexpr std::array<std::string_view, 4> kResultUnits = {"Om", "uH", "uF", "kHz"};
+
 // The ten stored Singles of one run.
 struct FilterQuantities {
   Single m, fc, Em1, Eo, q, In;

@@ -29,6 +29,9 @@ namespace quembrel::design {
 struct DesignOptions {
   std::optional<ESeries> series;
   double damping_target_dB = kDefaultDampingPeakDb;
+  // False leaves the ratings out (all zero): for a chart of L1, C1 and Ff,
+  // which must redraw as one types.
+  bool ratings = true;
 };
 
 // What ngspice measured for the row's circuit (verification.h).

@@ -386,7 +386,7 @@ QString DesignerWindow::ExportPngTo(const QString& path) const {
 
 QString DesignerWindow::ExportCsvTo(const QString& path) const {
   if (!design_ || !sweep_) return tr("There is no sweep to export: %1").arg(chart_->Reason());
-  return ExportText(path, SweepCsv(values_, *sweep_, results_->Series(), DecimalSeparator()));
+  return ExportText(path, SweepCsv(values_, *sweep_, results_->Series()));
 }
 
 QString DesignerWindow::ExportNetlistTo(const QString& path) const {

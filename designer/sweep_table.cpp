@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/design_table.h"
+#include "design/sweep_evaluator.h"
 #include "design/table_writer.h"
 
 namespace quembrel::designer {
@@ -27,21 +28,15 @@ design::ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep,
   data.x_unit = std::string(design::InputUnit(sweep.input));
   data.x_logarithmic = sweep.logarithmic;
   data.curves = {{"L1", "H", {}}, {"C1", "F", {}}, {"Ff", "Hz", {}}};
-  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-  DesignInputs point = inputs;
-  for (std::uint32_t i = 0; i < sweep.count; ++i) {
-    const double x = sweep.Point(i);
-    At(point, sweep.input) = x;
-    data.x.push_back(x);
-    try {
-      const design::Design d = design::ComputeDesign(point);
-      data.curves[0].values.push_back(d.L1);
-      data.curves[1].values.push_back(d.C1);
-      data.curves[2].values.push_back(d.Ff);
-    } catch (const design::DesignError&) {
-      for (auto& curve : data.curves) curve.values.push_back(kNone);
-    }
-  }
+  design::DesignOptions options;
+  options.ratings = false;
+  design::EvaluateSweep(inputs, sweep, options, [&data](const design::SweepPoint& p) {
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    data.x.push_back(p.value);
+    data.curves[0].values.push_back(p.row ? p.row->design.L1 : kNone);
+    data.curves[1].values.push_back(p.row ? p.row->design.C1 : kNone);
+    data.curves[2].values.push_back(p.row ? p.row->design.Ff : kNone);
+  });
   const double value = At(inputs, sweep.input);
   const double low = std::min(sweep.from, sweep.to), high = std::max(sweep.from, sweep.to);
   if (value >= low && value <= high) {
@@ -52,29 +47,26 @@ design::ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep,
 }
 
 std::string SweepCsv(const DesignInputs& inputs, const Sweep& sweep,
-                     const std::optional<design::ESeries>& series, char decimal_separator) {
+                     const std::optional<design::ESeries>& series) {
   std::vector<design::TableColumn> columns = {design::InputColumn(sweep.input)};
   for (auto& column : design::DesignColumns(series)) columns.push_back(std::move(column));
   std::string out;
-  design::TableWriter writer(design::TableFormat::kCsv, std::move(columns), decimal_separator, out);
+  design::TableWriter writer(design::TableFormat::kCsv, std::move(columns), '.', out);
   writer.Begin();
-  DesignInputs point = inputs;
   design::DesignOptions options;
   options.series = series;
   std::vector<design::TableCell> cells, row;
-  for (std::uint32_t i = 0; i < sweep.count; ++i) {
-    const double x = sweep.Point(i);
-    At(point, sweep.input) = x;
-    const design::TableCell leading = design::InputCell(x, decimal_separator);
-    try {
-      design::DesignCells(design::EvaluateDesign(point, options), series, decimal_separator, cells);
-      row.assign(1, leading);
-      row.insert(row.end(), cells.begin(), cells.end());
-      writer.Row(row);
-    } catch (const design::DesignError& e) {
-      writer.ErrorRow({&leading, 1}, e.what());
+  design::EvaluateSweep(inputs, sweep, options, [&](const design::SweepPoint& p) {
+    const design::TableCell leading = design::InputCell(p.value, '.');
+    if (p.row == nullptr) {
+      writer.ErrorRow({&leading, 1}, p.error->what());
+      return;
     }
-  }
+    design::DesignCells(*p.row, series, '.', cells);
+    row.assign(1, leading);
+    row.insert(row.end(), cells.begin(), cells.end());
+    writer.Row(row);
+  });
   writer.End();
   return out;
 }

@@ -26,9 +26,11 @@ design::ChartData SweepChartData(const design::DesignInputs& inputs, const desig
                                  const design::Design& current);
 
 // The sweep as CSV with the columns of quembrel-calc's sweep table: the swept
-// input, then the design's (and the standard parts' with a series). A point
-// whose design fails keeps its input and holds "error" and the message.
+// input, then the design's (and the standard parts' with a series) and the
+// ratings. A point whose design fails keeps its input and holds "error" and
+// the message. Numbers are written with a point in every locale, as CSV
+// readers expect beside the comma that separates fields.
 std::string SweepCsv(const design::DesignInputs& inputs, const design::Sweep& sweep,
-                     const std::optional<design::ESeries>& series, char decimal_separator);
+                     const std::optional<design::ESeries>& series);
 
 }  // namespace quembrel::designer

@@ -350,19 +350,23 @@ class DesignerChartTest : public DesignerTest {
     for (const QJsonValue& v : rows[0].toArray()) read_header << v.toString();
     QCOMPARE(read_header, header);
     // The first and last points are the range's ends; every row fits the laws.
-    QCOMPARE(CsvNumber(rows[1].toArray()[0], separator), 25.0);
-    QCOMPARE(CsvNumber(rows[121].toArray()[0], separator), 400.0);
+    // The decimal separator typed with is not the file's.
+    Q_UNUSED(separator);
+    QCOMPARE(CsvNumber(rows[1].toArray()[0], '.'), 25.0);
+    QCOMPARE(CsvNumber(rows[121].toArray()[0], '.'), 400.0);
     for (int r = 1; r < rows.size(); ++r) {
       const QJsonArray row = rows[r].toArray();
       QCOMPARE(row.size(), header.size());
-      const double fc = CsvNumber(row[0], separator);
-      QCOMPARE(CsvNumber(row[1], separator), 6.0);
-      QVERIFY(std::abs(CsvNumber(row[2], separator) / L1At(fc) - 1) < 1e-12);
-      QVERIFY(std::abs(CsvNumber(row[3], separator) / C1At(fc) - 1) < 1e-12);
-      QVERIFY(std::abs(CsvNumber(row[4], separator) / FfAt(fc) - 1) < 1e-12);
+      // A point in every locale: a comma would make a spreadsheet read text.
+      for (const QJsonValue& cell : row) QVERIFY(!cell.toString().contains(','));
+      const double fc = CsvNumber(row[0], '.');
+      QCOMPARE(CsvNumber(row[1], '.'), 6.0);
+      QVERIFY(std::abs(CsvNumber(row[2], '.') / L1At(fc) - 1) < 1e-12);
+      QVERIFY(std::abs(CsvNumber(row[3], '.') / C1At(fc) - 1) < 1e-12);
+      QVERIFY(std::abs(CsvNumber(row[4], '.') / FfAt(fc) - 1) < 1e-12);
       if (header.size() > 5 + kRatingHeader.size()) {
-        QVERIFY(CsvNumber(row[5], separator) >= CsvNumber(row[2], separator));
-        QVERIFY(CsvNumber(row[6], separator) >= CsvNumber(row[3], separator));
+        QVERIFY(CsvNumber(row[5], '.') >= CsvNumber(row[2], '.'));
+        QVERIFY(CsvNumber(row[6], '.') >= CsvNumber(row[3], '.'));
       }
     }
   }

@@ -19,13 +19,18 @@ using design::TableCell;
 class WindowRows final : public ResultRows {
  public:
   std::vector<design::TableColumn> Columns() const override {
-    return {{"Rn", "Om"}, {"L1", "uH"}, {"C1", "uF"}, {"Ff", "kHz"}};
+    return {{"Rn", std::string(kResultUnits[0])},
+            {"L1", std::string(kResultUnits[1])},
+            {"C1", std::string(kResultUnits[2])},
+            {"Ff", std::string(kResultUnits[3])}};
   }
 
   std::vector<design::ChartCurve> Curves() const override {
     // The window's captions name these units; its numbers are not scaled to
     // them, so the chart adds no prefix of its own.
-    return {{"L1", "uH", {}, false}, {"C1", "uF", {}, false}, {"Ff", "kHz", {}, false}};
+    return {{"L1", std::string(kResultUnits[1]), {}, false},
+            {"C1", std::string(kResultUnits[2]), {}, false},
+            {"Ff", std::string(kResultUnits[3]), {}, false}};
   }
 
   RowOutcome Compute(const FilterInputTexts& texts, std::vector<TableCell>& cells,
@@ -58,13 +63,13 @@ class WindowRows final : public ResultRows {
 
   std::string NamedLines(const std::vector<TableCell>& cells) const override {
     static constexpr std::array<std::string_view, 4> kNames = {"Rn = ", "L1 = ", "C1 = ", "Ff = "};
-    static constexpr std::array<std::string_view, 4> kUnits = {" Om\n", " uH\n", " uF\n", " kHz\n"};
     std::string text;
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-      text += kNames[i];
-      text += cells[i].human;
-      text += kUnits[i];
-    }
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+      text.append(kNames[i])
+          .append(cells[i].human)
+          .append(" ")
+          .append(kResultUnits[i])
+          .append("\n");
     return text;
   }
 };

@@ -217,7 +217,7 @@ std::string SweepCsvFor(const PageRequest& request) {
   const auto sweep = ResolveSweep(request, read.values);
   const auto* s = std::get_if<design::Sweep>(&sweep);
   if (s == nullptr) return {};
-  return designer::SweepCsv(read.values, *s, Series(request), kSeparator);
+  return designer::SweepCsv(read.values, *s, Series(request));
 }
 
 }  // namespace quembrel::web
