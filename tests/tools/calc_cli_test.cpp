@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quembrel_version.h"
 #include "test_mount.h"
 #include "tool_runner.h"
 
