@@ -110,7 +110,8 @@ std::string ChartSvg(const ChartScene& scene) {
     AppendAttribute(out, "stroke-width", line.width);
     out += "/>\n";
   }
-  for (const ChartRect& frame : scene.frames) {
+  for (const ChartPanel& panel : scene.panels) {
+    const ChartRect& frame = panel.frame;
     out += "<rect class=\"panel\"";
     AppendAttribute(out, "x", frame.x);
     AppendAttribute(out, "y", frame.y);

@@ -38,7 +38,8 @@ void PaintChartScene(QPainter& painter, const design::ChartScene& scene, const Q
     painter.drawLine(ToQPoint(line.from), ToQPoint(line.to));
   }
   painter.setBrush(Qt::NoBrush);
-  for (const auto& frame : scene.frames) {
+  for (const auto& panel : scene.panels) {
+    const design::ChartRect& frame = panel.frame;
     painter.setPen(QPen(ToQColor(frame.stroke), 1));
     painter.drawRect(QRectF(frame.x, frame.y, frame.width, frame.height));
   }

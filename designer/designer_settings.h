@@ -33,7 +33,7 @@
 namespace quembrel::designer {
 
 struct DesignerSettings {
-  // The worked example of the manual, so a first start shows a design.
+  // Two phases at 100 Hz, so that a first start shows a design.
   QStringList inputs = {"2", "100", "8", "12", "20", "2"};
   std::optional<design::ESeries> series;
   OptionsChoice options;  // the rectifier and the damping target

@@ -1,6 +1,6 @@
 // The designer's main window: the six inputs and how the rectifier and
 // damping are asked for, the design with its standard parts, ratings and
-// warnings, the defined window's numbers for the same inputs, and the sweep
+// warnings, the Quembrel window's numbers for the same inputs, and the sweep
 // chart; on request, the design simulated in ngspice, in a pane of its own.
 // Everything follows the inputs as they are typed; nothing but a
 // failed export ever opens a box. What the user typed or chose is saved

@@ -6,6 +6,7 @@
 #include "designer/designer_settings.h"
 #include "designer/designer_window.h"
 #include "designer/termination_signals.h"
+#include "quembrel_version.h"
 
 int main(int argc, char* argv[]) {
   // Fractional scale factors (150 %) stay as they are instead of rounding to 1 or 2.

@@ -1,4 +1,4 @@
-// The defined window's four results for the designer's six input texts, as
+// The Quembrel window's four results for the designer's six input texts, as
 // one line, so that a user of both programs sees how their numbers relate:
 //
 //   2 100 8 12 20 2 -> "Quembrel window: 6.00 Om, 20000.00 uH, 0.03 uF, 43.64 kHz"

@@ -5,7 +5,9 @@
 // properties, click handlers bound by name through the form class's published
 // methods; then every control sizes itself, and the form scales when the
 // window font measures otherwise than at the layout's 96 pixels per inch (see
-// ScaleControls). A layout that cannot be read raises an Exception.
+// ScaleControls). A layout that cannot be read raises an Exception. The
+// classes a layout may name are the rows of control_classes.cpp's table.
+// Building lives in form_building.cpp, running in form.cpp.
 //
 // Published fields are filled by BindPublishedFields, which the derived
 // constructor calls: the fields belong to the derived object and exist only

@@ -36,7 +36,7 @@ if [[ ${QUEMBREL_ARM64:-1} != 0 ]]; then
   echo "== arm64 cross build, tests under qemu"
   cmake --preset arm64 >/dev/null
   cmake --build --preset arm64 --target quembrel-calc calc_tests calc_differential_tests
-  ctest --preset arm64 --parallel 2 -R '^(cross\.|differential\.|[A-Z])'
+  ctest --preset arm64 --parallel 2 -L arm64
 fi
 
 seconds=${QUEMBREL_FUZZ_SECONDS:-60}

@@ -105,7 +105,7 @@ void SnprintfValues(benchmark::State& state, const std::vector<Extended>& values
   state.SetItemsProcessed(state.iterations() * static_cast<long>(values.size()));
 }
 
-void CalculateFirstRow(benchmark::State& state) {
+void CalculateTwoPhases100Hz(benchmark::State& state) {
   const quembrel::FilterInputTexts texts = {"2", "100", "8", "12", "20", "2"};
   for (auto _ : state) benchmark::DoNotOptimize(quembrel::Calculate(texts));
   state.SetItemsProcessed(state.iterations());
@@ -256,10 +256,10 @@ void PrintSummary(const FigureCollector& figures) {
   PrintRatio(figures, "  FloatToStrFUnscoped, 20-digit", "FloatToStrFUnscoped/20-digit",
              "snprintf/20-digit", "snprintf(%.2Lf)", n_long, 0);
 
-  const double calculate = figures.Seconds("Calculate/first-row");
+  const double calculate = figures.Seconds("Calculate/2-phases-100Hz");
   if (calculate >= 0)
-    std::printf("%-30s %8.1f ns   (goal < 500 ns: %s)\n", "Calculate, first row", calculate * 1e9,
-                Verdict(calculate * 1e9 < 500));
+    std::printf("%-30s %8.1f ns   (goal < 500 ns: %s)\n", "Calculate, 2 phases 100 Hz",
+                calculate * 1e9, Verdict(calculate * 1e9 < 500));
 
   const double ours = figures.Seconds("batch/quembrel-calc");
   const double theirs = figures.Seconds("batch/baseline");
@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
                                      short_singles));
   micro(benchmark::RegisterBenchmark("FloatToStrFUnscoped/20-digit", FloatToStrFUnscopedValues,
                                      long_singles));
-  micro(benchmark::RegisterBenchmark("Calculate/first-row", CalculateFirstRow));
+  micro(benchmark::RegisterBenchmark("Calculate/2-phases-100Hz", CalculateTwoPhases100Hz));
 
   // The generated file lives only for this run.
   char folder_template[] = "/tmp/quembrel-calc-bench-XXXXXX";

@@ -1,7 +1,7 @@
 // From a typed digit to updated results and chart, through the real designer
 // window on the offscreen platform. Each keystroke appends a digit to fc or
 // takes it away again, so every one changes the design, the sweep, the
-// chart's layout and the defined window's line. Three figures per keystroke:
+// chart's layout and the Quembrel window's line. Three figures per keystroke:
 //   update   the key event until the window's state is up to date
 //   frame    the same plus painting what changed, as the next frame would
 //   whole    the update plus a repaint of the whole window, an upper bound

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "design/chart_axis.h"
+#include "design/chart_title.h"
 #include "design/svg_writer.h"
 
 namespace quembrel::design {
@@ -102,6 +104,115 @@ TEST(Chart, PanelTitlesSitInACornerTheCurveLeavesFree) {
     EXPECT_EQ(title->at.y < frame.y + frame.height / 2, c.at_top) << c.shape;
     EXPECT_GT(title->at.x, frame.x);
     EXPECT_LT(title->at.x, frame.x + frame.width);
+  }
+}
+
+TEST(ChartAxis, ScalesAndTicksFollowTheValues) {
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    bool prefer_logarithmic;
+    bool logarithmic;
+    std::vector<double> ticks;
+    std::vector<double> minor_ticks;
+  };
+  const Case cases[] = {
+      {"linear in round steps", {2, 3, 4, 7}, false, false, {2, 3, 4, 5, 6, 7}, {}},
+      {"wide but not all positive", {-1, 100}, false, false, {-20, 0, 20, 40, 60, 80, 100}, {}},
+      {"two decades: 1, 2 and 5",
+       {1e-3, 5e-2},
+       false,
+       true,
+       {1e-3, 2e-3, 5e-3, 1e-2, 2e-2, 5e-2},
+       {3e-3, 4e-3, 6e-3, 7e-3, 8e-3, 9e-3, 3e-2, 4e-2}},
+      {"a logarithmic sweep within a decade", {2, 5}, true, true, {2, 5}, {3, 4}},
+      {"no 1, 2 or 5 inside: the ends", {3, 4}, true, true, {3, 4}, {3, 4}},
+      {"nine decades: every other power, no minor ticks",
+       {1, 1e9},
+       false,
+       true,
+       {1, 1e2, 1e4, 1e6, 1e8},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const ChartAxis axis = ScaleAxis(c.values, c.prefer_logarithmic);
+    EXPECT_EQ(axis.logarithmic, c.logarithmic) << c.what;
+    ASSERT_EQ(axis.ticks.size(), c.ticks.size()) << c.what;
+    for (std::size_t k = 0; k < c.ticks.size(); ++k)
+      EXPECT_DOUBLE_EQ(axis.ticks[k], c.ticks[k]) << c.what << " tick " << k;
+    ASSERT_EQ(axis.minor_ticks.size(), c.minor_ticks.size()) << c.what;
+    for (std::size_t k = 0; k < c.minor_ticks.size(); ++k)
+      EXPECT_DOUBLE_EQ(axis.minor_ticks[k], c.minor_ticks[k]) << c.what << " minor " << k;
+    EXPECT_LE(axis.min, *std::min_element(c.values.begin(), c.values.end())) << c.what;
+    EXPECT_GE(axis.max, *std::max_element(c.values.begin(), c.values.end())) << c.what;
+  }
+}
+
+TEST(ChartAxis, AFlatRangeGetsAFewTicksAroundItsValue) {
+  for (const double value : {5.0, 0.0, -3e-7, 1e300}) {
+    const ChartAxis axis = ScaleAxis({value, value}, false);
+    EXPECT_FALSE(axis.logarithmic) << value;
+    EXPECT_LT(axis.min, value) << value;
+    EXPECT_GT(axis.max, value) << value;
+    EXPECT_GE(axis.ticks.size(), 2u) << value;
+    EXPECT_LE(axis.ticks.size(), 12u) << value;
+  }
+}
+
+// Ticks 10 pixels apart with a 16-pixel gap: every other one is labelled.
+TEST(ChartAxis, TickTextsSkipTicksTooCloseToTheLastLabel) {
+  ChartAxis axis;
+  axis.min = 0;
+  axis.max = 5;
+  axis.pixel_min = 100;
+  axis.pixel_max = 150;
+  axis.ticks = {0, 1, 2, 3, 4, 5};
+  const std::vector<ChartText> below = TickTexts(axis, "Hz", true, TickSide::kBelow, 300, 16);
+  ASSERT_EQ(below.size(), 3u);
+  EXPECT_EQ(below[1].text, "2 Hz");
+  EXPECT_DOUBLE_EQ(below[1].at.x, 120);
+  EXPECT_DOUBLE_EQ(below[1].at.y, 300);
+  EXPECT_EQ(below[1].anchor, TextAnchor::kMiddle);
+
+  axis.pixel_min = 150;  // upwards, as a panel's y axis
+  axis.pixel_max = 100;
+  const std::vector<ChartText> left = TickTexts(axis, "uH", false, TickSide::kLeft, 72, 16);
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[2].text, "4");
+  EXPECT_DOUBLE_EQ(left[2].at.x, 72);
+  EXPECT_GT(left[2].at.y, axis.Map(4));  // the baseline sits a little below the tick
+  EXPECT_EQ(left[2].anchor, TextAnchor::kEnd);
+}
+
+// A 200 × 100 frame, and runs drawn through chosen title corners.
+TEST(ChartTitle, TakesTheFirstFreeCornerElseTheLeastCrossed) {
+  const ChartRect frame{0, 0, 200, 100, {0, 0, 0}};
+  const auto line = [](double x1, double x2, double y) {
+    return ChartPolyline{0, {{x1, y}, {x2, y}}, {0, 0, 0}, 2};
+  };
+  struct Case {
+    const char* what;
+    std::vector<ChartPolyline> runs;
+    ChartPoint at;
+    TextAnchor anchor;
+  };
+  const Case cases[] = {
+      {"no curve", {}, {8, 16}, TextAnchor::kStart},
+      {"across the top left", {line(0, 100, 12)}, {192, 16}, TextAnchor::kEnd},
+      {"across both top corners", {line(0, 200, 12)}, {8, 94}, TextAnchor::kStart},
+      {"everywhere, the bottom left least",
+       {line(0, 200, 10), line(0, 200, 14), line(0, 100, 90), line(120, 200, 88),
+        line(120, 200, 92)},
+       {8, 94},
+       TextAnchor::kStart},
+  };
+  for (const Case& c : cases) {
+    const ChartText title = PanelTitle("L1 (H)", {1, 2, 3}, frame, c.runs);
+    EXPECT_EQ(title.text, "L1 (H)") << c.what;
+    EXPECT_DOUBLE_EQ(title.at.x, c.at.x) << c.what;
+    EXPECT_DOUBLE_EQ(title.at.y, c.at.y) << c.what;
+    EXPECT_EQ(title.anchor, c.anchor) << c.what;
+    EXPECT_TRUE(title.bold) << c.what;
   }
 }
 

@@ -29,7 +29,7 @@ using quembrel::design::Input;
 namespace quembrel::testing {
 namespace {
 
-// The design library's values for the worked example 2 100 8 12 20 2: these
+// The design library's values for the inputs 2 100 8 12 20 2: these
 // tests are about how the designer charts and exports them. Away from
 // fc = 100, the normalised filter stays the same, so L1 and C1 go as 1/fc and
 // Ff as fc.

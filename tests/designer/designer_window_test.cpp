@@ -62,9 +62,8 @@ class DesignerWindowTest : public DesignerTest {
   void typing_six_inputs_shows_the_design_data() {
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QStringList>("results");
-    QTest::newRow("the worked example")
-        << QStringList{"2", "100", "8", "12", "20", "2"}
-        << QStringList{"6.000 Ohm", "6.632 mH", "8.016 mF", "21.83 Hz"};
+    QTest::newRow("two phases") << QStringList{"2", "100", "8", "12", "20", "2"}
+                                << QStringList{"6.000 Ohm", "6.632 mH", "8.016 mF", "21.83 Hz"};
     QTest::newRow("six phases") << QStringList{"6", "300", "2", "27", "10", "5"}
                                 << QStringList{"5.400 Ohm", "231.9 uH", "13.35 mF", "90.45 Hz"};
     QTest::newRow("exponents and fractions")
@@ -185,9 +184,9 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QStringList>("figures");  // "key=text as shown"
     QTest::addColumn<QStringList>("warnings");
     // As quembrel-calc --si (with --series, --damping-peak) writes them.
-    const QStringList worked = {"2", "100", "8", "12", "20", "2"};
-    QTest::newRow("the worked example")
-        << worked << "none"
+    const QStringList two_phases = {"2", "100", "8", "12", "20", "2"};
+    QTest::newRow("two phases")
+        << two_phases << "none"
         << "6" << QStringList{"IL_peak=3.999 A",
                               "IL_rms=2.460 A",
                               "IL_power_on=15.23 A",
@@ -207,8 +206,8 @@ class DesignerWindowTest : public DesignerTest {
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
     // With a series, the ratings are the standard parts'.
-    QTest::newRow("the worked example's E12 parts")
-        << worked << "E12"
+    QTest::newRow("two phases' E12 parts")
+        << two_phases << "E12"
         << "6"
         << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ohm",
                        "f_peak=21.19 Hz", "Cd=12.30 mF"}
@@ -216,7 +215,7 @@ class DesignerWindowTest : public DesignerTest {
                "Resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
     QTest::newRow("a damping target of 3 dB")
-        << worked << "none"
+        << two_phases << "none"
         << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mOhm", "Cd=92.06 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 3.00 dB; the damping "
@@ -404,12 +403,11 @@ class DesignerWindowTest : public DesignerTest {
       QVERIFY2(text.contains(QString::fromUtf8(says)), says);
   }
 
-  void the_window_line_shows_the_defined_windows_texts_data() {
+  void the_window_line_shows_the_quembrel_windows_texts_data() {
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QString>("line");
-    QTest::newRow("the worked example")
-        << QStringList{"2", "100", "8", "12", "20", "2"}
-        << "Quembrel window: 6.00 Om, 20000.00 uH, 0.03 uF, 43.64 kHz";
+    QTest::newRow("two phases") << QStringList{"2", "100", "8", "12", "20", "2"}
+                                << "Quembrel window: 6.00 Om, 20000.00 uH, 0.03 uF, 43.64 kHz";
     QTest::newRow("three phases") << QStringList{"3", "150", "336", "375", "357", "21"}
                                   << "Quembrel window: 17.86 Om, 35555.55 uH, 0.05 uF, 23.78 kHz";
     // The design refuses q = 0; the window computes on.
@@ -422,7 +420,7 @@ class DesignerWindowTest : public DesignerTest {
         << QStringList{"2", "1x", "8", "12", "20", "2"}
         << "Quembrel window: '1x' is not a valid floating point value";
   }
-  void the_window_line_shows_the_defined_windows_texts() {
+  void the_window_line_shows_the_quembrel_windows_texts() {
     QFETCH(QStringList, inputs);
     QFETCH(QString, line);
     TypeInputs(inputs);
@@ -439,9 +437,9 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QStringList>("row");
     const QStringList inputs_header = {"m", "fc (Hz)", "Em1 (V)", "Eo (V)", "q", "In (A)"};
     const QStringList design_header = {"Rn (Ohm)", "L1 (H)", "C1 (F)", "Ff (Hz)"};
-    QTest::newRow("the worked example")
-        << '.' << "none" << QStringList{"2", "100", "8", "12", "20", "2"}
-        << inputs_header + design_header << QStringList{"2", "100", "8", "12", "20", "2"};
+    QTest::newRow("two phases") << '.' << "none" << QStringList{"2", "100", "8", "12", "20", "2"}
+                                << inputs_header + design_header
+                                << QStringList{"2", "100", "8", "12", "20", "2"};
     QTest::newRow("E12 parts under a comma locale")
         << ',' << "E12" << QStringList{"2", "1e2", "8", "12,5", "20,0", "2"}
         << inputs_header + design_header + QStringList{"L (H)", "C (F)", "q_parts", "Ff_parts (Hz)"}

@@ -6,7 +6,7 @@
 #
 # Checks that the window "Quembrel" comes up at 11, 107 with a 770 x 383
 # client area, black, with the red banner and four empty yellow result blocks
-# at x 352; that typing the first row of the calculation table and pressing
+# at x 352; that typing 2 100 8 12 20 2 and pressing
 # Enter on Calculate widens the result blocks to their texts; and that the
 # window manager's close request ends the process with exit code 0.
 # Screenshots and logs stay in WORK_DIR.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quembrel_version.h"
 #include "test_mount.h"
 #include "tool_runner.h"
 
@@ -34,11 +35,11 @@ std::string Usage(const std::string& problem) {
   return "quembrel-calc: " + problem + "\nTry 'quembrel-calc --help' for more information.\n";
 }
 
-const std::string kFirstRow = Results("6.00", "20000.00", "0.03", "43.64");
-const std::string kFirstRowInput = "2\t100\t8\t12\t20\t2";
-const std::string kFirstRowBatch = "6.00\t20000.00\t0.03\t43.64\n";
-const std::string kThirdRowInput = "3\t150\t336\t375\t357\t21";
-const std::string kThirdRowBatch = "17.86\t35555.55\t0.05\t23.78\n";
+const std::string kResults2Phases100Hz = Results("6.00", "20000.00", "0.03", "43.64");
+const std::string kInputs2Phases100Hz = "2\t100\t8\t12\t20\t2";
+const std::string kBatch2Phases100Hz = "6.00\t20000.00\t0.03\t43.64\n";
+const std::string kInputs3Phases150Hz = "3\t150\t336\t375\t357\t21";
+const std::string kBatch3Phases150Hz = "17.86\t35555.55\t0.05\t23.78\n";
 
 class ToolCaseTest : public testing::TestWithParam<ToolCase> {};
 
@@ -63,7 +64,12 @@ std::string CaseName(const testing::TestParamInfo<ToolCase>& info) { return info
 INSTANTIATE_TEST_SUITE_P(
     SingleRun, ToolCaseTest,
     testing::Values(
-        ToolCase{"first_row", {"2", "100", "8", "12", "20", "2"}, "", kFirstRow, "", 0},
+        ToolCase{"two_phases_100hz",
+                 {"2", "100", "8", "12", "20", "2"},
+                 "",
+                 kResults2Phases100Hz,
+                 "",
+                 0},
         // (A·B)·10^6 lies halfway between two Singles; Extended ties-to-even gives ...55.
         ToolCase{"ties_to_even_in_extended",
                  {"3", "150", "336", "375", "357", "21"},
@@ -141,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"option_overrides_locale",
                  {"2", "100", "8", "12.0", "20", "2", "--decimal-separator", "."},
                  "",
-                 kFirstRow,
+                 kResults2Phases100Hz,
                  "",
                  0,
                  "de_DE.UTF-8"}),
@@ -154,37 +160,37 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"empty_input", {"--batch"}, "", "", "", 0},
         ToolCase{"lines_in_order",
                  {"--batch"},
-                 kFirstRowInput + "\n" + kThirdRowInput + "\n",
-                 kFirstRowBatch + kThirdRowBatch,
+                 kInputs2Phases100Hz + "\n" + kInputs3Phases150Hz + "\n",
+                 kBatch2Phases100Hz + kBatch3Phases150Hz,
                  "",
                  0},
         ToolCase{"crlf_and_missing_final_line_end",
                  {"--batch"},
-                 kFirstRowInput + "\r\n" + kThirdRowInput + "\r\n" + kFirstRowInput,
-                 kFirstRowBatch + kThirdRowBatch + kFirstRowBatch,
+                 kInputs2Phases100Hz + "\r\n" + kInputs3Phases150Hz + "\r\n" + kInputs2Phases100Hz,
+                 kBatch2Phases100Hz + kBatch3Phases150Hz + kBatch2Phases100Hz,
                  "",
                  0},
         ToolCase{"blanks_around_fields",
                  {"--batch"},
                  " 2 \t 100\t8 \t12\t20\t  2  \n",
-                 kFirstRowBatch,
+                 kBatch2Phases100Hz,
                  "",
                  0},
         ToolCase{"wrong_field_counts_are_error_lines",
                  {"--batch"},
-                 "2\t100\t8\n" + kFirstRowInput + "\t7\n" + kFirstRowInput + "\t\n" +
-                     kThirdRowInput + "\n",
+                 "2\t100\t8\n" + kInputs2Phases100Hz + "\t7\n" + kInputs2Phases100Hz + "\t\n" +
+                     kInputs3Phases150Hz + "\n",
                  "error\tExpected 6 tab-separated fields, found 3.\n"
                  "error\tExpected 6 tab-separated fields, found 7.\n"
                  "error\tExpected 6 tab-separated fields, found 7.\n" +
-                     kThirdRowBatch,
+                     kBatch3Phases150Hz,
                  "",
                  1},
         ToolCase{"failures_are_error_lines_and_the_rest_computes",
                  {"--batch"},
-                 "abc\t1e39\t8\t12\t20\t2\n" + kFirstRowInput + "\n1e39\tabc\t8\t12\t20\t2\n" +
+                 "abc\t1e39\t8\t12\t20\t2\n" + kInputs2Phases100Hz + "\n1e39\tabc\t8\t12\t20\t2\n" +
                      "2\t100\t8\t12\t20\t0\n\t100\t8\t12\t20\t2\n",
-                 "error\t'abc' is not a valid floating point value.\n" + kFirstRowBatch +
+                 "error\t'abc' is not a valid floating point value.\n" + kBatch2Phases100Hz +
                      "error\tFloating point overflow.\n"
                      "error\tFloating point overflow.\n"
                      "error\t'' is not a valid floating point value.\n",
@@ -198,21 +204,21 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         ToolCase{"domain_error_names_its_line_and_still_writes",
                  {"--batch"},
-                 kFirstRowInput + "\n2\t100\t8\t12\t-5\t2\n" + kThirdRowInput + "\n",
-                 kFirstRowBatch + "6.00\t20000.00\t0.00\tNAN\n" + kThirdRowBatch,
+                 kInputs2Phases100Hz + "\n2\t100\t8\t12\t-5\t2\n" + kInputs3Phases150Hz + "\n",
+                 kBatch2Phases100Hz + "6.00\t20000.00\t0.00\tNAN\n" + kBatch3Phases150Hz,
                  "line 2: sqrt: DOMAIN error\n",
                  1},
         ToolCase{"blank_and_comment_lines_are_skipped_but_counted",
                  {"--batch"},
-                 "# m\tfc\tEm1\tEo\tq\tIn\n\n   \t \n" + kFirstRowInput + "\n#2\t100\n" +
+                 "# m\tfc\tEm1\tEo\tq\tIn\n\n   \t \n" + kInputs2Phases100Hz + "\n#2\t100\n" +
                      "2\t100\t8\t12\t-5\t2\n",
-                 kFirstRowBatch + "6.00\t20000.00\t0.00\tNAN\n",
+                 kBatch2Phases100Hz + "6.00\t20000.00\t0.00\tNAN\n",
                  "line 6: sqrt: DOMAIN error\n",
                  1},
         ToolCase{"header_line_is_skipped",
                  {"--batch", "--header"},
-                 "m\tfc\tEm1\tEo\tq\tIn\n" + kThirdRowInput + "\n",
-                 kThirdRowBatch,
+                 "m\tfc\tEm1\tEo\tq\tIn\n" + kInputs3Phases150Hz + "\n",
+                 kBatch3Phases150Hz,
                  "",
                  0},
         ToolCase{"comma_separator",
@@ -339,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // 2 100 8 12 20 2 in JSON: the design in base units, every figure.
-const std::string kSiFirstRowJson =
+const std::string kSiResults2Phases100HzJson =
     "[\n"
     "{\"Rn\": 6, \"L1\": 0.006631779785511563, \"C1\": 0.008016410662526448, \"Ff\": "
     "21.82805828813887, \"IL_peak\": 3.9988605421196315, \"IL_rms\": 2.460200585367934, "
@@ -350,7 +356,7 @@ const std::string kSiFirstRowJson =
     "0.9967773558829973, \"Cd\": 0.012032317894538139}\n"
     "]\n";
 
-const std::string kSiFirstRow =
+const std::string kSiResults2Phases100Hz =
     "Rn = 6.000 Ohm\n"
     "L1 = 6.632 mH\n"
     "C1 = 8.016 mF\n"
@@ -379,8 +385,12 @@ const std::string kSiFirstRow =
 INSTANTIATE_TEST_SUITE_P(
     Design, ToolCaseTest,
     testing::Values(
-        ToolCase{
-            "si_first_row", {"--si", "2", "100", "8", "12", "20", "2"}, "", kSiFirstRow, "", 0},
+        ToolCase{"si_two_phases_100hz",
+                 {"--si", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 kSiResults2Phases100Hz,
+                 "",
+                 0},
         ToolCase{
             "si_where_the_window_shows_zero",
             {"--si", "6", "300", "30.9", "540", "10", "20"},
@@ -503,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"si_reads_units_and_prefixes",
                  {"--si", "--format=json", "2", "0.1 kHz", "8000 mV", "12 V", "20", "2A"},
                  "",
-                 kSiFirstRowJson,
+                 kSiResults2Phases100HzJson,
                  "",
                  0},
         ToolCase{"si_parse_errors_name_the_input",
@@ -547,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         ToolCase{"si_batch_in_text_is_tab_separated",
                  {"--si", "--batch"},
-                 kFirstRowInput + "\n2\t100\t8\t12\t-1\t2\n",
+                 kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
                  "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 A\t53.02 "
                  "mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 Ohm\t16.41 dB\t21.70 "
                  "Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n"
@@ -625,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         ToolCase{"batch_csv_has_a_header_and_error_rows",
                  {"--batch", "--format", "csv"},
-                 kFirstRowInput + "\n1\t2\n",
+                 kInputs2Phases100Hz + "\n1\t2\n",
                  "Rn (Om),L1 (uH),C1 (uF),Ff (kHz)\n6.00,20000.00,0.03,43.64\n"
                  "error,\"Expected 6 tab-separated fields, found 2.\"\n",
                  "",
@@ -633,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"si_json_in_base_units",
                  {"--si", "--format=json", "2", "100", "8", "12", "20", "2"},
                  "",
-                 kSiFirstRowJson,
+                 kSiResults2Phases100HzJson,
                  "",
                  0}),
     CaseName);
@@ -696,9 +706,10 @@ TEST(CalcCliHelp, ListsEveryOptionAndInputOnStandardOutput) {
 // Streaming: a line far longer than one read, and many lines across reads.
 TEST(CalcCliBatchStream, LineLongerThanAnyBufferIsReadWhole) {
   const std::string padding(3'000'000, ' ');
-  const ToolResult result = RunTool(ToolRun(
-      {"--batch"}, padding + "2\t100\t8\t12\t20\t2" + padding + "\r\n" + kThirdRowInput + "\n"));
-  EXPECT_EQ(result.out, kFirstRowBatch + kThirdRowBatch);
+  const ToolResult result =
+      RunTool(ToolRun({"--batch"}, padding + "2\t100\t8\t12\t20\t2" + padding + "\r\n" +
+                                       kInputs3Phases150Hz + "\n"));
+  EXPECT_EQ(result.out, kBatch2Phases100Hz + kBatch3Phases150Hz);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_code, 0);
 }
@@ -714,9 +725,9 @@ TEST(CalcCliBatchStream, ManyLinesKeepTheirOrderAcrossReads) {
   std::string input, expected;
   for (int i = 0; i < 250'000; ++i) {
     const bool first = i % 3 != 0;
-    input += first ? kFirstRowInput : kThirdRowInput;
+    input += first ? kInputs2Phases100Hz : kInputs3Phases150Hz;
     input += i % 2 == 0 ? "\r\n" : "\n";
-    expected += first ? kFirstRowBatch : kThirdRowBatch;
+    expected += first ? kBatch2Phases100Hz : kBatch3Phases150Hz;
   }
   ASSERT_GT(input.size(), 3u << 20);  // several reads and several output flushes
   const ToolResult result = RunTool(ToolRun({"--batch"}, input));
@@ -730,7 +741,7 @@ TEST(CalcCliFailures, WriteFailureExitsTwo) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--batch"},
         std::vector<std::string>{"2", "100", "8", "12", "20", "2"}}) {
-    ToolRun run(arguments, kFirstRowInput + "\n");
+    ToolRun run(arguments, kInputs2Phases100Hz + "\n");
     run.stdout_path = "/dev/full";
     const ToolResult result = RunTool(run);
     EXPECT_EQ(result.err,

@@ -164,7 +164,7 @@ class WindowErrorTest : public testing::WindowTest {
     const auto& box = watcher_->Boxes().front();
     QCOMPARE(box.text, QString("sqrt: DOMAIN error"));
     // The executable's file name as it was started, without its directory.
-    QCOMPARE(box.caption, QString("quembrel_ui_tests"));
+    QCOMPARE(box.caption, QString("ui_tests"));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(box.only_ok);
     QVERIFY(box.blocks_others);

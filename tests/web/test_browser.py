@@ -77,7 +77,9 @@ class PageTests:
                 b.open(self.base_url + hash_of(inputs))
                 message = b.evaluate(f"document.getElementById('err-{key}').textContent")
                 self.assertTrue(message)
-                self.assertTrue(native(["--si"] + inputs)[1].startswith(message))
+                # The tool names itself before the same message.
+                said = native(["--si"] + inputs)[1].removeprefix("quembrel-calc: ")
+                self.assertTrue(said.startswith(message), (said, message))
                 self.assertEqual(b.evaluate(f"document.getElementById('in-{key}').getAttribute('aria-invalid')"), "true")
                 others = [k for k in KEYS if k != key]
                 self.assertEqual(b.evaluate(

@@ -10,13 +10,10 @@
 
 #include "calc/decimal_separator.h"
 #include "design/sweep.h"
+#include "quembrel_version.h"
 #include "tools/calc_cli/calculation_runs.h"
 #include "tools/calc_cli/command_line.h"
 #include "tools/calc_cli/fd_io.h"
-
-#ifndef QUEMBREL_VERSION
-#error "QUEMBREL_VERSION must name the project version"
-#endif
 
 namespace {
 
