@@ -1,5 +1,7 @@
 #include "design/simulation.h"
 
+#include "design/verification.h"
+
 #include <algorithm>
 #include <variant>
 
@@ -39,6 +41,14 @@ Waveform WaveformFrom(const Waveform& waveform, double from) {
 }
 
 Simulation SimulateDesign(const DesignRow& row, const SimulationOptions& options) {
+  Simulation s;
+  if (row.design.m > kMaxSimulatedPulses) {
+    s.run.failure = NgspiceFailure::kFailed;
+    s.run.reason = "the simulated rectifier has at most " +
+                   std::to_string(static_cast<int>(kMaxSimulatedPulses)) +
+                   " pulses, one source each";
+    return s;
+  }
   SpiceCircuit circuit = CircuitFor(row, options.circuit);
   if (options.steady_periods > circuit.periods) circuit.periods = options.steady_periods;
   circuit.steady_data = kSteadyFile;
@@ -46,7 +56,6 @@ Simulation SimulateDesign(const DesignRow& row, const SimulationOptions& options
   NgspiceOptions run = options.run;
   run.wanted_files = {{kSteadyFile, kSteadyFile}, {kPowerOnFile, kPowerOnFile}};
 
-  Simulation s;
   s.run = RunNgspice(SpiceNetlist(circuit), run);
   if (!s.Succeeded()) return s;
   const auto no_results = [&s](std::string reason) {

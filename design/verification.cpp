@@ -49,6 +49,10 @@ SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
 }
 
 std::string DesignNetlist(const DesignRow& row, const CircuitOptions& options) {
+  if (row.design.m > kMaxSimulatedPulses)
+    throw DesignError(Input::kM, "the simulated rectifier has at most " +
+                                     std::to_string(static_cast<int>(kMaxSimulatedPulses)) +
+                                     " pulses, one source each");
   return SpiceNetlist(CircuitFor(row, options));
 }
 
@@ -70,7 +74,15 @@ std::optional<SimulatedFigures> FiguresFromRun(const NgspiceRun& run) {
 Verification VerifyDesign(DesignRow& row, const CircuitOptions& circuit,
                           const NgspiceOptions& options) {
   Verification v;
-  v.run = RunNgspice(DesignNetlist(row, circuit), options);
+  std::string netlist;
+  try {
+    netlist = DesignNetlist(row, circuit);
+  } catch (const DesignError& error) {
+    v.run.failure = NgspiceFailure::kFailed;
+    v.run.reason = error.what();
+    return v;
+  }
+  v.run = RunNgspice(netlist, options);
   if (v.run.failure != NgspiceFailure::kNone) return v;
   const std::optional<SimulatedFigures> figures = FiguresFromRun(v.run);
   if (!figures) {

@@ -27,7 +27,9 @@ struct CircuitOptions {
 // state; its title names the inputs and the design.
 SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options = {});
 
-// The netlist file quembrel-calc --netlist writes.
+// The netlist file quembrel-calc --netlist writes. Throws DesignError for a
+// rectifier of more than kMaxSimulatedPulses pulses.
+inline constexpr double kMaxSimulatedPulses = 48;
 std::string DesignNetlist(const DesignRow& row, const CircuitOptions& options = {});
 
 inline constexpr double kContinuityTolerance = 0.01;  // of In

@@ -391,7 +391,11 @@ QString DesignerWindow::ExportCsvTo(const QString& path) const {
 
 QString DesignerWindow::ExportNetlistTo(const QString& path) const {
   if (!row_) return tr("There is no design to export: %1").arg(no_design_reason_);
-  return ExportText(path, design::DesignNetlist(*row_));
+  try {
+    return ExportText(path, design::DesignNetlist(*row_));
+  } catch (const design::DesignError& e) {
+    return tr("Cannot write the netlist: %1").arg(QString::fromStdString(e.what()));
+  }
 }
 
 void DesignerWindow::ExportWithDialog(const QString& title, const QString& filter,

@@ -138,8 +138,13 @@ void WritePlot(std::string_view file, design::ChartData& data) {
 void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLine& command_line) {
   const auto* design_rows = rows.Design();
   if (design_rows == nullptr) return;
-  const std::string netlist = design::DesignNetlist(
-      *design_rows, design::CircuitOptions{command_line.choke_resistance, command_line.esr});
+  std::string netlist;
+  try {
+    netlist = design::DesignNetlist(
+        *design_rows, design::CircuitOptions{command_line.choke_resistance, command_line.esr});
+  } catch (const design::DesignError& error) {
+    throw IoError(std::string("cannot write the netlist: ") + error.what());
+  }
   if (const auto failure = design::WriteFileWhole(std::string(file), netlist))
     throw IoError(failure->message);
 }
