@@ -10,6 +10,7 @@
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
 #include "design/chart.h"
+#include "design/design_number.h"
 #include "design/design_table.h"
 #include "design/engineering_notation.h"
 #include "design/si_design.h"
@@ -41,10 +42,10 @@ ReadInputs Read(const PageRequest& request) {
     const auto input = static_cast<Input>(i);
     std::string problem;
     try {
-      read.values[i] = static_cast<double>(StrToFloat(request.inputs[i]));
+      read.values[i] = design::ReadDesignNumber(input, request.inputs[i]);
       if (const auto error = design::CheckInput(input, read.values[i])) problem = error->what();
-    } catch (const Exception& e) {
-      problem = e.Message();
+    } catch (const design::DesignError& e) {
+      problem = e.what();
     }
     if (!problem.empty() && read.reason.empty()) read.reason = problem;
     read.errors[i] = std::move(problem);
@@ -63,16 +64,15 @@ std::variant<design::Sweep, std::string> ResolveSweep(const PageRequest& request
   design::Sweep sweep = designer::DefaultSweep(input, design::At(values, input));
   sweep.logarithmic = request.logarithmic;
   if (request.sweep_around) return sweep;
+  const std::string_view unit = design::InputUnit(input);
   try {
-    sweep.from = static_cast<double>(StrToFloat(request.sweep_from));
-    sweep.to = static_cast<double>(StrToFloat(request.sweep_to));
-  } catch (const Exception& e) {
-    return e.Message();
+    sweep.from = design::ReadDesignNumber("the sweep's start", unit, request.sweep_from);
+    sweep.to = design::ReadDesignNumber("the sweep's end", unit, request.sweep_to);
+  } catch (const design::DesignError& e) {
+    return std::string(e.what());
   }
-  if (!std::isfinite(sweep.from) || !std::isfinite(sweep.to))
-    return std::string("the chart's range must be finite");
-  if (sweep.logarithmic && !(sweep.from > 0 && sweep.to > 0))
-    return std::string("a logarithmic chart needs a range above 0");
+  if (const auto problem = design::SweepRangeProblem(sweep.from, sweep.to, sweep.logarithmic))
+    return *problem;
   return sweep;
 }
 
