@@ -185,8 +185,6 @@ double SteadyState::Input(double theta) const {
   return p.c0 + p.c1 * std::cos(p.nu * reduced);
 }
 
-double SteadyState::Slope(double theta) const { return (Input(theta) - At(theta).u) / x_; }
-
 void SteadyState::Sample(int n, std::vector<NetworkState>& states) const {
   states.resize(static_cast<std::size_t>(n));
   const double step = kPeriod / n;

@@ -37,8 +37,6 @@ class SteadyState {
   SteadyState(const RectifierWaveform& waveform, double x, double b);
 
   NetworkState At(double theta) const;  // any θ; the state repeats every 2π
-  // di/dθ at θ.
-  double Slope(double theta) const;
 
   struct Extreme {
     double value, theta;

@@ -1,5 +1,7 @@
 #include "design/ngspice_run.h"
 
+#include "design/file_output.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -92,12 +94,9 @@ NgspiceRun RunNgspice(const std::string& netlist, const NgspiceOptions& options)
     return fail(NgspiceFailure::kFailed,
                 std::string("cannot make a folder for the simulation: ") + std::strerror(errno));
   const fs::path circuit = folder.Path() / "filter.cir", log = folder.Path() / "ngspice.log";
-  {
-    std::ofstream out(circuit, std::ios::binary);
-    out << netlist;
-    if (!out.flush())
-      return fail(NgspiceFailure::kFailed, "cannot write the netlist for the simulation");
-  }
+  // A cut netlist would reach ngspice as another circuit: whole or not at all.
+  if (const auto failure = WriteFileWhole(circuit.string(), netlist))
+    return fail(NgspiceFailure::kFailed, failure->message);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
