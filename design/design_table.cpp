@@ -145,7 +145,9 @@ void SetCell(TableCell& cell, const Figure& figure, double value, int digits, ch
 }  // namespace
 
 DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& options) {
-  DesignRow row{ComputeDesign(inputs), std::nullopt, {}, std::nullopt};
+  DesignInputs given = inputs;
+  if (options.mains_hz) SetIdealRectifier(given, *options.mains_hz);
+  DesignRow row{ComputeDesign(given), std::nullopt, {}, std::nullopt};
   double L = row.design.L1, C = row.design.C1;
   if (options.series) {
     row.parts = PickStandardParts(row.design, *options.series);

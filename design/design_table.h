@@ -32,6 +32,9 @@ struct DesignOptions {
   // False leaves the ratings out (all zero): for a chart of L1, C1 and Ff,
   // which must redraw as one types.
   bool ratings = true;
+  // An ideal rectifier on this supply gives fc and Em1 (SetIdealRectifier),
+  // at every point of a sweep too.
+  std::optional<double> mains_hz;
 };
 
 // What ngspice measured for the row's circuit (verification.h).

@@ -6,6 +6,7 @@
 
 #include "design/filter_network.h"
 #include "design/rectifier.h"
+#include "design/root_finding.h"
 
 namespace quembrel::design {
 namespace {
@@ -26,17 +27,7 @@ double LightestLoadRatio(const RectifierWaveform& waveform, double x, double b, 
     f_low = lowest_at(low /= 2);
   }
   if (f_low >= 0) return 0;
-  for (int i = 0; i < 100 && high - low > 1e-12 * high; ++i) {
-    // Regula falsi with the Illinois halving keeps both ends moving.
-    double mid = (low * f_high - high * f_low) / (f_high - f_low);
-    if (!(mid > low && mid < high)) mid = (low + high) / 2;
-    const double f_mid = lowest_at(mid);
-    if (f_mid >= 0)
-      high = mid, f_high = f_mid, f_low /= 2;
-    else
-      low = mid, f_low = f_mid, f_high /= 2;
-  }
-  return high;
+  return BracketedRoot(lowest_at, low, high, f_low, f_high, 1e-12 * high);
 }
 
 }  // namespace

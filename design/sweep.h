@@ -23,10 +23,11 @@
 
 namespace quembrel::design {
 
-// A sweep text that cannot be used; what() says why.
-class SweepError : public std::runtime_error {
+// A sweep text that cannot be used; what() says why. A design error of its
+// own kind, because quembrel-calc refuses it as a usage error, before any row.
+class SweepError : public DesignError {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SweepError(const std::string& message) : DesignError(std::nullopt, message) {}
 };
 
 struct Sweep {

@@ -28,8 +28,10 @@
 #include "design/design_number.h"
 #include "design/design_table.h"
 #include "design/engineering_notation.h"
+#include "design/sweep_table.h"
 #include "design/table_writer.h"
 #include "design/verification.h"
+#include "design/window_line.h"
 #include "designer/chart_widget.h"
 #include "designer/designer_settings.h"
 #include "designer/exports.h"
@@ -41,8 +43,6 @@
 #include "designer/results_panel.h"
 #include "designer/simulation_panel.h"
 #include "designer/sweep_controls.h"
-#include "designer/sweep_table.h"
-#include "designer/window_line.h"
 
 namespace quembrel::designer {
 
@@ -244,7 +244,7 @@ void DesignerWindow::Recompute() {
   const auto series = results_->Series();
   if (reason.isEmpty()) {
     try {
-      row_ = design::EvaluateDesign(values_, {series, options.damping_peak_dB});
+      row_ = design::EvaluateDesign(values_, {series, options.damping_peak_dB, true, std::nullopt});
       design_ = row_->design;
     } catch (const design::DesignError& e) {
       reason = QString::fromStdString(e.what());
@@ -265,7 +265,8 @@ void DesignerWindow::Recompute() {
   const QStringList shown = inputs_->ShownTexts();
   std::array<std::string, design::kInputCount> t;
   for (std::size_t i = 0; i < t.size(); ++i) t[i] = shown[static_cast<qsizetype>(i)].toStdString();
-  window_line_->setText(QString::fromStdString(WindowLine({t[0], t[1], t[2], t[3], t[4], t[5]})));
+  window_line_->setText(
+      QString::fromStdString(design::WindowLine({t[0], t[1], t[2], t[3], t[4], t[5]})));
   UpdateChart();
 }
 
@@ -282,7 +283,7 @@ void DesignerWindow::UpdateChart() {
     } else if (const QString* reason = std::get_if<QString>(&resolved)) {
       chart_->Clear(*reason);
     } else {
-      chart_->SetData(SweepChartData(values_, *sweep_, *design_));
+      chart_->SetData(design::SweepChartData(values_, *sweep_, *design_));
     }
   }
   UpdateExportActions();
@@ -386,7 +387,7 @@ QString DesignerWindow::ExportPngTo(const QString& path) const {
 
 QString DesignerWindow::ExportCsvTo(const QString& path) const {
   if (!design_ || !sweep_) return tr("There is no sweep to export: %1").arg(chart_->Reason());
-  return ExportText(path, SweepCsv(values_, *sweep_, results_->Series()));
+  return ExportText(path, design::SweepCsv(values_, *sweep_, results_->Series()));
 }
 
 QString DesignerWindow::ExportNetlistTo(const QString& path) const {

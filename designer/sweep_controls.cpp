@@ -12,7 +12,7 @@
 #include "calc/str_to_float.h"
 #include "design/design_number.h"
 #include "design/engineering_notation.h"
-#include "designer/sweep_table.h"
+#include "design/sweep_table.h"
 
 namespace quembrel::designer {
 
@@ -123,7 +123,7 @@ void SweepControls::SetChoice(const SweepChoice& choice) {
 
 std::variant<design::Sweep, QString> SweepControls::Resolve(const design::DesignInputs& inputs) {
   const SweepChoice choice = Choice();
-  design::Sweep sweep = DefaultSweep(choice.input, design::At(inputs, choice.input));
+  design::Sweep sweep = design::DefaultSweep(choice.input, design::At(inputs, choice.input));
   sweep.logarithmic = choice.logarithmic;
   if (choice.around_design) {
     const char separator = DecimalSeparator();

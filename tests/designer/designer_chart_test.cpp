@@ -397,8 +397,8 @@ class DesignerChartTest : public DesignerTest {
       QCOMPARE(row.size(), 3);
       QCOMPARE(row[1].toString(), QString("error"));
       QCOMPARE(row[2].toString(), q > 0 ? QString("q must be greater than 1: a filter with q "
-                                                  "\u2264 1 does not smooth")
-                                        : QString("q must be greater than 0"));
+                                                  "\u2264 1 does not smooth.")
+                                        : QString("q must be greater than 0."));
     }
     // -3 to 1 in steps of 0.05: 81 points, 0 and about 1 among them.
     QVERIFY2(errors == 80 || errors == 81, qPrintable(QString::number(errors)));

@@ -30,7 +30,6 @@
 namespace quembrel::cli {
 namespace {
 
-constexpr std::size_t kFieldCount = 6;
 constexpr double kPlotWidth = 900;
 constexpr double kPlotHeight = 720;
 constexpr std::uint32_t kMaxPlotPoints = 4000;
@@ -38,34 +37,6 @@ constexpr std::uint32_t kMaxPlotPoints = 4000;
 using design::TableCell;
 using design::TableFormat;
 using design::TableWriter;
-
-// Splits a batch line at its tabs. Returns the number of fields, which may be
-// more than the six it stores.
-std::size_t SplitFields(std::string_view line, FilterInputTexts& fields) {
-  std::size_t count = 0;
-  const char* start = line.data();
-  const char* const end = start + line.size();
-  for (;;) {
-    const auto* tab = start == end ? nullptr
-                                   : static_cast<const char*>(std::memchr(
-                                         start, '\t', static_cast<std::size_t>(end - start)));
-    const char* const field_end = tab != nullptr ? tab : end;
-    if (count < kFieldCount)
-      fields[count] = std::string_view(start, static_cast<std::size_t>(field_end - start));
-    ++count;
-    if (tab == nullptr) return count;
-    start = tab + 1;
-  }
-}
-
-std::string WrongFieldCountMessage(std::size_t count) {
-  return "Expected 6 tab-separated fields, found " + std::to_string(count);
-}
-
-bool IsSkipped(std::string_view line) {
-  if (!line.empty() && line.front() == '#') return true;
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
 
 FilterInputTexts InputTexts(std::span<const std::string_view> inputs) {
   FilterInputTexts texts{};
@@ -75,50 +46,6 @@ FilterInputTexts InputTexts(std::span<const std::string_view> inputs) {
 
 void AppendToStandardError(const std::string& text, const std::string& /*caption*/) {
   WriteStandardError(text + '\n');
-}
-
-// The window's command writing its text rows straight into the buffer: the
-// batch's common case, kept free of per-row allocations.
-int RunWindowTextBatch(LineReader& in, BufferedWriter& out, bool skip_header) {
-  std::uint64_t line_number = 0;
-  MathErrorBoxScope box([&line_number](const std::string& text, const std::string& /*caption*/) {
-    WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
-  });
-
-  bool any_failed = false;
-  FilterInputTexts fields{};
-  std::string_view line;
-  while (in.Next(line)) {
-    ++line_number;
-    if ((skip_header && line_number == 1) || IsSkipped(line)) continue;
-    const std::size_t count = SplitFields(line, fields);
-    if (count != kFieldCount) {
-      out.Append("error\t");
-      out.Append(ErrorBoxText(WrongFieldCountMessage(count)));
-      out.Append('\n');
-      any_failed = true;
-      continue;
-    }
-    try {
-      // Calculate's two halves, its texts written straight into the output.
-      const FilterQuantities q = ComputeFilter(fields);
-      char* text = out.Reserve(4 * (kFixed92Capacity + 1));
-      for (const Single value : {q.Rn, q.L1, q.C1, q.Ff}) {
-        text = WriteFixed92(text, value);
-        *text++ = '\t';
-      }
-      text[-1] = '\n';
-      out.Commit(text);
-      if (std::isnan(q.Ff)) any_failed = true;
-    } catch (const Exception& error) {
-      out.Append("error\t");
-      out.Append(ErrorBoxText(error.Message()));
-      out.Append('\n');
-      any_failed = true;
-    }
-  }
-  out.Flush();
-  return any_failed ? kExitCalculationFailed : kExitSuccess;
 }
 
 // Moves what the table writer produced into the output buffer.
@@ -150,15 +77,6 @@ void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLi
 }
 
 }  // namespace
-
-void WriteStandardError(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
   const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line);
@@ -216,36 +134,29 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
     return RunWindowTextBatch(in, out, command_line.header);
 
   const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line);
-  std::uint64_t line_number = 0;
-  MathErrorBoxScope box([&line_number](const std::string& text, const std::string& /*caption*/) {
-    WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
-  });
-
   std::string table;
   TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table);
   writer.Begin();
   bool any_failed = false;
-  FilterInputTexts fields{};
   std::vector<TableCell> cells;
   std::array<double, 3> plotted{};
   std::string error;
-  std::string_view line;
-  while (in.Next(line)) {
-    ++line_number;
-    if ((command_line.header && line_number == 1) || IsSkipped(line)) continue;
-    const std::size_t count = SplitFields(line, fields);
-    RowOutcome outcome = RowOutcome::kFailed;
-    if (count != kFieldCount)
-      error = ErrorBoxText(WrongFieldCountMessage(count));
-    else
-      outcome = rows->Compute(fields, cells, plotted, error);
-    if (outcome == RowOutcome::kFailed)
-      writer.ErrorRow({}, error);
-    else
-      writer.Row(cells);
-    if (outcome != RowOutcome::kComputed) any_failed = true;
-    Drain(table, out);
-  }
+  ForEachBatchLine(
+      in, command_line.header,
+      [&](const FilterInputTexts& fields) {
+        const RowOutcome outcome = rows->Compute(fields, cells, plotted, error);
+        if (outcome == RowOutcome::kFailed)
+          writer.ErrorRow({}, error);
+        else
+          writer.Row(cells);
+        if (outcome != RowOutcome::kComputed) any_failed = true;
+        Drain(table, out);
+      },
+      [&](std::size_t count) {
+        writer.ErrorRow({}, WrongFieldCountText(count));
+        any_failed = true;
+        Drain(table, out);
+      });
   writer.End();
   Drain(table, out);
   out.Flush();
@@ -277,33 +188,52 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
   // point (and the last), so that a long sweep plots in bounded memory.
   const std::uint32_t stride = std::max<std::uint32_t>(1, sweep.count / kMaxPlotPoints);
 
-  FilterInputTexts texts = InputTexts(command_line.inputs);
-  const auto swept = static_cast<std::size_t>(sweep.input);
-  writer.Begin();
   bool any_failed = false;
-  std::vector<TableCell> row(1);
-  std::vector<TableCell> cells;
-  std::array<double, 3> plotted{};
-  std::string error;
-  for (std::uint32_t i = 0; i < sweep.count; ++i) {
-    const double point = sweep.Point(i);
-    row.resize(1);
-    row[0] = design::InputCell(point, separator);
-    texts[swept] = row[0].human;
-    const RowOutcome outcome = rows->ComputePoint(texts, swept, point, cells, plotted, error);
-    if (outcome == RowOutcome::kFailed) {
-      writer.ErrorRow(row, error);
-      plotted.fill(std::numeric_limits<double>::quiet_NaN());
-    } else {
-      row.insert(row.end(), cells.begin(), cells.end());
-      writer.Row(row);
-    }
-    if (outcome != RowOutcome::kComputed) any_failed = true;
-    if (command_line.plot_file && (i % stride == 0 || i + 1 == sweep.count)) {
+  std::uint32_t index = 0;
+  // Each point's values go to the chart (every stride-th), and the table to
+  // the output whenever it has grown.
+  const auto after_point = [&](double point, const std::array<double, 3>& plotted, bool failed) {
+    any_failed |= failed;
+    if (command_line.plot_file && (index % stride == 0 || index + 1 == sweep.count)) {
       chart.x.push_back(point);
       for (std::size_t k = 0; k < plotted.size(); ++k) chart.curves[k].values.push_back(plotted[k]);
     }
+    ++index;
     if (table.size() >= 1 << 16) Drain(table, out);
+  };
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+  writer.Begin();
+  FilterInputTexts texts = InputTexts(command_line.inputs);
+  const bool design_sweep =
+      rows->WriteSweep(texts, sweep, writer, [&](const design::SweepPoint& p) {
+        after_point(
+            p.value,
+            p.row ? std::array<double, 3>{p.row->design.L1, p.row->design.C1, p.row->design.Ff}
+                  : std::array<double, 3>{kNone, kNone, kNone},
+            p.row == nullptr);
+      });
+  if (!design_sweep) {
+    // The window's command reads each point's text, as its window would.
+    const auto swept = static_cast<std::size_t>(sweep.input);
+    std::vector<TableCell> row(1), cells;
+    std::array<double, 3> plotted{};
+    std::string error;
+    for (std::uint32_t i = 0; i < sweep.count; ++i) {
+      const double point = sweep.Point(i);
+      row.resize(1);
+      row[0] = design::InputCell(point, separator);
+      texts[swept] = row[0].human;
+      const RowOutcome outcome = rows->Compute(texts, cells, plotted, error);
+      if (outcome == RowOutcome::kFailed) {
+        writer.ErrorRow(row, error);
+        plotted.fill(kNone);
+      } else {
+        row.insert(row.end(), cells.begin(), cells.end());
+        writer.Row(row);
+      }
+      after_point(point, plotted, outcome != RowOutcome::kComputed);
+    }
   }
   writer.End();
   Drain(table, out);

@@ -30,17 +30,9 @@
 
 #include "tools/calc_cli/command_line.h"
 #include "tools/calc_cli/fd_io.h"
+#include "tools/calc_cli/window_runs.h"
 
 namespace quembrel::cli {
-
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitCalculationFailed = 1;
-inline constexpr int kExitUsageOrIo = 2;
-// --verify: ngspice is missing, failed, timed out or printed no measurements.
-inline constexpr int kExitSimulationFailed = 3;
-
-// Writes one complete text to standard error, unbuffered; its failure is ignored.
-void WriteStandardError(std::string_view text);
 
 // Return kExitSuccess when every result was computed and none is NAN, else
 // kExitCalculationFailed. Throw IoError when reading or writing fails; out is

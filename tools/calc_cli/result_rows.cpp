@@ -7,7 +7,9 @@
 #include "design/design_number.h"
 #include "design/design_table.h"
 #include "design/si_design.h"
+#include "design/sweep_table.h"
 #include "design/verification.h"
+#include "tools/calc_cli/window_runs.h"
 
 namespace quembrel::cli {
 namespace {
@@ -62,23 +64,15 @@ class WindowRows final : public ResultRows {
   }
 
   std::string NamedLines(const std::vector<TableCell>& cells) const override {
-    static constexpr std::array<std::string_view, 4> kNames = {"Rn = ", "L1 = ", "C1 = ", "Ff = "};
-    std::string text;
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-      text.append(kNames[i])
-          .append(cells[i].human)
-          .append(" ")
-          .append(kResultUnits[i])
-          .append("\n");
-    return text;
+    return WindowNamedLines({cells[0].human, cells[1].human, cells[2].human, cells[3].human});
   }
 };
 
 class DesignRows final : public ResultRows {
  public:
-  DesignRows(const design::DesignOptions& options, std::optional<double> mains_hz,
-             design::CellForms forms, std::optional<design::CircuitOptions> verify)
-      : options_(options), mains_hz_(mains_hz), forms_(forms), verify_(verify) {}
+  DesignRows(const design::DesignOptions& options, design::CellForms forms,
+             std::optional<design::CircuitOptions> verify)
+      : options_(options), forms_(forms), verify_(verify) {}
 
   std::vector<design::TableColumn> Columns() const override {
     return design::DesignColumns(options_.series, verify_.has_value());
@@ -101,25 +95,23 @@ class DesignRows final : public ResultRows {
     return RowOutcome::kFailed;
   }
 
-  RowOutcome ComputePoint(const FilterInputTexts& texts, std::size_t swept, double point,
-                          std::vector<TableCell>& cells, std::array<double, 3>& plotted,
-                          std::string& error) override {
-    if (!fixed_read_) {
-      fixed_read_ = true;
-      ReadInputs(texts, swept, fixed_, fixed_error_);
+  bool WriteSweep(const FilterInputTexts& texts, const design::Sweep& sweep,
+                  design::TableWriter& writer,
+                  const std::function<void(const design::SweepPoint&)>& visit) override {
+    design::DesignInputs inputs{};
+    std::string error;
+    if (ReadInputs(texts, static_cast<std::size_t>(sweep.input), inputs, error)) {
+      design::WriteSweepRows(writer, inputs, sweep, options_, DecimalSeparator(), forms_, visit);
+      return true;
     }
-    if (!fixed_error_.empty()) {
-      error = fixed_error_;
-      return RowOutcome::kFailed;
+    // A fixed input that does not read fails every point alike.
+    const design::DesignError failure(std::nullopt, error);
+    for (std::uint32_t i = 0; i < sweep.count; ++i) {
+      const design::TableCell leading = design::InputCell(sweep.Point(i), DecimalSeparator());
+      writer.ErrorRow({&leading, 1}, error);
+      visit({i, sweep.Point(i), nullptr, &failure});
     }
-    design::DesignInputs inputs = fixed_;
-    inputs[swept] = point;
-    try {
-      return ComputeRow(inputs, cells, plotted);
-    } catch (const design::DesignError& failure) {
-      error = ErrorBoxText(failure.what());
-    }
-    return RowOutcome::kFailed;
+    return true;
   }
 
   std::string NamedLines(const std::vector<TableCell>& cells) const override {
@@ -148,9 +140,8 @@ class DesignRows final : public ResultRows {
     return RowOutcome::kContradicted;
   }
 
-  RowOutcome ComputeRow(design::DesignInputs inputs, std::vector<TableCell>& cells,
+  RowOutcome ComputeRow(const design::DesignInputs& inputs, std::vector<TableCell>& cells,
                         std::array<double, 3>& plotted) {
-    if (mains_hz_) design::SetIdealRectifier(inputs, *mains_hz_);
     last_ = design::EvaluateDesign(inputs, options_);
     design::DesignCells(last_, options_.series, DecimalSeparator(), cells, forms_);
     plotted = {last_.design.L1, last_.design.C1, last_.design.Ff};
@@ -165,7 +156,7 @@ class DesignRows final : public ResultRows {
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (skip && i == *skip) continue;
       const auto input = static_cast<design::Input>(i);
-      if (mains_hz_ && (input == design::Input::kFc || input == design::Input::kEm1)) {
+      if (options_.mains_hz && (input == design::Input::kFc || input == design::Input::kEm1)) {
         if (texts[i] == "-") continue;
         error = ErrorBoxText("with --mains the supply gives " +
                              std::string(design::InputName(input)) + ": write - in its place");
@@ -182,13 +173,9 @@ class DesignRows final : public ResultRows {
   }
 
   design::DesignOptions options_;
-  std::optional<double> mains_hz_;
   design::CellForms forms_;
   std::optional<design::CircuitOptions> verify_;
   design::DesignRow last_{};
-  bool fixed_read_ = false;
-  design::DesignInputs fixed_{};
-  std::string fixed_error_;
 };
 
 }  // namespace
@@ -201,8 +188,8 @@ std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line) {
   std::optional<design::CircuitOptions> verify;
   if (command_line.verify)
     verify = design::CircuitOptions{command_line.choke_resistance, command_line.esr};
-  return std::make_unique<DesignRows>(options, command_line.mains_hz,
-                                      design::FormsFor(command_line.format), verify);
+  options.mains_hz = command_line.mains_hz;
+  return std::make_unique<DesignRows>(options, design::FormsFor(command_line.format), verify);
 }
 
 }  // namespace quembrel::cli

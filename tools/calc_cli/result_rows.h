@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "design/chart.h"
 #include "design/design_table.h"
 #include "design/e_series.h"
+#include "design/sweep_evaluator.h"
 #include "design/table_writer.h"
 #include "tools/calc_cli/command_line.h"
 
@@ -37,15 +39,15 @@ class ResultRows {
   // error to the message as the error box would show it.
   virtual RowOutcome Compute(const FilterInputTexts& texts, std::vector<design::TableCell>& cells,
                              std::array<double, 3>& plotted, std::string& error) = 0;
-  // The row of a sweep's point: texts hold the point's text at swept, and
-  // point is its value. The window's command reads the text, as it must; the
-  // design takes the value as it is and reads the other texts only once.
-  virtual RowOutcome ComputePoint(const FilterInputTexts& texts, std::size_t swept, double point,
-                                  std::vector<design::TableCell>& cells,
-                                  std::array<double, 3>& plotted, std::string& error) {
-    (void)swept;
-    (void)point;
-    return Compute(texts, cells, plotted, error);
+  // The design's sweep, written into writer (whose columns are the swept
+  // input's and Columns()) with visit called after each point. The texts are
+  // read once, but for the swept input's. Returns false for the window's
+  // command, which reads each point's text as its window would.
+  virtual bool WriteSweep(const FilterInputTexts& texts, const design::Sweep& sweep,
+                          design::TableWriter& writer,
+                          const std::function<void(const design::SweepPoint&)>& visit) {
+    (void)texts, (void)sweep, (void)writer, (void)visit;
+    return false;
   }
   // A single run's text output: one named line per cell ("L1 = 6.366 mH").
   virtual std::string NamedLines(const std::vector<design::TableCell>& cells) const = 0;

@@ -16,9 +16,9 @@
 #include "design/si_design.h"
 #include "design/svg_writer.h"
 #include "design/sweep.h"
+#include "design/sweep_table.h"
 #include "design/table_writer.h"
-#include "designer/sweep_table.h"
-#include "designer/window_line.h"
+#include "design/window_line.h"
 
 namespace quembrel::web {
 namespace {
@@ -61,7 +61,7 @@ std::optional<design::ESeries> Series(const PageRequest& request) {
 std::variant<design::Sweep, std::string> ResolveSweep(const PageRequest& request,
                                                       const DesignInputs& values) {
   const Input input = design::InputByName(request.sweep_input).value_or(Input::kQ);
-  design::Sweep sweep = designer::DefaultSweep(input, design::At(values, input));
+  design::Sweep sweep = design::DefaultSweep(input, design::At(values, input));
   sweep.logarithmic = request.logarithmic;
   if (request.sweep_around) return sweep;
   const std::string_view unit = design::InputUnit(input);
@@ -140,7 +140,8 @@ std::string PageModel(const PageRequest& request) {
   std::optional<design::DesignRow> row;
   if (reason.empty()) {
     try {
-      row = design::EvaluateDesign(read.values, {series, design::kDefaultDampingPeakDb});
+      row = design::EvaluateDesign(read.values,
+                                   {series, design::kDefaultDampingPeakDb, true, std::nullopt});
     } catch (const design::DesignError& e) {
       reason = e.what();
     }
@@ -166,7 +167,7 @@ std::string PageModel(const PageRequest& request) {
                                                  request.inputs[2], request.inputs[3],
                                                  request.inputs[4], request.inputs[5]};
   json.Key("window");
-  json.String(designer::WindowLine(texts));
+  json.String(design::WindowLine(texts));
 
   std::vector<design::TableCell> cells;
   const std::vector<design::TableColumn> columns = design::DesignColumns(series);
@@ -196,7 +197,7 @@ std::string PageModel(const PageRequest& request) {
       json.String(design::ShortestText(s->to, kSeparator));
       json.Key("error");
       json.String("");
-      const design::ChartData data = designer::SweepChartData(read.values, *s, row->design);
+      const design::ChartData data = design::SweepChartData(read.values, *s, row->design);
       svg = design::ChartSvg(design::LayoutChart(data, request.chart_width, request.chart_height));
     } else {
       json.Key("error");
@@ -217,7 +218,7 @@ std::string SweepCsvFor(const PageRequest& request) {
   const auto sweep = ResolveSweep(request, read.values);
   const auto* s = std::get_if<design::Sweep>(&sweep);
   if (s == nullptr) return {};
-  return designer::SweepCsv(read.values, *s, Series(request));
+  return design::SweepCsv(read.values, *s, Series(request));
 }
 
 }  // namespace quembrel::web

@@ -20,16 +20,17 @@
 #include "calc/fp_environment.h"
 #include "calc/math_error.h"
 #include "tools/calc_cli/fd_io.h"
+#include "tools/calc_cli/window_runs.h"
 
 namespace {
 
 using quembrel::cli::BufferedWriter;
+using quembrel::cli::kExitCalculationFailed;
+using quembrel::cli::kExitSuccess;
+using quembrel::cli::kExitUsageOrIo;
+using quembrel::cli::kFieldCount;
 using quembrel::cli::LineReader;
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitCalculationFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr std::size_t kFieldCount = 6;
+using quembrel::cli::WriteStandardError;
 
 constexpr std::string_view kHelp =
     "Usage: quembrel-calc.mjs [--decimal-separator C] M FC EM1 EO Q IN\n"
@@ -40,18 +41,10 @@ constexpr std::string_view kHelp =
     "per line of six tab-separated inputs. The native quembrel-calc has the\n"
     "engineer's design (--si), sweeps and the other formats.\n";
 
-void WriteStandardError(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
 int UsageError(const std::string& message) {
   WriteStandardError("quembrel-calc: " + message +
                      "\nTry 'quembrel-calc.mjs --help' for more information.\n");
-  return kExitUsage;
+  return kExitUsageOrIo;
 }
 
 // The separators the native tool refuses: ones that would change how a
@@ -62,66 +55,13 @@ bool UsableSeparator(std::string_view value) {
   return !(c >= '0' && c <= '9') && std::strchr("+-eE \t\r\n", c) == nullptr && c != '\0';
 }
 
-std::size_t SplitFields(std::string_view line, quembrel::FilterInputTexts& fields) {
-  std::size_t count = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t');
-    if (count < kFieldCount) fields[count] = line.substr(0, tab);
-    ++count;
-    if (tab == std::string_view::npos) return count;
-    line.remove_prefix(tab + 1);
-  }
-}
-
-bool IsSkipped(std::string_view line) {
-  if (!line.empty() && line.front() == '#') return true;
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 int RunBatch(bool skip_header) {
   const quembrel::ExtendedPrecisionScope environment;
   LineReader in(STDIN_FILENO);
   BufferedWriter out(STDOUT_FILENO);
   // No flush before a waiting read: emscripten's node file system has no
   // poll for its streams, so answers come in blocks and at the end.
-  std::uint64_t line_number = 0;
-  quembrel::MathErrorBoxScope box([&line_number](const std::string& text, const std::string&) {
-    WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
-  });
-  bool any_failed = false;
-  quembrel::FilterInputTexts fields{};
-  std::string_view line;
-  while (in.Next(line)) {
-    ++line_number;
-    if ((skip_header && line_number == 1) || IsSkipped(line)) continue;
-    const std::size_t count = SplitFields(line, fields);
-    if (count != kFieldCount) {
-      out.Append("error\t");
-      out.Append(quembrel::ErrorBoxText("Expected 6 tab-separated fields, found " +
-                                        std::to_string(count)));
-      out.Append('\n');
-      any_failed = true;
-      continue;
-    }
-    try {
-      const quembrel::FilterQuantities q = quembrel::ComputeFilter(fields);
-      char* text = out.Reserve(4 * (quembrel::kFixed92Capacity + 1));
-      for (const quembrel::Single value : {q.Rn, q.L1, q.C1, q.Ff}) {
-        text = quembrel::WriteFixed92(text, value);
-        *text++ = '\t';
-      }
-      text[-1] = '\n';
-      out.Commit(text);
-      if (std::isnan(q.Ff)) any_failed = true;
-    } catch (const quembrel::Exception& error) {
-      out.Append("error\t");
-      out.Append(quembrel::ErrorBoxText(error.Message()));
-      out.Append('\n');
-      any_failed = true;
-    }
-  }
-  out.Flush();
-  return any_failed ? kExitCalculationFailed : kExitSuccess;
+  return quembrel::cli::RunWindowTextBatch(in, out, skip_header);
 }
 
 int RunSingle(const std::vector<std::string_view>& inputs) {
@@ -136,10 +76,8 @@ int RunSingle(const std::vector<std::string_view>& inputs) {
     WriteStandardError(quembrel::ErrorBoxText(error.Message()) + '\n');
     return kExitCalculationFailed;
   }
-  const std::string text = "Rn = " + results[0] + " Om\nL1 = " + results[1] +
-                           " uH\nC1 = " + results[2] + " uF\nFf = " + results[3] + " kHz\n";
   BufferedWriter out(STDOUT_FILENO);
-  out.Append(text);
+  out.Append(quembrel::cli::WindowNamedLines(results));
   out.Flush();
   return results[3] == "NAN" ? kExitCalculationFailed : kExitSuccess;
 }
@@ -193,6 +131,6 @@ int main(int argc, char** argv) {
     return RunSingle(inputs);
   } catch (const std::exception& error) {
     WriteStandardError(std::string("quembrel-calc: ") + error.what() + "\n");
-    return kExitUsage;
+    return kExitUsageOrIo;
   }
 }

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "design/chart.h"
+#include "design/design_table.h"
 #include "design/e_series.h"
 #include "design/si_design.h"
 #include "design/sweep.h"
+#include "design/sweep_evaluator.h"
+#include "design/table_writer.h"
 
-namespace quembrel::designer {
+namespace quembrel::design {
 
 // The points charted: enough for smooth curves at any window size, few enough
 // to lay out well within a frame.
@@ -25,6 +28,19 @@ design::Sweep DefaultSweep(design::Input input, double value);
 design::ChartData SweepChartData(const design::DesignInputs& inputs, const design::Sweep& sweep,
                                  const design::Design& current);
 
+// The columns of a sweep's table: the swept input, then the design's (and the
+// standard parts' with a series) and the ratings.
+std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series);
+
+// Evaluates the sweep and writes one row per point into writer, whose columns
+// are SweepColumns: the swept input, then the design's cells, or for a point
+// whose design fails its input, "error" and the message as quembrel-calc's
+// error rows give it (ending in "."). visit then sees the
+// point, for a chart or a count of failures.
+void WriteSweepRows(TableWriter& writer, const DesignInputs& inputs, const Sweep& sweep,
+                    const DesignOptions& options, char separator, CellForms forms,
+                    const std::function<void(const SweepPoint&)>& visit = {});
+
 // The sweep as CSV with the columns of quembrel-calc's sweep table: the swept
 // input, then the design's (and the standard parts' with a series) and the
 // ratings. A point whose design fails keeps its input and holds "error" and
@@ -33,4 +49,4 @@ design::ChartData SweepChartData(const design::DesignInputs& inputs, const desig
 std::string SweepCsv(const design::DesignInputs& inputs, const design::Sweep& sweep,
                      const std::optional<design::ESeries>& series);
 
-}  // namespace quembrel::designer
+}  // namespace quembrel::design

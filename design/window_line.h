@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-namespace quembrel::designer {
+namespace quembrel::design {
 
 std::string WindowLine(const std::array<std::string_view, 6>& texts);
 
-}  // namespace quembrel::designer
+}  // namespace quembrel::design

@@ -1,10 +1,10 @@
-#include "designer/window_line.h"
+#include "design/window_line.h"
 
 #include "calc/exceptions.h"
 #include "calc/filter_calculation.h"
 #include "calc/math_error.h"
 
-namespace quembrel::designer {
+namespace quembrel::design {
 
 std::string WindowLine(const std::array<std::string_view, 6>& texts) {
   const std::string prefix = "Quembrel window: ";
@@ -22,4 +22,4 @@ std::string WindowLine(const std::array<std::string_view, 6>& texts) {
   }
 }
 
-}  // namespace quembrel::designer
+}  // namespace quembrel::design

@@ -1,0 +1,70 @@
+// The Quembrel window's command as quembrel-calc runs it: the batch's reading
+// rules and loop, the window's batch in text, and a single run's named lines.
+// The WebAssembly build for node links this too, so that both print the same.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "calc/filter_calculation.h"
+#include "calc/math_error.h"
+#include "tools/calc_cli/fd_io.h"
+
+namespace quembrel::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitCalculationFailed = 1;
+inline constexpr int kExitUsageOrIo = 2;
+// --verify: ngspice is missing, failed, timed out or printed no measurements.
+inline constexpr int kExitSimulationFailed = 3;
+
+inline constexpr std::size_t kFieldCount = 6;
+
+// Writes one complete text to standard error, unbuffered; its failure is ignored.
+void WriteStandardError(std::string_view text);
+
+// Splits a batch line at its tabs into fields (the first six). Returns the
+// number of fields, which may be more than six.
+std::size_t SplitFields(std::string_view line, FilterInputTexts& fields);
+
+// The error box text of a line without exactly six fields.
+std::string WrongFieldCountText(std::size_t count);
+
+// Blank lines (only spaces and tabs) and lines that start with "#".
+bool IsSkipped(std::string_view line);
+
+// Reads in to its end and calls row(fields) for each line to compute, or
+// wrong(count) for a line without six fields. Skipped lines (and the first
+// with skip_header) are still counted: a math-error report of a row says
+// "line N: " with the line's number in the input.
+template <typename Row, typename Wrong>
+void ForEachBatchLine(LineReader& in, bool skip_header, Row&& row, Wrong&& wrong) {
+  std::uint64_t line_number = 0;
+  MathErrorBoxScope box([&line_number](const std::string& text, const std::string& /*caption*/) {
+    WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
+  });
+  FilterInputTexts fields{};
+  std::string_view line;
+  while (in.Next(line)) {
+    ++line_number;
+    if ((skip_header && line_number == 1) || IsSkipped(line)) continue;
+    const std::size_t count = SplitFields(line, fields);
+    if (count == kFieldCount)
+      row(fields);
+    else
+      wrong(count);
+  }
+}
+
+// The window's command over a batch in text: its four texts per line straight
+// into out, with no per-row allocation, or "error", a tab and the box text.
+// Returns kExitCalculationFailed when a row failed or has a NAN, else
+// kExitSuccess; out is flushed.
+int RunWindowTextBatch(LineReader& in, BufferedWriter& out, bool skip_header);
+
+// A single run's text: "Rn = 6.00 Om" and so on, one line per result.
+std::string WindowNamedLines(const FilterResultTexts& results);
+
+}  // namespace quembrel::cli
