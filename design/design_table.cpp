@@ -277,4 +277,10 @@ TableCell InputCell(double value, char separator) {
   return cell;
 }
 
+TableCell InputCell(Input input, double value, char separator) {
+  const std::string_view unit = InputUnit(input);
+  if (unit.empty()) return InputCell(value, separator);
+  return {FormatEngineeringShortest(value, unit, separator), ShortestText(value)};
+}
+
 }  // namespace quembrel::design

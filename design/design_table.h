@@ -100,5 +100,8 @@ std::vector<std::string> DesignWarnings(const DesignRow& row, char separator = '
 // A column and a cell for an input's value (a sweep's point).
 TableColumn InputColumn(Input input);
 TableCell InputCell(double value, char separator);
+// A design sweep's point: for people in the notation of the other cells
+// ("100 kHz", "2.5 mA"; m and q as plain numbers), with every digit it has.
+TableCell InputCell(Input input, double value, char separator);
 
 }  // namespace quembrel::design

@@ -73,6 +73,36 @@ Scientific ToScientific(double value, int significant_digits) {
   return s;
 }
 
+// The fewest significant digits that read back as value (value finite, not 0).
+Scientific ShortestScientific(double value) {
+  std::array<char, 48> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  const char* p = buffer.data();
+  Scientific s;
+  s.negative = *p == '-';
+  if (s.negative) ++p;
+  int point = -1, position = 0, first = -1;
+  for (; p < result.ptr && *p != 'e'; ++p) {
+    if (*p == '.') {
+      point = position;
+      continue;
+    }
+    if (first < 0 && *p == '0') {
+      ++position;
+      continue;
+    }
+    if (first < 0) first = position;
+    s.digits[static_cast<std::size_t>(s.count++)] = *p;
+    ++position;
+  }
+  if (point < 0) point = position;
+  int exponent = 0;
+  if (p < result.ptr) exponent = std::atoi(p + 1);
+  while (s.count > 1 && s.digits[static_cast<std::size_t>(s.count - 1)] == '0') --s.count;
+  s.exponent = point - first - 1 + exponent;
+  return s;
+}
+
 std::string_view DigitsOf(const Scientific& s) {
   return {s.digits.data(), static_cast<std::size_t>(s.count)};
 }
@@ -111,6 +141,20 @@ void PutScientific(NumberText& out, const Scientific& s, char separator) {
   out.Put(static_cast<char>('0' + magnitude % 10));
 }
 
+// The digits with the prefix of their largest multiple of 3 not above the
+// exponent; in scientific form beyond p ... M.
+std::string WithPrefix(const Scientific& s, std::string_view unit, char separator) {
+  const int group = s.exponent >= 0 ? s.exponent / 3 * 3 : -((-s.exponent + 2) / 3) * 3;
+  NumberText text;
+  if (group < kLowestPrefixExponent || group > kHighestPrefixExponent) {
+    PutScientific(text, s, separator);
+    return text.WithUnit("", unit);
+  }
+  PlacePoint(text, s, s.exponent - group + 1, separator);
+  return text.WithUnit(kPrefixes[static_cast<std::size_t>((group - kLowestPrefixExponent) / 3)],
+                       unit);
+}
+
 std::string NonFinite(double value, std::string_view unit) {
   NumberText text;
   text.Put(std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
@@ -141,16 +185,13 @@ std::string FormatEngineering(double value, std::string_view unit, int significa
   significant_digits = ClampDigits(significant_digits);
   if (value == 0) return Zero(significant_digits, separator, unit);
   const Scientific s = ToScientific(value, significant_digits);
-  // The largest multiple of 3 not above the exponent.
-  const int group = s.exponent >= 0 ? s.exponent / 3 * 3 : -((-s.exponent + 2) / 3) * 3;
-  NumberText text;
-  if (group < kLowestPrefixExponent || group > kHighestPrefixExponent) {
-    PutScientific(text, s, separator);
-    return text.WithUnit("", unit);
-  }
-  PlacePoint(text, s, s.exponent - group + 1, separator);
-  return text.WithUnit(kPrefixes[static_cast<std::size_t>((group - kLowestPrefixExponent) / 3)],
-                       unit);
+  return WithPrefix(s, unit, separator);
+}
+
+std::string FormatEngineeringShortest(double value, std::string_view unit, char separator) {
+  if (!std::isfinite(value)) return NonFinite(value, unit);
+  if (value == 0) return Zero(1, separator, unit);
+  return WithPrefix(ShortestScientific(value), unit, separator);
 }
 
 std::string FormatSignificant(double value, int significant_digits, char separator) {

@@ -23,6 +23,11 @@ namespace quembrel::design {
 std::string FormatEngineering(double value, std::string_view unit, int significant_digits = 4,
                               char separator = '.');
 
+// The same with as few significant digits as read back as the same double,
+// for a value someone gave (a swept input's points): 0.0025 A -> "2.5 mA",
+// 1e5 Hz -> "100 kHz", 1.25 A -> "1.25 A".
+std::string FormatEngineeringShortest(double value, std::string_view unit, char separator = '.');
+
 // A number with the given significant digits and no prefix, in fixed form
 // while it has at most that many integer digits (25.85, 0.001234), else in
 // scientific form (1.235e+04). For the smoothing factor, which has no unit.

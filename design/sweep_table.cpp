@@ -52,7 +52,7 @@ void WriteSweepRows(TableWriter& writer, const DesignInputs& inputs, const Sweep
                     const std::function<void(const SweepPoint&)>& visit) {
   std::vector<TableCell> cells, row;
   EvaluateSweep(inputs, sweep, options, [&](const SweepPoint& p) {
-    const TableCell leading = InputCell(p.value, separator);
+    const TableCell leading = InputCell(sweep.input, p.value, separator);
     if (p.row == nullptr) {
       writer.ErrorRow({&leading, 1}, ErrorBoxText(p.error->what()));
     } else {

@@ -63,5 +63,31 @@ TEST(EngineeringNotation, ShortestTextReadsBackExactly) {
   EXPECT_EQ(ShortestText(2.5, ','), "2,5");
 }
 
+// A swept input's points keep every digit they have, with the prefix the
+// other cells would take; the digits shift across the point, never rounded.
+TEST(EngineeringNotation, ShortestWithPrefixKeepsEveryDigit) {
+  const struct {
+    double value;
+    const char* expected;
+  } cases[] = {
+      {0.0025, "2.5 mA"},
+      {1e5, "100 kA"},
+      {1.25, "1.25 A"},
+      {123456.789, "123.456789 kA"},
+      {0.1 + 0.2, "300.00000000000004 mA"},
+      {1200, "1.2 kA"},
+      {-0.5, "-500 mA"},
+      {1e-20, "1e-20 A"},
+      {5e8, "500 MA"},
+      {5e10, "5e+10 A"},
+      {0, "0 A"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = FormatEngineeringShortest(c.value, "A");
+    EXPECT_EQ(text, c.expected) << c.value;
+  }
+  EXPECT_EQ(FormatEngineeringShortest(0.0025, "A", ','), "2,5 mA");
+}
+
 }  // namespace
 }  // namespace quembrel::design

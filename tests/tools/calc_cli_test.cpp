@@ -690,6 +690,26 @@ TEST(CalcCliSweep, EveryRowIsTheSingleRunOfItsPoint) {
   EXPECT_NE(sweep.out.find("\n500\t"), std::string::npos) << sweep.out;
 }
 
+// In text, a design sweep's points read like the other cells ("2.5 mA"), with
+// every digit they have; tsv keeps the plain number a script reads.
+TEST(CalcCliSweep, DesignPointsInTextUseTheCellsNotation) {
+  const auto first_fields = [](const std::string& out) {
+    std::vector<std::string> fields;
+    std::istringstream rows(out);
+    for (std::string row; std::getline(rows, row);) fields.push_back(row.substr(0, row.find('\t')));
+    return fields;
+  };
+  const ToolResult text = RunTool(
+      ToolRun({"--si", "--sweep", "in=0.0025:2.5:3:log", "2", "100", "8", "12", "20", "-"}));
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_EQ(first_fields(text.out),
+            (std::vector<std::string>{"2.5 mA", "79.0569415042095 mA", "2.5 A"}));
+  const ToolResult tsv = RunTool(ToolRun(
+      {"--si", "--format", "tsv", "--sweep", "fc=1e3:1e5:3:log", "2", "-", "8", "12", "20", "2"}));
+  ASSERT_EQ(tsv.exit_code, 0) << tsv.err;
+  EXPECT_EQ(first_fields(tsv.out), (std::vector<std::string>{"fc (Hz)", "1000", "10000", "1e+05"}));
+}
+
 TEST(CalcCliHelp, ListsEveryOptionAndInputOnStandardOutput) {
   const ToolResult result = RunTool(ToolRun({"2", "--help", "--bogus"}));
   EXPECT_EQ(result.exit_code, 0);
