@@ -159,6 +159,42 @@ double SteadyState::Input(double theta) const {
   return p.c0 + p.c1 * std::cos(p.nu * reduced);
 }
 
+double SteadyState::InputSlope(double theta) const {
+  const double reduced = Reduce(theta);
+  const WaveformPiece& p = waveform_.pieces[PieceAt(reduced)];
+  return -p.c1 * p.nu * std::sin(p.nu * reduced);
+}
+
+namespace {
+
+// Where the slope of the current (or of the voltage) vanishes, by Newton's
+// method from start: the network's equations give the slope's own slope,
+// x·i' = v − u and b·u' = i − u. A few steps replace a dozen of a bracketing
+// search. The state there, or none when an iterate leaves [low, high] or does
+// not settle; the caller then brackets.
+template <typename StateAt>
+std::optional<NetworkState> NewtonExtreme(const SteadyState& steady, const StateAt& state_at,
+                                          bool voltage, double start, double low, double high) {
+  const double x = steady.X(), b = steady.B();
+  double theta = start;
+  for (int i = 0; i < 8; ++i) {
+    const NetworkState s = state_at(theta);
+    const double v = steady.Input(theta);
+    const double du = (s.i - s.u) / b;
+    const double g = voltage ? s.i - s.u : v - s.u;
+    const double dg = voltage ? (v - s.u) / x - du : steady.InputSlope(theta) - du;
+    if (!(dg != 0)) return std::nullopt;
+    const double step = g / dg;
+    theta -= step;
+    if (!(theta >= low && theta <= high)) return std::nullopt;
+    // The value's error is of the order of the step squared.
+    if (std::abs(step) <= 1e-9 * (high - low)) return s;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void SteadyState::Sample(int n, std::vector<NetworkState>& states) const {
   states.resize(static_cast<std::size_t>(n));
   const double step = kPeriod / n;
@@ -203,30 +239,37 @@ double SteadyState::Refined(int sign, bool voltage, double around, double step,
   return sign * value > sign * sampled ? value : sampled;
 }
 
-SteadyState::Extreme SteadyState::Search(int sign) const {
+SteadyState::Extreme SteadyState::Search(int sign, bool voltage) const {
   std::vector<NetworkState> states;
   Sample(kPeriodSamples, states);
+  const auto value = [&states, voltage](std::size_t k) {
+    return voltage ? states[k].u : states[k].i;
+  };
   const double start = waveform_.pieces[0].start, step = kPeriod / kPeriodSamples;
+  const std::size_t n = states.size();
   std::size_t best = 0;
-  for (std::size_t k = 1; k < states.size(); ++k)
-    if (sign * states[k].i > sign * states[best].i) best = k;
+  for (std::size_t k = 1; k < n; ++k)
+    if (sign * value(k) > sign * value(best)) best = k;
   const double around = start + static_cast<double>(best) * step;
-  const double value = Refined(sign, false, around, step, states[best].i);
-  return {value, Reduce(around)};
+  const double sampled = value(best);
+  // Newton's method from the vertex of the parabola through the best sample
+  // and its neighbours (the period wraps around).
+  const double before = value((best + n - 1) % n), after = value((best + 1) % n);
+  const double curvature = before - 2 * sampled + after;
+  const double offset =
+      curvature != 0 ? std::clamp(step * (before - after) / (2 * curvature), -step, step) : 0;
+  const auto at = [this](double theta) { return At(theta); };
+  if (const auto s =
+          NewtonExtreme(*this, at, voltage, around + offset, around - step, around + step)) {
+    const double refined = voltage ? s->u : s->i;
+    return {sign * refined > sign * sampled ? refined : sampled, Reduce(around)};
+  }
+  return {Refined(sign, voltage, around, step, sampled), Reduce(around)};
 }
 
-SteadyState::Extreme SteadyState::LowestCurrent() const { return Search(-1); }
-SteadyState::Extreme SteadyState::HighestCurrent() const { return Search(1); }
-
-double SteadyState::HighestVoltage() const {
-  std::vector<NetworkState> states;
-  Sample(kPeriodSamples, states);
-  const double start = waveform_.pieces[0].start, step = kPeriod / kPeriodSamples;
-  std::size_t best = 0;
-  for (std::size_t k = 1; k < states.size(); ++k)
-    if (states[k].u > states[best].u) best = k;
-  return Refined(1, true, start + static_cast<double>(best) * step, step, states[best].u);
-}
+SteadyState::Extreme SteadyState::LowestCurrent() const { return Search(-1, false); }
+SteadyState::Extreme SteadyState::HighestCurrent() const { return Search(1, false); }
+double SteadyState::HighestVoltage() const { return Search(1, true).value; }
 
 Complex InputImpedance(double k, double x, double b) {
   return Complex(0, k * x) + 1.0 / Complex(1, k * b);
@@ -290,6 +333,9 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   // Refine each where its slope changes sign: i' ∝ v − u, u' ∝ i − u.
   const auto refine = [&](double at, double sampled, bool voltage) {
     if (at <= 0) return sampled;
+    if (const auto s =
+            NewtonExtreme(steady, state, voltage, at, std::max(at - step, 0.0), at + step))
+      return std::max(sampled, voltage ? s->u : s->i);
     const auto slope = [&](double theta) {
       const NetworkState s = state(theta);
       return voltage ? s.i - s.u : steady.Input(theta) - s.u;

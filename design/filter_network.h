@@ -16,6 +16,7 @@
 #pragma once
 
 #include <complex>
+#include <optional>
 #include <vector>
 
 #include "design/rectifier.h"
@@ -41,7 +42,8 @@ class SteadyState {
   struct Extreme {
     double value, theta;
   };
-  // The lowest and highest choke current over a period.
+  // The lowest and highest choke current over a period (theta: the sample
+  // nearest the extreme).
   Extreme LowestCurrent() const;
   Extreme HighestCurrent() const;
   // The highest capacitor voltage over a period.
@@ -50,8 +52,9 @@ class SteadyState {
   // The state at n evenly spaced points of a period from the first piece's
   // start (n a multiple of 4), by recurrence: no function calls per point.
   void Sample(int n, std::vector<NetworkState>& states) const;
-  // The rectifier's voltage over Eo at θ.
+  // The rectifier's voltage over Eo at θ, and its slope dv/dθ.
   double Input(double theta) const;
+  double InputSlope(double theta) const;
 
   const RectifierWaveform& Waveform() const { return waveform_; }
   double X() const { return x_; }
@@ -66,7 +69,7 @@ class SteadyState {
   NetworkState Particular(std::size_t piece, double theta) const;
   double Reduce(double theta) const;
   std::size_t PieceAt(double reduced) const;
-  Extreme Search(int sign) const;
+  Extreme Search(int sign, bool voltage) const;
   double Refined(int sign, bool voltage, double around, double step, double sampled) const;
 
   RectifierWaveform waveform_;

@@ -69,6 +69,20 @@ void SetIdealRectifier(DesignInputs& inputs, double mains_hz) {
   At(inputs, Input::kEm1) = IdealEm1(m, eo);
 }
 
+namespace {
+
+// x = ωL1/Rn, solved once for each m, Em1/Eo and q: a sweep over fc or In
+// (or Eo with Em1 in proportion) asks the same at every point, and the chart
+// of a design redraws as one types.
+double NormalisedX(double m, double em1_over_eo, double q) {
+  thread_local struct { double m = 0, em1_over_eo = 0, q = 0, x = 0; } last;
+  if (last.m != m || last.em1_over_eo != em1_over_eo || last.q != q)
+    last = {m, em1_over_eo, q, CriticalX(MakeRectifierWaveform(m, em1_over_eo), q)};
+  return last.x;
+}
+
+}  // namespace
+
 Design ComputeDesign(const DesignInputs& inputs) {
   for (std::size_t i = 0; i < kInputCount; ++i)
     if (auto problem = CheckInput(static_cast<Input>(i), inputs[i])) throw *problem;
@@ -92,7 +106,7 @@ Design ComputeDesign(const DesignInputs& inputs) {
     throw DesignError(std::nullopt, "Em1/Eo is beyond the range of numbers for these inputs");
   // The normalised design, x = ωL1/Rn and y = ω²L1C1, depends on m, Em1/Eo
   // and q only.
-  const double x = CriticalX(MakeRectifierWaveform(d.m, em1_over_eo), q);
+  const double x = NormalisedX(d.m, em1_over_eo, q);
   if (!(x > 0))
     throw DesignError(std::nullopt,
                       "no inductance keeps the choke current continuous for these inputs: raise q "
