@@ -23,7 +23,9 @@
   function update() {
     if (!core) return;
     const current = state();
-    model = JSON.parse(core.pageModel(current));
+    const answer = core.pageModel(current);
+    model = JSON.parse(answer.model);
+    model.svg = answer.svg;
     window.QuembrelView.show(model);
     const hash = write(current.inputs, current.series);
     if (location.hash !== hash) history.replaceState(null, '', hash);
