@@ -67,7 +67,8 @@ class PageTests:
         self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE))
         self.assertEqual(b.evaluate("document.getElementById('window').textContent"),
                          native_window_line(EXAMPLE))
-        self.assertEqual(b.evaluate("location.hash"), "#m=2&fc=100&em1=8&eo=12&q=20&in=2")
+        # The address follows once the frame showing the inputs is drawn.
+        b.wait_for("location.hash === '#m=2&fc=100&em1=8&eo=12&q=20&in=2'")
         self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .curve').length"), 3)
 
     def test_a_refused_input_is_marked_at_its_field(self):
@@ -125,6 +126,22 @@ class PageTests:
                 self.assertEqual(rows[0][:5], ["q", "Rn (Ohm)", "L1 (H)", "C1 (F)", "Ff (Hz)"])
                 self.assertEqual(len(rows), 1 + 121)
                 self.assertAlmostEqual(float(rows[1][0]), 5.0)
+
+    def test_a_keystroke_updates_the_figures_in_place(self):
+        # The same figures with new values: the values are rewritten in the
+        # elements already shown.
+        b = self.browser
+        b.open(self.base_url + hash_of(EXAMPLE))
+        b.evaluate("window.shownValue = document.querySelector('#results dd')")
+        for q in ("21", "2.5", "400"):
+            with self.subTest(q=q):
+                inputs = EXAMPLE[:4] + [q] + EXAMPLE[5:]
+                b.evaluate(f"(() => {{ const e = document.getElementById('in-q'); e.value = '{q}';"
+                           " e.dispatchEvent(new Event('input', {bubbles: true})); })()")
+                self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(inputs))
+                self.assertEqual(b.evaluate("document.getElementById('window').textContent"),
+                                 native_window_line(inputs))
+                self.assertTrue(b.evaluate("window.shownValue === document.querySelector('#results dd')"))
 
     def download(self, button, name):
         path = pathlib.Path(self.browser.downloads, name)

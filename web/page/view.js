@@ -5,29 +5,38 @@
 // element written anew is styled and laid out again before the next frame.
 window.QuembrelView = (() => {
   const $ = (id) => document.getElementById(id);
-  const shownCells = new Map();
+  const shownTerms = new Map();
 
   function setText(element, text) {
     if (element.textContent !== text) element.textContent = text;
   }
 
+  function figureTerm(cell) {
+    const dt = document.createElement('dt');
+    dt.textContent = cell.key;
+    if (cell.label) {
+      const label = document.createElement('span');
+      label.className = 'label';
+      label.textContent = ' ' + cell.label;
+      dt.append(label);
+    }
+    return dt;
+  }
+
+  // The figures as dt/dd pairs. While the figures shown stay the same ones
+  // (a keystroke changes their values), only the values are written.
   function figures(list, cells) {
-    const signature = JSON.stringify(cells);
-    if (shownCells.get(list) === signature) return;
-    shownCells.set(list, signature);
+    const terms = JSON.stringify(cells.map((cell) => [cell.key, cell.label]));
+    if (shownTerms.get(list) === terms) {
+      list.querySelectorAll('dd').forEach((dd, i) => setText(dd, cells[i].text));
+      return;
+    }
+    shownTerms.set(list, terms);
     list.replaceChildren();
     for (const cell of cells) {
-      const dt = document.createElement('dt');
-      dt.textContent = cell.key;
-      if (cell.label) {
-        const label = document.createElement('span');
-        label.className = 'label';
-        label.textContent = ' ' + cell.label;
-        dt.append(label);
-      }
       const dd = document.createElement('dd');
       dd.textContent = cell.text;
-      list.append(dt, dd);
+      list.append(figureTerm(cell), dd);
     }
   }
 
