@@ -23,6 +23,13 @@ int main() {
   }
   std::vector<double> per_call;
   std::size_t sink = 0;
+  // A second of calls first: the WebAssembly engine starts on quickly made
+  // code and replaces the hot functions with optimised code built on a
+  // background thread, which on a busy machine takes a while to arrive.
+  const auto warm_until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < warm_until)
+    for (const auto& row : rows)
+      sink += quembrel::Calculate({row[0], row[1], row[2], row[3], row[4], row[5]})[3].size();
   for (int round = 0; round < 15; ++round) {
     const auto start = std::chrono::steady_clock::now();
     for (const auto& row : rows) {

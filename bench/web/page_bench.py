@@ -13,14 +13,18 @@ SITE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/web")
 PAGE_FILES = ["index.html", "quembrel.css", "quembrel-core.js", "address.js", "view.js", "app.js"]
 
 # One keystroke as the page sees it: the field changes, its input event runs
-# the C++ and places results and chart, then the next frame is drawn.
+# the C++ and places results and chart, the page is styled and laid out (as
+# the next frame would do it; forced here to time it), then the next frame is
+# drawn, which also waits for the display's next refresh.
 KEYSTROKE = """new Promise((done) => {
   const field = document.getElementById('in-q');
   field.value = field.value === '20' ? '21' : '20';
   const start = performance.now();
   field.dispatchEvent(new Event('input', {bubbles: true}));
   const placed = performance.now();
-  requestAnimationFrame(() => setTimeout(() => done([placed - start, performance.now() - start]), 0));
+  document.body.offsetHeight;
+  const laidOut = performance.now();
+  requestAnimationFrame(() => setTimeout(() => done([placed - start, laidOut - start, performance.now() - start]), 0));
 })"""
 
 
@@ -34,17 +38,19 @@ def main():
             browser.open(url)
             loads.append(browser.evaluate(
                 "performance.getEntriesByName('quembrel-first-result')[0].startTime"))
-        sync, framed = [], []
+        sync, laid_out, framed = [], [], []
         for _ in range(60):
-            a, b = browser.evaluate(KEYSTROKE)
+            a, b, c = browser.evaluate(KEYSTROKE)
             sync.append(a)
-            framed.append(b)
+            laid_out.append(b)
+            framed.append(c)
     finally:
         browser.close()
     load = statistics.median(loads)
     key = statistics.median(sync)
     print(f"page load to first result (file://, median of 7)  {load:8.1f} ms   goal 300 ms   ratio {load / 300:5.2f}")
     print(f"keystroke to updated results and chart (median)    {key:8.2f} ms   goal 16 ms    ratio {key / 16:5.2f}")
+    print(f"  ... and laid out (median)                         {statistics.median(laid_out):8.2f} ms")
     print(f"  ... and to the next frame drawn (median)          {statistics.median(framed):8.2f} ms")
     print(f"transferred size (HTML, CSS, JS with WebAssembly)  {size / 1000:8.1f} KB   goal 500 KB   ratio {size / 500000:5.2f}")
 

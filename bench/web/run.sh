@@ -9,10 +9,12 @@ out=build/web-bench
 mkdir -p "$out"
 
 calc_sources=(calc/*.cpp)
-# The same sources and flags as the builds: -O2, exceptions, soft Extended natively.
+# The same sources and flags as the builds: natively -O2 with exceptions and
+# the soft Extended; in WebAssembly the page's -O3, -flto and WebAssembly's
+# own exceptions.
 g++ -std=c++20 -O2 -I. -DQUEMBREL_SOFT_EXTENDED=1 "${calc_sources[@]}" bench/web/calculate_bench.cpp \
   -o "$out/calculate_native_soft"
-em++ -std=c++20 -O2 -fexceptions -I. -include web/compat/std_compat.h -DQUEMBREL_SOFT_EXTENDED=1 \
+em++ -std=c++20 -O3 -flto -fwasm-exceptions -I. -include web/compat/std_compat.h -DQUEMBREL_SOFT_EXTENDED=1 \
   "${calc_sources[@]}" web/compat/float_chars.cpp bench/web/calculate_bench.cpp \
   -sENVIRONMENT=node -sSINGLE_FILE=1 -o "$out/calculate_wasm.cjs"
 

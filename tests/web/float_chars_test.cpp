@@ -118,6 +118,19 @@ TEST(FloatChars, FixedAndScientificMatchTheStandardLibraryAtEveryPrecision) {
   }
 }
 
+TEST(FloatChars, FixedMatchesAtTiesAndWhereItsIntegerArithmeticEnds) {
+  // Exact halves round to even; the rest cross the limits of the 128-bit
+  // path (large values and precisions, values far below the last digit).
+  const double values[] = {0.125, 0.375,  2.5,     3.5,     -0.125, 0.5,
+                           1.5,   0.005,  0.015,   123.455, 4.35,  // ties, near ties
+                           -0.0,  1e-300, -1e-300, 5e-324,  1e15,   1e20,
+                           1e23,  9e37,   1.7e38,  3.4e38,  1e100,  0x1.fffffffffffffp+1023};
+  for (const double value : values)
+    for (const int precision : {0, 1, 2, 3, 6, 17, 22, 23, 30})
+      ASSERT_EQ(WithPrecision(true, value, precision), StdWithPrecision(true, value, precision))
+          << value << " at " << precision;
+}
+
 TEST(FloatChars, RefusesABufferTooSmall) {
   std::array<char, 3> buffer{};
   EXPECT_EQ(ShortestChars(buffer.data(), buffer.data() + buffer.size(), 0.125), nullptr);

@@ -1,6 +1,7 @@
 """The page in Debian's headless chromium, from file:// and from the local server."""
 import csv
 import io
+import json
 import os
 import pathlib
 import subprocess
@@ -66,7 +67,8 @@ class PageTests:
         self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE))
         self.assertEqual(b.evaluate("document.getElementById('window').textContent"),
                          native_window_line(EXAMPLE))
-        self.assertEqual(b.evaluate("location.hash"), "#m=2&fc=100&em1=8&eo=12&q=20&in=2")
+        # The address follows once the frame showing the inputs is drawn.
+        b.wait_for("location.hash === '#m=2&fc=100&em1=8&eo=12&q=20&in=2'")
         self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .curve').length"), 3)
 
     def test_a_refused_input_is_marked_at_its_field(self):
@@ -124,6 +126,66 @@ class PageTests:
                 self.assertEqual(rows[0][:5], ["q", "Rn (Ohm)", "L1 (H)", "C1 (F)", "Ff (Hz)"])
                 self.assertEqual(len(rows), 1 + 121)
                 self.assertAlmostEqual(float(rows[1][0]), 5.0)
+
+    def test_a_keystroke_updates_the_figures_in_place(self):
+        # The same figures with new values: the values are rewritten in the
+        # elements already shown.
+        b = self.browser
+        b.open(self.base_url + hash_of(EXAMPLE))
+        b.evaluate("window.shownValue = document.querySelector('#results dd')")
+        for q in ("21", "2.5", "400"):
+            with self.subTest(q=q):
+                inputs = EXAMPLE[:4] + [q] + EXAMPLE[5:]
+                b.evaluate(f"(() => {{ const e = document.getElementById('in-q'); e.value = '{q}';"
+                           " e.dispatchEvent(new Event('input', {bubbles: true})); })()")
+                self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(inputs))
+                self.assertEqual(b.evaluate("document.getElementById('window').textContent"),
+                                 native_window_line(inputs))
+                self.assertTrue(b.evaluate("window.shownValue === document.querySelector('#results dd')"))
+
+    def download(self, button, name):
+        path = pathlib.Path(self.browser.downloads, name)
+        if path.exists():
+            path.unlink()
+        self.browser.evaluate(f"document.getElementById('{button}').click()")
+        deadline = time.monotonic() + 10
+        while not path.exists() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(path.exists(), name)
+        return path.read_text()
+
+    def test_the_chart_updated_in_place_is_the_svg_the_core_returned(self):
+        # The view changes only the attributes and texts that differ; after
+        # each change the chart must read exactly as the SVG freshly parsed.
+        b = self.browser
+        b.open(self.base_url + hash_of(EXAMPLE))
+        b.evaluate("window.shownChart = document.querySelector('#chart svg')")
+        steps = (
+            ("in-q", "value", "27", True),        # same shape: patched in place
+            ("series", "value", "E24", True),
+            ("sweep-log", "checked", False, None),
+            ("sweep-input", "value", "fc", None),
+            ("in-in", "value", "0", None),        # refused: no chart
+            ("in-in", "value", "3.5", None),
+            ("in-em1", "value", "9", True),
+        )
+        for element, prop, value, same_element in steps:
+            with self.subTest(element=element, value=value):
+                b.evaluate(f"(() => {{ const e = document.getElementById('{element}'); e.{prop} = {json.dumps(value)};"
+                           " e.dispatchEvent(new Event('input', {bubbles: true})); })()")
+                shown = b.evaluate("document.getElementById('chart').innerHTML")
+                if element == "in-in" and value == "0":
+                    self.assertEqual(shown, "")
+                    b.evaluate("window.shownChart = null")
+                    continue
+                svg = self.download("download-svg", "quembrel-chart.svg")
+                fresh = b.evaluate(f"(() => {{ const t = document.createElement('template');"
+                                   f" t.innerHTML = {json.dumps(svg)}; return t.innerHTML; }})()")
+                self.assertEqual(shown, fresh)
+                if same_element:
+                    self.assertTrue(b.evaluate(
+                        "window.shownChart === document.querySelector('#chart svg')"))
+                b.evaluate("window.shownChart = document.querySelector('#chart svg')")
 
     def test_no_console_errors(self):
         b = self.browser

@@ -1,6 +1,7 @@
 #include "web/compat/float_chars.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,9 +118,64 @@ std::string FixedForm(const Digits& d) {
          d.digits.substr(static_cast<std::size_t>(d.exponent + 1));
 }
 
+__extension__ typedef unsigned __int128 u128;
+
+// |value|·10^precision rounded to a whole number, to nearest with ties to
+// even on the exact binary value, as printf rounds; false where 128 bits do
+// not hold it (large values or precisions), which printf then writes. The
+// page's chart writes hundreds of coordinates with two decimals, and
+// Emscripten's printf works those out in software 128-bit floating point.
+bool ScaledWhole(double value, int precision, u128& whole) {
+  if (precision > 22) return false;  // 10^22 < 2^74, so significand·10^p < 2^127
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  // |value| = significand·2^shift, the significand a whole number below 2^53.
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = exponent - 53;
+  u128 scaled = significand;
+  for (int i = 0; i < precision; ++i) scaled *= 10;
+  if (shift >= 0) {
+    if (scaled != 0 && shift > __builtin_clzll(static_cast<std::uint64_t>(scaled >> 64) | 1) - 1)
+      return false;
+    whole = scaled << shift;
+    return true;
+  }
+  if (shift <= -128) {  // scaled < 2^127, so below half of one unit
+    whole = 0;
+    return true;
+  }
+  const u128 rest = scaled & ((u128{1} << -shift) - 1);
+  const u128 half = u128{1} << (-shift - 1);
+  whole = scaled >> -shift;
+  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  return true;
+}
+
 }  // namespace
 
 char* FixedChars(char* first, char* last, double value, int precision) {
+  u128 whole = 0;
+  if (std::isfinite(value) && precision >= 0 && ScaledWhole(value, precision, whole)) {
+    char digits[48];  // 2^128 has 39 digits; the fraction's zeros make at most 23 more
+    char* end = digits + sizeof digits;
+    char* p = end;
+    for (int written = 0; whole != 0 || written <= precision; ++written) {
+      if (written == precision && precision > 0) *--p = '.';
+      if ((whole >> 64) == 0) {  // 64-bit division where it is enough: far cheaper
+        const auto narrow = static_cast<std::uint64_t>(whole);
+        *--p = static_cast<char>('0' + narrow % 10);
+        whole = narrow / 10;
+      } else {
+        *--p = static_cast<char>('0' + static_cast<int>(whole % 10));
+        whole /= 10;
+      }
+    }
+    if (std::signbit(value)) *--p = '-';
+    const auto size = static_cast<std::size_t>(end - p);
+    if (size > static_cast<std::size_t>(last - first)) return nullptr;
+    std::memcpy(first, p, size);
+    return first + size;
+  }
   std::string text;
   if (!IsSpecial(value, text)) text = Printf("%.*f", precision, value);
   return Put(first, last, text);

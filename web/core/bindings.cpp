@@ -23,7 +23,14 @@ PageRequest Request(const emscripten::val& state) {
   return request;
 }
 
-std::string Model(const emscripten::val& state) { return PageModel(Request(state)); }
+// {model: the JSON text, svg: the chart}
+emscripten::val Model(const emscripten::val& state) {
+  quembrel::web::PageAnswer answer = PageModel(Request(state));
+  emscripten::val out = emscripten::val::object();
+  out.set("model", std::move(answer.json));
+  out.set("svg", std::move(answer.svg));
+  return out;
+}
 std::string Csv(const emscripten::val& state) { return SweepCsvFor(Request(state)); }
 
 }  // namespace

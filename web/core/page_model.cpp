@@ -132,7 +132,7 @@ void Cells(Json& json, std::string_view key, std::size_t from, std::size_t to,
 
 }  // namespace
 
-std::string PageModel(const PageRequest& request) {
+PageAnswer PageModel(const PageRequest& request) {
   SetDecimalSeparator(kSeparator);
   const ReadInputs read = Read(request);
   const auto series = Series(request);
@@ -205,10 +205,8 @@ std::string PageModel(const PageRequest& request) {
     }
   }
   json.Close('}');
-  json.Key("svg");
-  json.String(svg);
   json.Close('}');
-  return json.Take();
+  return {json.Take(), std::move(svg)};
 }
 
 std::string SweepCsvFor(const PageRequest& request) {

@@ -10,8 +10,9 @@
 //    "results": [{"key", "label", "text"}], "parts": [...], "ratings": [...],
 //    "warnings": ["..."], "window": "Quembrel window: 6.00 Om, ...",
 //    "copy": "Rn = 6.000 Ohm\n...",                  the text Copy puts on the clipboard
-//    "sweep": {"from": "0.5", "to": "8", "error": ""},
-//    "svg": "<svg ...>"}                             empty without a design
+//    "sweep": {"from": "0.5", "to": "8", "error": ""}}
+// and beside it the chart's SVG text, empty without a design: a string of its
+// own, not escaped into the JSON and parsed back out of it on each keystroke.
 #pragma once
 
 #include <array>
@@ -29,7 +30,12 @@ struct PageRequest {
   double chart_width = 720, chart_height = 600;
 };
 
-std::string PageModel(const PageRequest& request);
+struct PageAnswer {
+  std::string json;
+  std::string svg;
+};
+
+PageAnswer PageModel(const PageRequest& request);
 
 // The chart's sweep as CSV, with the columns of quembrel-calc --si --sweep;
 // empty when there is no design or no usable range.

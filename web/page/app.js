@@ -23,12 +23,28 @@
   function update() {
     if (!core) return;
     const current = state();
-    model = JSON.parse(core.pageModel(current));
+    const answer = core.pageModel(current);
+    model = JSON.parse(answer.model);
+    model.svg = answer.svg;
     window.QuembrelView.show(model);
-    const hash = write(current.inputs, current.series);
-    if (location.hash !== hash) history.replaceState(null, '', hash);
+    followInAddress(current);
     if (!document.documentElement.dataset.ready) performance.mark('quembrel-first-result');
     document.documentElement.dataset.ready = 'true';
+  }
+
+  // The address follows the inputs once the frame that shows them is drawn:
+  // replacing it costs about as much as placing the results, and a burst of
+  // keystrokes needs only the last one.
+  let addressPending = null;
+  function followInAddress(current) {
+    if (addressPending === null) {
+      requestAnimationFrame(() => setTimeout(() => {
+        const hash = write(addressPending.inputs, addressPending.series);
+        addressPending = null;
+        if (location.hash !== hash) history.replaceState(null, '', hash);
+      }, 0));
+    }
+    addressPending = current;
   }
 
   function load(hash) {

@@ -1,51 +1,121 @@
 'use strict';
 // Places what the C++ returned: texts into their elements, the chart's SVG
-// into its figure. Nothing here computes a figure.
+// into its figure. Nothing here computes a figure. A keystroke changes a few
+// texts and moves the chart's lines, so only what differs is written: every
+// element written anew is styled and laid out again before the next frame.
 window.QuembrelView = (() => {
   const $ = (id) => document.getElementById(id);
+  const shownTerms = new Map();
 
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+
+  function figureTerm(cell) {
+    const dt = document.createElement('dt');
+    dt.textContent = cell.key;
+    if (cell.label) {
+      const label = document.createElement('span');
+      label.className = 'label';
+      label.textContent = ' ' + cell.label;
+      dt.append(label);
+    }
+    return dt;
+  }
+
+  // The figures as dt/dd pairs. While the figures shown stay the same ones
+  // (a keystroke changes their values), only the values are written.
   function figures(list, cells) {
+    const terms = JSON.stringify(cells.map((cell) => [cell.key, cell.label]));
+    if (shownTerms.get(list) === terms) {
+      list.querySelectorAll('dd').forEach((dd, i) => setText(dd, cells[i].text));
+      return;
+    }
+    shownTerms.set(list, terms);
     list.replaceChildren();
     for (const cell of cells) {
-      const dt = document.createElement('dt');
-      dt.textContent = cell.key;
-      if (cell.label) {
-        const label = document.createElement('span');
-        label.className = 'label';
-        label.textContent = ' ' + cell.label;
-        dt.append(label);
-      }
       const dd = document.createElement('dd');
       dd.textContent = cell.text;
-      list.append(dt, dd);
+      list.append(figureTerm(cell), dd);
     }
+  }
+
+  // Makes live's children those of fresh, node by node: an element of the
+  // same name keeps its place and takes fresh's attributes and children; any
+  // other node is replaced, extra ones removed and missing ones moved over.
+  // A keystroke moves the chart's lines and changes a few ticks, so most
+  // elements are kept.
+  function morphChildren(live, fresh) {
+    let a = live.firstChild;
+    let b = fresh.firstChild;
+    while (b) {
+      const next = b.nextSibling;
+      if (!a) {
+        live.append(b);
+      } else if (a.nodeName !== b.nodeName) {
+        const after = a.nextSibling;
+        live.replaceChild(b, a);
+        a = after;
+      } else {
+        if (b.nodeType === Node.ELEMENT_NODE) {
+          for (const { name } of [...a.attributes]) if (!b.hasAttribute(name)) a.removeAttribute(name);
+          for (const { name, value } of b.attributes) if (a.getAttribute(name) !== value) a.setAttribute(name, value);
+          morphChildren(a, b);
+        } else if (a.nodeValue !== b.nodeValue) {
+          a.nodeValue = b.nodeValue;
+        }
+        a = a.nextSibling;
+      }
+      b = next;
+    }
+    while (a) {
+      const after = a.nextSibling;
+      a.remove();
+      a = after;
+    }
+  }
+
+  const parsed = document.createElement('template');
+  let shownSvg = null;
+
+  function chart(svg) {
+    if (svg === shownSvg) return;
+    shownSvg = svg;
+    const figure = $('chart');
+    parsed.innerHTML = svg;
+    morphChildren(figure, parsed.content);
+    parsed.innerHTML = '';
   }
 
   function show(model) {
     model.fields.forEach((field) => {
       const input = $('in-' + field.key.toLowerCase());
-      input.setAttribute('aria-invalid', field.error ? 'true' : 'false');
-      $('err-' + field.key.toLowerCase()).textContent = field.error;
+      const invalid = field.error ? 'true' : 'false';
+      if (input.getAttribute('aria-invalid') !== invalid) input.setAttribute('aria-invalid', invalid);
+      setText($('err-' + field.key.toLowerCase()), field.error);
     });
-    $('status').textContent = model.reason ? 'No design: ' + model.reason : '';
+    setText($('status'), model.reason ? 'No design: ' + model.reason : '');
     figures($('results'), model.results);
     figures($('parts'), model.parts);
     $('parts-title').hidden = model.parts.length === 0;
     figures($('ratings'), model.ratings);
     $('ratings-title').hidden = model.ratings.length === 0;
     const warnings = $('warnings');
-    warnings.replaceChildren(...model.warnings.map((text) => {
-      const item = document.createElement('li');
-      item.textContent = text;
-      return item;
-    }));
-    $('window').textContent = model.window;
-    if (model.sweep.from !== undefined && $('sweep-around').checked) {
-      $('sweep-from').value = model.sweep.from;
-      $('sweep-to').value = model.sweep.to;
+    const shownWarnings = [...warnings.children].map((item) => item.textContent);
+    if (JSON.stringify(shownWarnings) !== JSON.stringify(model.warnings)) {
+      warnings.replaceChildren(...model.warnings.map((text) => {
+        const item = document.createElement('li');
+        item.textContent = text;
+        return item;
+      }));
     }
-    $('sweep-error').textContent = model.sweep.error || '';
-    $('chart').innerHTML = model.svg;
+    setText($('window'), model.window);
+    if (model.sweep.from !== undefined && $('sweep-around').checked) {
+      if ($('sweep-from').value !== model.sweep.from) $('sweep-from').value = model.sweep.from;
+      if ($('sweep-to').value !== model.sweep.to) $('sweep-to').value = model.sweep.to;
+    }
+    setText($('sweep-error'), model.sweep.error || '');
+    chart(model.svg);
     for (const id of ['copy', 'download-csv', 'download-svg']) $(id).disabled = !model.svg && id !== 'copy';
     $('copy').disabled = !model.copy;
   }
