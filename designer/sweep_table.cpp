@@ -1,5 +1,6 @@
 #include "designer/sweep_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -20,7 +21,7 @@ Sweep DefaultSweep(Input input, double value) {
 }
 
 design::ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep,
-                                 const design::Design& current) {
+                                 const design::Design& current, std::string* first_error) {
   design::ChartData data;
   const std::string name(design::InputName(sweep.input));
   data.title = "Minimum L1, C1 and Ff against " + name;
@@ -30,8 +31,10 @@ design::ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep,
   data.curves = {{"L1", "H", {}}, {"C1", "F", {}}, {"Ff", "Hz", {}}};
   design::DesignOptions options;
   options.ratings = false;
-  design::EvaluateSweep(inputs, sweep, options, [&data](const design::SweepPoint& p) {
+  design::EvaluateSweep(inputs, sweep, options, [&data, first_error](const design::SweepPoint& p) {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    if (p.row == nullptr && first_error != nullptr && first_error->empty())
+      *first_error = p.error->what();
     data.x.push_back(p.value);
     data.curves[0].values.push_back(p.row ? p.row->design.L1 : kNone);
     data.curves[1].values.push_back(p.row ? p.row->design.C1 : kNone);
@@ -44,6 +47,12 @@ design::ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep,
     data.mark_y = {current.L1, current.C1, current.Ff};
   }
   return data;
+}
+
+bool HasNoPoint(const design::ChartData& data) {
+  return std::none_of(data.curves.begin(), data.curves.end(), [](const design::ChartCurve& c) {
+    return std::any_of(c.values.begin(), c.values.end(), [](double v) { return std::isfinite(v); });
+  });
 }
 
 std::string SweepCsv(const DesignInputs& inputs, const Sweep& sweep,

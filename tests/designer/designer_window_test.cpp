@@ -63,19 +63,19 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QStringList>("results");
     QTest::newRow("two phases") << QStringList{"2", "100", "8", "12", "20", "2"}
-                                << QStringList{"6.000 Ohm", "6.632 mH", "8.016 mF", "21.83 Hz"};
+                                << QStringList{"6.000 Ω", "6.632 mH", "8.016 mF", "21.83 Hz"};
     QTest::newRow("six phases") << QStringList{"6", "300", "2", "27", "10", "5"}
-                                << QStringList{"5.400 Ohm", "231.9 uH", "13.35 mF", "90.45 Hz"};
+                                << QStringList{"5.400 Ω", "231.9 µH", "13.35 mF", "90.45 Hz"};
     QTest::newRow("exponents and fractions")
         << QStringList{"3", "1.5e2", "336", "375", "357", "21.0"}
-        << QStringList{"17.86 Ohm", "16.91 mH", "23.84 mF", "7.928 Hz"};
+        << QStringList{"17.86 Ω", "16.91 mH", "23.84 mF", "7.928 Hz"};
   }
   void typing_six_inputs_shows_the_design() {
     QFETCH(QStringList, inputs);
     QFETCH(QStringList, results);
     // Start from other numbers, so that each result must change while typing.
     TypeInputs({"1", "50", "1", "1", "1.5", "1"});
-    QCOMPARE(Results(), (QStringList{"1.000 Ohm", "4.225 mH", "4.074 mF", "38.36 Hz"}));
+    QCOMPARE(Results(), (QStringList{"1.000 Ω", "4.225 mH", "4.074 mF", "38.36 Hz"}));
     TypeInputs(inputs);
     QCOMPARE(Results(), results);
     QVERIFY(Window().Results()->Status().isEmpty());
@@ -147,7 +147,7 @@ class DesignerWindowTest : public DesignerTest {
   void a_comma_locale_reads_and_writes_commas() {
     SetDecimalSeparator(',');
     TypeInputs({"2", "100", "8", "12", "20,0", "2"});
-    QCOMPARE(Results(), (QStringList{"6,000 Ohm", "6,632 mH", "8,016 mF", "21,83 Hz"}));
+    QCOMPARE(Results(), (QStringList{"6,000 Ω", "6,632 mH", "8,016 mF", "21,83 Hz"}));
     QCOMPARE(Window().Ratings()->Figure("IL_peak"), QString("3,999 A"));
   }
 
@@ -183,7 +183,7 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QString>("damping_peak");
     QTest::addColumn<QStringList>("figures");  // "key=text as shown"
     QTest::addColumn<QStringList>("warnings");
-    // As quembrel-calc --si (with --series, --damping-peak) writes them.
+    // As quembrel-calc --si (with --series, --damping-peak) writes them, in µ and Ω.
     const QStringList two_phases = {"2", "100", "8", "12", "20", "2"};
     QTest::newRow("two phases")
         << two_phases << "none"
@@ -196,11 +196,11 @@ class DesignerWindowTest : public DesignerTest {
                               "VC_rated=25.00 V",
                               "In_min=2.000 A",
                               "Eo_no_load=18.85 V",
-                              "R_bleeder=6.000 Ohm",
+                              "R_bleeder=6.000 Ω",
                               "peak_dB=16.41 dB",
                               "f_peak=21.70 Hz",
                               "gain_supply_dB=-12.59 dB",
-                              "Rd=996.8 mOhm",
+                              "Rd=996.8 mΩ",
                               "Cd=12.03 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
@@ -209,14 +209,14 @@ class DesignerWindowTest : public DesignerTest {
     QTest::newRow("two phases' E12 parts")
         << two_phases << "E12"
         << "6"
-        << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ohm",
-                       "f_peak=21.19 Hz", "Cd=12.30 mF"}
+        << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ω", "f_peak=21.19 Hz",
+                       "Cd=12.30 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
     QTest::newRow("a damping target of 3 dB")
         << two_phases << "none"
-        << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mOhm", "Cd=92.06 mF"}
+        << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mΩ", "Cd=92.06 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 3.00 dB; the damping "
                "branch Rd-Cd (Cd = 11.5 x C) brings it to 3.00 dB."};
@@ -330,8 +330,8 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(em1->text(), QString("30.857142857142858"));
     QVERIFY(!fc->isEnabled());
     QVERIFY(!em1->isEnabled());
-    // As quembrel-calc --si --mains 50 6 - - 540 10 20.
-    QCOMPARE(Results(), (QStringList{"27.00 Ohm", "894.3 uH", "3.462 mF", "90.45 Hz"}));
+    // As quembrel-calc --si --mains 50 6 - - 540 10 20, in µ and Ω.
+    QCOMPARE(Results(), (QStringList{"27.00 Ω", "894.3 µH", "3.462 mF", "90.45 Hz"}));
     QCOMPARE(Window().WindowLineText(),
              QString("Quembrel window: 27.00 Om, 857.14 uH, 0.00 uF, 542.72 kHz"));
 
@@ -339,7 +339,7 @@ class DesignerWindowTest : public DesignerTest {
     TypeInto(Input::kM, "1");
     QCOMPARE(fc->text(), QString("50"));
     QCOMPARE(em1->text(), QString("848.2300164692441"));  // pi x 540 / 2
-    QCOMPARE(Results(), (QStringList{"27.00 Ohm", "161.1 mH", "680.7 uF", "15.20 Hz"}));
+    QCOMPARE(Results(), (QStringList{"27.00 Ω", "161.1 mH", "680.7 µF", "15.20 Hz"}));
     TypeInto(Input::kM, "2");
     QTest::keyClick(options->MainsEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(options->MainsEdit(), "60");
@@ -366,8 +366,8 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(fc->text(), QString("1"));
     QCOMPARE(em1->text(), QString("1"));
     QVERIFY(!options->MainsEdit()->isEnabled());
-    QCOMPARE(Results()[0], QString("27.00 Ohm"));
-    QVERIFY(Results()[1] != QString("894.3 uH"));
+    QCOMPARE(Results()[0], QString("27.00 Ω"));
+    QVERIFY(Results()[1] != QString("894.3 µH"));
   }
 
   void a_damping_target_without_meaning_is_marked() {
