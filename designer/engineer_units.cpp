@@ -13,9 +13,9 @@ bool DrawsEngineerUnits(const QFont& font) {
 QString EngineerUnits(const QString& text, bool draws) {
   if (!draws) return text;
   // The units design/ writes; u is micro only before one of them, after a
-  // number or where a title lists units.
+  // number or a title's bracket.
   static const QRegularExpression micro(
-      QStringLiteral("(?<=\\d |\\(|, )u(?=(?:H|F|A|V|W|J|s|Hz|Ohm)\\b)"));
+      QStringLiteral("(?<=\\d |\\()u(?=(?:H|F|A|V|W|J|s|Hz|Ohm)\\b)"));
   static const QRegularExpression ohm(QStringLiteral("\\b([pnumkMG]?)Ohm\\b"));
   QString out = text;
   out.replace(micro, QStringLiteral("\u00b5"));

@@ -4,7 +4,6 @@
 // cannot. Only units after a number or in a title's brackets change:
 //
 //   "L1 (uH)"          -> "L1 (µH)"
-//   "C1 (uF, mF)"      -> "C1 (µF, mF)"
 //   "Rd, in series"    -> unchanged (no unit)
 //   "2 uses of 10 Ohm" -> "2 uses of 10 Ω" ("uses" is a word, not µs)
 //

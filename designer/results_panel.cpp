@@ -89,6 +89,8 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Design"), parent) {
   status_ = new MessageArea(kStatusLines, QColor(), tr("The design follows the inputs"), this);
   status_->setObjectName(QStringLiteral("status"));
   grid->addWidget(status_, 5, 0, 1, 4);
+  // Extra height goes below, so the rows keep their places.
+  grid->setRowStretch(6, 1);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   connect(series_, &QComboBox::currentIndexChanged, this, [this] {
