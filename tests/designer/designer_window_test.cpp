@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 
 #include "calc/decimal_separator.h"
 #include "designer/chart_widget.h"
+#include "designer/engineer_units.h"
 #include "designer/inputs_panel.h"
 #include "designer/options_panel.h"
 #include "designer/ratings_panel.h"
@@ -300,6 +302,181 @@ class DesignerWindowTest : public DesignerTest {
     QVERIFY(Window().Ratings()->Warnings().isEmpty());
     QApplication::processEvents();
     QCOMPARE(where(), before);
+  }
+
+  // However long a reason, and whatever is pasted, the fields, the panes and
+  // the smallest width stay as they were: at the first size and the smallest.
+  void a_long_text_moves_and_widens_nothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a long paste in fc") << "fc" << QString(400, 'x') + "1";
+    QTest::newRow("q of 1 and its rule") << "q"
+                                         << "1";
+    QTest::newRow("a long paste in the damping target") << "damping_peak" << QString(400, 'y');
+  }
+  void a_long_text_moves_and_widens_nothing() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    auto* edit = Window().findChild<QLineEdit*>(field);
+    QVERIFY(edit != nullptr);
+    const QString typed = edit->text();
+    const auto places = [this] {
+      QList<QRect> rects;
+      const auto add = [&](const QWidget* w) {
+        rects << QRect(w->mapTo(&Window(), QPoint(0, 0)), w->size());
+      };
+      for (std::size_t i = 0; i < design::kInputCount; ++i)
+        add(Window().Inputs()->Edit(static_cast<Input>(i)));
+      add(Window().Inputs());
+      add(Window().Options());
+      add(Window().Results());
+      add(Window().Results()->SeriesBox());
+      for (const char* part : {"part_L", "part_C", "part_q", "part_Ff"})
+        add(Window().findChild<QLineEdit*>(part));
+      add(Window().Sweep()->FromEdit());
+      add(Window().Sweep()->ToEdit());
+      return rects;
+    };
+    const int smallest = Window().minimumSizeHint().width();
+    for (const bool at_smallest : {false, true}) {
+      if (at_smallest) Window().resize(Window().minimumSizeHint());
+      QApplication::processEvents();
+      const QList<QRect> before = places();
+      QGuiApplication::clipboard()->setText(text);
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(edit->text(), text);
+      QVERIFY(Window().Results()->Status().startsWith("No design: "));
+      QApplication::processEvents();
+      QCOMPARE(places(), before);
+      QCOMPARE(Window().minimumSizeHint().width(), smallest);
+      // The standard parts stay whole inside their pane and the window.
+      const QRect pane(Window().Results()->mapTo(&Window(), QPoint(0, 0)),
+                       Window().Results()->size());
+      for (const char* part : {"part_L", "part_C", "part_q", "part_Ff"}) {
+        const QWidget* w = Window().findChild<QLineEdit*>(part);
+        const QRect at(w->mapTo(&Window(), QPoint(0, 0)), w->size());
+        QVERIFY2(pane.contains(at) && Window().rect().contains(at), part);
+      }
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(edit, typed);
+      QVERIFY(Window().Results()->Status().isEmpty());
+    }
+  }
+
+  // The chart's bounds show a number of the kind the range picks whole, at
+  // the window's smallest width.
+  void the_charts_bounds_show_a_number_whole_at_the_smallest_width() {
+    Window().resize(Window().minimumSizeHint());
+    QApplication::processEvents();
+    designer::SweepControls* sweep = Window().Sweep();
+    sweep->AroundBox()->setChecked(false);
+    for (QLineEdit* bound :
+         {static_cast<QLineEdit*>(sweep->FromEdit()), static_cast<QLineEdit*>(sweep->ToEdit())})
+      for (const QString number : {"1200", "0.00625", "2.5e+29"}) {
+        bound->setFocus();
+        QTest::keyClick(bound, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(bound, number);
+        QCOMPARE(bound->text(), number);
+        // With the cursor at its end, the text has not scrolled: its first
+        // character is still at the field's left edge. (The field scrolls
+        // as it paints.)
+        bound->setCursorPosition(static_cast<int>(number.size()));
+        bound->grab();
+        const QPoint left_edge(bound->contentsRect().left() + 1, bound->height() / 2);
+        QVERIFY2(bound->cursorPositionAt(left_edge) == 0,
+                 qPrintable(QString("%1 in %2 pixels").arg(number).arg(bound->width())));
+      }
+  }
+
+  // What is only shown looks it, with the window's background, and what
+  // can be typed into looks like a field.
+  void shown_only_fields_look_read_only() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    const QColor shown = Window().palette().color(QPalette::Window);
+    const QColor field = Window().palette().color(QPalette::Base);
+    QVERIFY(shown != field);
+    const auto background = [](QWidget* w) {
+      const QImage image = w->grab().toImage();
+      return image.pixelColor(image.width() - static_cast<int>(6 * image.devicePixelRatio()),
+                              image.height() / 2);
+    };
+    QLineEdit* from = Window().Sweep()->FromEdit();
+    for (const char* name : {"Rn", "L1", "C1", "Ff", "sweep_from", "sweep_to"}) {
+      auto* w = Window().findChild<QLineEdit*>(name);
+      QVERIFY(w->isReadOnly());
+      QCOMPARE(background(w), shown);
+    }
+    QCOMPARE(background(Window().Inputs()->Edit(Input::kQ)), field);
+    // Typed by the user once the range is theirs.
+    Window().Sweep()->AroundBox()->setChecked(false);
+    QVERIFY(!from->isReadOnly());
+    QCOMPARE(background(from), field);
+    Window().Sweep()->AroundBox()->setChecked(true);
+    QCOMPARE(background(from), shown);
+  }
+
+  // Without a design there is no range around it to show.
+  void the_charts_bounds_are_emptied_without_a_design_data() {
+    QTest::addColumn<int>("input_index");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fc beyond every design") << In(Input::kFc) << "1e300";
+    QTest::newRow("q of 0") << In(Input::kQ) << "0";
+  }
+  void the_charts_bounds_are_emptied_without_a_design() {
+    QFETCH(int, input_index);
+    QFETCH(QString, text);
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    const QLineEdit* from = Window().Sweep()->FromEdit();
+    const QLineEdit* to = Window().Sweep()->ToEdit();
+    QCOMPARE(from->text(), QString("25"));
+    TypeInto(static_cast<Input>(input_index), text);
+    QCOMPARE(Results()[0], QString());
+    QCOMPARE(from->text(), QString());
+    QCOMPARE(to->text(), QString());
+    TypeInto(static_cast<Input>(input_index),
+             static_cast<Input>(input_index) == Input::kQ ? "20" : "100");
+    QCOMPARE(from->text(), QString("25"));
+    QCOMPARE(to->text(), QString("400"));
+    // A range the user typed is theirs to keep.
+    Window().Sweep()->AroundBox()->setChecked(false);
+    TypeInto(static_cast<Input>(input_index), text);
+    QCOMPARE(from->text(), QString("25"));
+  }
+
+  // µ and Ω where the font draws them; ASCII, as quembrel-calc writes, where not.
+  void units_read_micro_and_ohm_where_the_font_draws_them_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("micro") << "231.9 uH"
+                           << "231.9 µH";
+    QTest::newRow("ohm") << "6.000 Ohm"
+                         << "6.000 Ω";
+    QTest::newRow("milliohm") << "996.8 mOhm"
+                              << "996.8 mΩ";
+    QTest::newRow("micro-ohm") << "1.5 uOhm"
+                               << "1.5 µΩ";
+    QTest::newRow("a title") << "L1 (uH)"
+                             << "L1 (µH)";
+    QTest::newRow("microfarad and hertz") << "2 uF at 1 uHz"
+                                          << "2 µF at 1 µHz";
+    QTest::newRow("words stay words") << "2 uses of Ohmic Rd-Cd"
+                                      << "2 uses of Ohmic Rd-Cd";
+  }
+  void units_read_micro_and_ohm_where_the_font_draws_them() {
+    QFETCH(QString, text);
+    QFETCH(QString, drawn);
+    QCOMPARE(designer::EngineerUnits(text, Window().font()), drawn);
+    // A face that lacks them, on its own, keeps the text as it is.
+    QFont lacking;
+    lacking.setStyleStrategy(QFont::NoFontMerging);
+    for (const QString& family : QFontDatabase::families()) {
+      lacking.setFamily(family);
+      if (!designer::DrawsEngineerUnits(lacking)) break;
+    }
+    if (designer::DrawsEngineerUnits(lacking)) QSKIP("every installed face draws µ and Ω");
+    QCOMPARE(designer::EngineerUnits(text, lacking), text);
   }
 
   void q_of_1_or_below_is_refused_at_the_q_field() {
