@@ -18,7 +18,6 @@
 class QAction;
 class QDockWidget;
 class QKeyEvent;
-class QLabel;
 class QTimer;
 
 namespace quembrel::designer {
