@@ -5,10 +5,9 @@
 
 In a private session bus with its own display server and the program on
 it, as tests/support/atspi_session.py starts them. Reads the tree through
-pyatspi: every control's role and name
-against one table, then fills the edits and presses Calculate through the
-accessibility interfaces, reads the results, and presses Close: the program
-must end with status 0.
+pyatspi: every control's role and name against one table, then fills the
+edits and presses Calculate through the accessibility interfaces, reads the
+results, and presses Close: the program must end with status 0.
 """
 import os
 import shutil

@@ -42,15 +42,11 @@ def find(window, role, name):
     return [node for r, n, node in objects(window) if r == role and n == name]
 
 
-def states(node):
-    return node.getState()
-
-
 def check_read_only(window, role, name):
     nodes = find(window, role, name)
     if not check(len(nodes) == 1, "%s named %r: %d of them" % (role, name, len(nodes))):
         return
-    s = states(nodes[0])
+    s = nodes[0].getState()
     check(s.contains(pyatspi.STATE_READ_ONLY) and not s.contains(pyatspi.STATE_EDITABLE),
           "%r is not read-only alone: read-only %s, editable %s"
           % (name, s.contains(pyatspi.STATE_READ_ONLY), s.contains(pyatspi.STATE_EDITABLE)))
@@ -103,9 +99,20 @@ def run(window):
     # Results, and the chart's range around the design, are read, not typed.
     for name in RESULTS + ["Chart from", "Chart to"]:
         check_read_only(window, "text", name)
-    s = states(find(window, "text", Q)[0])
-    check(s.contains(pyatspi.STATE_EDITABLE) and not s.contains(pyatspi.STATE_READ_ONLY),
-          "the input q is not editable alone")
+    def editable_alone(name):
+        s = find(window, "text", name)[0].getState()
+        return s.contains(pyatspi.STATE_EDITABLE) and not s.contains(pyatspi.STATE_READ_ONLY)
+    check(editable_alone(Q), "the input q is not editable alone")
+    # Unticked, the range is the user's to type, and says so.
+    around = [node for r, n, node in objects(window)
+              if r == "check box" and n.startswith("Around the design")]
+    if check(len(around) == 1, "no check box Around the design"):
+        around[0].queryAction().doAction(0)
+        check(wait_for(lambda: editable_alone("Chart from"), True),
+              "the range unticked is not editable alone")
+        around[0].queryAction().doAction(0)
+        check(wait_for(lambda: editable_alone("Chart from"), False) is False,
+              "the range ticked again is still editable")
 
     # A field without meaning: its warning says why, and nothing is unnamed.
     type_into(window, FC, "abc")
