@@ -34,6 +34,23 @@ std::string WithUnit(const std::string& name, const std::string& unit) {
   return unit.empty() ? name : name + " (" + unit + ")";
 }
 
+// The unit an axis's labels read in: their prefixed unit when they share one
+// ("mH" for 2 mH, 5 mH, 10 mH; zero has no prefix of its own), else unit.
+std::string LabelUnit(const std::vector<ChartText>& labels, const std::string& unit,
+                      bool prefixed_unit) {
+  if (!prefixed_unit || unit.empty()) return unit;
+  std::string shared;
+  for (const ChartText& label : labels) {
+    const std::size_t space = label.text.find(' ');
+    if (space == std::string::npos) return unit;
+    if (label.text.compare(0, space, "0") == 0) continue;
+    const std::string used = label.text.substr(space + 1);
+    if (!shared.empty() && used != shared) return unit;
+    shared = used;
+  }
+  return shared.empty() ? unit : shared;
+}
+
 }  // namespace
 
 ChartColor CurveColor(std::size_t index) { return kCurveColors[index % kCurveColors.size()]; }
@@ -112,18 +129,21 @@ ChartScene LayoutChart(const ChartData& data, double width, double height) {
       scene.markers.push_back(
           {{scene.x.Map(*data.mark_x), panel.y.Map(data.mark_y[i])}, 4.5, CurveColor(i)});
 
-    scene.texts.push_back(
-        PanelTitle(WithUnit(curve.name, curve.unit), CurveColor(i), panel.frame,
-                   std::span<const ChartPolyline>(scene.curves).subspan(first_run)));
-    AppendTexts(scene, TickTexts(panel.y, curve.unit, curve.prefixed_unit, TickSide::kLeft,
-                                 left - 6, kMinLabelGapY));
+    std::vector<ChartText> labels = TickTexts(panel.y, curve.unit, curve.prefixed_unit,
+                                              TickSide::kLeft, left - 6, kMinLabelGapY);
+    scene.texts.push_back(PanelTitle(
+        WithUnit(curve.name, LabelUnit(labels, curve.unit, curve.prefixed_unit)), CurveColor(i),
+        panel.frame, std::span<const ChartPolyline>(scene.curves).subspan(first_run)));
+    AppendTexts(scene, std::move(labels));
     scene.panels.push_back(std::move(panel));
   }
 
-  AppendTexts(scene, TickTexts(scene.x, data.x_unit, true, TickSide::kBelow,
-                               bottom + kTickLabelSize + 6, kMinLabelGapX));
+  std::vector<ChartText> x_labels = TickTexts(scene.x, data.x_unit, true, TickSide::kBelow,
+                                              bottom + kTickLabelSize + 6, kMinLabelGapX);
+  const std::string x_unit = LabelUnit(x_labels, data.x_unit, true);
+  AppendTexts(scene, std::move(x_labels));
   scene.texts.push_back({{(left + right) / 2, scene.height - 8},
-                         WithUnit(data.x_name, data.x_unit),
+                         WithUnit(data.x_name, x_unit),
                          TextAnchor::kMiddle,
                          kChartTitleSize - 1,
                          kBlack,

@@ -5,7 +5,9 @@
 // Three panels share one x axis, one curve each, each with the axis of its own
 // unit (chart_axis.h: logarithmic when the values span more than a decade, or,
 // for x, when the sweep was logarithmic) and its title in a corner the curve
-// leaves free (chart_title.h); every axis is linear for data marked linear
+// leaves free (chart_title.h), naming the unit its tick labels read in
+// ("L1 (mH)" beside 2 mH, 5 mH, 10 mH; "L1 (H)" beside 500 uH, 1 mH); the x
+// axis's title alike. Every axis is linear for data marked linear
 // (a waveform). A point that is not a finite number, or not
 // above 0 on a logarithmic axis, breaks its curve.
 #pragma once

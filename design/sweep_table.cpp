@@ -1,5 +1,6 @@
 #include "design/sweep_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -15,7 +16,8 @@ Sweep DefaultSweep(Input input, double value) {
   return Sweep{input, value / 4, value * 4, kSweepPoints, true};
 }
 
-ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep, const Design& current) {
+ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep, const Design& current,
+                         std::string* first_error) {
   ChartData data;
   const std::string name(InputName(sweep.input));
   data.title = "Minimum L1, C1 and Ff against " + name;
@@ -25,8 +27,10 @@ ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep, const D
   data.curves = {{"L1", "H", {}}, {"C1", "F", {}}, {"Ff", "Hz", {}}};
   DesignOptions options;
   options.ratings = false;
-  EvaluateSweep(inputs, sweep, options, [&data](const SweepPoint& p) {
+  EvaluateSweep(inputs, sweep, options, [&data, first_error](const SweepPoint& p) {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    if (p.row == nullptr && first_error != nullptr && first_error->empty())
+      *first_error = p.error->what();
     data.x.push_back(p.value);
     data.curves[0].values.push_back(p.row ? p.row->design.L1 : kNone);
     data.curves[1].values.push_back(p.row ? p.row->design.C1 : kNone);
@@ -39,6 +43,12 @@ ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep, const D
     data.mark_y = {current.L1, current.C1, current.Ff};
   }
   return data;
+}
+
+bool HasNoPoint(const ChartData& data) {
+  return std::none_of(data.curves.begin(), data.curves.end(), [](const ChartCurve& c) {
+    return std::any_of(c.values.begin(), c.values.end(), [](double v) { return std::isfinite(v); });
+  });
 }
 
 std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series) {

@@ -24,9 +24,14 @@ inline constexpr std::uint32_t kSweepPoints = 121;
 design::Sweep DefaultSweep(design::Input input, double value);
 
 // L1, C1 and Ff at each point of the sweep (NaN where the design fails), with
-// the current design marked when its value lies in the swept range.
+// the current design marked when its value lies in the swept range. The
+// first failure's message goes to first_error when given.
 design::ChartData SweepChartData(const design::DesignInputs& inputs, const design::Sweep& sweep,
-                                 const design::Design& current);
+                                 const Design& current, std::string* first_error = nullptr);
+
+// Whether no curve of data has a single finite value, so that there is
+// nothing to draw.
+bool HasNoPoint(const ChartData& data);
 
 // The columns of a sweep's table: the swept input, then the design's (and the
 // standard parts' with a series) and the ratings.

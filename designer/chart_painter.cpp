@@ -5,19 +5,24 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "designer/engineer_units.h"
+
 namespace quembrel::designer {
 namespace {
 
 QColor ToQColor(design::ChartColor c) { return QColor(c.r, c.g, c.b); }
 QPointF ToQPoint(design::ChartPoint p) { return QPointF(p.x, p.y); }
 
-void PaintText(QPainter& painter, const design::ChartText& text, const QString& family) {
+void PaintText(QPainter& painter, const design::ChartText& text, const QString& family,
+               bool engineer_units) {
   QFont font(family);
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(text.size))));
   font.setBold(text.bold);
   painter.setFont(font);
   painter.setPen(ToQColor(text.color));
-  const QString s = QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
+  const QString s =
+      EngineerUnits(QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size())),
+                    engineer_units);
   const double width = QFontMetricsF(font).horizontalAdvance(s);
   double x = text.at.x;
   if (text.anchor == design::TextAnchor::kMiddle) x -= width / 2;
@@ -61,7 +66,8 @@ void PaintChartScene(QPainter& painter, const design::ChartScene& scene, const Q
     painter.drawEllipse(ToQPoint(marker.center), marker.radius, marker.radius);
   }
   painter.setBrush(Qt::NoBrush);
-  for (const auto& text : scene.texts) PaintText(painter, text, family);
+  const bool engineer_units = DrawsEngineerUnits(QFont(family));
+  for (const auto& text : scene.texts) PaintText(painter, text, family, engineer_units);
   painter.restore();
 }
 

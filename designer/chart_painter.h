@@ -11,7 +11,8 @@ class QPainter;
 
 namespace quembrel::designer {
 
-// Texts use family's face at the scene's pixel sizes.
+// Texts use family's face at the scene's pixel sizes, their units with µ and
+// Ω where the face has them (the SVG keeps the scene's ASCII).
 void PaintChartScene(QPainter& painter, const design::ChartScene& scene, const QString& family);
 
 }  // namespace quembrel::designer

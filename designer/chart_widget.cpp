@@ -2,9 +2,31 @@
 
 #include <QPainter>
 
+#include "calc/decimal_separator.h"
+#include "design/engineering_notation.h"
 #include "designer/chart_painter.h"
+#include "designer/engineer_units.h"
 
 namespace quembrel::designer {
+namespace {
+
+// A value for the summary: up to 4 significant digits, trailing zeros
+// dropped ("25 Hz", "6.632 mH", "16.41 dB").
+std::string Figure(double value, const std::string& unit, bool prefixed_unit, char separator) {
+  std::string text = prefixed_unit && !unit.empty()
+                         ? design::FormatEngineering(value, unit, 4, separator)
+                         : design::FormatSignificant(value, 4, separator);
+  if (!prefixed_unit && !unit.empty()) text += " " + unit;
+  const std::size_t end = std::min(text.find_first_of("e "), text.size());
+  const std::size_t point = text.find(separator);
+  if (point == std::string::npos || point > end) return text;
+  std::size_t cut = end;
+  while (cut > point + 1 && text[cut - 1] == '0') --cut;
+  if (cut == point + 1) --cut;
+  return text.substr(0, cut) + text.substr(end);
+}
+
+}  // namespace
 
 ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
   setAccessibleName(tr("Chart of the design"));
@@ -12,10 +34,12 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ChartWidget::SetData(design::ChartData data, std::vector<ChartGuide> guides) {
+void ChartWidget::SetData(design::ChartData data, std::vector<ChartGuide> guides,
+                          const QString& mark_what) {
   data_ = std::move(data);
   guides_ = std::move(guides);
   reason_.clear();
+  mark_what_ = mark_what;
   Relayout();
 }
 
@@ -23,8 +47,36 @@ void ChartWidget::Clear(const QString& reason) {
   data_.reset();
   reason_ = reason;
   scene_ = {};
-  setAccessibleDescription(reason);
+  setAccessibleDescription(NoChartText());
   update();
+}
+
+QString ChartWidget::NoChartText() const {
+  return reason_.isEmpty() ? tr("No chart") : tr("No chart: %1").arg(reason_);
+}
+
+QString ChartWidget::SummaryOf(const design::ChartData& data) const {
+  const char separator = DecimalSeparator();
+  const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+  QString summary =
+      tr("%1, from %2 to %3, %4.")
+          .arg(text(data.title),
+               text(Figure(data.x.empty() ? 0 : data.x.front(), data.x_unit, true, separator)),
+               text(Figure(data.x.empty() ? 0 : data.x.back(), data.x_unit, true, separator)),
+               scene_.x.logarithmic ? tr("logarithmic") : tr("linear"));
+  if (data.mark_x) {
+    QStringList values;
+    for (std::size_t i = 0; i < data.curves.size() && i < data.mark_y.size(); ++i) {
+      const design::ChartCurve& curve = data.curves[i];
+      values << tr("%1 = %2").arg(text(curve.name), text(Figure(data.mark_y[i], curve.unit,
+                                                                curve.prefixed_unit, separator)));
+    }
+    summary += QLatin1Char(' ') + tr("%1 at %2 = %3: %4.")
+                                      .arg(mark_what_, text(data.x_name),
+                                           text(Figure(*data.mark_x, data.x_unit, true, separator)),
+                                           values.join(QStringLiteral(", ")));
+  }
+  return EngineerUnits(summary, font());
 }
 
 design::ChartScene ChartWidget::SceneAt(double width, double height) const {
@@ -36,7 +88,8 @@ design::ChartScene ChartWidget::SceneAt(double width, double height) const {
 
 void ChartWidget::Relayout() {
   scene_ = SceneAt(width(), height());
-  setAccessibleDescription(QString::fromStdString(data_ ? data_->title : std::string()));
+  const QString summary = data_ ? SummaryOf(*data_) : NoChartText();
+  if (summary != accessibleDescription()) setAccessibleDescription(summary);
   update();
 }
 
@@ -54,7 +107,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), palette().window());
   painter.setPen(palette().color(QPalette::PlaceholderText));
   painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
-                   reason_.isEmpty() ? tr("No chart") : tr("No chart: %1").arg(reason_));
+                   NoChartText());
 }
 
 }  // namespace quembrel::designer

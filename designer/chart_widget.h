@@ -1,6 +1,6 @@
 // The sweep chart on screen: lays out the chart data at the widget's size
 // with the same code as the SVG export, and paints the scene. Without data it
-// shows why there is no chart.
+// shows why there is no chart. Its accessible description sums it up.
 #pragma once
 
 #include <QString>
@@ -18,10 +18,18 @@ class ChartWidget : public QWidget {
  public:
   explicit ChartWidget(QWidget* parent = nullptr);
 
-  // guides are drawn over the laid-out chart, at every size.
-  void SetData(design::ChartData data, std::vector<ChartGuide> guides = {});
+  // guides are drawn over the laid-out chart, at every size. mark_what names
+  // the point marked on the curves in the summary a screen reader hears.
+  void SetData(design::ChartData data, std::vector<ChartGuide> guides = {},
+               const QString& mark_what = tr("The design"));
   // No chart; reason says why ("q must be greater than 0").
   void Clear(const QString& reason);
+
+  // What a screen reader hears of the chart: what is plotted over which
+  // range, and the marked point's values; or why there is no chart.
+  //   "Minimum L1, C1 and Ff against fc, from 25 Hz to 400 Hz, logarithmic.
+  //    The design at fc = 100 Hz: L1 = 6.632 mH, C1 = 8.016 mF, Ff = 21.83 Hz."
+  QString Summary() const { return accessibleDescription(); }
 
   bool HasChart() const { return data_.has_value(); }
   const QString& Reason() const { return reason_; }
@@ -39,11 +47,14 @@ class ChartWidget : public QWidget {
 
  private:
   void Relayout();
+  QString NoChartText() const;
+  QString SummaryOf(const design::ChartData& data) const;
 
   std::optional<design::ChartData> data_;
   std::vector<ChartGuide> guides_;
   design::ChartScene scene_;
   QString reason_;
+  QString mark_what_;
 };
 
 }  // namespace quembrel::designer

@@ -8,11 +8,12 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -34,6 +35,7 @@
 #include "design/window_line.h"
 #include "designer/chart_widget.h"
 #include "designer/designer_settings.h"
+#include "designer/elided_line.h"
 #include "designer/exports.h"
 #include "designer/gain_chart.h"
 #include "designer/inputs_panel.h"
@@ -47,6 +49,27 @@
 namespace quembrel::designer {
 
 using design::Input;
+
+namespace {
+
+// Scrolls up and down only: as narrow as its content allows, as low as a
+// small screen needs.
+class VerticalScroll : public QScrollArea {
+ public:
+  explicit VerticalScroll(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+
+  QSize minimumSizeHint() const override {
+    const QSize content = widget() != nullptr ? widget()->minimumSizeHint() : QSize();
+    return {content.width() + verticalScrollBar()->sizeHint().width(),
+            std::min(content.height(), fontMetrics().height() * 20)};
+  }
+};
+
+}  // namespace
 
 DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
     : QMainWindow(parent), settings_path_(settings_path) {
@@ -66,15 +89,12 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   ratings_ = new RatingsPanel(central);
   column->addWidget(ratings_);
 
-  window_line_ = new QLabel(central);
+  // Its name is the line itself, numbers and all; what it is, its description.
+  window_line_ = new ElidedLine(central);
   window_line_->setObjectName(QStringLiteral("window_line"));
   window_line_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   window_line_->setFocusPolicy(Qt::TabFocus);
-  window_line_->setAccessibleName(tr("The Quembrel window's results for these inputs"));
-  window_line_->setToolTip(
-      tr("What the Quembrel window shows for the same six inputs. It takes m\u00b7fc where the "
-         "design takes 2\u03c0\u00b7fc, and its C1 and Ff are in farads and hertz whatever its "
-         "labels say: see Help \u203a About the numbers."));
+  window_line_->setAccessibleDescription(tr("The Quembrel window's results for these inputs"));
   QFont small = window_line_->font();
   if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.9);
   window_line_->setFont(small);
@@ -84,7 +104,13 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   column->addWidget(sweep_controls_);
   chart_ = new ChartWidget(central);
   column->addWidget(chart_, 1);
-  setCentralWidget(central);
+  // On a screen lower than the panels and the chart need, the window still
+  // fits and its content scrolls; on a larger one the chart takes the room.
+  auto* scroll = new VerticalScroll(this);
+  scroll->setObjectName(QStringLiteral("content_scroll"));
+  scroll->setAccessibleName(tr("Design and chart"));
+  scroll->setWidget(central);
+  setCentralWidget(scroll);
 
   // Shown when asked for, beside the design rather than in its way.
   simulation_dock_ = new QDockWidget(tr("Simulation"), this);
@@ -265,25 +291,36 @@ void DesignerWindow::Recompute() {
   const QStringList shown = inputs_->ShownTexts();
   std::array<std::string, design::kInputCount> t;
   for (std::size_t i = 0; i < t.size(); ++i) t[i] = shown[static_cast<qsizetype>(i)].toStdString();
-  window_line_->setText(
-      QString::fromStdString(design::WindowLine({t[0], t[1], t[2], t[3], t[4], t[5]})));
+  window_line_->SetText(
+      QString::fromStdString(design::WindowLine({t[0], t[1], t[2], t[3], t[4], t[5]})),
+      tr("What the Quembrel window shows for the same six inputs. It takes m\u00b7fc where the "
+         "design takes 2\u03c0\u00b7fc, and its C1 and Ff are in farads and hertz whatever its "
+         "labels say: see Help \u203a About the numbers."));
   UpdateChart();
 }
 
 void DesignerWindow::UpdateChart() {
   sweep_.reset();
   if (!design_) {
+    sweep_controls_->ShowNoRange();
     chart_->Clear(no_design_reason_);
   } else {
     auto resolved = sweep_controls_->Resolve(values_);
     // The sweep stays at hand for the CSV export whichever view is shown.
     if (const auto* sweep = std::get_if<design::Sweep>(&resolved)) sweep_ = *sweep;
     if (sweep_controls_->GainView()) {
-      chart_->SetData(GainChartData(*row_), GainChartGuides(*row_));
+      chart_->SetData(GainChartData(*row_), GainChartGuides(*row_), tr("The resonance peak"));
     } else if (const QString* reason = std::get_if<QString>(&resolved)) {
       chart_->Clear(*reason);
     } else {
-      chart_->SetData(design::SweepChartData(values_, *sweep_, *design_));
+      std::string first_error;
+      design::ChartData data = design::SweepChartData(values_, *sweep_, *design_, &first_error);
+      // Empty panels on made-up axes would say nothing; the reason does.
+      if (design::HasNoPoint(data))
+        chart_->Clear(
+            tr("no point of the range has a design: %1").arg(QString::fromStdString(first_error)));
+      else
+        chart_->SetData(std::move(data));
     }
   }
   UpdateExportActions();
@@ -310,7 +347,7 @@ void DesignerWindow::UpdateExportActions() {
                                : tr("There is no design to simulate: %1").arg(no_design_reason_));
 }
 
-QString DesignerWindow::WindowLineText() const { return window_line_->text(); }
+QString DesignerWindow::WindowLineText() const { return window_line_->FullText(); }
 
 void DesignerWindow::CopyResults() { QGuiApplication::clipboard()->setText(CopyTable()); }
 

@@ -18,12 +18,12 @@
 class QAction;
 class QDockWidget;
 class QKeyEvent;
-class QLabel;
 class QTimer;
 
 namespace quembrel::designer {
 
 class ChartWidget;
+class ElidedLine;
 class InputsPanel;
 class OptionsPanel;
 class RatingsPanel;
@@ -95,7 +95,7 @@ class DesignerWindow : public QMainWindow {
   OptionsPanel* options_ = nullptr;
   ResultsPanel* results_ = nullptr;
   RatingsPanel* ratings_ = nullptr;
-  QLabel* window_line_ = nullptr;
+  ElidedLine* window_line_ = nullptr;
   SweepControls* sweep_controls_ = nullptr;
   ChartWidget* chart_ = nullptr;
   QDockWidget* simulation_dock_ = nullptr;

@@ -7,10 +7,15 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "designer/message_area.h"
+
 namespace quembrel::designer {
 namespace {
 
 using design::Input;
+
+// Two reasons at the width of the fields, or one of the longest.
+constexpr int kMessageLines = 2;
 
 struct InputText {
   const char* label;
@@ -55,23 +60,23 @@ InputsPanel::InputsPanel(QWidget* parent) : QGroupBox(tr("Inputs"), parent) {
     r.edit->setMinimumWidth(r.edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 12);
     name->setBuddy(r.edit);
     name->setToolTip(r.edit->toolTip());
-    auto* unit = new QLabel(QString::fromUtf8(t.unit), this);
-    r.reason = new QLabel(this);
-    r.reason->setObjectName(QString::fromUtf8(t.label) + QStringLiteral("_reason"));
-    r.reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette red = r.reason->palette();
-    red.setColor(QPalette::WindowText, QColor(190, 20, 20));
-    r.reason->setPalette(red);
     r.warning = new QAction(warning_icon, QString(), r.edit);
     grid->addWidget(name, row, 0);
     grid->addWidget(r.edit, row, 1);
-    grid->addWidget(unit, row, 2);
-    grid->addWidget(r.reason, row, 3);
+    // No label for no unit: a screen reader would name it after the group.
+    if (*t.unit != '\0') grid->addWidget(new QLabel(QString::fromUtf8(t.unit), this), row, 2);
     connect(r.edit, &QLineEdit::textChanged, this, &InputsPanel::Changed);
   }
+  // The reasons under the fields, in room of their own: however long, they
+  // move and widen nothing.
+  const int below = static_cast<int>(design::kInputCount);
+  messages_ =
+      new MessageArea(kMessageLines, QColor(190, 20, 20), tr("Every input has a meaning"), this);
+  messages_->setObjectName(QStringLiteral("input_reasons"));
+  grid->addWidget(messages_, below, 0, 1, 4);
   grid->setColumnStretch(3, 1);
   // Extra height goes below the rows, so the fields stay where they are.
-  grid->setRowStretch(static_cast<int>(design::kInputCount), 1);
+  grid->setRowStretch(below + 1, 1);
   // Tab order follows the input order.
   for (std::size_t i = 1; i < design::kInputCount; ++i)
     setTabOrder(rows_[i - 1].edit, rows_[i].edit);
@@ -114,24 +119,35 @@ void InputsPanel::SetTexts(const QStringList& texts) {
 
 void InputsPanel::Mark(Input input, const QString& reason) {
   Row& r = rows_[static_cast<std::size_t>(input)];
-  if (r.reason->text() == reason) return;
-  r.reason->setText(reason);
+  if (r.reason == reason) return;
+  r.reason = reason;
+  // The icon in the field is a button to a screen reader: it says what it warns of.
+  r.warning->setText(tr("Warning: %1").arg(reason));
   r.warning->setToolTip(reason);
   r.edit->setAccessibleDescription(reason);
   if (!r.edit->actions().contains(r.warning))
     r.edit->addAction(r.warning, QLineEdit::TrailingPosition);
+  ShowReasons();
 }
 
 void InputsPanel::Unmark(Input input) {
   Row& r = rows_[static_cast<std::size_t>(input)];
-  if (r.reason->text().isEmpty()) return;
-  r.reason->clear();
+  if (r.reason.isEmpty()) return;
+  r.reason.clear();
   r.edit->setAccessibleDescription(QString());
   r.edit->removeAction(r.warning);
+  ShowReasons();
+}
+
+void InputsPanel::ShowReasons() {
+  QStringList reasons;
+  for (const Row& r : rows_)
+    if (!r.reason.isEmpty()) reasons << r.reason;
+  messages_->Show(reasons);
 }
 
 QString InputsPanel::Reason(Input input) const {
-  return rows_[static_cast<std::size_t>(input)].reason->text();
+  return rows_[static_cast<std::size_t>(input)].reason;
 }
 
 void InputsPanel::ShowDerived(Input input, const std::optional<QString>& value) {

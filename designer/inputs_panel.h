@@ -1,8 +1,8 @@
-// The six inputs in the window's order and tab order, each with its unit, a
-// tooltip saying what it is, and room beside it for the reason when its text
-// has no physical meaning. An input the design takes from elsewhere (fc and
-// Em1 of an ideal rectifier) shows that value, greyed, and keeps the text
-// typed for when it is the user's again.
+// The six inputs in the window's order and tab order, each with its unit and
+// a tooltip saying what it is. A text without physical meaning puts a warning
+// in its field and its reason in the room under the fields. An input the design takes from
+// elsewhere (fc and Em1 of an ideal rectifier) shows that value, greyed, and keeps the text typed
+// for when it is the user's again.
 #pragma once
 
 #include <QGroupBox>
@@ -14,10 +14,11 @@
 #include "design/si_design.h"
 
 class QAction;
-class QLabel;
 class QLineEdit;
 
 namespace quembrel::designer {
+
+class MessageArea;
 
 class InputsPanel : public QGroupBox {
   Q_OBJECT
@@ -34,7 +35,7 @@ class InputsPanel : public QGroupBox {
   QStringList ShownTexts() const;
   void SetTexts(const QStringList& texts);
 
-  // Marks an input as unusable and says why beside it; Unmark takes that back.
+  // Marks an input as unusable and says why; Unmark takes that back.
   void Mark(design::Input input, const QString& reason);
   void Unmark(design::Input input);
   QString Reason(design::Input input) const;
@@ -50,11 +51,14 @@ class InputsPanel : public QGroupBox {
  private:
   struct Row {
     QLineEdit* edit = nullptr;
-    QLabel* reason = nullptr;
+    QString reason;  // empty while the text has a meaning
     QAction* warning = nullptr;
     std::optional<QString> typed;  // set while the field shows a derived value
   };
+  void ShowReasons();
+
   std::array<Row, design::kInputCount> rows_;
+  MessageArea* messages_ = nullptr;
 };
 
 }  // namespace quembrel::designer

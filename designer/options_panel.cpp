@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "design/design_number.h"
+#include "designer/message_area.h"
 
 namespace quembrel::designer {
 namespace {
@@ -20,16 +21,6 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& name, const QString& what,
   edit->setToolTip(tip);
   edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 8);
   return edit;
-}
-
-QLabel* ReasonLabel(QWidget* parent, const QString& name) {
-  auto* reason = new QLabel(parent);
-  reason->setObjectName(name);
-  reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  QPalette red = reason->palette();
-  red.setColor(QPalette::WindowText, QColor(190, 20, 20));
-  reason->setPalette(red);
-  return reason;
 }
 
 // A finite number above 0, or why the text is not one. The rule's wording
@@ -47,18 +38,15 @@ std::variant<double, QString> PositiveNumber(const QString& text, const QString&
   return value;
 }
 
-// Shows the reason beside its field; returns the number, or none.
-std::optional<double> ReadInto(QLineEdit* edit, QLabel* reason, const QString& name,
+// The number, or none with the reason in reason and in the field's description.
+std::optional<double> ReadInto(QLineEdit* edit, QString& reason, const QString& name,
                                std::string_view unit) {
   const auto read = PositiveNumber(edit->text(), name, unit);
-  if (const double* value = std::get_if<double>(&read)) {
-    reason->clear();
-    edit->setAccessibleDescription(QString());
-    return *value;
-  }
-  reason->setText(std::get<QString>(read));
-  edit->setAccessibleDescription(reason->text());
-  return std::nullopt;
+  const double* value = std::get_if<double>(&read);
+  reason = value != nullptr ? QString() : std::get<QString>(read);
+  edit->setAccessibleDescription(reason);
+  if (value == nullptr) return std::nullopt;
+  return *value;
 }
 
 }  // namespace
@@ -78,12 +66,10 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Rectifier and dampin
   rectifier_label->setBuddy(rectifier_);
   mains_ = NumberEdit(this, QStringLiteral("mains"), tr("Mains frequency in hertz"),
                       tr("The frequency of the supply the rectifier runs on, in hertz"));
-  mains_reason_ = ReasonLabel(this, QStringLiteral("mains_reason"));
   grid->addWidget(rectifier_label, 0, 0);
   grid->addWidget(rectifier_, 0, 1);
   grid->addWidget(mains_, 0, 2);
   grid->addWidget(new QLabel(QStringLiteral("Hz"), this), 0, 3);
-  grid->addWidget(mains_reason_, 0, 4);
 
   damping_ = NumberEdit(
       this, QStringLiteral("damping_peak"), tr("Damping peak target in decibels"),
@@ -91,11 +77,14 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Rectifier and dampin
          "damping branch Rd\u2013Cd across C is proposed that brings the peak down to it"));
   auto* damping_label = new QLabel(tr("&Damping peak target"), this);
   damping_label->setBuddy(damping_);
-  damping_reason_ = ReasonLabel(this, QStringLiteral("damping_peak_reason"));
   grid->addWidget(damping_label, 1, 0, 1, 2);
   grid->addWidget(damping_, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("dB"), this), 1, 3);
-  grid->addWidget(damping_reason_, 1, 4);
+  // The reasons under the fields, where their length moves nothing: a line
+  // at the pane's usual width, the tooltip for more.
+  messages_ = new MessageArea(1, QColor(190, 20, 20), tr("Both numbers have a meaning"), this);
+  messages_->setObjectName(QStringLiteral("option_reasons"));
+  grid->addWidget(messages_, 2, 0, 1, 5);
   grid->setColumnStretch(4, 1);
 
   SetChoice({});
@@ -124,19 +113,24 @@ ResolvedOptions OptionsPanel::Resolve() {
   ResolvedOptions resolved;
   if (IdealRectifier()) {
     resolved.mains_hz = ReadInto(mains_, mains_reason_, tr("the mains frequency"), "Hz");
-    if (!resolved.mains_hz) resolved.reason = mains_reason_->text();
+    resolved.reason = mains_reason_;
   } else {
-    mains_reason_->clear();
+    mains_reason_.clear();
+    mains_->setAccessibleDescription(QString());
   }
   const auto damping = ReadInto(damping_, damping_reason_, tr("the damping peak target"), "dB");
   if (damping)
     resolved.damping_peak_dB = *damping;
   else if (resolved.reason.isEmpty())
-    resolved.reason = damping_reason_->text();
+    resolved.reason = damping_reason_;
+  QStringList reasons;
+  for (const QString* reason : {&mains_reason_, &damping_reason_})
+    if (!reason->isEmpty()) reasons << *reason;
+  messages_->Show(reasons);
   return resolved;
 }
 
-QString OptionsPanel::MainsReason() const { return mains_reason_->text(); }
-QString OptionsPanel::DampingReason() const { return damping_reason_->text(); }
+QString OptionsPanel::MainsReason() const { return mains_reason_; }
+QString OptionsPanel::DampingReason() const { return damping_reason_; }
 
 }  // namespace quembrel::designer

@@ -1,7 +1,7 @@
 // How the design is asked for besides the six inputs: where fc and Em1 come
 // from (as typed, or from an ideal rectifier on a mains frequency) and the
-// damping peak target. Each number is read as the inputs are, and a text
-// without meaning is marked beside its field with the reason.
+// damping peak target. Each number is read as the inputs are, and the reason
+// a text has no meaning goes under the fields.
 #pragma once
 
 #include <QGroupBox>
@@ -9,10 +9,11 @@
 #include <optional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 
 namespace quembrel::designer {
+
+class MessageArea;
 
 struct OptionsChoice {
   bool ideal_rectifier = false;  // fc and Em1 from the mains frequency and m, Eo
@@ -53,9 +54,10 @@ class OptionsPanel : public QGroupBox {
  private:
   QComboBox* rectifier_ = nullptr;
   QLineEdit* mains_ = nullptr;
-  QLabel* mains_reason_ = nullptr;
+  QString mains_reason_;
   QLineEdit* damping_ = nullptr;
-  QLabel* damping_reason_ = nullptr;
+  QString damping_reason_;
+  MessageArea* messages_ = nullptr;
 };
 
 }  // namespace quembrel::designer

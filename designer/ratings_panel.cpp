@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "designer/engineer_units.h"
+
 namespace quembrel::designer {
 namespace {
 
@@ -76,14 +78,16 @@ void RatingsPanel::ShowRow(const design::DesignRow& row,
                            const std::vector<design::TableCell>& cells) {
   has_design_ = true;
   const std::size_t first = kDesignFigures + (series ? kPartFigures : 0);
+  const bool units = DrawsEngineerUnits(font());
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    rows_[i].value->setText(QString::fromStdString(cells.at(first + i).human));
+    rows_[i].value->setText(
+        EngineerUnits(QString::fromStdString(cells.at(first + i).human), units));
     rows_[i].value->setToolTip(rows_[i].label->text() + QStringLiteral(": ") +
                                rows_[i].value->text());
   }
   QStringList lines;
   for (const std::string& warning : design::DesignWarnings(row))
-    lines << Sentence(warning) + QLatin1Char('.');
+    lines << EngineerUnits(Sentence(warning) + QLatin1Char('.'), units);
   warnings_->setText(lines.join(QLatin1Char('\n')));
   // The whole text, should it be longer than the area.
   warnings_->setToolTip(warnings_->text());

@@ -1,7 +1,7 @@
 // What to order the parts by, under the design: each rating and check of the
-// design table with its label and its text, then the table's warnings in an
-// area of fixed height, so that a longer or shorter warning never moves the
-// controls around it.
+// design table with its label and its text (µ and Ω where the font has
+// them), then the table's warnings in an area of fixed height, so that a
+// longer or shorter warning never moves the controls around it.
 #pragma once
 
 #include <QGroupBox>

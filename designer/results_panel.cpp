@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "designer/engineer_units.h"
+#include "designer/message_area.h"
+#include "designer/value_field.h"
+
 namespace quembrel::designer {
 namespace {
 
@@ -30,10 +34,10 @@ constexpr std::array<const char*, 4> kPartTips = {
 
 const QString kNone = QStringLiteral("\u2014");
 
-QLineEdit* ResultField(QWidget* parent, const char* name, const char* what, const char* tip) {
-  auto* field = new QLineEdit(parent);
+ValueField* ResultField(QWidget* parent, const char* name, const char* what, const char* tip) {
+  auto* field = new ValueField(parent);
   field->setObjectName(QString::fromUtf8(name));
-  field->setReadOnly(true);
+  field->SetReadOnly(true);
   field->setAccessibleName(QObject::tr(what));
   field->setToolTip(QObject::tr(tip));
   field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000.000 mOhm")));
@@ -44,6 +48,8 @@ QString FromStd(const std::string& s) { return QString::fromStdString(s); }
 
 // Where the design table puts the parts: after the design's four figures.
 constexpr std::size_t kFirstPartCell = 4;
+// The longest reason at the narrowest width of the pane.
+constexpr int kStatusLines = 3;
 
 }  // namespace
 
@@ -79,11 +85,12 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Design"), parent) {
     grid->addWidget(label, row, 2);
     grid->addWidget(parts_[i], row, 3);
   }
-  status_ = new QLabel(this);
+  // Why there is no design, in room of its own that no reason widens.
+  status_ = new MessageArea(kStatusLines, QColor(), tr("The design follows the inputs"), this);
   status_->setObjectName(QStringLiteral("status"));
-  status_->setWordWrap(true);
-  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(status_, 5, 0, 1, 4);
+  // Extra height goes below, so the rows keep their places.
+  grid->setRowStretch(6, 1);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   connect(series_, &QComboBox::currentIndexChanged, this, [this] {
@@ -95,11 +102,15 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Design"), parent) {
 
 void ResultsPanel::ShowCells(const std::vector<design::TableCell>& cells) {
   has_design_ = true;
-  for (std::size_t i = 0; i < 4; ++i) results_[i]->setText(FromStd(cells.at(i).human));
+  const bool units = DrawsEngineerUnits(results_[0]->font());
+  const auto shown = [units](const design::TableCell& cell) {
+    return EngineerUnits(FromStd(cell.human), units);
+  };
+  for (std::size_t i = 0; i < 4; ++i) results_[i]->setText(shown(cells.at(i)));
   const bool with_parts = Series().has_value();
   for (std::size_t i = 0; i < 4; ++i)
-    parts_[i]->setText(with_parts ? FromStd(cells.at(kFirstPartCell + i).human) : QString());
-  status_->clear();
+    parts_[i]->setText(with_parts ? shown(cells.at(kFirstPartCell + i)) : QString());
+  status_->Show({});
   EnableParts();
 }
 
@@ -107,7 +118,7 @@ void ResultsPanel::ShowNone(const QString& reason) {
   has_design_ = false;
   for (QLineEdit* field : results_) field->setText(kNone);
   for (QLineEdit* field : parts_) field->setText(Series() ? kNone : QString());
-  status_->setText(tr("No design: %1").arg(reason));
+  status_->Show({tr("No design: %1").arg(reason)});
   EnableParts();
 }
 

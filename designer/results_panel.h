@@ -1,6 +1,6 @@
 // The design's four results, the choice of a standard series and the parts it
-// gives beside the minimums, as the design table's cells word them. The
-// fields are read-only but selectable.
+// gives beside the minimums, as the design table's cells word them, with µ
+// and Ω where the font has them. The fields are read-only but selectable.
 #pragma once
 
 #include <QGroupBox>
@@ -12,10 +12,11 @@
 #include "design/table_writer.h"
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
 
 namespace quembrel::designer {
+
+class MessageArea;
+class ValueField;
 
 class ResultsPanel : public QGroupBox {
   Q_OBJECT
@@ -44,10 +45,10 @@ class ResultsPanel : public QGroupBox {
  private:
   void EnableParts();
 
-  std::array<QLineEdit*, 4> results_{};
-  std::array<QLineEdit*, 4> parts_{};
+  std::array<ValueField*, 4> results_{};
+  std::array<ValueField*, 4> parts_{};
   QComboBox* series_ = nullptr;
-  QLabel* status_ = nullptr;
+  MessageArea* status_ = nullptr;
   bool has_design_ = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include "calc/decimal_separator.h"
 #include "designer/chart_widget.h"
+#include "designer/engineer_units.h"
 #include "designer/simulation_chart.h"
 
 namespace quembrel::designer {
@@ -202,12 +203,16 @@ void SimulationPanel::ShowResult(const design::Simulation& simulation) {
   const std::vector<design::TableColumn> columns = design::DesignColumns(series_, true);
   const std::size_t first = FirstSimulatedColumn(columns);
   const std::vector<design::SimulatedBeside> beside = design::DesignBesideSimulated(row, separator);
+  const bool units = DrawsEngineerUnits(font());
+  const auto shown = [units](const std::string& text) {
+    return EngineerUnits(QString::fromStdString(text), units);
+  };
   for (std::size_t i = 0; i < figures_.size() && first + i < cells.size() && i < beside.size();
        ++i) {
-    figures_[i].simulated->setText(QString::fromStdString(cells[first + i].human));
-    figures_[i].design->setText(QString::fromStdString(beside[i].design));
-    figures_[i].difference->setText(
-        beside[i].difference.empty() ? kNone : QString::fromStdString(beside[i].difference));
+    figures_[i].simulated->setText(shown(cells[first + i].human));
+    figures_[i].design->setText(shown(beside[i].design));
+    figures_[i].difference->setText(beside[i].difference.empty() ? kNone
+                                                                 : shown(beside[i].difference));
   }
   has_results_ = true;
 

@@ -13,6 +13,7 @@
 #include "design/design_number.h"
 #include "design/engineering_notation.h"
 #include "design/sweep_table.h"
+#include "designer/value_field.h"
 
 namespace quembrel::designer {
 
@@ -47,12 +48,17 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
   around_ = new QCheckBox(tr("&Around the design (\u00f7 4 to \u00d7 4)"), this);
   around_->setObjectName(QStringLiteral("around_design"));
   around_->setToolTip(tr("Sweep from a quarter of the input's value to four times it"));
-  from_ = new QLineEdit(this);
+  from_ = new ValueField(this);
   from_->setObjectName(QStringLiteral("sweep_from"));
   from_->setAccessibleName(tr("Chart from"));
-  to_ = new QLineEdit(this);
+  to_ = new ValueField(this);
   to_->setObjectName(QStringLiteral("sweep_to"));
   to_->setAccessibleName(tr("Chart to"));
+  // A bound the range picks ("0.00625", "1600") shows whole at the smallest width.
+  for (ValueField* bound : {from_, to_})
+    bound->setMinimumWidth(bound->fontMetrics().horizontalAdvance(QStringLiteral("0.000625")) +
+                           bound->sizeHint().width() -
+                           bound->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 17);
   // Alt+F is the File menu's.
   auto* from_label = new QLabel(tr("f&rom"), this);
   from_label->setBuddy(from_);
@@ -92,8 +98,12 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
 }
 
 void SweepControls::UpdateEditable() {
-  from_->setReadOnly(around_->isChecked());
-  to_->setReadOnly(around_->isChecked());
+  const QString follows =
+      tr("The range follows the design; untick \u201cAround the design\u201d to type it");
+  for (ValueField* bound : {from_, to_}) {
+    bound->SetReadOnly(around_->isChecked());
+    bound->setToolTip(around_->isChecked() ? follows : QString());
+  }
   // The gain has its own axis: the sweep's choices wait for their view.
   for (QWidget* w : std::initializer_list<QWidget*>{input_, around_, from_, to_, logarithmic_})
     w->setEnabled(!GainView());
@@ -129,18 +139,31 @@ std::variant<design::Sweep, QString> SweepControls::Resolve(const design::Design
     const char separator = DecimalSeparator();
     from_->setText(QString::fromStdString(design::ShortestText(sweep.from, separator)));
     to_->setText(QString::fromStdString(design::ShortestText(sweep.to, separator)));
-    return sweep;
-  }
-  const std::string_view unit = design::InputUnit(choice.input);
-  try {
-    sweep.from = design::ReadDesignNumber("the sweep's start", unit, choice.from.toStdString());
-    sweep.to = design::ReadDesignNumber("the sweep's end", unit, choice.to.toStdString());
-  } catch (const design::DesignError& e) {
-    return QString::fromStdString(e.what());
+    from_->setPlaceholderText(QString());
+    to_->setPlaceholderText(QString());
+  } else {
+    const std::string_view unit = design::InputUnit(choice.input);
+    try {
+      sweep.from = design::ReadDesignNumber("the sweep's start", unit, choice.from.toStdString());
+      sweep.to = design::ReadDesignNumber("the sweep's end", unit, choice.to.toStdString());
+    } catch (const design::DesignError& e) {
+      return QString::fromStdString(e.what());
+    }
   }
   if (const auto problem = design::SweepRangeProblem(sweep.from, sweep.to, sweep.logarithmic))
     return QString::fromStdString(*problem);
+  // A table may repeat one value; a chart of one would be a column of dots.
+  if (sweep.from == sweep.to) return tr("the chart needs a range whose start and end differ");
   return sweep;
+}
+
+void SweepControls::ShowNoRange() {
+  if (!around_->isChecked()) return;
+  // The range of an earlier design would pass for this one's.
+  for (ValueField* bound : {from_, to_}) {
+    bound->clear();
+    bound->setPlaceholderText(QStringLiteral("\u2014"));
+  }
 }
 
 }  // namespace quembrel::designer

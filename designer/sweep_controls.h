@@ -1,7 +1,8 @@
 // The chart's choices: what it shows (L1, C1 and Ff against an input, or the
 // filter's gain against frequency), the input to sweep and its range. By default the range
 // follows the design, from the input's value ÷ 4 to × 4 on a logarithmic
-// axis; unticking "around the design" lets the user type the bounds.
+// axis, and the bounds are only shown; unticking "around the design" lets the
+// user type them.
 #pragma once
 
 #include <QString>
@@ -10,10 +11,10 @@
 
 #include "design/si_design.h"
 #include "design/sweep.h"
+#include "designer/value_field.h"
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 
 namespace quembrel::designer {
 
@@ -39,12 +40,14 @@ class SweepControls : public QWidget {
   // The sweep for the current inputs, or why there is none. Around the
   // design, the bound fields show the range it picked.
   std::variant<design::Sweep, QString> Resolve(const design::DesignInputs& inputs);
+  // No design, so no range around it: the bound fields show none.
+  void ShowNoRange();
 
   bool GainView() const;
   QComboBox* ViewBox() const { return view_; }
   QComboBox* InputBox() const { return input_; }
-  QLineEdit* FromEdit() const { return from_; }
-  QLineEdit* ToEdit() const { return to_; }
+  ValueField* FromEdit() const { return from_; }
+  ValueField* ToEdit() const { return to_; }
   QCheckBox* AroundBox() const { return around_; }
   QCheckBox* LogarithmicBox() const { return logarithmic_; }
 
@@ -57,8 +60,8 @@ class SweepControls : public QWidget {
   QComboBox* view_ = nullptr;
   QComboBox* input_ = nullptr;
   QCheckBox* around_ = nullptr;
-  QLineEdit* from_ = nullptr;
-  QLineEdit* to_ = nullptr;
+  ValueField* from_ = nullptr;
+  ValueField* to_ = nullptr;
   QCheckBox* logarithmic_ = nullptr;
 };
 

@@ -3,28 +3,20 @@
 
     python3 accessibility_test.py PROGRAM [x11|wayland]
 
-Runs itself again inside a private session bus (dbus-run-session, which
-starts at-spi2's bus launcher on demand) with a runtime folder of its own,
-so that concurrent runs never share an accessibility bus. Starts its own
-display server (Xvfb, or weston with its headless backend)
-and the program with accessibility always on, by process id, and ends them
-the same way. Reads the tree through pyatspi: every control's role and name
-against one table, then fills the edits and presses Calculate through the
-accessibility interfaces, reads the results, and presses Close: the program
-must end with status 0.
+In a private session bus with its own display server and the program on
+it, as tests/support/atspi_session.py starts them. Reads the tree through
+pyatspi: every control's role and name against one table, then fills the
+edits and presses Calculate through the accessibility interfaces, reads the
+results, and presses Close: the program must end with status 0.
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-import pyatspi  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import atspi_session  # noqa: E402
+from atspi_session import find_application, walk  # noqa: E402
 
 CAPTIONS = [
     "Amount of the phases, m, pieces",
@@ -56,75 +48,8 @@ for caption in RESULT_CAPTIONS:
 INPUTS = ["2", "100", "8", "12", "20", "2"]
 RESULTS = ["6.00", "20000.00", "0.03", "43.64"]
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL: " + message, flush=True)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        display = f.readline().strip()
-    if not display:
-        raise RuntimeError("Xvfb did not start")
-    return server, {"DISPLAY": ":" + display, "QT_QPA_PLATFORM": "xcb"}
-
-
-def start_weston(runtime):
-    socket = "quembrel-a11y-%d" % os.getpid()
-    server = subprocess.Popen(
-        ["weston", "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0"],
-        env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 20
-    while not os.path.exists(os.path.join(runtime, socket)):
-        if server.poll() is not None or time.monotonic() > deadline:
-            raise RuntimeError("weston did not start")
-        time.sleep(0.05)
-    return server, {"WAYLAND_DISPLAY": socket, "XDG_RUNTIME_DIR": runtime,
-                    "QT_QPA_PLATFORM": "wayland"}
-
-
-def find_application(pid, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            try:
-                if app is not None and app.get_process_id() == pid and app.childCount > 0:
-                    return app
-            except Exception:  # an application that just went away
-                pass
-        time.sleep(0.1)
-    return None
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def in_private_session():
-    """Runs this script under its own session bus and runtime folder."""
-    runtime = tempfile.mkdtemp(prefix="quembrel-a11y-")
-    os.chmod(runtime, 0o700)
-    try:
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, QUEMBREL_A11Y_SESSION=runtime)
-        return subprocess.call(["dbus-run-session", "--", sys.executable] + sys.argv, env=env)
-    finally:
-        shutil.rmtree(runtime, ignore_errors=True)
+failures = atspi_session.Failures()
+check = failures.check
 
 
 def check_tree(window, when):
@@ -151,14 +76,11 @@ def check_tree(window, when):
 def main():
     program = sys.argv[1]
     platform = sys.argv[2] if len(sys.argv) > 2 else "x11"
-    runtime = tempfile.mkdtemp(prefix="display-", dir=os.environ["QUEMBREL_A11Y_SESSION"])
-    os.chmod(runtime, 0o700)
+    runtime = atspi_session.private_folder("display-")
     server = None
     app_process = None
     try:
-        server, display_env = start_weston(runtime) if platform == "wayland" else start_xvfb()
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **display_env)
-        env.pop("WAYLAND_DISPLAY" if platform == "x11" else "DISPLAY", None)
+        server, env = atspi_session.start_display(platform, runtime)
         trace_path = os.path.join(runtime, "wayland-trace")
         if platform == "wayland":
             # libwayland's own trace of every request the program sends.
@@ -176,7 +98,7 @@ def main():
         if window is None:
             return
         by_name = check_tree(window, "at start")
-        if failures:
+        if failures.messages:
             return
         # Descriptions carry the hints.
         edit1 = by_name[("text", CAPTIONS[0])][0]
@@ -193,11 +115,8 @@ def main():
         calculate.doAction(0)
         for caption, expected in zip(RESULT_CAPTIONS, RESULTS):
             result = [n for n in by_name[("label", caption)] if n.queryText().getText(0, -1) != caption]
-            deadline = time.monotonic() + 5
-            got = result[0].queryText().getText(0, -1) if result else None
-            while got != expected and time.monotonic() < deadline:
-                time.sleep(0.05)
-                got = result[0].queryText().getText(0, -1) if result else None
+            got = atspi_session.wait_for(
+                lambda: result[0].queryText().getText(0, -1) if result else None, expected)
             check(got == expected, "the result named %r reads %r, expected %r" % (caption, got, expected))
         check_tree(window, "after Calculate")
         by_name[("push button", "Close")][0].queryAction().doAction(0)
@@ -213,22 +132,12 @@ def main():
             check('set_app_id("org.quembrel.Quembrel")' in requests,
                   "the window's application id is not org.quembrel.Quembrel")
     finally:
-        for process in (app_process, server):
-            if process is not None and process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        atspi_session.stop(app_process, server)
         shutil.rmtree(runtime, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    if "QUEMBREL_A11Y_SESSION" not in os.environ:
-        sys.exit(in_private_session())
+    if not atspi_session.inside():
+        sys.exit(atspi_session.run_inside())
     main()
-    if failures:
-        print("%d failure(s)" % len(failures))
-        sys.exit(1)
-    print("PASS")
+    sys.exit(failures.finish())

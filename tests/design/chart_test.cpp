@@ -107,6 +107,57 @@ TEST(Chart, PanelTitlesSitInACornerTheCurveLeavesFree) {
   }
 }
 
+// A panel's title names the unit its tick labels read in, and so does the
+// x axis's.
+TEST(Chart, TitlesNameTheUnitOfTheirTickLabels) {
+  struct Case {
+    const char* what;
+    std::vector<double> x, y;
+    std::string x_unit;
+    bool prefixed_unit;
+    std::string panel_title, x_title;
+  };
+  const Case cases[] = {
+      {"millihenries beside mH ticks",
+       {25, 400},
+       {2e-3, 5e-3, 2e-2},
+       "Hz",
+       true,
+       "L1 (mH)",
+       "fc (Hz)"},
+      {"a linear axis from 0: zero has no prefix",
+       {1e3, 2e3, 3e3},
+       {0, 4e-3, 8e-3},
+       "Hz",
+       true,
+       "L1 (mH)",
+       "fc (kHz)"},
+      {"uH and mH ticks: the unit itself",
+       {25, 400},
+       {5e-4, 2e-3},
+       "Hz",
+       true,
+       "L1 (H)",
+       "fc (Hz)"},
+      {"bare numbers keep the unit they are in", {1, 2}, {-3, 9}, "", false, "L1 (H)", "fc"},
+  };
+  for (const Case& c : cases) {
+    ChartData data = Sample(c.x, c.y);
+    data.x_name = "fc";
+    data.x_unit = c.x_unit;
+    data.curves[0].prefixed_unit = c.prefixed_unit;
+    const ChartScene scene = LayoutChart(data, 800, 600);
+    const auto has = [&scene](const std::string& text) {
+      return std::any_of(scene.texts.begin(), scene.texts.end(),
+                         [&text](const ChartText& t) { return t.text == text; });
+    };
+    EXPECT_TRUE(has(c.panel_title)) << c.what;
+    EXPECT_TRUE(has(c.x_title)) << c.what;
+    // And the SVG of quembrel-calc --plot says the same.
+    EXPECT_NE(ChartSvg(scene).find(">" + c.panel_title + "<"), std::string::npos) << c.what;
+  }
+}
+
 TEST(ChartAxis, ScalesAndTicksFollowTheValues) {
   struct Case {
     const char* what;

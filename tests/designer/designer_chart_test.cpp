@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -19,6 +21,7 @@
 #include "calc/decimal_separator.h"
 #include "design/design_table.h"
 #include "design/si_design.h"
+#include "designer/chart_painter.h"
 #include "designer/chart_widget.h"
 #include "designer/results_panel.h"
 #include "designer/sweep_controls.h"
@@ -127,6 +130,52 @@ double CsvNumber(const QJsonValue& field, char separator) {
   return ok ? value : std::nan("");
 }
 
+// A paint device that keeps the texts drawn on it, as they reach the engine.
+class TextRecorder : public QPaintDevice {
+ public:
+  QStringList texts;
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+      case PdmHeight:
+        return 2000;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 1000;
+    }
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    explicit Engine(QStringList& texts) : QPaintEngine(AllFeatures), texts_(texts) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts_ << item.text(); }
+    Type type() const override { return User; }
+
+   private:
+    QStringList& texts_;
+  };
+  mutable Engine engine_{texts};
+};
+
 }  // namespace
 
 class DesignerChartTest : public DesignerTest {
@@ -207,6 +256,93 @@ class DesignerChartTest : public DesignerTest {
     for (const double q : {2.0, 8.0, 50.0})
       QVERIFY(ColourAround(image, scene.x.Map(q) * scale,
                            scene.panels[2].y.Map(DesignAt(q).Ff) * scale, CurveColor(2)));
+  }
+
+  // A range that gives designs somewhere is drawn there; one that gives
+  // nothing to draw says why instead of showing empty or dotted panels.
+  void a_range_is_drawn_where_it_has_designs_or_says_why_not_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("logarithmic");
+    QTest::addColumn<QString>("reason");  // empty: drawn
+    QTest::newRow("600 decades, designs in the middle") << "1e-300"
+                                                        << "1e300" << true << "";
+    QTest::newRow("linear over the same: no point has a design")
+        << "1e-300"
+        << "1e300" << false
+        << "no point of the range has a design: C1 is beyond the range of numbers for these "
+           "inputs";
+    QTest::newRow("start and end the same")
+        << "100"
+        << "100" << true << "the chart needs a range whose start and end differ";
+  }
+  void a_range_is_drawn_where_it_has_designs_or_says_why_not() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, logarithmic);
+    QFETCH(QString, reason);
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    designer::SweepControls* sweep = Window().Sweep();
+    sweep->AroundBox()->setChecked(false);
+    sweep->LogarithmicBox()->setChecked(logarithmic);
+    for (const auto& [edit, text] : {std::pair{sweep->FromEdit(), from}, {sweep->ToEdit(), to}}) {
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(edit, text);
+    }
+    designer::ChartWidget* chart = Window().Chart();
+    if (!reason.isEmpty()) {
+      QVERIFY(!chart->HasChart());
+      QCOMPARE(chart->Reason(), reason);
+      QCOMPARE(chart->Summary(), "No chart: " + reason);
+      return;
+    }
+    QVERIFY(chart->HasChart());
+    const design::ChartScene& scene = chart->Scene();
+    QCOMPARE(scene.x.min, 1e-300);
+    QCOMPARE(scene.x.max, 1e300);
+    // Each curve drawn over the points that have a design, on an axis of
+    // their values, through the design's own point.
+    for (std::size_t i = 0; i < 3; ++i) {
+      const design::ChartAxis& y = scene.panels.at(i).y;
+      QVERIFY(y.logarithmic);
+      QVERIFY(y.max > y.min * 1e100);
+      std::size_t points = 0;
+      for (const design::ChartPolyline& run : scene.curves)
+        if (run.curve == i) points += run.points.size();
+      QVERIFY2(points > 10, qPrintable(QString::number(points)));
+    }
+    QCOMPARE(scene.markers.size(), std::size_t{3});
+    QVERIFY(std::abs(scene.markers[0].center.y - scene.panels[0].y.Map(kL1)) < 0.5);
+  }
+
+  // The designer's painter writes µ and Ω where its face has them; the SVG
+  // keeps the ASCII that quembrel-calc --plot writes.
+  void the_painted_chart_reads_micro_where_the_svg_keeps_ascii() {
+    // Six pulses: L1 of 231.9 uH, its ticks in uH.
+    TypeInputs({"6", "300", "2", "27", "10", "5"});
+    designer::ChartWidget* chart = Window().Chart();
+    QVERIFY(chart->HasChart());
+    QVERIFY(std::any_of(chart->Scene().texts.begin(), chart->Scene().texts.end(),
+                        [](const design::ChartText& t) { return t.text == "L1 (uH)"; }));
+    TextRecorder painted;
+    QPainter painter(&painted);
+    designer::PaintChartScene(painter, chart->Scene(), chart->font().family());
+    painter.end();
+    QVERIFY2(painted.texts.contains(QString::fromUtf8("L1 (\u00b5H)")),
+             qPrintable(painted.texts.join(" | ")));
+    QVERIFY2(painted.texts.contains(QString::fromUtf8("500 \u00b5H")),
+             qPrintable(painted.texts.join(" | ")));
+    for (const QString& text : painted.texts) QVERIFY2(!text.contains("uH"), qPrintable(text));
+    QVERIFY2(chart->Summary().contains(QString::fromUtf8("L1 = 231.9 \u00b5H")),
+             qPrintable(chart->Summary()));
+
+    QTemporaryDir dir;
+    QCOMPARE(Window().ExportSvgTo(dir.filePath("chart.svg")), QString());
+    QFile svg(dir.filePath("chart.svg"));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(svg.readAll());
+    QVERIFY(written.contains(">L1 (uH)<"));
+    QVERIFY(!written.contains(QChar(0x00b5)));
   }
 
   void the_gain_view_draws_the_filters_gain_with_and_without_damping() {

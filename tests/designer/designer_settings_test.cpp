@@ -63,9 +63,9 @@ class DesignerSettingsTest : public DesignerTest {
     QCOMPARE(options->DampingEdit()->text(), QString("3"));
     QCOMPARE(Window().Inputs()->Edit(Input::kFc)->text(), QString("180"));
     QCOMPARE(Window().Inputs()->Edit(Input::kEm1)->text(), QString("93.75"));
-    // As quembrel-calc --si --mains 60 --damping-peak 3 --series E24 3 - - 375 357 21.
-    QCOMPARE(Results(), (QStringList{"17.86 Ohm", "3.931 mH", "71.19 mF", "9.513 Hz"}));
-    QCOMPARE(Window().Ratings()->Figure("Rd"), QString("69.51 mOhm"));
+    // As quembrel-calc --si --mains 60 --damping-peak 3 --series E24 3 - - 375 357 21, in Ω.
+    QCOMPARE(Results(), (QStringList{"17.86 Ω", "3.931 mH", "71.19 mF", "9.513 Hz"}));
+    QCOMPARE(Window().Ratings()->Figure("Rd"), QString("69.51 mΩ"));
     QCOMPARE(Window().Results()->SeriesBox()->currentText(), QString("E24"));
     sweep = Window().Sweep();
     QCOMPARE(sweep->InputBox()->currentText(), QString("In"));
@@ -82,7 +82,7 @@ class DesignerSettingsTest : public DesignerTest {
     Restart();
     QVERIFY(!Window().Options()->IdealRectifier());
     QCOMPARE(Window().Inputs()->Edit(Input::kFc)->text(), QString("150"));
-    QCOMPARE(Results(), (QStringList{"17.86 Ohm", "16.91 mH", "23.84 mF", "7.928 Hz"}));
+    QCOMPARE(Results(), (QStringList{"17.86 Ω", "16.91 mH", "23.84 mF", "7.928 Hz"}));
   }
 
   void a_damaged_value_falls_back_alone_data() {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 
 #include "calc/decimal_separator.h"
 #include "designer/chart_widget.h"
+#include "designer/engineer_units.h"
 #include "designer/inputs_panel.h"
 #include "designer/options_panel.h"
 #include "designer/ratings_panel.h"
@@ -63,19 +65,19 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QStringList>("results");
     QTest::newRow("two phases") << QStringList{"2", "100", "8", "12", "20", "2"}
-                                << QStringList{"6.000 Ohm", "6.632 mH", "8.016 mF", "21.83 Hz"};
+                                << QStringList{"6.000 Ω", "6.632 mH", "8.016 mF", "21.83 Hz"};
     QTest::newRow("six phases") << QStringList{"6", "300", "2", "27", "10", "5"}
-                                << QStringList{"5.400 Ohm", "231.9 uH", "13.35 mF", "90.45 Hz"};
+                                << QStringList{"5.400 Ω", "231.9 µH", "13.35 mF", "90.45 Hz"};
     QTest::newRow("exponents and fractions")
         << QStringList{"3", "1.5e2", "336", "375", "357", "21.0"}
-        << QStringList{"17.86 Ohm", "16.91 mH", "23.84 mF", "7.928 Hz"};
+        << QStringList{"17.86 Ω", "16.91 mH", "23.84 mF", "7.928 Hz"};
   }
   void typing_six_inputs_shows_the_design() {
     QFETCH(QStringList, inputs);
     QFETCH(QStringList, results);
     // Start from other numbers, so that each result must change while typing.
     TypeInputs({"1", "50", "1", "1", "1.5", "1"});
-    QCOMPARE(Results(), (QStringList{"1.000 Ohm", "4.225 mH", "4.074 mF", "38.36 Hz"}));
+    QCOMPARE(Results(), (QStringList{"1.000 Ω", "4.225 mH", "4.074 mF", "38.36 Hz"}));
     TypeInputs(inputs);
     QCOMPARE(Results(), results);
     QVERIFY(Window().Results()->Status().isEmpty());
@@ -147,7 +149,7 @@ class DesignerWindowTest : public DesignerTest {
   void a_comma_locale_reads_and_writes_commas() {
     SetDecimalSeparator(',');
     TypeInputs({"2", "100", "8", "12", "20,0", "2"});
-    QCOMPARE(Results(), (QStringList{"6,000 Ohm", "6,632 mH", "8,016 mF", "21,83 Hz"}));
+    QCOMPARE(Results(), (QStringList{"6,000 Ω", "6,632 mH", "8,016 mF", "21,83 Hz"}));
     QCOMPARE(Window().Ratings()->Figure("IL_peak"), QString("3,999 A"));
   }
 
@@ -183,7 +185,7 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QString>("damping_peak");
     QTest::addColumn<QStringList>("figures");  // "key=text as shown"
     QTest::addColumn<QStringList>("warnings");
-    // As quembrel-calc --si (with --series, --damping-peak) writes them.
+    // As quembrel-calc --si (with --series, --damping-peak) writes them, in µ and Ω.
     const QStringList two_phases = {"2", "100", "8", "12", "20", "2"};
     QTest::newRow("two phases")
         << two_phases << "none"
@@ -196,11 +198,11 @@ class DesignerWindowTest : public DesignerTest {
                               "VC_rated=25.00 V",
                               "In_min=2.000 A",
                               "Eo_no_load=18.85 V",
-                              "R_bleeder=6.000 Ohm",
+                              "R_bleeder=6.000 Ω",
                               "peak_dB=16.41 dB",
                               "f_peak=21.70 Hz",
                               "gain_supply_dB=-12.59 dB",
-                              "Rd=996.8 mOhm",
+                              "Rd=996.8 mΩ",
                               "Cd=12.03 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
@@ -209,14 +211,14 @@ class DesignerWindowTest : public DesignerTest {
     QTest::newRow("two phases' E12 parts")
         << two_phases << "E12"
         << "6"
-        << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ohm",
-                       "f_peak=21.19 Hz", "Cd=12.30 mF"}
+        << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ω", "f_peak=21.19 Hz",
+                       "Cd=12.30 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
     QTest::newRow("a damping target of 3 dB")
         << two_phases << "none"
-        << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mOhm", "Cd=92.06 mF"}
+        << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mΩ", "Cd=92.06 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 3.00 dB; the damping "
                "branch Rd-Cd (Cd = 11.5 x C) brings it to 3.00 dB."};
@@ -302,6 +304,181 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(where(), before);
   }
 
+  // However long a reason, and whatever is pasted, the fields, the panes and
+  // the smallest width stay as they were: at the first size and the smallest.
+  void a_long_text_moves_and_widens_nothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a long paste in fc") << "fc" << QString(400, 'x') + "1";
+    QTest::newRow("q of 1 and its rule") << "q"
+                                         << "1";
+    QTest::newRow("a long paste in the damping target") << "damping_peak" << QString(400, 'y');
+  }
+  void a_long_text_moves_and_widens_nothing() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    auto* edit = Window().findChild<QLineEdit*>(field);
+    QVERIFY(edit != nullptr);
+    const QString typed = edit->text();
+    const auto places = [this] {
+      QList<QRect> rects;
+      const auto add = [&](const QWidget* w) {
+        rects << QRect(w->mapTo(&Window(), QPoint(0, 0)), w->size());
+      };
+      for (std::size_t i = 0; i < design::kInputCount; ++i)
+        add(Window().Inputs()->Edit(static_cast<Input>(i)));
+      add(Window().Inputs());
+      add(Window().Options());
+      add(Window().Results());
+      add(Window().Results()->SeriesBox());
+      for (const char* part : {"part_L", "part_C", "part_q", "part_Ff"})
+        add(Window().findChild<QLineEdit*>(part));
+      add(Window().Sweep()->FromEdit());
+      add(Window().Sweep()->ToEdit());
+      return rects;
+    };
+    const int smallest = Window().minimumSizeHint().width();
+    for (const bool at_smallest : {false, true}) {
+      if (at_smallest) Window().resize(Window().minimumSizeHint());
+      QApplication::processEvents();
+      const QList<QRect> before = places();
+      QGuiApplication::clipboard()->setText(text);
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(edit->text(), text);
+      QVERIFY(Window().Results()->Status().startsWith("No design: "));
+      QApplication::processEvents();
+      QCOMPARE(places(), before);
+      QCOMPARE(Window().minimumSizeHint().width(), smallest);
+      // The standard parts stay whole inside their pane and the window.
+      const QRect pane(Window().Results()->mapTo(&Window(), QPoint(0, 0)),
+                       Window().Results()->size());
+      for (const char* part : {"part_L", "part_C", "part_q", "part_Ff"}) {
+        const QWidget* w = Window().findChild<QLineEdit*>(part);
+        const QRect at(w->mapTo(&Window(), QPoint(0, 0)), w->size());
+        QVERIFY2(pane.contains(at) && Window().rect().contains(at), part);
+      }
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(edit, typed);
+      QVERIFY(Window().Results()->Status().isEmpty());
+    }
+  }
+
+  // The chart's bounds show a number of the kind the range picks whole, at
+  // the window's smallest width.
+  void the_charts_bounds_show_a_number_whole_at_the_smallest_width() {
+    Window().resize(Window().minimumSizeHint());
+    QApplication::processEvents();
+    designer::SweepControls* sweep = Window().Sweep();
+    sweep->AroundBox()->setChecked(false);
+    for (QLineEdit* bound :
+         {static_cast<QLineEdit*>(sweep->FromEdit()), static_cast<QLineEdit*>(sweep->ToEdit())})
+      for (const QString number : {"1200", "0.00625", "2.5e+29"}) {
+        bound->setFocus();
+        QTest::keyClick(bound, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(bound, number);
+        QCOMPARE(bound->text(), number);
+        // With the cursor at its end, the text has not scrolled: its first
+        // character is still at the field's left edge. (The field scrolls
+        // as it paints.)
+        bound->setCursorPosition(static_cast<int>(number.size()));
+        bound->grab();
+        const QPoint left_edge(bound->contentsRect().left() + 1, bound->height() / 2);
+        QVERIFY2(bound->cursorPositionAt(left_edge) == 0,
+                 qPrintable(QString("%1 in %2 pixels").arg(number).arg(bound->width())));
+      }
+  }
+
+  // What is only shown looks it, with the window's background, and what
+  // can be typed into looks like a field.
+  void shown_only_fields_look_read_only() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    const QColor shown = Window().palette().color(QPalette::Window);
+    const QColor field = Window().palette().color(QPalette::Base);
+    QVERIFY(shown != field);
+    const auto background = [](QWidget* w) {
+      const QImage image = w->grab().toImage();
+      return image.pixelColor(image.width() - static_cast<int>(6 * image.devicePixelRatio()),
+                              image.height() / 2);
+    };
+    QLineEdit* from = Window().Sweep()->FromEdit();
+    for (const char* name : {"Rn", "L1", "C1", "Ff", "sweep_from", "sweep_to"}) {
+      auto* w = Window().findChild<QLineEdit*>(name);
+      QVERIFY(w->isReadOnly());
+      QCOMPARE(background(w), shown);
+    }
+    QCOMPARE(background(Window().Inputs()->Edit(Input::kQ)), field);
+    // Typed by the user once the range is theirs.
+    Window().Sweep()->AroundBox()->setChecked(false);
+    QVERIFY(!from->isReadOnly());
+    QCOMPARE(background(from), field);
+    Window().Sweep()->AroundBox()->setChecked(true);
+    QCOMPARE(background(from), shown);
+  }
+
+  // Without a design there is no range around it to show.
+  void the_charts_bounds_are_emptied_without_a_design_data() {
+    QTest::addColumn<int>("input_index");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fc beyond every design") << In(Input::kFc) << "1e300";
+    QTest::newRow("q of 0") << In(Input::kQ) << "0";
+  }
+  void the_charts_bounds_are_emptied_without_a_design() {
+    QFETCH(int, input_index);
+    QFETCH(QString, text);
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    const QLineEdit* from = Window().Sweep()->FromEdit();
+    const QLineEdit* to = Window().Sweep()->ToEdit();
+    QCOMPARE(from->text(), QString("25"));
+    TypeInto(static_cast<Input>(input_index), text);
+    QCOMPARE(Results()[0], QString());
+    QCOMPARE(from->text(), QString());
+    QCOMPARE(to->text(), QString());
+    TypeInto(static_cast<Input>(input_index),
+             static_cast<Input>(input_index) == Input::kQ ? "20" : "100");
+    QCOMPARE(from->text(), QString("25"));
+    QCOMPARE(to->text(), QString("400"));
+    // A range the user typed is theirs to keep.
+    Window().Sweep()->AroundBox()->setChecked(false);
+    TypeInto(static_cast<Input>(input_index), text);
+    QCOMPARE(from->text(), QString("25"));
+  }
+
+  // µ and Ω where the font draws them; ASCII, as quembrel-calc writes, where not.
+  void units_read_micro_and_ohm_where_the_font_draws_them_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("micro") << "231.9 uH"
+                           << "231.9 µH";
+    QTest::newRow("ohm") << "6.000 Ohm"
+                         << "6.000 Ω";
+    QTest::newRow("milliohm") << "996.8 mOhm"
+                              << "996.8 mΩ";
+    QTest::newRow("micro-ohm") << "1.5 uOhm"
+                               << "1.5 µΩ";
+    QTest::newRow("a title") << "L1 (uH)"
+                             << "L1 (µH)";
+    QTest::newRow("microfarad and hertz") << "2 uF at 1 uHz"
+                                          << "2 µF at 1 µHz";
+    QTest::newRow("words stay words") << "2 uses of Ohmic Rd-Cd"
+                                      << "2 uses of Ohmic Rd-Cd";
+  }
+  void units_read_micro_and_ohm_where_the_font_draws_them() {
+    QFETCH(QString, text);
+    QFETCH(QString, drawn);
+    QCOMPARE(designer::EngineerUnits(text, Window().font()), drawn);
+    // A face that lacks them, on its own, keeps the text as it is.
+    QFont lacking;
+    lacking.setStyleStrategy(QFont::NoFontMerging);
+    for (const QString& family : QFontDatabase::families()) {
+      lacking.setFamily(family);
+      if (!designer::DrawsEngineerUnits(lacking)) break;
+    }
+    if (designer::DrawsEngineerUnits(lacking)) QSKIP("every installed face draws µ and Ω");
+    QCOMPARE(designer::EngineerUnits(text, lacking), text);
+  }
+
   void q_of_1_or_below_is_refused_at_the_q_field() {
     TypeInputs({"2", "100", "8", "12", "20", "2"});
     TypeInto(Input::kQ, "1");
@@ -330,8 +507,8 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(em1->text(), QString("30.857142857142858"));
     QVERIFY(!fc->isEnabled());
     QVERIFY(!em1->isEnabled());
-    // As quembrel-calc --si --mains 50 6 - - 540 10 20.
-    QCOMPARE(Results(), (QStringList{"27.00 Ohm", "894.3 uH", "3.462 mF", "90.45 Hz"}));
+    // As quembrel-calc --si --mains 50 6 - - 540 10 20, in µ and Ω.
+    QCOMPARE(Results(), (QStringList{"27.00 Ω", "894.3 µH", "3.462 mF", "90.45 Hz"}));
     QCOMPARE(Window().WindowLineText(),
              QString("Quembrel window: 27.00 Om, 857.14 uH, 0.00 uF, 542.72 kHz"));
 
@@ -339,7 +516,7 @@ class DesignerWindowTest : public DesignerTest {
     TypeInto(Input::kM, "1");
     QCOMPARE(fc->text(), QString("50"));
     QCOMPARE(em1->text(), QString("848.2300164692441"));  // pi x 540 / 2
-    QCOMPARE(Results(), (QStringList{"27.00 Ohm", "161.1 mH", "680.7 uF", "15.20 Hz"}));
+    QCOMPARE(Results(), (QStringList{"27.00 Ω", "161.1 mH", "680.7 µF", "15.20 Hz"}));
     TypeInto(Input::kM, "2");
     QTest::keyClick(options->MainsEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(options->MainsEdit(), "60");
@@ -366,8 +543,8 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(fc->text(), QString("1"));
     QCOMPARE(em1->text(), QString("1"));
     QVERIFY(!options->MainsEdit()->isEnabled());
-    QCOMPARE(Results()[0], QString("27.00 Ohm"));
-    QVERIFY(Results()[1] != QString("894.3 uH"));
+    QCOMPARE(Results()[0], QString("27.00 Ω"));
+    QVERIFY(Results()[1] != QString("894.3 µH"));
   }
 
   void a_damping_target_without_meaning_is_marked() {

@@ -64,6 +64,41 @@ class DesignerEndToEndTest : public QObject {
     QCOMPARE(SavedInputs(file), (QStringList{"2", "100", "8", "12", "20", "2"}));
   }
 
+  // The first size fits the screen's free area, at 100 % and at 200 %: a
+  // window taller than the screen would hide the chart's axis off its edge.
+  void the_first_window_fits_a_low_screen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("1280x800") << "1280x800x24" << 96;
+    QTest::newRow("2560x1600 at 200 %") << "2560x1600x24" << 192;
+    QTest::newRow("1024x600") << "1024x600x24" << 96;
+  }
+  void the_first_window_fits_a_low_screen() {
+    QFETCH(QString, screen);
+    QFETCH(int, dpi);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    XSession session(screen.toStdString());
+    if (!session.Ok()) QSKIP("Xvfb is not available");
+    session.SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
+    const pid_t pid = session.Launch(QUEMBREL_DESIGN_PROGRAM, {});
+    Reaper reaper{session, pid};
+    const auto window = session.WaitForMap(std::chrono::seconds(30));
+    QVERIFY2(window.has_value(), "no window was mapped");
+    const QStringList size = screen.split('x');
+    const QString got = QString("%1 x %2 at %3, %4")
+                            .arg(window->width)
+                            .arg(window->height)
+                            .arg(window->x)
+                            .arg(window->y);
+    QVERIFY2(window->x + window->width <= size[0].toInt(), qPrintable(got));
+    QVERIFY2(window->y + window->height <= size[1].toInt(), qPrintable(got));
+    session.RequestClose(window->id);
+    QVERIFY(session.WaitForExit(pid, std::chrono::seconds(15)).has_value());
+  }
+
   void a_termination_signal_ends_it_cleanly_with_what_was_typed_data() {
     QTest::addColumn<int>("signal_number");
     QTest::newRow("SIGTERM") << SIGTERM;

@@ -35,7 +35,7 @@ using XcbReply = std::unique_ptr<T, FreeDeleter<T>>;
 
 }  // namespace
 
-XSession::XSession() {
+XSession::XSession(const std::string& screen) {
   for (int display = 90 + static_cast<int>(getpid() % 100); display < 400; display += 7) {
     if (SocketExists(display)) continue;
     char name[16];
@@ -48,7 +48,7 @@ XSession::XSession() {
         dup2(null, 1);
         dup2(null, 2);
       }
-      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }

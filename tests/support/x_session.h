@@ -30,8 +30,9 @@ struct ProcessEnd {
 
 class XSession {
  public:
-  // Starts Xvfb on a free display; Ok() is false when it cannot.
-  XSession();
+  // Starts Xvfb on a free display with one screen of the given size
+  // ("WIDTHxHEIGHTxDEPTH"); Ok() is false when it cannot.
+  explicit XSession(const std::string& screen = "1280x1024x24");
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
