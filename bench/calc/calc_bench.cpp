@@ -130,6 +130,25 @@ void WriteBatchInput(const std::string& path) {
   if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
 }
 
+// Designs an engineer would ask for, so that every line has one: q above 1,
+// and Em1 at most Eo (an ideal rectifier's is 2·Eo/(m² − 1)).
+void WriteDesignBatchInput(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot create " + path);
+  std::mt19937_64 random(20240602);
+  const int phases[] = {1, 2, 3, 6, 12, 24};
+  auto uniform = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  for (long i = 0; i < kBatchLines; ++i) {
+    const int m = phases[random() % 6];
+    const double eo = uniform(5, 1000);
+    std::fprintf(file, "%d\t%d\t%.2f\t%.2f\t%.1f\t%.3f\n", m, m * 50, eo * uniform(0.01, 1), eo,
+                 uniform(1.5, 500), uniform(0.01, 100));
+  }
+  if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
+}
+
 struct ChildRun {
   int exit_code;
   long max_rss_kib;
@@ -328,9 +347,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string input = std::string(folder) + "/batch-input.tsv";
+  const std::string design_input = std::string(folder) + "/design-input.tsv";
   const bool with_batch = std::getenv("QUEMBREL_BENCH_NO_BATCH") == nullptr;
   if (with_batch) {
     WriteBatchInput(input);
+    WriteDesignBatchInput(design_input);
     auto batch = [](benchmark::internal::Benchmark* b) {
       b->Iterations(1)
           ->Repetitions(kBatchRepetitions)
@@ -347,7 +368,7 @@ int main(int argc, char** argv) {
     batch(benchmark::RegisterBenchmark(
         "batch/quembrel-calc-si", BatchRun, std::string("batch/quembrel-calc-si"),
         std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--batch", "--decimal-separator", "."},
-        input));
+        design_input));
     batch(benchmark::RegisterBenchmark(
         "sweep/quembrel-calc-si", BatchRun, std::string("sweep/quembrel-calc-si"),
         std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--decimal-separator", ".", "--sweep",
