@@ -182,7 +182,7 @@ DesignerSettings LoadSettings(const QString& path) {
   return settings;
 }
 
-QString SaveSettings(const QString& path, const DesignerSettings& settings) {
+WriteFailure SaveSettings(const QString& path, const DesignerSettings& settings) {
   QDir().mkpath(QFileInfo(path).path());
   return WriteWholeFile(path, IniText(settings, DecimalSeparator()).toStdString());
 }

@@ -21,6 +21,8 @@
 // The file is written whole or not at all, like the exports.
 #pragma once
 
+#include "designer/exports.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -45,8 +47,8 @@ struct DesignerSettings {
 QString DefaultSettingsPath();
 // Texts are read for the current decimal separator (DecimalSeparator()).
 DesignerSettings LoadSettings(const QString& path);
-// Creates the folder if needed. Returns an empty text on success, else the
-// one-line reason ("Cannot write '...': No space left on device").
-QString SaveSettings(const QString& path, const DesignerSettings& settings);
+// Creates the folder if needed. Returns why the file was not written, if it
+// was not ("Cannot write '...': No space left on device").
+WriteFailure SaveSettings(const QString& path, const DesignerSettings& settings);
 
 }  // namespace quembrel::designer

@@ -412,22 +412,22 @@ bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-QString DesignerWindow::ExportSvgTo(const QString& path) const {
+WriteFailure DesignerWindow::ExportSvgTo(const QString& path) const {
   if (!chart_->HasChart()) return tr("There is no chart to export: %1").arg(chart_->Reason());
   return ExportSvg(path, chart_->Scene());
 }
 
-QString DesignerWindow::ExportPngTo(const QString& path) const {
+WriteFailure DesignerWindow::ExportPngTo(const QString& path) const {
   if (!chart_->HasChart()) return tr("There is no chart to export: %1").arg(chart_->Reason());
   return ExportPng(path, chart_->Scene(), chart_->font().family(), chart_->devicePixelRatioF());
 }
 
-QString DesignerWindow::ExportCsvTo(const QString& path) const {
+WriteFailure DesignerWindow::ExportCsvTo(const QString& path) const {
   if (!design_ || !sweep_) return tr("There is no sweep to export: %1").arg(chart_->Reason());
   return ExportText(path, design::SweepCsv(values_, *sweep_, results_->Series()));
 }
 
-QString DesignerWindow::ExportNetlistTo(const QString& path) const {
+WriteFailure DesignerWindow::ExportNetlistTo(const QString& path) const {
   if (!row_) return tr("There is no design to export: %1").arg(no_design_reason_);
   try {
     return ExportText(path, design::DesignNetlist(*row_));
@@ -438,7 +438,7 @@ QString DesignerWindow::ExportNetlistTo(const QString& path) const {
 
 void DesignerWindow::ExportWithDialog(const QString& title, const QString& filter,
                                       const QString& suffix,
-                                      QString (DesignerWindow::*write)(const QString&) const) {
+                                      WriteFailure (DesignerWindow::*write)(const QString&) const) {
   const QString folder = !export_folder_.isEmpty() && QFileInfo(export_folder_).isDir()
                              ? export_folder_
                              : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -448,11 +448,11 @@ void DesignerWindow::ExportWithDialog(const QString& title, const QString& filte
   if (!QFileInfo(path).fileName().contains(QLatin1Char('.'))) path += QLatin1Char('.') + suffix;
   export_folder_ = QFileInfo(path).absolutePath();
   save_timer_->start();
-  const QString error = (this->*write)(path);
-  if (!error.isEmpty()) QMessageBox::warning(this, title, error);
+  if (const WriteFailure failure = (this->*write)(path))
+    QMessageBox::warning(this, title, *failure);
 }
 
-QString DesignerWindow::SaveNow() {
+WriteFailure DesignerWindow::SaveNow() {
   save_timer_->stop();
   DesignerSettings settings;
   settings.inputs = inputs_->TextList();
@@ -461,8 +461,9 @@ QString DesignerWindow::SaveNow() {
   settings.chart = sweep_controls_->Choice();
   settings.export_folder = export_folder_;
   settings.geometry = saveGeometry();
-  const QString error = SaveSettings(settings_path_, settings);
-  if (error == save_error_) return error;
+  const WriteFailure failure = SaveSettings(settings_path_, settings);
+  const QString error = failure.value_or(QString());
+  if (error == save_error_) return failure;
   save_error_ = error;
   // Said once per reason, in the window and for a log, not in a box at every change.
   if (!error.isEmpty()) {
@@ -470,7 +471,7 @@ QString DesignerWindow::SaveNow() {
     statusBar()->showMessage(tr("Settings not saved: %1").arg(error));
   }
   statusBar()->setVisible(!error.isEmpty());
-  return error;
+  return failure;
 }
 
 void DesignerWindow::closeEvent(QCloseEvent* event) {

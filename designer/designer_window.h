@@ -14,6 +14,7 @@
 #include "design/design_table.h"
 #include "design/si_design.h"
 #include "design/sweep.h"
+#include "designer/exports.h"
 
 class QAction;
 class QDockWidget;
@@ -50,14 +51,14 @@ class DesignerWindow : public QMainWindow {
   QString WindowLineText() const;
 
   // The exports behind the File menu; an empty text on success, else why not.
-  QString ExportSvgTo(const QString& path) const;
-  QString ExportPngTo(const QString& path) const;
-  QString ExportCsvTo(const QString& path) const;
-  QString ExportNetlistTo(const QString& path) const;
+  WriteFailure ExportSvgTo(const QString& path) const;
+  WriteFailure ExportPngTo(const QString& path) const;
+  WriteFailure ExportCsvTo(const QString& path) const;
+  WriteFailure ExportNetlistTo(const QString& path) const;
 
   // Writes the settings now (a change does it soon, closing at once).
   // Returns an empty text, else why not; the window shows that too.
-  QString SaveNow();
+  WriteFailure SaveNow();
   // What Ctrl+C copies: the inputs, the results and the standard parts as a
   // header row and a row of numbers, tab-separated, for a spreadsheet.
   QString CopyTable() const;
@@ -77,7 +78,7 @@ class DesignerWindow : public QMainWindow {
   void UpdateExportActions();
   bool IsMenuShortcut(const QKeyEvent& key) const;
   void ExportWithDialog(const QString& title, const QString& filter, const QString& suffix,
-                        QString (DesignerWindow::*write)(const QString&) const);
+                        WriteFailure (DesignerWindow::*write)(const QString&) const);
   void ShowNumbersHelp();
   void ShowAbout();
   void Simulate();

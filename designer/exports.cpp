@@ -16,20 +16,20 @@ namespace quembrel::designer {
 // Not QSaveFile: Qt 6.4's buffers a file under 16 KiB and renames it over
 // the target even when flushing it on commit failed, which left cut charts
 // and tables on a full disk; and for a short write it has no reason to give.
-QString WriteWholeFile(const QString& path, std::string_view bytes) {
+WriteFailure WriteWholeFile(const QString& path, std::string_view bytes) {
   const auto failure = design::WriteFileWhole(QFile::encodeName(path).toStdString(), bytes);
-  if (!failure) return {};
+  if (!failure) return std::nullopt;
   QString message = QFile::decodeName(QByteArray::fromStdString(failure->message));
   message[0] = message[0].toUpper();
   return message;
 }
 
-QString ExportSvg(const QString& path, const design::ChartScene& scene) {
+WriteFailure ExportSvg(const QString& path, const design::ChartScene& scene) {
   return WriteWholeFile(path, design::ChartSvg(scene));
 }
 
-QString ExportPng(const QString& path, const design::ChartScene& scene, const QString& family,
-                  double scale) {
+WriteFailure ExportPng(const QString& path, const design::ChartScene& scene, const QString& family,
+                       double scale) {
   const QSize size(static_cast<int>(std::ceil(scene.width * scale)),
                    static_cast<int>(std::ceil(scene.height * scale)));
   QImage image(size, QImage::Format_RGB32);
@@ -46,7 +46,7 @@ QString ExportPng(const QString& path, const design::ChartScene& scene, const QS
       path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-QString ExportText(const QString& path, const std::string& text) {
+WriteFailure ExportText(const QString& path, const std::string& text) {
   return WriteWholeFile(path, text);
 }
 

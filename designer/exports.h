@@ -1,10 +1,9 @@
 // Writing the chart and the sweep to files. Each file is written whole or
-// not at all (a failed export leaves an older file as it was). The functions
-// return an empty text on success, else one line for the user with the
-// system's reason: "Cannot write '/x/chart.svg': No space left on device".
+// not at all (a failed export leaves an older file as it was).
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,15 +11,20 @@
 
 namespace quembrel::designer {
 
+// Why a file was not written, in one line for the user with the system's
+// reason ("Cannot write '/x/chart.svg': No space left on device"); none when
+// it was written whole.
+using WriteFailure = std::optional<QString>;
+
 // The scene as SVG text, from the same layout that the screen shows.
-QString ExportSvg(const QString& path, const design::ChartScene& scene);
+WriteFailure ExportSvg(const QString& path, const design::ChartScene& scene);
 // The scene painted into a PNG of scale × its size in pixels, sharp on a
 // high-density screen at scale 2.
-QString ExportPng(const QString& path, const design::ChartScene& scene, const QString& family,
-                  double scale);
+WriteFailure ExportPng(const QString& path, const design::ChartScene& scene, const QString& family,
+                       double scale);
 // Any bytes, as they are; the settings are written with it too.
-QString WriteWholeFile(const QString& path, std::string_view bytes);
+WriteFailure WriteWholeFile(const QString& path, std::string_view bytes);
 // Any text, UTF-8, as it is.
-QString ExportText(const QString& path, const std::string& text);
+WriteFailure ExportText(const QString& path, const std::string& text);
 
 }  // namespace quembrel::designer

@@ -337,7 +337,7 @@ class DesignerChartTest : public DesignerTest {
              qPrintable(chart->Summary()));
 
     QTemporaryDir dir;
-    QCOMPARE(Window().ExportSvgTo(dir.filePath("chart.svg")), QString());
+    QCOMPARE(Window().ExportSvgTo(dir.filePath("chart.svg")).value_or(QString()), QString());
     QFile svg(dir.filePath("chart.svg"));
     QVERIFY(svg.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(svg.readAll());
@@ -414,7 +414,7 @@ class DesignerChartTest : public DesignerTest {
     const design::ChartScene& scene = Window().Chart()->Scene();
     QTemporaryDir dir;
     const QString svg_path = dir.filePath("chart.svg");
-    QCOMPARE(Window().ExportSvgTo(svg_path), QString());
+    QCOMPARE(Window().ExportSvgTo(svg_path).value_or(QString()), QString());
     QFile svg(svg_path);
     QVERIFY(svg.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&svg);
@@ -443,7 +443,7 @@ class DesignerChartTest : public DesignerTest {
     QCOMPARE(width.toDouble(), scene.width);
 
     const QString png_path = dir.filePath("chart.png");
-    QCOMPARE(Window().ExportPngTo(png_path), QString());
+    QCOMPARE(Window().ExportPngTo(png_path).value_or(QString()), QString());
     QImage png(png_path);
     QVERIFY(!png.isNull());
     const double scale = Window().Chart()->devicePixelRatioF();
@@ -452,7 +452,7 @@ class DesignerChartTest : public DesignerTest {
     CheckCurvesAndMarks(png, scene, scale);
 
     // A folder that does not exist: a reason, and no file.
-    QVERIFY(!Window().ExportSvgTo(dir.filePath("missing/chart.svg")).isEmpty());
+    QVERIFY(Window().ExportSvgTo(dir.filePath("missing/chart.svg")).has_value());
   }
 
   void the_csv_export_parses_with_the_sweep_and_the_parts_data() {
@@ -479,7 +479,7 @@ class DesignerChartTest : public DesignerTest {
     box->setCurrentIndex(box->findText(series));
     QTemporaryDir dir;
     const QString path = dir.filePath("sweep.csv");
-    QCOMPARE(Window().ExportCsvTo(path), QString());
+    QCOMPARE(Window().ExportCsvTo(path).value_or(QString()), QString());
     const QJsonArray rows = ReadCsv(path);
     QCOMPARE(rows.size(), 1 + 121);
     QStringList read_header;
@@ -518,7 +518,7 @@ class DesignerChartTest : public DesignerTest {
     QTest::keyClick(sweep->ToEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(sweep->ToEdit(), "3");
     QTemporaryDir dir;
-    QCOMPARE(Window().ExportCsvTo(dir.filePath("q.csv")), QString());
+    QCOMPARE(Window().ExportCsvTo(dir.filePath("q.csv")).value_or(QString()), QString());
     const QJsonArray rows = ReadCsv(dir.filePath("q.csv"));
     QCOMPARE(rows.size(), 122);
     int errors = 0;

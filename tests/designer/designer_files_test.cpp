@@ -110,7 +110,7 @@ class DesignerFilesTest : public DesignerTest {
     QCOMPARE(Window().Inputs()->Edit(design::Input::kM)->text(), QString("3"));
 
     TypeInto(design::Input::kQ, "30");
-    const QString error = Window().SaveNow();
+    const QString error = Window().SaveNow().value_or(QString());
     QCOMPARE(error, "Cannot write '" + file + "': " + reason);
     QVERIFY(Window().statusBar()->isVisible());
     QCOMPARE(Window().statusBar()->currentMessage(), "Settings not saved: " + error);
