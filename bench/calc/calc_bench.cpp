@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,40 +114,29 @@ void CalculateTwoPhases100Hz(benchmark::State& state) {
 
 // --- Batch throughput -------------------------------------------------------
 
-// Realistic designs: every line computes, none hits the domain error.
-void WriteBatchInput(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot create " + path);
-  std::mt19937_64 random(20240601);
-  const int phases[] = {1, 2, 3, 6, 12, 24};
-  auto uniform = [&random](double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(random);
-  };
-  for (long i = 0; i < kBatchLines; ++i) {
-    const int m = phases[random() % 6];
-    std::fprintf(file, "%d\t%d\t%.2f\t%.2f\t%.1f\t%.3f\n", m, m * 50, uniform(1, 400),
-                 uniform(5, 1000), uniform(1, 500), uniform(0.01, 100));
-  }
-  if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
-}
+// The six inputs of one batch line but m and fc, which follow m.
+struct LineInputs {
+  double em1, eo, q, in;
+};
 
-// Designs an engineer would ask for, so that every line has one: q above 1,
-// and Em1 at most Eo (an ideal rectifier's is 2·Eo/(m² − 1)).
-void WriteDesignBatchInput(const std::string& path) {
+// kBatchLines random lines into this run's scratch file, m from the usual
+// pulse counts and fc = 50·m; draw gives the other four from a uniform draw.
+template <typename Draw>
+void WriteBatchInput(const std::string& path, std::uint64_t seed, Draw draw) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot create " + path);
-  std::mt19937_64 random(20240602);
+  std::mt19937_64 random(seed);
   const int phases[] = {1, 2, 3, 6, 12, 24};
-  auto uniform = [&random](double low, double high) {
+  const auto uniform = [&random](double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(random);
   };
   for (long i = 0; i < kBatchLines; ++i) {
     const int m = phases[random() % 6];
-    const double eo = uniform(5, 1000);
-    std::fprintf(file, "%d\t%d\t%.2f\t%.2f\t%.1f\t%.3f\n", m, m * 50, eo * uniform(0.01, 1), eo,
-                 uniform(1.5, 500), uniform(0.01, 100));
+    const LineInputs v = draw(uniform);
+    std::fprintf(file, "%d\t%d\t%.2f\t%.2f\t%.1f\t%.3f\n", m, m * 50, v.em1, v.eo, v.q, v.in);
   }
-  if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
+  const bool failed = std::ferror(file) != 0;
+  if (std::fclose(file) != 0 || failed) throw std::runtime_error("cannot write " + path);
 }
 
 struct ChildRun {
@@ -350,8 +340,17 @@ int main(int argc, char** argv) {
   const std::string design_input = std::string(folder) + "/design-input.tsv";
   const bool with_batch = std::getenv("QUEMBREL_BENCH_NO_BATCH") == nullptr;
   if (with_batch) {
-    WriteBatchInput(input);
-    WriteDesignBatchInput(design_input);
+    // For the window: every line computes, none hits the domain error.
+    WriteBatchInput(input, 20240601, [](const auto& uniform) -> LineInputs {
+      const double em1 = uniform(1, 400), eo = uniform(5, 1000), q = uniform(1, 500);
+      return {em1, eo, q, uniform(0.01, 100)};
+    });
+    // For the design: lines an engineer would ask, each with a design: q
+    // above 1, Em1 at most Eo (an ideal rectifier's is 2·Eo/(m² − 1)).
+    WriteBatchInput(design_input, 20240602, [](const auto& uniform) -> LineInputs {
+      const double eo = uniform(5, 1000), em1 = eo * uniform(0.01, 1), q = uniform(1.5, 500);
+      return {em1, eo, q, uniform(0.01, 100)};
+    });
     auto batch = [](benchmark::internal::Benchmark* b) {
       b->Iterations(1)
           ->Repetitions(kBatchRepetitions)

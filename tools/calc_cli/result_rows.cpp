@@ -107,10 +107,10 @@ class DesignRows final : public ResultRows {
     // A fixed input that does not read fails every point alike.
     const design::DesignError failure(std::nullopt, error);
     for (std::uint32_t i = 0; i < sweep.count; ++i) {
-      const design::TableCell leading =
-          design::InputCell(sweep.input, sweep.Point(i), DecimalSeparator());
+      const double point = sweep.Point(i);
+      const design::TableCell leading = design::InputCell(sweep.input, point, DecimalSeparator());
       writer.ErrorRow({&leading, 1}, error);
-      visit({i, sweep.Point(i), nullptr, &failure});
+      visit({i, point, nullptr, &failure});
     }
     return true;
   }
