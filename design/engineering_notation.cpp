@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -53,9 +55,58 @@ struct Scientific {
   int exponent = 0;  // value = d.ddd · 10^exponent
 };
 
+// 10^k for k up to 22: each exactly a double.
+constexpr std::array<double, 23> kPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The digits by one scaling, for a few significant digits: a design row writes
+// nineteen figures, and the exact conversion costs more than the design's
+// own arithmetic. The scaled value is off by at most half an ulp, so its
+// rounding is the exact value's unless it lies that close to a half, which
+// (with exact ties) is left to the exact conversion: none then.
+std::optional<Scientific> ScaledScientific(double value, int significant_digits) {
+  if (significant_digits > 15) return std::nullopt;
+  const double magnitude = std::abs(value);
+  const double low = kPowersOfTen[static_cast<std::size_t>(significant_digits - 1)];
+  const double high = kPowersOfTen[static_cast<std::size_t>(significant_digits)];
+  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  double scaled = 0;
+  // log10 may land one off next to a power of ten.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = significant_digits - 1 - exponent;
+    if (k > 22 || k < -22) return std::nullopt;
+    scaled = k >= 0 ? magnitude * kPowersOfTen[static_cast<std::size_t>(k)]
+                    : magnitude / kPowersOfTen[static_cast<std::size_t>(-k)];
+    if (scaled >= high)
+      ++exponent;
+    else if (scaled < low)
+      --exponent;
+    else
+      break;
+  }
+  if (!(scaled >= low && scaled < high)) return std::nullopt;
+  const double whole = std::floor(scaled), fraction = scaled - whole;
+  if (std::abs(fraction - 0.5) <= scaled * 4e-16) return std::nullopt;
+  auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  if (static_cast<double>(n) == high) {  // 9.9996 → 10.00: one place up
+    n /= 10;
+    ++exponent;
+  }
+  Scientific s;
+  s.negative = value < 0;
+  s.count = significant_digits;
+  s.exponent = exponent;
+  for (int i = significant_digits - 1; i >= 0; --i, n /= 10)
+    s.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + n % 10);
+  return s;
+}
+
 // Correctly rounded significant digits, through the library's exact
-// conversion; rounding to 9.9995 → 1.000e+01 moves the exponent for us.
+// conversion where one scaling cannot tell; rounding to 9.9995 → 1.000e+01
+// moves the exponent for us.
 Scientific ToScientific(double value, int significant_digits) {
+  if (const auto fast = ScaledScientific(value, significant_digits)) return *fast;
   std::array<char, 48> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                     std::chars_format::scientific, significant_digits - 1);

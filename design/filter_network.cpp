@@ -15,10 +15,20 @@ using Complex = std::complex<double>;
 constexpr double kPeriod = 2 * pi;
 constexpr int kPeriodSamples = 48;
 
+// At most three real roots, without a heap allocation: the damping's search
+// asks for them a few dozen times per design.
+struct Roots {
+  std::array<double, 3> values{};
+  std::size_t count = 0;
+  void push_back(double t) { values[count++] = t; }
+  double* begin() { return values.data(); }
+  double* end() { return values.data() + count; }
+};
+
 // The real roots of r0 + r1·t + r2·t² + r3·t³, each polished by Newton's
 // method (at most three; a lower degree when the leading terms vanish).
-std::vector<double> CubicRoots(const std::array<double, 4>& r) {
-  std::vector<double> roots;
+Roots CubicRoots(const std::array<double, 4>& r) {
+  Roots roots;
   const double scale = std::max({std::abs(r[0]), std::abs(r[1]), std::abs(r[2]), std::abs(r[3])});
   if (scale == 0) return roots;
   if (std::abs(r[3]) > 1e-14 * scale) {
@@ -136,7 +146,10 @@ NetworkState SteadyState::Particular(std::size_t piece, double theta) const {
 
 double SteadyState::Reduce(double theta) const {
   const double start = waveform_.pieces[0].start;
-  double offset = std::fmod(theta - start, kPeriod);
+  double offset = theta - start;
+  // Within the period fmod would return offset itself.
+  if (offset >= 0 && offset < kPeriod) return start + offset;
+  offset = std::fmod(offset, kPeriod);
   if (offset < 0) offset += kPeriod;
   return start + offset;
 }
@@ -165,6 +178,21 @@ double SteadyState::InputSlope(double theta) const {
   return -p.c1 * p.nu * std::sin(p.nu * reduced);
 }
 
+SteadyState::Point SteadyState::Evaluate(double theta) const {
+  const double reduced = Reduce(theta);
+  const std::size_t p = PieceAt(reduced);
+  const WaveformPiece& piece = waveform_.pieces[p];
+  const NetworkState moved = Propagate(reduced - piece.start, deviation_[p]);
+  if (piece.c1 == 0) return {{piece.c0 + moved.i, piece.c0 + moved.u}, piece.c0, 0};
+  const double angle = piece.nu * reduced;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const Complex pc = phasor_i_[p], pu = phasor_u_[p];
+  return {{piece.c0 + (pc.real() * c - pc.imag() * s) + moved.i,
+           piece.c0 + (pu.real() * c - pu.imag() * s) + moved.u},
+          piece.c0 + piece.c1 * c,
+          -piece.c1 * piece.nu * s};
+}
+
 namespace {
 
 // Where the slope of the current (or of the voltage) vanishes, by Newton's
@@ -172,17 +200,18 @@ namespace {
 // x·i' = v − u and b·u' = i − u. A few steps replace a dozen of a bracketing
 // search. The state there, or none when an iterate leaves [low, high] or does
 // not settle; the caller then brackets.
-template <typename StateAt>
-std::optional<NetworkState> NewtonExtreme(const SteadyState& steady, const StateAt& state_at,
+template <typename PointAt>
+std::optional<NetworkState> NewtonExtreme(const SteadyState& steady, const PointAt& point_at,
                                           bool voltage, double start, double low, double high) {
   const double x = steady.X(), b = steady.B();
   double theta = start;
   for (int i = 0; i < 8; ++i) {
-    const NetworkState s = state_at(theta);
-    const double v = steady.Input(theta);
+    const SteadyState::Point point = point_at(theta);
+    const NetworkState s = point.state;
+    const double v = point.input;
     const double du = (s.i - s.u) / b;
     const double g = voltage ? s.i - s.u : v - s.u;
-    const double dg = voltage ? (v - s.u) / x - du : steady.InputSlope(theta) - du;
+    const double dg = voltage ? (v - s.u) / x - du : point.input_slope - du;
     if (!(dg != 0)) return std::nullopt;
     const double step = g / dg;
     theta -= step;
@@ -195,9 +224,8 @@ std::optional<NetworkState> NewtonExtreme(const SteadyState& steady, const State
 
 }  // namespace
 
-void SteadyState::Sample(int n, std::vector<NetworkState>& states) const {
-  states.resize(static_cast<std::size_t>(n));
-  const double step = kPeriod / n;
+void SteadyState::Sample(std::span<NetworkState> states) const {
+  const double step = kPeriod / static_cast<double>(states.size());
   double ec = 0, es = 0;
   Response(step, ec, es);
   const double p11 = ec - es * alpha_, p12 = -es / x_, p21 = es / b_,
@@ -207,15 +235,20 @@ void SteadyState::Sample(int n, std::vector<NetworkState>& states) const {
     const WaveformPiece& piece = waveform_.pieces[p];
     const auto count = static_cast<std::size_t>(std::lround((piece.end - piece.start) / step));
     NetworkState d = deviation_[p];
-    Complex turn = std::polar(1.0, piece.nu * piece.start);
-    const Complex rotate = std::polar(1.0, piece.nu * step);
+    // The turn e^(j·nu·θ) by rotation, in real arithmetic (std::complex's
+    // products check for infinities at every point).
+    double tr = std::cos(piece.nu * piece.start), ti = std::sin(piece.nu * piece.start);
+    const double rr = std::cos(piece.nu * step), ri = std::sin(piece.nu * step);
+    const double ir = phasor_i_[p].real(), ii = phasor_i_[p].imag();
+    const double ur = phasor_u_[p].real(), ui = phasor_u_[p].imag();
     for (std::size_t j = 0; j < count && k < states.size(); ++j, ++k) {
       if (piece.c1 == 0) {
         states[k] = {piece.c0 + d.i, piece.c0 + d.u};
       } else {
-        states[k] = {piece.c0 + (phasor_i_[p] * turn).real() + d.i,
-                     piece.c0 + (phasor_u_[p] * turn).real() + d.u};
-        turn *= rotate;
+        states[k] = {piece.c0 + (ir * tr - ii * ti) + d.i, piece.c0 + (ur * tr - ui * ti) + d.u};
+        const double next_r = tr * rr - ti * ri;
+        ti = tr * ri + ti * rr;
+        tr = next_r;
       }
       d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
     }
@@ -239,14 +272,13 @@ double SteadyState::Refined(int sign, bool voltage, double around, double step,
   return sign * value > sign * sampled ? value : sampled;
 }
 
-SteadyState::Extreme SteadyState::Search(int sign, bool voltage) const {
-  std::vector<NetworkState> states;
-  Sample(kPeriodSamples, states);
+SteadyState::Extreme SteadyState::Search(int sign, bool voltage,
+                                         std::span<const NetworkState> states) const {
   const auto value = [&states, voltage](std::size_t k) {
     return voltage ? states[k].u : states[k].i;
   };
-  const double start = waveform_.pieces[0].start, step = kPeriod / kPeriodSamples;
   const std::size_t n = states.size();
+  const double start = waveform_.pieces[0].start, step = kPeriod / static_cast<double>(n);
   std::size_t best = 0;
   for (std::size_t k = 1; k < n; ++k)
     if (sign * value(k) > sign * value(best)) best = k;
@@ -258,7 +290,7 @@ SteadyState::Extreme SteadyState::Search(int sign, bool voltage) const {
   const double curvature = before - 2 * sampled + after;
   const double offset =
       curvature != 0 ? std::clamp(step * (before - after) / (2 * curvature), -step, step) : 0;
-  const auto at = [this](double theta) { return At(theta); };
+  const auto at = [this](double theta) { return Evaluate(theta); };
   if (const auto s =
           NewtonExtreme(*this, at, voltage, around + offset, around - step, around + step)) {
     const double refined = voltage ? s->u : s->i;
@@ -267,9 +299,29 @@ SteadyState::Extreme SteadyState::Search(int sign, bool voltage) const {
   return {Refined(sign, voltage, around, step, sampled), Reduce(around)};
 }
 
-SteadyState::Extreme SteadyState::LowestCurrent() const { return Search(-1, false); }
-SteadyState::Extreme SteadyState::HighestCurrent() const { return Search(1, false); }
-double SteadyState::HighestVoltage() const { return Search(1, true).value; }
+SteadyState::Extreme SteadyState::LowestCurrent() const {
+  std::array<NetworkState, kPeriodSamples> states;
+  Sample(states);
+  return Search(-1, false, states);
+}
+
+SteadyState::Extreme SteadyState::HighestCurrent() const {
+  std::array<NetworkState, kPeriodSamples> states;
+  Sample(states);
+  return Search(1, false, states);
+}
+
+double SteadyState::HighestVoltage() const {
+  std::array<NetworkState, kPeriodSamples> states;
+  Sample(states);
+  return Search(1, true, states).value;
+}
+
+SteadyState::Extremes SteadyState::AllExtremes() const {
+  std::array<NetworkState, kPeriodSamples> states;
+  Sample(states);
+  return {Search(-1, false, states), Search(1, false, states), Search(1, true, states).value};
+}
 
 Complex InputImpedance(double k, double x, double b) {
   return Complex(0, k * x) + 1.0 / Complex(1, k * b);
@@ -284,10 +336,13 @@ RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double
   for (int k = 1; k <= 64; ++k) {
     const double a = waveform.Harmonic(k);
     if (a == 0) continue;
-    const Complex current = a / InputImpedance(k, x, b);
-    const Complex shunt = Complex(0, k * b) / Complex(1, k * b);
-    choke += std::norm(current) / 2;
-    capacitor += std::norm(current * shunt) / 2;
+    // |Z|² of j·k·x + 1/(1 + j·k·b), and the share |j·k·b / (1 + j·k·b)|² of
+    // the current that the capacitor takes, in real arithmetic.
+    const double kb = k * b, d = 1 + kb * kb;
+    const double re = 1 / d, im = k * x - kb / d;
+    const double current = a * a / (re * re + im * im);
+    choke += current / 2;
+    capacitor += current * (kb * kb / d) / 2;
   }
   return {std::sqrt(1 + choke), std::sqrt(capacitor)};
 }
@@ -296,11 +351,13 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   // From rest, the state is the steady state less the network's own response
   // to the steady state's value at the switching instant, θ = 0.
   const NetworkState initial = steady.At(0);
-  const auto state = [&steady, initial](double theta) {
-    const NetworkState ss = steady.At(theta);
+  const auto point = [&steady, initial](double theta) {
+    SteadyState::Point p = steady.Evaluate(theta);
     const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
-    return NetworkState{ss.i + decay.i, ss.u + decay.u};
+    p.state = {p.state.i + decay.i, p.state.u + decay.u};
+    return p;
   };
+  const auto state = [&point](double theta) { return point(theta).state; };
   // The first swing of the resonance holds both peaks: watch three quarters
   // of its period, and at least two ripple periods, on a grid of whole
   // fractions of a period so that the steady state's samples repeat.
@@ -309,8 +366,9 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   const double window = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
   const int per_period =
       std::clamp(4 * static_cast<int>(std::ceil(64 * kPeriod / window)), 8, kPeriodSamples);
-  std::vector<NetworkState> periodic;
-  steady.Sample(per_period, periodic);
+  std::array<NetworkState, kPeriodSamples> sampled;
+  const std::span<NetworkState> periodic(sampled.data(), static_cast<std::size_t>(per_period));
+  steady.Sample(periodic);
   const double step = kPeriod / per_period;
   const double start = steady.Waveform().pieces[0].start;
   const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
@@ -334,7 +392,7 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   const auto refine = [&](double at, double sampled, bool voltage) {
     if (at <= 0) return sampled;
     if (const auto s =
-            NewtonExtreme(steady, state, voltage, at, std::max(at - step, 0.0), at + step))
+            NewtonExtreme(steady, point, voltage, at, std::max(at - step, 0.0), at + step))
       return std::max(sampled, voltage ? s->u : s->i);
     const auto slope = [&](double theta) {
       const NetworkState s = state(theta);
@@ -406,17 +464,16 @@ DampingDesign OptimalDamping(double x, double b, double target_gain) {
   DampingDesign enough = with(high);
   for (int i = 0; i < 40 && enough.peak.gain > target_gain; ++i) enough = with(high *= 2);
   if (enough.peak.gain > target_gain) return enough;
-  double low = 0;
-  while (high - low > 1e-6 * high) {
-    const double mid = (low + high) / 2;
-    DampingDesign trial = with(mid);
-    if (trial.peak.gain <= target_gain) {
-      high = mid;
-      enough = trial;
-    } else {
-      low = mid;
-    }
-  }
+  // The peak falls smoothly with n: regula falsi on peak − target between
+  // none (n = 0, the undamped peak) and enough, keeping the smallest n that
+  // reaches the target.
+  const auto excess = [&](double n) {
+    const DampingDesign trial = with(n);
+    if (trial.peak.gain <= target_gain && n < enough.n) enough = trial;
+    return trial.peak.gain - target_gain;
+  };
+  BracketedRoot(excess, 0, high, undamped.gain - target_gain, enough.peak.gain - target_gain,
+                1e-9 * high);
   return enough;
 }
 
@@ -425,9 +482,39 @@ double CriticalX(const RectifierWaveform& waveform, double q) {
     const double b = (1 + std::sqrt(std::max(0.0, q * q - x * x))) / x;
     return SteadyState(waveform, x, b).LowestCurrent().value;
   };
-  // With C in place the fundamental's current is about a1·(q + 1)/(q·x):
-  // bracket the root around the x that makes it In.
+  // With C in place the fundamental's current is about a1·(q + 1)/(q·x).
   const double guess = std::min(std::abs(waveform.Harmonic(1)) * (q + 1) / q, q);
+  // The ripple current falls about as 1/x: in t = 1/x the lowest current is
+  // nearly the straight line 1 − R·t. The secant through t = 0 and the
+  // guess, then through the last two points, lands in a few steps.
+  double t0 = 1 / guess, f0 = lowest(guess);
+  if (f0 < 1) {
+    double t1 = std::max(t0 / (1 - f0), 1 / q);
+    double f1 = lowest(1 / t1);
+    for (int i = 0; i < 12; ++i) {
+      if (f1 == 0) return 1 / t1;
+      // The lowest current itself is rounded to about 1e-11 of In at high q:
+      // near the root, steps below 1e-12 of t change nothing that can be
+      // known, and steps stop shrinking. Anywhere else the line does not
+      // hold (or x would pass q): bracket.
+      const bool near_root = std::min(std::abs(f0), std::abs(f1)) <= 1e-8;
+      const double best = std::abs(f1) <= std::abs(f0) ? t1 : t0;
+      if (f1 == f0) {
+        if (near_root && std::abs(t1 - t0) <= 1e-9 * t1) return 1 / best;
+        break;
+      }
+      const double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
+      const double step = std::abs(t2 - t1);
+      if (!(t2 >= 1 / q)) break;
+      if (near_root && step <= 1e-12 * t1) return 1 / t2;
+      if (!(step < std::abs(t1 - t0))) {
+        if (near_root && std::abs(t1 - t0) <= 1e-9 * t1) return 1 / best;
+        break;
+      }
+      t0 = t1, f0 = f1;
+      t1 = t2, f1 = lowest(1 / t1);
+    }
+  }
   double low = guess / 2, high = std::min(guess * 2, q);
   double f_low = lowest(low), f_high = lowest(high);
   for (int i = 0; i < 60 && f_low >= 0; ++i) f_low = lowest(low /= 4);
@@ -436,8 +523,6 @@ double CriticalX(const RectifierWaveform& waveform, double q) {
     f_high = lowest(high);
   }
   if (f_high < 0 || f_low >= 0) return -1;
-  // The ripple current falls about as 1/x: in t = 1/x the lowest current is
-  // nearly a straight line, and regula falsi needs few steps.
   const auto lowest_of_t = [&lowest](double t) { return lowest(1 / t); };
   const double t = BracketedRoot(lowest_of_t, 1 / high, 1 / low, f_high, f_low, 1e-14 / low);
   return 1 / t;

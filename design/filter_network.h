@@ -17,7 +17,7 @@
 
 #include <complex>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "design/rectifier.h"
 
@@ -48,13 +48,28 @@ class SteadyState {
   Extreme HighestCurrent() const;
   // The highest capacitor voltage over a period.
   double HighestVoltage() const;
+  // All three from one sampling of the period.
+  struct Extremes {
+    Extreme lowest_current, highest_current;
+    double highest_voltage;
+  };
+  Extremes AllExtremes() const;
 
-  // The state at n evenly spaced points of a period from the first piece's
-  // start (n a multiple of 4), by recurrence: no function calls per point.
-  void Sample(int n, std::vector<NetworkState>& states) const;
+  // The state at states.size() evenly spaced points of a period from the
+  // first piece's start (a multiple of 4), by recurrence: no function calls
+  // per point.
+  void Sample(std::span<NetworkState> states) const;
   // The rectifier's voltage over Eo at θ, and its slope dv/dθ.
   double Input(double theta) const;
   double InputSlope(double theta) const;
+
+  // The state with the rectifier's voltage and its slope, from one reduction
+  // of θ and one turn of the piece's cosine.
+  struct Point {
+    NetworkState state;
+    double input, input_slope;
+  };
+  Point Evaluate(double theta) const;
 
   const RectifierWaveform& Waveform() const { return waveform_; }
   double X() const { return x_; }
@@ -69,7 +84,7 @@ class SteadyState {
   NetworkState Particular(std::size_t piece, double theta) const;
   double Reduce(double theta) const;
   std::size_t PieceAt(double reduced) const;
-  Extreme Search(int sign, bool voltage) const;
+  Extreme Search(int sign, bool voltage, std::span<const NetworkState> samples) const;
   double Refined(int sign, bool voltage, double around, double step, double sampled) const;
 
   RectifierWaveform waveform_;

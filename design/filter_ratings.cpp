@@ -49,10 +49,11 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
   r.C = C;
   r.q = Smoothing(x, b);
   r.Ff = 1 / (2 * std::numbers::pi * std::sqrt(L * C));
-  const double lowest = steady.LowestCurrent().value;
+  const SteadyState::Extremes extremes = steady.AllExtremes();
+  const double lowest = extremes.lowest_current.value;
   r.IL_min = lowest * design.In;
   r.continuous = lowest >= -1e-9;
-  r.IL_peak = steady.HighestCurrent().value * design.In;
+  r.IL_peak = extremes.highest_current.value * design.In;
   const RmsCurrents rms = RmsFromHarmonics(waveform, x, b);
   r.IL_rms = rms.choke * design.In;
   r.IC_rms = rms.capacitor * design.In;
@@ -60,7 +61,7 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
   r.IL_power_on = std::max(power_on.i_peak * design.In, r.IL_peak);
   r.W_L = L * r.IL_peak * r.IL_peak / 2;
   r.Eo_no_load = waveform.Crest() * design.Eo;
-  r.VC_max = std::max({power_on.u_peak, steady.HighestVoltage(), waveform.Crest()}) * design.Eo;
+  r.VC_max = std::max({power_on.u_peak, extremes.highest_voltage, waveform.Crest()}) * design.Eo;
   r.VC_rated = RatedVoltage(r.VC_max);
   r.In_min = LightestLoadRatio(waveform, x, b, lowest) * design.In;
   r.R_bleeder = design.Eo / r.In_min;

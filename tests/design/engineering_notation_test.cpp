@@ -1,8 +1,12 @@
 #include "design/engineering_notation.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,51 @@ TEST(EngineeringNotation, SignificantWithoutPrefix) {
   EXPECT_EQ(FormatSignificant(1234.5), "1234");  // half to even on the binary value
   EXPECT_EQ(FormatSignificant(0.001234), "0.001234");
   EXPECT_EQ(FormatSignificant(0.00001234), "1.234e-05");
+}
+
+// Rounded digits against the library's exact conversion: the same decimal of
+// d significant digits reads back as the same double, and a different one as
+// a different double. Random values over the whole range, and the values a
+// single scaling gets wrong if it rounds carelessly: exact ties (half to
+// even), their neighbours, and the last values below a power of ten.
+TEST(EngineeringNotation, SignificantDigitsMatchTheExactConversion) {
+  const auto exact = [](double value, int digits) {
+    std::array<char, 64> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::scientific, digits - 1);
+    return std::strtod(std::string(buffer.data(), end.ptr).c_str(), nullptr);
+  };
+  std::vector<double> values;
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 200000; ++i) {
+    const double mantissa = std::uniform_real_distribution<double>(1, 10)(random);
+    const int exponent = std::uniform_int_distribution<int>(-30, 30)(random);
+    values.push_back((i % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+  }
+  for (const double tie : {0.125, 2.5, 1234.5, 0.0625, 9.5, 99.5, 1e22, 4503599627370497.0}) {
+    values.push_back(tie);
+    values.push_back(std::nextafter(tie, 0.0));
+    values.push_back(std::nextafter(tie, 1e300));
+  }
+  for (int p = -25; p <= 25; ++p) {
+    const double power = std::pow(10.0, p);
+    for (const double near : {power, std::nextafter(power, 0.0), power * (1 - 1e-15)})
+      values.push_back(near);
+    values.push_back(9.9995 * power);
+    values.push_back(9.99949999999 * power);
+  }
+  values.push_back(5e-324);
+  values.push_back(1.7976931348623157e308);
+  int wrong = 0;
+  for (const double value : values) {
+    for (const int digits : {1, 3, 4, 6, 9, 15, 17}) {
+      const std::string text = FormatSignificant(value, digits);
+      const double read = std::strtod(text.c_str(), nullptr);
+      if (read != exact(value, digits) && ++wrong <= 10)
+        ADD_FAILURE() << value << " to " << digits << " digits: " << text;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(EngineeringNotation, ShortestTextReadsBackExactly) {
