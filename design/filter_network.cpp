@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -200,9 +201,14 @@ namespace {
 // x·i' = v − u and b·u' = i − u. A few steps replace a dozen of a bracketing
 // search. The state there, or none when an iterate leaves [low, high] or does
 // not settle; the caller then brackets.
+struct Found {
+  NetworkState state;
+  double theta;
+};
+
 template <typename PointAt>
-std::optional<NetworkState> NewtonExtreme(const SteadyState& steady, const PointAt& point_at,
-                                          bool voltage, double start, double low, double high) {
+std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& point_at, bool voltage,
+                                   double start, double low, double high) {
   const double x = steady.X(), b = steady.B();
   double theta = start;
   for (int i = 0; i < 8; ++i) {
@@ -214,10 +220,11 @@ std::optional<NetworkState> NewtonExtreme(const SteadyState& steady, const Point
     const double dg = voltage ? (v - s.u) / x - du : point.input_slope - du;
     if (!(dg != 0)) return std::nullopt;
     const double step = g / dg;
+    const double at = theta;
     theta -= step;
     if (!(theta >= low && theta <= high)) return std::nullopt;
     // The value's error is of the order of the step squared.
-    if (std::abs(step) <= 1e-9 * (high - low)) return s;
+    if (std::abs(step) <= 1e-9 * (high - low)) return Found{s, at};
   }
   return std::nullopt;
 }
@@ -291,10 +298,11 @@ SteadyState::Extreme SteadyState::Search(int sign, bool voltage,
   const double offset =
       curvature != 0 ? std::clamp(step * (before - after) / (2 * curvature), -step, step) : 0;
   const auto at = [this](double theta) { return Evaluate(theta); };
-  if (const auto s =
+  if (const auto found =
           NewtonExtreme(*this, at, voltage, around + offset, around - step, around + step)) {
-    const double refined = voltage ? s->u : s->i;
-    return {sign * refined > sign * sampled ? refined : sampled, Reduce(around)};
+    const double refined = voltage ? found->state.u : found->state.i;
+    if (sign * refined > sign * sampled) return {refined, Reduce(found->theta)};
+    return {sampled, Reduce(around)};
   }
   return {Refined(sign, voltage, around, step, sampled), Reduce(around)};
 }
@@ -303,6 +311,14 @@ SteadyState::Extreme SteadyState::LowestCurrent() const {
   std::array<NetworkState, kPeriodSamples> states;
   Sample(states);
   return Search(-1, false, states);
+}
+
+SteadyState::Extreme SteadyState::LowestCurrentNear(double theta) const {
+  const double step = kPeriod / kPeriodSamples;
+  const auto at = [this](double t) { return Evaluate(t); };
+  if (const auto found = NewtonExtreme(*this, at, false, theta, theta - step, theta + step))
+    return {found->state.i, Reduce(found->theta)};
+  return LowestCurrent();
 }
 
 SteadyState::Extreme SteadyState::HighestCurrent() const {
@@ -379,21 +395,36 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   NetworkState decay{-initial.i, -initial.u};
   PowerOn peaks{0, 0};
   double i_at = -1, u_at = -1;
+  std::size_t index = zero_index % periodic.size();  // of the steady state's sample, wrapping
   for (std::size_t k = 1; k <= samples; ++k) {
     decay = {unit_i.i * decay.i + unit_u.i * decay.u, unit_i.u * decay.i + unit_u.u * decay.u};
-    const NetworkState& ss = periodic[(zero_index + k) % periodic.size()];
+    if (++index == periodic.size()) index = 0;
+    const NetworkState& ss = periodic[index];
     const NetworkState s{ss.i + decay.i, ss.u + decay.u};
     if (s.i < 0) break;  // the rectifier stops conducting: the linear model ends
     const double theta = static_cast<double>(k) * step;
     if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
     if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
   }
-  // Refine each where its slope changes sign: i' ∝ v − u, u' ∝ i − u.
+  // Refine each where its slope changes sign: i' ∝ v − u, u' ∝ i − u, by
+  // Newton's method from the vertex of the parabola through the best sample
+  // and its neighbours.
+  const auto sample_at = [&](double theta) {
+    const auto k = static_cast<std::size_t>(std::lround(theta / step));
+    const NetworkState& ss = periodic[(zero_index + k) % periodic.size()];
+    const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
+    return NetworkState{ss.i + decay.i, ss.u + decay.u};
+  };
   const auto refine = [&](double at, double sampled, bool voltage) {
     if (at <= 0) return sampled;
-    if (const auto s =
-            NewtonExtreme(steady, point, voltage, at, std::max(at - step, 0.0), at + step))
-      return std::max(sampled, voltage ? s->u : s->i);
+    const NetworkState before = sample_at(at - step), after = sample_at(at + step);
+    const double b0 = voltage ? before.u : before.i, a0 = voltage ? after.u : after.i;
+    const double curvature = b0 - 2 * sampled + a0;
+    const double offset =
+        curvature != 0 ? std::clamp(step * (b0 - a0) / (2 * curvature), -step, step) : 0;
+    if (const auto found =
+            NewtonExtreme(steady, point, voltage, at + offset, std::max(at - step, 0.0), at + step))
+      return std::max(sampled, voltage ? found->state.u : found->state.i);
     const auto slope = [&](double theta) {
       const NetworkState s = state(theta);
       return voltage ? s.i - s.u : steady.Input(theta) - s.u;
@@ -478,9 +509,16 @@ DampingDesign OptimalDamping(double x, double b, double target_gain) {
 }
 
 double CriticalX(const RectifierWaveform& waveform, double q) {
-  const auto lowest = [&waveform, q](double x) {
+  // The secant's steps move x by little, and the lowest point with it: after
+  // the first search of the period, Newton's method from where it was.
+  double near = std::numeric_limits<double>::quiet_NaN();
+  const auto lowest = [&waveform, q, &near](double x) {
     const double b = (1 + std::sqrt(std::max(0.0, q * q - x * x))) / x;
-    return SteadyState(waveform, x, b).LowestCurrent().value;
+    const SteadyState steady(waveform, x, b);
+    const SteadyState::Extreme e =
+        std::isnan(near) ? steady.LowestCurrent() : steady.LowestCurrentNear(near);
+    near = e.theta;
+    return e.value;
   };
   // With C in place the fundamental's current is about a1·(q + 1)/(q·x).
   const double guess = std::min(std::abs(waveform.Harmonic(1)) * (q + 1) / q, q);
@@ -515,15 +553,20 @@ double CriticalX(const RectifierWaveform& waveform, double q) {
       t1 = t2, f1 = lowest(1 / t1);
     }
   }
+  // The bracket's steps are large: search each period whole.
+  const auto lowest_whole = [&lowest, &near](double x) {
+    near = std::numeric_limits<double>::quiet_NaN();
+    return lowest(x);
+  };
   double low = guess / 2, high = std::min(guess * 2, q);
-  double f_low = lowest(low), f_high = lowest(high);
-  for (int i = 0; i < 60 && f_low >= 0; ++i) f_low = lowest(low /= 4);
+  double f_low = lowest_whole(low), f_high = lowest_whole(high);
+  for (int i = 0; i < 60 && f_low >= 0; ++i) f_low = lowest_whole(low /= 4);
   for (int i = 0; i < 60 && f_high < 0 && high < q; ++i) {
     high = std::min(high * 2, q);
-    f_high = lowest(high);
+    f_high = lowest_whole(high);
   }
   if (f_high < 0 || f_low >= 0) return -1;
-  const auto lowest_of_t = [&lowest](double t) { return lowest(1 / t); };
+  const auto lowest_of_t = [&lowest_whole](double t) { return lowest_whole(1 / t); };
   const double t = BracketedRoot(lowest_of_t, 1 / high, 1 / low, f_high, f_low, 1e-14 / low);
   return 1 / t;
 }

@@ -40,11 +40,13 @@ class SteadyState {
   NetworkState At(double theta) const;  // any θ; the state repeats every 2π
 
   struct Extreme {
-    double value, theta;
+    double value, theta;  // theta: where, refined (the best sample's when not)
   };
-  // The lowest and highest choke current over a period (theta: the sample
-  // nearest the extreme).
+  // The lowest and highest choke current over a period.
   Extreme LowestCurrent() const;
+  // The lowest current by Newton's method from θ near it, without sampling
+  // the period (the whole search when that does not settle).
+  Extreme LowestCurrentNear(double theta) const;
   Extreme HighestCurrent() const;
   // The highest capacitor voltage over a period.
   double HighestVoltage() const;
