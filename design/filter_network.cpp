@@ -220,11 +220,18 @@ std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& poi
     const double dg = voltage ? (v - s.u) / x - du : point.input_slope - du;
     if (!(dg != 0)) return std::nullopt;
     const double step = g / dg;
-    const double at = theta;
     theta -= step;
     if (!(theta >= low && theta <= high)) return std::nullopt;
-    // The value's error is of the order of the step squared.
-    if (std::abs(step) <= 1e-9 * (high - low)) return Found{s, at};
+    if (std::abs(step) <= 1e-5 * (high - low)) {
+      // The value at the extreme from the value here, its slope g/c and
+      // curvature dg/c: f − (g/c)·step/2, off by the step cubed.
+      NetworkState extreme = s;
+      if (voltage)
+        extreme.u -= g / b * step / 2;
+      else
+        extreme.i -= g / x * step / 2;
+      return Found{extreme, theta};
+    }
   }
   return std::nullopt;
 }
