@@ -138,7 +138,9 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
   struct FlushOnlyAfterwards {
     LineReader& in;
     BufferedWriter& out;
-    ~FlushOnlyAfterwards() { in.SetBeforeWaiting([&out = out] { out.Flush(); }); }
+    ~FlushOnlyAfterwards() {
+      in.SetBeforeWaiting([&out = out] { out.Flush(); });
+    }
   } flush_only_afterwards{in, out};
   in.SetBeforeWaiting([&] {
     blocks.Drain();
@@ -243,7 +245,9 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
         [&](const FilterInputTexts& fields) {
           write_row(rows->Compute(fields, cells, plotted, error), cells, error);
         },
-        [&](std::size_t count) { write_row(RowOutcome::kFailed, cells, WrongFieldCountText(count)); });
+        [&](std::size_t count) {
+          write_row(RowOutcome::kFailed, cells, WrongFieldCountText(count));
+        });
   }
   writer.End();
   Drain(table, out);
