@@ -90,6 +90,8 @@ struct BatchRow {
   std::string math_errors;  // the row's math-error reports, for standard error
 };
 
+constexpr std::size_t kLongLine = std::size_t{1} << 16;
+
 // Where the math-error box of this thread writes: the row it computes.
 thread_local BatchRow* t_row_reported = nullptr;
 thread_local std::uint64_t t_line_reported = 0;
@@ -151,7 +153,11 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
   try {
     ForEachComputedLine(in, skip_header, [&blocks](std::uint64_t number, std::string_view text) {
       BatchLine& line = blocks.Add();
-      line.text.assign(text);
+      // A slot keeps its memory for the next line, but not a very long one's.
+      if (line.text.capacity() > kLongLine && text.size() <= kLongLine)
+        std::string(text).swap(line.text);
+      else
+        line.text.assign(text);
       line.number = number;
     });
   } catch (const IoError&) {
