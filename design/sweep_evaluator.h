@@ -1,7 +1,9 @@
 // The one evaluation of a sweep: each point's design with its parts and
 // ratings, or the reason it has none. The designer's chart and CSV export and
 // the page read their rows from here, so the table holds exactly the points
-// the chart draws.
+// the chart draws. The points are computed on every hardware thread; visit
+// sees each one on the calling thread, in order, and its row or error only
+// during the call.
 #pragma once
 
 #include <cstdint>

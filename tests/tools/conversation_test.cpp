@@ -8,8 +8,11 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tool_runner.h"
 
 extern char** environ;
 
@@ -17,7 +20,8 @@ namespace {
 
 class BatchConversation : public testing::Test {
  protected:
-  void SetUp() override {
+  // Starts quembrel-calc --batch with the options given.
+  void Start(std::vector<std::string> options) {
     ASSERT_EQ(pipe(to_tool_.data()), 0);
     ASSERT_EQ(pipe(from_tool_.data()), 0);
     posix_spawn_file_actions_t actions;
@@ -27,9 +31,11 @@ class BatchConversation : public testing::Test {
     for (const int fd : {to_tool_[0], to_tool_[1], from_tool_[0], from_tool_[1]})
       posix_spawn_file_actions_addclose(&actions, fd);
     char program[] = QUEMBREL_CALC_PATH;
-    char batch[] = "--batch";
-    char* argv[] = {program, batch, nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program, &actions, nullptr, argv, environ), 0);
+    options.insert(options.begin(), "--batch");
+    std::vector<char*> argv = {program};
+    for (std::string& option : options) argv.push_back(option.data());
+    argv.push_back(nullptr);
+    ASSERT_EQ(posix_spawn(&pid_, program, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(to_tool_[0]);
     close(from_tool_[1]);
@@ -69,6 +75,7 @@ class BatchConversation : public testing::Test {
 };
 
 TEST_F(BatchConversation, AnswersEachLineBeforeTheNextIsWritten) {
+  Start({});
   Say("2\t100\t8\t12\t20\t2\n");
   EXPECT_EQ(Answer(), "6.00\t20000.00\t0.03\t43.64\n");
   Say("# a comment has no answer\n3\t150\t336\t375\t357\t21\n");
@@ -83,6 +90,37 @@ TEST_F(BatchConversation, AnswersEachLineBeforeTheNextIsWritten) {
   pid_ = -1;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);  // the "abc" line failed
+}
+
+// The design's rows are computed on other threads, in blocks: a block must
+// not wait for lines that have not come.
+TEST_F(BatchConversation, DesignRowsAnswerEachLineBeforeTheNextIsWritten) {
+  const std::vector<std::string> options = {"--si", "--decimal-separator", "."};
+  // Each answer as a batch of that line alone gives it.
+  const auto alone = [&options](const std::string& line) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.begin(), "--batch");
+    return RunTool(ToolRun(arguments, line)).out;
+  };
+  const std::string design = "2\t100\t8\t12\t20\t2\n", refused = "2\t100\t8\t12\t0.5\t2\n";
+  ASSERT_NE(alone(design).find("6.632 mH"), std::string::npos) << alone(design);
+  ASSERT_TRUE(alone(refused).starts_with("error\tq must be greater than 1")) << alone(refused);
+
+  Start(options);
+  Say(design);
+  EXPECT_EQ(Answer(), alone(design));
+  Say("# a comment has no answer\n" + refused);
+  EXPECT_EQ(Answer(), alone(refused));
+  Say("abc\n");
+  EXPECT_EQ(Answer(), "error\tExpected 6 tab-separated fields, found 1.\n");
+
+  close(to_tool_[1]);
+  to_tool_[1] = -1;
+  int status = 0;
+  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 // lines (only spaces and tabs) and lines that start with "#" are skipped, and
 // so is the first line with skip_header. Output is flushed before every read
 // that would wait, so a program that writes a line and waits for its answer
-// gets it.
+// gets it. The design's rows (--si without --verify) are computed on every
+// hardware thread, a block of lines at a time, and written in line order:
+// the same bytes as one after another.
 //
 // Sweep: the swept input's points in place of its given text, one row per
 // point with the point first; a point that fails has its error in its row.

@@ -68,7 +68,7 @@ class WindowRows final : public ResultRows {
   }
 };
 
-class DesignRows final : public ResultRows {
+class DesignRows final : public ResultRows, public ConcurrentRows {
  public:
   DesignRows(const design::DesignOptions& options, design::CellForms forms,
              std::optional<design::CircuitOptions> verify)
@@ -84,16 +84,25 @@ class DesignRows final : public ResultRows {
 
   RowOutcome Compute(const FilterInputTexts& texts, std::vector<TableCell>& cells,
                      std::array<double, 3>& plotted, std::string& error) override {
+    const RowOutcome outcome = ComputeInto(last_, texts, cells, error);
+    if (outcome != RowOutcome::kComputed) return outcome;
+    plotted = {last_.design.L1, last_.design.C1, last_.design.Ff};
+    if (!verify_) return outcome;
     try {
-      design::DesignInputs inputs{};
-      if (!ReadInputs(texts, std::nullopt, inputs, error)) return RowOutcome::kFailed;
-      const RowOutcome outcome = ComputeRow(inputs, cells, plotted);
-      return verify_ ? Verify(cells, error) : outcome;
+      return Verify(cells, error);
     } catch (const design::DesignError& failure) {
       error = ErrorBoxText(failure.what());
     }
     return RowOutcome::kFailed;
   }
+
+  RowOutcome ComputeCells(const FilterInputTexts& texts, std::vector<TableCell>& cells,
+                          std::string& error) const override {
+    design::DesignRow row{};
+    return ComputeInto(row, texts, cells, error);
+  }
+
+  const ConcurrentRows* Concurrent() const override { return verify_ ? nullptr : this; }
 
   bool WriteSweep(const FilterInputTexts& texts, const design::Sweep& sweep,
                   design::TableWriter& writer,
@@ -141,12 +150,20 @@ class DesignRows final : public ResultRows {
     return RowOutcome::kContradicted;
   }
 
-  RowOutcome ComputeRow(const design::DesignInputs& inputs, std::vector<TableCell>& cells,
-                        std::array<double, 3>& plotted) {
-    last_ = design::EvaluateDesign(inputs, options_);
-    design::DesignCells(last_, options_.series, DecimalSeparator(), cells, forms_);
-    plotted = {last_.design.L1, last_.design.C1, last_.design.Ff};
-    return RowOutcome::kComputed;
+  // The row of the texts into row and cells, or kFailed and why. row is left
+  // alone when the texts do not make a design.
+  RowOutcome ComputeInto(design::DesignRow& row, const FilterInputTexts& texts,
+                         std::vector<TableCell>& cells, std::string& error) const {
+    try {
+      design::DesignInputs inputs{};
+      if (!ReadInputs(texts, std::nullopt, inputs, error)) return RowOutcome::kFailed;
+      row = design::EvaluateDesign(inputs, options_);
+      design::DesignCells(row, options_.series, DecimalSeparator(), cells, forms_);
+      return RowOutcome::kComputed;
+    } catch (const design::DesignError& failure) {
+      error = ErrorBoxText(failure.what());
+    }
+    return RowOutcome::kFailed;
   }
 
   // Reads the texts in input order, all but skip (a sweep's input); with

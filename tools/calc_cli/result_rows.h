@@ -28,6 +28,20 @@ enum class RowOutcome {
   kFailed,
 };
 
+// Rows that depend on their texts alone, so that several threads may compute
+// them at once.
+class ConcurrentRows {
+ public:
+  // As ResultRows::Compute, but keeping nothing for NamedLines or Design, and
+  // without the chart's values.
+  virtual RowOutcome ComputeCells(const FilterInputTexts& texts,
+                                  std::vector<design::TableCell>& cells,
+                                  std::string& error) const = 0;
+
+ protected:
+  ~ConcurrentRows() = default;
+};
+
 class ResultRows {
  public:
   virtual ~ResultRows() = default;
@@ -53,6 +67,10 @@ class ResultRows {
   virtual std::string NamedLines(const std::vector<design::TableCell>& cells) const = 0;
   // The design just computed, or none for the window's command.
   virtual const design::DesignRow* Design() const { return nullptr; }
+  // These rows for several threads at once: the design's without --verify,
+  // else none (the window's command runs under the process's floating-point
+  // state and math-error box; a simulation is a process of its own per row).
+  virtual const ConcurrentRows* Concurrent() const { return nullptr; }
 };
 
 // The window's command, or with --si the design with the command line's

@@ -35,27 +35,43 @@ std::string WrongFieldCountText(std::size_t count);
 // Blank lines (only spaces and tabs) and lines that start with "#".
 bool IsSkipped(std::string_view line);
 
+// A math-error report of a batch's row on standard error:
+// "line 7: sqrt: DOMAIN error\n".
+std::string MathErrorLine(std::uint64_t line_number, const std::string& text);
+
+// Reads in to its end and calls line(number, text) for each line to compute:
+// not blank, not a comment, not the header with skip_header. number counts
+// every line of the input from 1, skipped ones included. text is valid only
+// during the call.
+template <typename Line>
+void ForEachComputedLine(LineReader& in, bool skip_header, Line&& line) {
+  std::uint64_t number = 0;
+  std::string_view text;
+  while (in.Next(text)) {
+    ++number;
+    if ((skip_header && number == 1) || IsSkipped(text)) continue;
+    line(number, text);
+  }
+}
+
 // Reads in to its end and calls row(fields) for each line to compute, or
-// wrong(count) for a line without six fields. Skipped lines (and the first
-// with skip_header) are still counted: a math-error report of a row says
-// "line N: " with the line's number in the input.
+// wrong(count) for a line without six fields. A math-error report of a row
+// says "line N: " with the line's number in the input.
 template <typename Row, typename Wrong>
 void ForEachBatchLine(LineReader& in, bool skip_header, Row&& row, Wrong&& wrong) {
   std::uint64_t line_number = 0;
   MathErrorBoxScope box([&line_number](const std::string& text, const std::string& /*caption*/) {
-    WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
+    WriteStandardError(MathErrorLine(line_number, text));
   });
   FilterInputTexts fields{};
-  std::string_view line;
-  while (in.Next(line)) {
-    ++line_number;
-    if ((skip_header && line_number == 1) || IsSkipped(line)) continue;
+  ForEachComputedLine(in, skip_header, [&](std::uint64_t number, std::string_view line) {
+    line_number = number;
     const std::size_t count = SplitFields(line, fields);
     if (count == kFieldCount)
       row(fields);
     else
       wrong(count);
-  }
+  });
 }
 
 // The window's command over a batch in text: its four texts per line straight
