@@ -1,6 +1,7 @@
 #include "design/engineering_notation.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -70,7 +71,11 @@ std::optional<Scientific> ScaledScientific(double value, int significant_digits)
   const double magnitude = std::abs(value);
   const double low = kPowersOfTen[static_cast<std::size_t>(significant_digits - 1)];
   const double high = kPowersOfTen[static_cast<std::size_t>(significant_digits)];
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  // The decimal exponent from the binary one (log10 2 ≈ 78913 / 2^18), at
+  // most one too low; the loop below puts it right.
+  const int binary = static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7ff);
+  if (binary == 0) return std::nullopt;  // subnormal
+  int exponent = ((binary - 1023) * 78913) >> 18;
   double scaled = 0;
   // log10 may land one off next to a power of ten.
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -86,9 +91,10 @@ std::optional<Scientific> ScaledScientific(double value, int significant_digits)
       break;
   }
   if (!(scaled >= low && scaled < high)) return std::nullopt;
-  const double whole = std::floor(scaled), fraction = scaled - whole;
+  auto n = static_cast<std::uint64_t>(scaled);  // below 10^15: exact
+  const double fraction = scaled - static_cast<double>(n);
   if (std::abs(fraction - 0.5) <= scaled * 4e-16) return std::nullopt;
-  auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  n += fraction > 0.5 ? 1 : 0;
   if (static_cast<double>(n) == high) {  // 9.9996 → 10.00: one place up
     n /= 10;
     ++exponent;

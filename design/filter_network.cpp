@@ -59,7 +59,9 @@ Roots CubicRoots(const std::array<double, 4>& r) {
       const double f = r[0] + t * (r[1] + t * (r[2] + t * r[3]));
       const double d = r[1] + t * (2 * r[2] + t * 3 * r[3]);
       if (d == 0) break;
-      t -= f / d;
+      const double step = f / d;
+      t -= step;
+      if (std::abs(step) <= 1e-15 * std::abs(t)) break;  // the next would be below rounding
     }
   }
   return roots;

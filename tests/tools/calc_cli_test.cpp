@@ -354,7 +354,7 @@ const std::string kSiResults2Phases100HzJson =
     "\"VC_max\": 21.400810403115102, \"VC_rated\": 25, \"In_min\": 2, "
     "\"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, \"peak_dB\": 16.411545636893855, "
     "\"f_peak\": 21.702294483839193, \"gain_supply_dB\": -12.590549576867833, "
-    "\"Rd\": 0.9967774161127327, \"Cd\": 0.012032316788389815}\n"
+    "\"Rd\": 0.996777416112617, \"Cd\": 0.01203231678839194}\n"
     "]\n";
 
 const std::string kSiResults2Phases100Hz =
