@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace quembrel::design {
 namespace {
@@ -20,33 +21,31 @@ constexpr std::array<std::string_view, 7> kPrefixes = {"p", "n", "u", "m", "", "
 // Significant digits beyond what a double holds add nothing but zeros.
 constexpr int kMaxDigits = 17;
 
-// The number part of a text, built without allocating: rows of a sweep or
-// batch format several numbers each.
+// The number part of a text, built in place in the string it becomes (short
+// texts stay in the string's own storage: no allocation). Byte by byte, as
+// the digits were just written: a block copy of bytes still on their way to
+// memory waits for them.
 class NumberText {
  public:
-  void Put(char c) { buffer_[size_++] = c; }
+  void Put(char c) { text_.push_back(c); }
   void Put(std::string_view text) {
-    text.copy(buffer_.data() + size_, text.size());
-    size_ += text.size();
+    for (const char c : text) text_.push_back(c);
   }
   void Zeros(int count) {
     for (int i = 0; i < count; ++i) Put('0');
   }
   // The text, a blank, then prefix and unit when either is given.
-  std::string WithUnit(std::string_view prefix, std::string_view unit) const {
-    std::string out;
-    out.reserve(size_ + 1 + prefix.size() + unit.size());
-    out.append(buffer_.data(), size_);
-    if (prefix.empty() && unit.empty()) return out;
-    out.push_back(' ');
-    out.append(prefix);
-    out.append(unit);
-    return out;
+  std::string WithUnit(std::string_view prefix, std::string_view unit) {
+    if (!prefix.empty() || !unit.empty()) {
+      text_.push_back(' ');
+      text_.append(prefix);
+      text_.append(unit);
+    }
+    return std::move(text_);
   }
 
  private:
-  std::array<char, 64> buffer_{};
-  std::size_t size_ = 0;
+  std::string text_;
 };
 
 struct Scientific {
@@ -65,22 +64,24 @@ constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 // nineteen figures, and the exact conversion costs more than the design's
 // own arithmetic. The scaled value is off by at most half an ulp, so its
 // rounding is the exact value's unless it lies that close to a half, which
-// (with exact ties) is left to the exact conversion: none then.
-std::optional<Scientific> ScaledScientific(double value, int significant_digits) {
-  if (significant_digits > 15) return std::nullopt;
+// (with exact ties) is left to the exact conversion: false then. Fills s in
+// place: a copy of the digits just written, byte by byte, would stall on
+// reading them back whole.
+bool ScaledScientific(double value, int significant_digits, Scientific& s) {
+  if (significant_digits > 15) return false;
   const double magnitude = std::abs(value);
   const double low = kPowersOfTen[static_cast<std::size_t>(significant_digits - 1)];
   const double high = kPowersOfTen[static_cast<std::size_t>(significant_digits)];
   // The decimal exponent from the binary one (log10 2 ≈ 78913 / 2^18), at
   // most one too low; the loop below puts it right.
   const int binary = static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7ff);
-  if (binary == 0) return std::nullopt;  // subnormal
+  if (binary == 0) return false;  // subnormal
   int exponent = ((binary - 1023) * 78913) >> 18;
   double scaled = 0;
   // log10 may land one off next to a power of ten.
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int k = significant_digits - 1 - exponent;
-    if (k > 22 || k < -22) return std::nullopt;
+    if (k > 22 || k < -22) return false;
     scaled = k >= 0 ? magnitude * kPowersOfTen[static_cast<std::size_t>(k)]
                     : magnitude / kPowersOfTen[static_cast<std::size_t>(-k)];
     if (scaled >= high)
@@ -90,34 +91,33 @@ std::optional<Scientific> ScaledScientific(double value, int significant_digits)
     else
       break;
   }
-  if (!(scaled >= low && scaled < high)) return std::nullopt;
+  if (!(scaled >= low && scaled < high)) return false;
   auto n = static_cast<std::uint64_t>(scaled);  // below 10^15: exact
   const double fraction = scaled - static_cast<double>(n);
-  if (std::abs(fraction - 0.5) <= scaled * 4e-16) return std::nullopt;
+  if (std::abs(fraction - 0.5) <= scaled * 4e-16) return false;
   n += fraction > 0.5 ? 1 : 0;
   if (static_cast<double>(n) == high) {  // 9.9996 → 10.00: one place up
     n /= 10;
     ++exponent;
   }
-  Scientific s;
   s.negative = value < 0;
   s.count = significant_digits;
   s.exponent = exponent;
   for (int i = significant_digits - 1; i >= 0; --i, n /= 10)
     s.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + n % 10);
-  return s;
+  return true;
 }
 
 // Correctly rounded significant digits, through the library's exact
 // conversion where one scaling cannot tell; rounding to 9.9995 → 1.000e+01
 // moves the exponent for us.
 Scientific ToScientific(double value, int significant_digits) {
-  if (const auto fast = ScaledScientific(value, significant_digits)) return *fast;
+  Scientific s;
+  if (ScaledScientific(value, significant_digits, s)) return s;
   std::array<char, 48> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                     std::chars_format::scientific, significant_digits - 1);
   const char* p = buffer.data();
-  Scientific s;
   s.negative = *p == '-';
   if (s.negative) ++p;
   for (; *p != 'e'; ++p)
