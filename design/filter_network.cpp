@@ -36,9 +36,11 @@ Roots CubicRoots(const std::array<double, 4>& r) {
     const double a = r[2] / r[3], b = r[1] / r[3], c = r[0] / r[3];
     const double q = (a * a - 3 * b) / 9, rr = (2 * a * a * a - 9 * a * b + 27 * c) / 54;
     if (rr * rr < q * q * q) {
-      const double angle = std::acos(std::clamp(rr / std::sqrt(q * q * q), -1.0, 1.0));
-      for (int k = 0; k < 3; ++k)
-        roots.push_back(-2 * std::sqrt(q) * std::cos((angle + 2 * pi * k) / 3) - a / 3);
+      // cos((φ + 2πk)/3) for k = 0, 1, 2 from one sine and cosine of φ/3.
+      const double third = std::acos(std::clamp(rr / std::sqrt(q * q * q), -1.0, 1.0)) / 3;
+      const double c = std::cos(third), s = std::sin(third), r3 = std::sqrt(3.0) / 2;
+      for (const double cosine : {c, -c / 2 - s * r3, -c / 2 + s * r3})
+        roots.push_back(-2 * std::sqrt(q) * cosine - a / 3);
     } else {
       const double s = -std::copysign(std::cbrt(std::abs(rr) + std::sqrt(rr * rr - q * q * q)), rr);
       roots.push_back(s + (s != 0 ? q / s : 0) - a / 3);
@@ -251,21 +253,25 @@ void SteadyState::Sample(std::span<NetworkState> states) const {
     const WaveformPiece& piece = waveform_.pieces[p];
     const auto count = static_cast<std::size_t>(std::lround((piece.end - piece.start) / step));
     NetworkState d = deviation_[p];
+    const std::size_t end = std::min(states.size(), k + count);
+    if (piece.c1 == 0) {
+      for (; k < end; ++k) {
+        states[k] = {piece.c0 + d.i, piece.c0 + d.u};
+        d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
+      }
+      continue;
+    }
     // The turn e^(j·nu·θ) by rotation, in real arithmetic (std::complex's
     // products check for infinities at every point).
     double tr = std::cos(piece.nu * piece.start), ti = std::sin(piece.nu * piece.start);
     const double rr = std::cos(piece.nu * step), ri = std::sin(piece.nu * step);
     const double ir = phasor_i_[p].real(), ii = phasor_i_[p].imag();
     const double ur = phasor_u_[p].real(), ui = phasor_u_[p].imag();
-    for (std::size_t j = 0; j < count && k < states.size(); ++j, ++k) {
-      if (piece.c1 == 0) {
-        states[k] = {piece.c0 + d.i, piece.c0 + d.u};
-      } else {
-        states[k] = {piece.c0 + (ir * tr - ii * ti) + d.i, piece.c0 + (ur * tr - ui * ti) + d.u};
-        const double next_r = tr * rr - ti * ri;
-        ti = tr * ri + ti * rr;
-        tr = next_r;
-      }
+    for (; k < end; ++k) {
+      states[k] = {piece.c0 + (ir * tr - ii * ti) + d.i, piece.c0 + (ur * tr - ui * ti) + d.u};
+      const double next_r = tr * rr - ti * ri;
+      ti = tr * ri + ti * rr;
+      tr = next_r;
       d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
     }
   }
@@ -363,11 +369,11 @@ RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double
     if (a == 0) continue;
     // |Z|² of j·k·x + 1/(1 + j·k·b), and the share |j·k·b / (1 + j·k·b)|² of
     // the current that the capacitor takes, in real arithmetic.
-    const double kb = k * b, d = 1 + kb * kb;
-    const double re = 1 / d, im = k * x - kb / d;
+    const double kb = k * b, re = 1 / (1 + kb * kb);
+    const double im = k * x - kb * re;
     const double current = a * a / (re * re + im * im);
     choke += current / 2;
-    capacitor += current * (kb * kb / d) / 2;
+    capacitor += current * (kb * kb * re) / 2;
   }
   return {std::sqrt(1 + choke), std::sqrt(capacitor)};
 }
