@@ -69,6 +69,17 @@ class BatchConversation : public testing::Test {
     return answer;
   }
 
+  // Closes the tool's input and returns its exit status (-1 when it did not
+  // exit by itself).
+  int EndOfInput() {
+    close(to_tool_[1]);
+    to_tool_[1] = -1;
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   std::array<int, 2> to_tool_{-1, -1};
   std::array<int, 2> from_tool_{-1, -1};
   pid_t pid_ = -1;
@@ -83,13 +94,7 @@ TEST_F(BatchConversation, AnswersEachLineBeforeTheNextIsWritten) {
   Say("abc\n");
   EXPECT_EQ(Answer(), "error\tExpected 6 tab-separated fields, found 1.\n");
 
-  close(to_tool_[1]);
-  to_tool_[1] = -1;
-  int status = 0;
-  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
-  pid_ = -1;
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);  // the "abc" line failed
+  EXPECT_EQ(EndOfInput(), 1);  // the "abc" line failed
 }
 
 // The design's rows are computed on other threads, in blocks: a block must
@@ -114,13 +119,7 @@ TEST_F(BatchConversation, DesignRowsAnswerEachLineBeforeTheNextIsWritten) {
   Say("abc\n");
   EXPECT_EQ(Answer(), "error\tExpected 6 tab-separated fields, found 1.\n");
 
-  close(to_tool_[1]);
-  to_tool_[1] = -1;
-  int status = 0;
-  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
-  pid_ = -1;
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(EndOfInput(), 1);
 }
 
 }  // namespace
