@@ -133,9 +133,9 @@ void SetCell(TableCell& cell, const Figure& figure, double value, int digits, ch
   }
   if (forms != CellForms::kNumber) {
     if (!figure.plain) {
-      cell.human = FormatEngineering(value, figure.unit, digits, separator);
+      FormatEngineeringTo(cell.human, value, figure.unit, digits, separator);
     } else {
-      cell.human = FormatSignificant(value, digits, separator);
+      FormatSignificantTo(cell.human, value, digits, separator);
       if (*figure.unit != '\0') cell.human.append(" ").append(figure.unit);
     }
   }

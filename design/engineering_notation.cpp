@@ -21,12 +21,13 @@ constexpr std::array<std::string_view, 7> kPrefixes = {"p", "n", "u", "m", "", "
 // Significant digits beyond what a double holds add nothing but zeros.
 constexpr int kMaxDigits = 17;
 
-// The number part of a text, built in place in the string it becomes (short
-// texts stay in the string's own storage: no allocation). Byte by byte, as
-// the digits were just written: a block copy of bytes still on their way to
-// memory waits for them.
+// A text written in place into the string it is for (a table's cell keeps
+// its string from row to row: no allocation), byte by byte, as the digits
+// were just written: a block copy of bytes still on their way to memory
+// waits for them.
 class NumberText {
  public:
+  explicit NumberText(std::string& text) : text_(text) { text_.clear(); }
   void Put(char c) { text_.push_back(c); }
   void Put(std::string_view text) {
     for (const char c : text) text_.push_back(c);
@@ -34,18 +35,16 @@ class NumberText {
   void Zeros(int count) {
     for (int i = 0; i < count; ++i) Put('0');
   }
-  // The text, a blank, then prefix and unit when either is given.
-  std::string WithUnit(std::string_view prefix, std::string_view unit) {
-    if (!prefix.empty() || !unit.empty()) {
-      text_.push_back(' ');
-      text_.append(prefix);
-      text_.append(unit);
-    }
-    return std::move(text_);
+  // A blank, then prefix and unit, when either is given.
+  void Unit(std::string_view prefix, std::string_view unit) {
+    if (prefix.empty() && unit.empty()) return;
+    text_.push_back(' ');
+    text_.append(prefix);
+    text_.append(unit);
   }
 
  private:
-  std::string text_;
+  std::string& text_;
 };
 
 struct Scientific {
@@ -200,22 +199,22 @@ void PutScientific(NumberText& out, const Scientific& s, char separator) {
 
 // The digits with the prefix of their largest multiple of 3 not above the
 // exponent; in scientific form beyond p ... M.
-std::string WithPrefix(const Scientific& s, std::string_view unit, char separator) {
+void WithPrefix(std::string& out, const Scientific& s, std::string_view unit, char separator) {
   const int group = s.exponent >= 0 ? s.exponent / 3 * 3 : -((-s.exponent + 2) / 3) * 3;
-  NumberText text;
+  NumberText text(out);
   if (group < kLowestPrefixExponent || group > kHighestPrefixExponent) {
     PutScientific(text, s, separator);
-    return text.WithUnit("", unit);
+    text.Unit("", unit);
+    return;
   }
   PlacePoint(text, s, s.exponent - group + 1, separator);
-  return text.WithUnit(kPrefixes[static_cast<std::size_t>((group - kLowestPrefixExponent) / 3)],
-                       unit);
+  text.Unit(kPrefixes[static_cast<std::size_t>((group - kLowestPrefixExponent) / 3)], unit);
 }
 
-std::string NonFinite(double value, std::string_view unit) {
-  NumberText text;
+void NonFinite(std::string& out, double value, std::string_view unit) {
+  NumberText text(out);
   text.Put(std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
-  return text.WithUnit("", unit);
+  text.Unit("", unit);
 }
 
 int ClampDigits(int significant_digits) {
@@ -224,44 +223,61 @@ int ClampDigits(int significant_digits) {
              : (significant_digits > kMaxDigits ? kMaxDigits : significant_digits);
 }
 
-std::string Zero(int significant_digits, char separator, std::string_view unit) {
-  NumberText text;
+void Zero(std::string& out, int significant_digits, char separator, std::string_view unit) {
+  NumberText text(out);
   text.Put('0');
   if (significant_digits > 1) {
     text.Put(separator);
     text.Zeros(significant_digits - 1);
   }
-  return text.WithUnit("", unit);
+  text.Unit("", unit);
 }
 
 }  // namespace
 
+void FormatEngineeringTo(std::string& out, double value, std::string_view unit,
+                         int significant_digits, char separator) {
+  if (!std::isfinite(value)) return NonFinite(out, value, unit);
+  significant_digits = ClampDigits(significant_digits);
+  if (value == 0) return Zero(out, significant_digits, separator, unit);
+  const Scientific s = ToScientific(value, significant_digits);
+  WithPrefix(out, s, unit, separator);
+}
+
 std::string FormatEngineering(double value, std::string_view unit, int significant_digits,
                               char separator) {
-  if (!std::isfinite(value)) return NonFinite(value, unit);
-  significant_digits = ClampDigits(significant_digits);
-  if (value == 0) return Zero(significant_digits, separator, unit);
-  const Scientific s = ToScientific(value, significant_digits);
-  return WithPrefix(s, unit, separator);
+  std::string out;
+  FormatEngineeringTo(out, value, unit, significant_digits, separator);
+  return out;
 }
 
 std::string FormatEngineeringShortest(double value, std::string_view unit, char separator) {
-  if (!std::isfinite(value)) return NonFinite(value, unit);
-  if (value == 0) return Zero(1, separator, unit);
-  return WithPrefix(ShortestScientific(value), unit, separator);
+  std::string out;
+  if (!std::isfinite(value))
+    NonFinite(out, value, unit);
+  else if (value == 0)
+    Zero(out, 1, separator, unit);
+  else
+    WithPrefix(out, ShortestScientific(value), unit, separator);
+  return out;
 }
 
-std::string FormatSignificant(double value, int significant_digits, char separator) {
-  if (!std::isfinite(value)) return NonFinite(value, "");
+void FormatSignificantTo(std::string& out, double value, int significant_digits, char separator) {
+  if (!std::isfinite(value)) return NonFinite(out, value, "");
   significant_digits = ClampDigits(significant_digits);
-  if (value == 0) return Zero(significant_digits, separator, "");
+  if (value == 0) return Zero(out, significant_digits, separator, "");
   const Scientific s = ToScientific(value, significant_digits);
-  NumberText text;
+  NumberText text(out);
   if (s.exponent >= significant_digits || s.exponent < -4)
     PutScientific(text, s, separator);
   else
     PlacePoint(text, s, s.exponent + 1, separator);
-  return text.WithUnit("", "");
+}
+
+std::string FormatSignificant(double value, int significant_digits, char separator) {
+  std::string out;
+  FormatSignificantTo(out, value, significant_digits, separator);
+  return out;
 }
 
 std::string ShortestText(double value, char separator) {

@@ -22,6 +22,10 @@ namespace quembrel::design {
 
 std::string FormatEngineering(double value, std::string_view unit, int significant_digits = 4,
                               char separator = '.');
+// The same into out, replacing what it held: a table's cells keep their
+// strings from row to row.
+void FormatEngineeringTo(std::string& out, double value, std::string_view unit,
+                         int significant_digits = 4, char separator = '.');
 
 // The same with as few significant digits as read back as the same double,
 // for a value someone gave (a swept input's points): 0.0025 A -> "2.5 mA",
@@ -32,6 +36,8 @@ std::string FormatEngineeringShortest(double value, std::string_view unit, char 
 // while it has at most that many integer digits (25.85, 0.001234), else in
 // scientific form (1.235e+04). For the smoothing factor, which has no unit.
 std::string FormatSignificant(double value, int significant_digits = 4, char separator = '.');
+void FormatSignificantTo(std::string& out, double value, int significant_digits = 4,
+                         char separator = '.');
 
 // The shortest text that reads back as the same double, for machine-readable
 // output: 0.1 -> "0.1", 2π -> "6.283185307179586", 1e-20 -> "1e-20".

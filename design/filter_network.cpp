@@ -81,8 +81,15 @@ SteadyState::SteadyState(const RectifierWaveform& waveform, double x, double b)
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
     const WaveformPiece& piece = waveform_.pieces[p];
     if (piece.c1 == 0) continue;
-    phasor_i_[p] = piece.c1 / InputImpedance(piece.nu, x, b);
-    phasor_u_[p] = phasor_i_[p] / Complex(1, piece.nu * b);
+    // c1 / Z with Z = j·nu·x + 1/(1 + j·nu·b), and its share across C, in
+    // real arithmetic (the library's complex quotient guards against
+    // overflow at several times the cost).
+    const double kb = piece.nu * b, r = 1 / (1 + kb * kb);
+    const double zr = r, zi = piece.nu * x - kb * r;
+    const double scale = piece.c1 / (zr * zr + zi * zi);
+    phasor_i_[p] = {scale * zr, -scale * zi};
+    phasor_u_[p] = {(phasor_i_[p].real() + phasor_i_[p].imag() * kb) * r,
+                    (phasor_i_[p].imag() - phasor_i_[p].real() * kb) * r};
   }
 
   // Chain the pieces over one period, x_end = M·x_start + r, and close it.
