@@ -93,32 +93,38 @@ SteadyState::SteadyState(const RectifierWaveform& waveform, double x, double b)
   }
 
   // Chain the pieces over one period, x_end = M·x_start + r, and close it.
+  // Each piece's own response and particular states are worked out once and
+  // serve both the closing and the states at the pieces' starts.
+  struct PieceSpan {
+    double p11, p12, p21, p22;  // e^(A·length)
+    NetworkState start, end;    // the particular solution at its ends
+  };
+  std::array<PieceSpan, 2> spans{};
   double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
   NetworkState r{0, 0};
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
     const WaveformPiece& piece = waveform_.pieces[p];
     double ec = 0, es = 0;
     Response(piece.end - piece.start, ec, es);
-    const double p11 = ec - es * alpha_, p12 = -es / x, p21 = es / b,
-                 p22 = ec - es / b - es * alpha_;
-    const NetworkState start = Particular(p, piece.start), end = Particular(p, piece.end);
-    const NetworkState g{end.i - (p11 * start.i + p12 * start.u),
-                         end.u - (p21 * start.i + p22 * start.u)};
-    r = {p11 * r.i + p12 * r.u + g.i, p21 * r.i + p22 * r.u + g.u};
-    const double n11 = p11 * m11 + p12 * m21, n12 = p11 * m12 + p12 * m22;
-    const double n21 = p21 * m11 + p22 * m21, n22 = p21 * m12 + p22 * m22;
+    PieceSpan& span = spans[p];
+    span = {ec - es * alpha_, -es / x, es / b, ec - es / b - es * alpha_,
+            Particular(p, piece.start), Particular(p, piece.end)};
+    const NetworkState g{span.end.i - (span.p11 * span.start.i + span.p12 * span.start.u),
+                         span.end.u - (span.p21 * span.start.i + span.p22 * span.start.u)};
+    r = {span.p11 * r.i + span.p12 * r.u + g.i, span.p21 * r.i + span.p22 * r.u + g.u};
+    const double n11 = span.p11 * m11 + span.p12 * m21, n12 = span.p11 * m12 + span.p12 * m22;
+    const double n21 = span.p21 * m11 + span.p22 * m21, n22 = span.p21 * m12 + span.p22 * m22;
     m11 = n11, m12 = n12, m21 = n21, m22 = n22;
   }
   const double a11 = 1 - m11, a12 = -m12, a21 = -m21, a22 = 1 - m22;
   const double det = a11 * a22 - a12 * a21;
   NetworkState state{(a22 * r.i - a12 * r.u) / det, (a11 * r.u - a21 * r.i) / det};
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
-    const WaveformPiece& piece = waveform_.pieces[p];
-    const NetworkState particular = Particular(p, piece.start);
-    deviation_[p] = {state.i - particular.i, state.u - particular.u};
-    const NetworkState moved = Propagate(piece.end - piece.start, deviation_[p]);
-    const NetworkState end = Particular(p, piece.end);
-    state = {end.i + moved.i, end.u + moved.u};
+    const PieceSpan& span = spans[p];
+    const NetworkState d{state.i - span.start.i, state.u - span.start.u};
+    deviation_[p] = d;
+    state = {span.end.i + (span.p11 * d.i + span.p12 * d.u),
+             span.end.u + (span.p21 * d.i + span.p22 * d.u)};
   }
 }
 
