@@ -107,8 +107,12 @@ SteadyState::SteadyState(const RectifierWaveform& waveform, double x, double b)
     double ec = 0, es = 0;
     Response(piece.end - piece.start, ec, es);
     PieceSpan& span = spans[p];
-    span = {ec - es * alpha_, -es / x, es / b, ec - es / b - es * alpha_,
-            Particular(p, piece.start), Particular(p, piece.end)};
+    span = {ec - es * alpha_,
+            -es / x,
+            es / b,
+            ec - es / b - es * alpha_,
+            Particular(p, piece.start),
+            Particular(p, piece.end)};
     const NetworkState g{span.end.i - (span.p11 * span.start.i + span.p12 * span.start.u),
                          span.end.u - (span.p21 * span.start.i + span.p22 * span.start.u)};
     r = {span.p11 * r.i + span.p12 * r.u + g.i, span.p21 * r.i + span.p22 * r.u + g.u};
