@@ -180,24 +180,12 @@ std::size_t SteadyState::PieceAt(double reduced) const {
   return waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
 }
 
-NetworkState SteadyState::At(double theta) const {
-  const double reduced = Reduce(theta);
-  const std::size_t p = PieceAt(reduced);
-  const NetworkState particular = Particular(p, reduced);
-  const NetworkState moved = Propagate(reduced - waveform_.pieces[p].start, deviation_[p]);
-  return {particular.i + moved.i, particular.u + moved.u};
-}
+NetworkState SteadyState::At(double theta) const { return Evaluate(theta).state; }
 
 double SteadyState::Input(double theta) const {
   const double reduced = Reduce(theta);
   const WaveformPiece& p = waveform_.pieces[PieceAt(reduced)];
   return p.c0 + p.c1 * std::cos(p.nu * reduced);
-}
-
-double SteadyState::InputSlope(double theta) const {
-  const double reduced = Reduce(theta);
-  const WaveformPiece& p = waveform_.pieces[PieceAt(reduced)];
-  return -p.c1 * p.nu * std::sin(p.nu * reduced);
 }
 
 SteadyState::Point SteadyState::Evaluate(double theta) const {
@@ -226,6 +214,13 @@ struct Found {
   NetworkState state;
   double theta;
 };
+
+// Where the parabola through three samples a step apart has its vertex, from
+// the middle one, at most a step away: Newton's method starts there.
+double VertexOffset(double before, double middle, double after, double step) {
+  const double curvature = before - 2 * middle + after;
+  return curvature != 0 ? std::clamp(step * (before - after) / (2 * curvature), -step, step) : 0;
+}
 
 template <typename PointAt>
 std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& point_at, bool voltage,
@@ -325,10 +320,8 @@ SteadyState::Extreme SteadyState::Search(int sign, bool voltage,
   const double sampled = value(best);
   // Newton's method from the vertex of the parabola through the best sample
   // and its neighbours (the period wraps around).
-  const double before = value((best + n - 1) % n), after = value((best + 1) % n);
-  const double curvature = before - 2 * sampled + after;
   const double offset =
-      curvature != 0 ? std::clamp(step * (before - after) / (2 * curvature), -step, step) : 0;
+      VertexOffset(value((best + n - 1) % n), sampled, value((best + 1) % n), step);
   const auto at = [this](double theta) { return Evaluate(theta); };
   if (const auto found =
           NewtonExtreme(*this, at, voltage, around + offset, around - step, around + step)) {
@@ -351,18 +344,6 @@ SteadyState::Extreme SteadyState::LowestCurrentNear(double theta) const {
   if (const auto found = NewtonExtreme(*this, at, false, theta, theta - step, theta + step))
     return {found->state.i, Reduce(found->theta)};
   return LowestCurrent();
-}
-
-SteadyState::Extreme SteadyState::HighestCurrent() const {
-  std::array<NetworkState, kPeriodSamples> states;
-  Sample(states);
-  return Search(1, false, states);
-}
-
-double SteadyState::HighestVoltage() const {
-  std::array<NetworkState, kPeriodSamples> states;
-  Sample(states);
-  return Search(1, true, states).value;
 }
 
 SteadyState::Extremes SteadyState::AllExtremes() const {
@@ -450,10 +431,8 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   const auto refine = [&](double at, double sampled, bool voltage) {
     if (at <= 0) return sampled;
     const NetworkState before = sample_at(at - step), after = sample_at(at + step);
-    const double b0 = voltage ? before.u : before.i, a0 = voltage ? after.u : after.i;
-    const double curvature = b0 - 2 * sampled + a0;
     const double offset =
-        curvature != 0 ? std::clamp(step * (b0 - a0) / (2 * curvature), -step, step) : 0;
+        VertexOffset(voltage ? before.u : before.i, sampled, voltage ? after.u : after.i, step);
     if (const auto found =
             NewtonExtreme(steady, point, voltage, at + offset, std::max(at - step, 0.0), at + step))
       return std::max(sampled, voltage ? found->state.u : found->state.i);

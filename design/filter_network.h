@@ -42,15 +42,13 @@ class SteadyState {
   struct Extreme {
     double value, theta;  // theta: where, refined (the best sample's when not)
   };
-  // The lowest and highest choke current over a period.
+  // The lowest choke current over a period.
   Extreme LowestCurrent() const;
   // The lowest current by Newton's method from θ near it, without sampling
   // the period (the whole search when that does not settle).
   Extreme LowestCurrentNear(double theta) const;
-  Extreme HighestCurrent() const;
-  // The highest capacitor voltage over a period.
-  double HighestVoltage() const;
-  // All three from one sampling of the period.
+  // The lowest and highest choke current and the highest capacitor voltage
+  // over a period, from one sampling of it.
   struct Extremes {
     Extreme lowest_current, highest_current;
     double highest_voltage;
@@ -61,9 +59,8 @@ class SteadyState {
   // first piece's start (a multiple of 4), by recurrence: no function calls
   // per point.
   void Sample(std::span<NetworkState> states) const;
-  // The rectifier's voltage over Eo at θ, and its slope dv/dθ.
+  // The rectifier's voltage over Eo at θ.
   double Input(double theta) const;
-  double InputSlope(double theta) const;
 
   // The state with the rectifier's voltage and its slope, from one reduction
   // of θ and one turn of the piece's cosine.

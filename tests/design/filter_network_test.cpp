@@ -39,7 +39,9 @@ TEST_P(NetworkCaseTest, AgreesWithTheHarmonicReference) {
 
   const SteadyState steady(waveform, x, b);
   EXPECT_NEAR(steady.LowestCurrent().value, 0, 1e-9);
-  ExpectRelative(steady.HighestCurrent().value, c.i_peak, 1e-7, "IL_peak");
+  const SteadyState::Extremes extremes = steady.AllExtremes();
+  EXPECT_NEAR(extremes.lowest_current.value, 0, 1e-9);
+  ExpectRelative(extremes.highest_current.value, c.i_peak, 1e-7, "IL_peak");
   const RmsCurrents rms = RmsFromHarmonics(waveform, x, b);
   ExpectRelative(rms.choke, c.i_rms, 1e-6, "IL_rms");
   ExpectRelative(rms.capacitor, c.c_rms, 1e-6, "IC_rms");

@@ -77,49 +77,35 @@ void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLi
     throw IoError(failure->message);
 }
 
-// A batch line on its way to a thread, and what the thread made of it.
+// A batch line on its way to a thread (a copy: the reader's view ends with
+// its next line), and what the thread made of it.
 struct BatchLine {
-  std::string text;  // a copy: the reader's view ends with its next line
-  std::uint64_t number = 0;
+  std::string text;
 };
 
 struct BatchRow {
   RowOutcome outcome = RowOutcome::kFailed;
   std::vector<TableCell> cells;
   std::string error;
-  std::string math_errors;  // the row's math-error reports, for standard error
 };
 
 constexpr std::size_t kLongLine = std::size_t{1} << 16;
 
-// Where the math-error box of this thread writes: the row it computes.
-thread_local BatchRow* t_row_reported = nullptr;
-thread_local std::uint64_t t_line_reported = 0;
-
 // The batch's rows computed on every hardware thread, and handed to
-// write_row(outcome, cells, error) here, in line order, with the math-error
-// reports on standard error before their row as ForEachBatchLine gives them.
-// Before the reader waits for input, every line read so far gets its row and
-// the output is flushed, so that a program that writes one line and waits
-// gets its answer.
+// write_row(outcome, cells, error) here, in line order. Design rows raise no
+// math errors (those come from the window's command), so no math-error box
+// is needed. Before the reader waits for input, every line read so far gets
+// its row and the output is flushed, so that a program that writes one line
+// and waits gets its answer.
 template <typename WriteRow>
 void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReader& in,
                          BufferedWriter& out, WriteRow& write_row) {
-  MathErrorBoxScope box([](const std::string& text, const std::string& /*caption*/) {
-    if (t_row_reported != nullptr)
-      t_row_reported->math_errors += MathErrorLine(t_line_reported, text);
-    else
-      WriteStandardError(text + '\n');
-  });
   bool output_failed = false;
   design::OrderedBlocks<BatchLine, BatchRow> blocks(
       [&rows](const BatchLine& line, BatchRow& row) {
         // A thread starts with the process's floating-point state; the
         // inputs are read in Extended, under the environment they expect.
         const ExtendedPrecisionScope environment;
-        row.math_errors.clear();
-        t_row_reported = &row;
-        t_line_reported = line.number;
         FilterInputTexts fields{};
         const std::size_t count = SplitFields(line.text, fields);
         if (count == kFieldCount) {
@@ -128,11 +114,9 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
           row.outcome = RowOutcome::kFailed;
           row.error = WrongFieldCountText(count);
         }
-        t_row_reported = nullptr;
       },
       [&](const BatchLine& /*line*/, BatchRow& row) {
         output_failed = true;  // until the row is written
-        if (!row.math_errors.empty()) WriteStandardError(row.math_errors);
         write_row(row.outcome, row.cells, row.error);
         output_failed = false;
       });
@@ -151,15 +135,15 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
     output_failed = false;
   });
   try {
-    ForEachComputedLine(in, skip_header, [&blocks](std::uint64_t number, std::string_view text) {
-      BatchLine& line = blocks.Add();
-      // A slot keeps its memory for the next line, but not a very long one's.
-      if (line.text.capacity() > kLongLine && text.size() <= kLongLine)
-        std::string(text).swap(line.text);
-      else
-        line.text.assign(text);
-      line.number = number;
-    });
+    ForEachComputedLine(in, skip_header,
+                        [&blocks](std::uint64_t /*number*/, std::string_view text) {
+                          BatchLine& line = blocks.Add();
+                          // A slot keeps its memory for the next line, but not a very long one's.
+                          if (line.text.capacity() > kLongLine && text.size() <= kLongLine)
+                            std::string(text).swap(line.text);
+                          else
+                            line.text.assign(text);
+                        });
   } catch (const IoError&) {
     // A read failure: the lines before it are written, as one after another
     // they would have been. After a write failure nothing more is.

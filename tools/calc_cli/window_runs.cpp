@@ -48,10 +48,6 @@ bool IsSkipped(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-std::string MathErrorLine(std::uint64_t line_number, const std::string& text) {
-  return "line " + std::to_string(line_number) + ": " + text + '\n';
-}
-
 int RunWindowTextBatch(LineReader& in, BufferedWriter& out, bool skip_header) {
   bool any_failed = false;
   const auto error_row = [&out, &any_failed](const std::string& text) {

@@ -35,10 +35,6 @@ std::string WrongFieldCountText(std::size_t count);
 // Blank lines (only spaces and tabs) and lines that start with "#".
 bool IsSkipped(std::string_view line);
 
-// A math-error report of a batch's row on standard error:
-// "line 7: sqrt: DOMAIN error\n".
-std::string MathErrorLine(std::uint64_t line_number, const std::string& text);
-
 // Reads in to its end and calls line(number, text) for each line to compute:
 // not blank, not a comment, not the header with skip_header. number counts
 // every line of the input from 1, skipped ones included. text is valid only
@@ -61,7 +57,7 @@ template <typename Row, typename Wrong>
 void ForEachBatchLine(LineReader& in, bool skip_header, Row&& row, Wrong&& wrong) {
   std::uint64_t line_number = 0;
   MathErrorBoxScope box([&line_number](const std::string& text, const std::string& /*caption*/) {
-    WriteStandardError(MathErrorLine(line_number, text));
+    WriteStandardError("line " + std::to_string(line_number) + ": " + text + '\n');
   });
   FilterInputTexts fields{};
   ForEachComputedLine(in, skip_header, [&](std::uint64_t number, std::string_view line) {
