@@ -1,15 +1,17 @@
 #include "design/design_number.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <optional>
 
 #include "calc/decimal_separator.h"
-#include "calc/exceptions.h"
-#include "calc/str_to_float.h"
+#include "design/decimal_reading.h"
 
 namespace quembrel::design {
 namespace {
+
+// Beyond it every nonzero number is out of double's range alike.
+constexpr long long kExponentLimit = 1'000'000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -72,40 +74,46 @@ double Read(std::string_view what, std::string_view unit, std::string_view text,
     return refuse(message);
   };
 
+  // The number is gathered as plain decimal text ("-4.7e3", whatever the
+  // separator) and converted once, so that it is rounded once.
   std::size_t at = 0;
   SkipBlanks(text, at);
   std::string number;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) number += text[at++];
-  bool digits = false, nonzero = false, plain = true;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    if (text[at] == '-') number += '-';
+    ++at;
+  }
+  bool digits = false, plain = true;
   while (at < text.size() && IsDigit(text[at])) {
-    nonzero |= text[at] != '0';
     number += text[at++];
     digits = true;
   }
   if (at < text.size() && text[at] == separator) {
     plain = false;
-    number += text[at++];
+    number += '.';
+    ++at;
     while (at < text.size() && IsDigit(text[at])) {
-      nonzero |= text[at] != '0';
       number += text[at++];
       digits = true;
     }
   }
   if (!digits) throw expected();
+  // Held apart from the digits so that a prefix joins it.
+  long long exponent = 0;
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     plain = false;
-    number += 'e';
     ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) number += text[at++];
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     bool exponent_digits = false;
     while (at < text.size() && IsDigit(text[at])) {
-      number += text[at++];
+      exponent = std::min<long long>(exponent * 10 + (text[at++] - '0'), kExponentLimit);
       exponent_digits = true;
     }
     if (!exponent_digits) throw expected();
+    if (negative) exponent = -exponent;
   }
   SkipBlanks(text, at);
-  int exponent = 0;
   if (at < text.size() && text[at] == 'M' &&
       !(at + 3 <= text.size() && SameIgnoringCase(text.substr(at, 3), "meg")))
     throw refuse(name + ": M is ambiguous (milli in SPICE, mega elsewhere): write m or Meg");
@@ -114,15 +122,12 @@ double Read(std::string_view what, std::string_view unit, std::string_view text,
                          at + unit.size() == text.size();
   if (!unit_here) {
     if (const auto prefix = PrefixAt(text, at)) {
-      exponent = prefix->exponent;
+      exponent += prefix->exponent;
       at += prefix->text.size();
       // 4k7: the prefix stands where the decimal separator would.
       if (plain && at < text.size() && IsDigit(text[at])) {
-        number += separator;
-        while (at < text.size() && IsDigit(text[at])) {
-          nonzero |= text[at] != '0';
-          number += text[at++];
-        }
+        number += '.';
+        while (at < text.size() && IsDigit(text[at])) number += text[at++];
       }
     }
   }
@@ -138,23 +143,15 @@ double Read(std::string_view what, std::string_view unit, std::string_view text,
     }
   }
 
-  // A prefix joins the exponent, so that the text is rounded once: 2u2 is the
-  // double nearest 2.2e-6.
-  const bool has_exponent = number.find('e') != std::string::npos;
-  if (exponent != 0 && !has_exponent) number += "e" + std::to_string(exponent);
-  Extended value = 0;
-  try {
-    value = StrToFloat(number);
-  } catch (const Exception&) {
-    // Beyond even the Extended range: the digits were fine, the size is not.
-    const bool tiny = number.find("e-") != std::string::npos;
-    throw refuse(name + (tiny ? " is too small" : " is too large"));
+  switch (const DecimalReading read = ReadDecimal(number, exponent); read.range) {
+    case DecimalRange::kTooSmall:
+      throw refuse(name + " is too small");
+    case DecimalRange::kTooLarge:
+      throw refuse(name + " is too large");
+    case DecimalRange::kInRange:
+      return read.value;
   }
-  double result = static_cast<double>(value);
-  if (exponent != 0 && has_exponent) result *= std::pow(10.0, exponent);
-  if (std::isinf(result)) throw refuse(name + " is too large");
-  if (result == 0 && nonzero) throw refuse(name + " is too small");
-  return result;
+  return 0;
 }
 
 }  // namespace
