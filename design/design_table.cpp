@@ -118,6 +118,18 @@ void ForEachFigure(const std::optional<ESeries>& series, bool simulated, Visit&&
     for (const Figure& f : kSimulatedFigures) visit(f, 4);
 }
 
+}  // namespace
+
+std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated) {
+  std::vector<FigureGroup> groups(std::size(kDesignFigures), FigureGroup::kDesign);
+  if (series) groups.insert(groups.end(), std::size(kPartFigures), FigureGroup::kParts);
+  groups.insert(groups.end(), std::size(kRatingFigures), FigureGroup::kRatings);
+  if (simulated) groups.insert(groups.end(), std::size(kSimulatedFigures), FigureGroup::kSimulated);
+  return groups;
+}
+
+namespace {
+
 void SetCell(TableCell& cell, const Figure& figure, double value, int digits, char separator,
              CellForms forms) {
   if (std::isnan(value)) {
@@ -198,9 +210,10 @@ SimulatedBeside Beside(const Figure& f, const DesignRow& row, char separator) {
   SimulatedBeside beside{f.key, f.label,
                          f.plain ? FormatSignificant(design, 4, separator)
                                  : FormatEngineering(design, f.unit, 4, separator),
-                         ""};
+                         "", NAN};
   if (std::abs(design) > 1e-9 * std::abs(simulated) && design != 0) {
-    const double percent = (simulated - design) / std::abs(design) * 100;
+    beside.relative = (simulated - design) / std::abs(design);
+    const double percent = beside.relative * 100;
     beside.difference = (percent >= 0 ? "+" : "") + FormatSignificant(percent, 2, separator) + " %";
   }
   return beside;

@@ -59,6 +59,12 @@ DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& option
 // row has those cells when it holds a simulation.
 std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated = false);
 
+// The groups a row's figures fall into, which front ends show apart.
+enum class FigureGroup { kDesign, kParts, kRatings, kSimulated };
+
+// The group of each column of DesignColumns(series, simulated), in order.
+std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated = false);
+
 // Which forms of a cell a writer reads: text format the human form, the
 // others the number. Leaving one out saves its conversion.
 enum class CellForms { kBoth, kHuman, kNumber };
@@ -84,6 +90,7 @@ struct SimulatedBeside {
   std::string label;       // "q in ngspice"
   std::string design;      // the design's figure
   std::string difference;  // the simulation's, in percent of the design's
+  double relative;         // the same as a fraction; NaN where the text is empty
 };
 std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char separator);
 

@@ -42,11 +42,9 @@ Waveform WaveformFrom(const Waveform& waveform, double from) {
 
 Simulation SimulateDesign(const DesignRow& row, const SimulationOptions& options) {
   Simulation s;
-  if (row.design.m > kMaxSimulatedPulses) {
+  if (const auto refusal = SimulationRefusal(row)) {
     s.run.failure = NgspiceFailure::kFailed;
-    s.run.reason = "the simulated rectifier has at most " +
-                   std::to_string(static_cast<int>(kMaxSimulatedPulses)) +
-                   " pulses, one source each";
+    s.run.reason = refusal->what();
     return s;
   }
   SpiceCircuit circuit = CircuitFor(row, options.circuit);

@@ -48,11 +48,15 @@ SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
   return c;
 }
 
+std::optional<DesignError> SimulationRefusal(const DesignRow& row) {
+  if (row.design.m <= kMaxSimulatedPulses) return std::nullopt;
+  return DesignError(Input::kM, "the simulated rectifier has at most " +
+                                    std::to_string(static_cast<int>(kMaxSimulatedPulses)) +
+                                    " pulses, one source each");
+}
+
 std::string DesignNetlist(const DesignRow& row, const CircuitOptions& options) {
-  if (row.design.m > kMaxSimulatedPulses)
-    throw DesignError(Input::kM, "the simulated rectifier has at most " +
-                                     std::to_string(static_cast<int>(kMaxSimulatedPulses)) +
-                                     " pulses, one source each");
+  if (auto refusal = SimulationRefusal(row)) throw std::move(*refusal);
   return SpiceNetlist(CircuitFor(row, options));
 }
 
@@ -91,8 +95,7 @@ Verification VerifyDesign(DesignRow& row, const CircuitOptions& circuit,
     return v;
   }
   row.simulated = figures;
-  v.continuous = figures->IL_min >= -kContinuityTolerance * row.design.In;
-  v.smooths = figures->q >= (1 - kSmoothingTolerance) * row.design.q;
+  v.verdict = JudgeSimulation(row);
   return v;
 }
 

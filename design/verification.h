@@ -1,11 +1,6 @@
 // A design set beside a simulation of it in ngspice: the circuit for a
 // design's parts (spice_netlist.h), the run (ngspice_run.h), the measured
-// figures, and whether they contradict the design.
-//
-// A simulation contradicts the design when conduction is not continuous (the
-// lowest choke current below −1 % of In: the design's L1 sits exactly on the
-// edge, where the diodes' reverse current alone dips below zero) or when the
-// simulated q is more than 3 % below the asked q.
+// figures, and how they are judged (simulation_verdict.h).
 #pragma once
 
 #include <optional>
@@ -13,6 +8,7 @@
 
 #include "design/design_table.h"
 #include "design/ngspice_run.h"
+#include "design/simulation_verdict.h"
 #include "design/spice_netlist.h"
 
 namespace quembrel::design {
@@ -27,21 +23,22 @@ struct CircuitOptions {
 // state; its title names the inputs and the design.
 SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options = {});
 
-// The netlist file quembrel-calc --netlist writes. Throws DesignError for a
-// rectifier of more than kMaxSimulatedPulses pulses.
+// Why the row cannot be simulated (a rectifier of more than
+// kMaxSimulatedPulses pulses, one source each), or none.
 inline constexpr double kMaxSimulatedPulses = 48;
-std::string DesignNetlist(const DesignRow& row, const CircuitOptions& options = {});
+std::optional<DesignError> SimulationRefusal(const DesignRow& row);
 
-inline constexpr double kContinuityTolerance = 0.01;  // of In
-inline constexpr double kSmoothingTolerance = 0.03;   // of q
+// The netlist file quembrel-calc --netlist writes. Throws SimulationRefusal's
+// DesignError.
+std::string DesignNetlist(const DesignRow& row, const CircuitOptions& options = {});
 
 // The figures of a finished run; none when a measurement is missing.
 std::optional<SimulatedFigures> FiguresFromRun(const NgspiceRun& run);
 
 struct Verification {
   NgspiceRun run;
-  bool continuous = false, smooths = false;
-  bool Contradicts() const { return !continuous || !smooths; }
+  SimulationVerdict verdict;  // of a run that succeeded
+  bool Contradicts() const { return verdict.Contradicts(); }
 };
 
 // Simulates the row's circuit and sets row.simulated when the run succeeded.

@@ -34,7 +34,7 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ChartWidget::SetData(design::ChartData data, std::vector<ChartGuide> guides,
+void ChartWidget::SetData(design::ChartData data, std::vector<design::ChartGuide> guides,
                           const QString& mark_what) {
   data_ = std::move(data);
   guides_ = std::move(guides);
@@ -82,7 +82,7 @@ QString ChartWidget::SummaryOf(const design::ChartData& data) const {
 design::ChartScene ChartWidget::SceneAt(double width, double height) const {
   if (!data_) return {};
   design::ChartScene scene = design::LayoutChart(*data_, width, height);
-  AddGuides(scene, guides_);
+  design::AddGuides(scene, guides_);
   return scene;
 }
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "design/chart.h"
-#include "designer/gain_chart.h"
+#include "design/gain_chart.h"
 
 namespace quembrel::designer {
 
@@ -20,7 +20,7 @@ class ChartWidget : public QWidget {
 
   // guides are drawn over the laid-out chart, at every size. mark_what names
   // the point marked on the curves in the summary a screen reader hears.
-  void SetData(design::ChartData data, std::vector<ChartGuide> guides = {},
+  void SetData(design::ChartData data, std::vector<design::ChartGuide> guides = {},
                const QString& mark_what = tr("The design"));
   // No chart; reason says why ("q must be greater than 0").
   void Clear(const QString& reason);
@@ -51,7 +51,7 @@ class ChartWidget : public QWidget {
   QString SummaryOf(const design::ChartData& data) const;
 
   std::optional<design::ChartData> data_;
-  std::vector<ChartGuide> guides_;
+  std::vector<design::ChartGuide> guides_;
   design::ChartScene scene_;
   QString reason_;
   QString mark_what_;

@@ -9,6 +9,7 @@
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
+#include "design/session.h"
 #include "designer/exports.h"
 
 namespace quembrel::designer {
@@ -157,7 +158,7 @@ DesignerSettings LoadSettings(const QString& path) {
 
   const auto input =
       design::InputByName(s.value(QStringLiteral("chart/input")).toString().toStdString());
-  if (input && SweepControls::Chartable(*input)) settings.chart.input = *input;
+  if (input && design::Chartable(*input)) settings.chart.input = *input;
   if (const auto around = ReadBool(s, QStringLiteral("chart/around_design")))
     settings.chart.around_design = *around;
   settings.chart.gain_view = s.value(QStringLiteral("chart/view")).toString() == "gain";

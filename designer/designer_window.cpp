@@ -24,20 +24,11 @@
 #include <vector>
 
 #include "calc/decimal_separator.h"
-#include "calc/exceptions.h"
-#include "calc/str_to_float.h"
-#include "design/design_number.h"
-#include "design/design_table.h"
-#include "design/engineering_notation.h"
-#include "design/sweep_table.h"
-#include "design/table_writer.h"
 #include "design/verification.h"
-#include "design/window_line.h"
 #include "designer/chart_widget.h"
 #include "designer/designer_settings.h"
 #include "designer/elided_line.h"
 #include "designer/exports.h"
-#include "designer/gain_chart.h"
 #include "designer/inputs_panel.h"
 #include "designer/numbers_help.h"
 #include "designer/options_panel.h"
@@ -222,111 +213,82 @@ void DesignerWindow::BuildMenus() {
   help->addAction(tr("&About Quembrel Designer"), this, &DesignerWindow::ShowAbout);
 }
 
-QString DesignerWindow::ReadInputs(const std::optional<double>& mains_hz) {
+design::SessionRequest DesignerWindow::Request() const {
+  design::SessionRequest request;
   const auto texts = inputs_->Texts();
-  const bool ideal = options_->IdealRectifier();
-  QString reason;
-  for (std::size_t i = 0; i < design::kInputCount; ++i) {
-    const auto input = static_cast<Input>(i);
-    QString problem;
-    if (ideal && (input == Input::kFc || input == Input::kEm1)) {
-      values_[i] = std::nan("");  // the rectifier gives it, below
-    } else {
-      try {
-        values_[i] = design::ReadDesignNumber(input, texts[i]);
-        if (const auto error = design::CheckInput(input, values_[i]))
-          problem = QString::fromStdString(error->what());
-      } catch (const design::DesignError& e) {
-        problem = QString::fromStdString(e.what());
-      }
-    }
-    if (problem.isEmpty()) {
-      inputs_->Unmark(input);
-    } else {
-      inputs_->Mark(input, problem);
-      if (reason.isEmpty()) reason = problem;
-    }
-  }
-  if (mains_hz) design::SetIdealRectifier(values_, *mains_hz);
-  for (const Input input : {Input::kFc, Input::kEm1}) {
-    std::optional<QString> shown;
-    if (ideal) {
-      const double value = design::At(values_, input);
-      shown = std::isnan(value)
-                  ? QStringLiteral("\u2014")
-                  : QString::fromStdString(design::ShortestText(value, DecimalSeparator()));
-    }
-    inputs_->ShowDerived(input, shown);
-  }
-  return reason;
+  std::copy(texts.begin(), texts.end(), request.texts.begin());
+  request.series = results_->Series();
+  const OptionsChoice options = options_->Choice();
+  request.ideal_rectifier = options.ideal_rectifier;
+  request.mains = options.mains.toStdString();
+  request.damping_peak = options.damping_peak.toStdString();
+  const SweepChoice chart = sweep_controls_->Choice();
+  request.chart = chart.gain_view ? design::ChartKind::kGain : design::ChartKind::kSweep;
+  request.sweep_input = chart.input;
+  request.around_design = chart.around_design;
+  request.sweep_from = chart.from.toStdString();
+  request.sweep_to = chart.to.toStdString();
+  request.logarithmic = chart.logarithmic;
+  request.separator = DecimalSeparator();
+  return request;
 }
 
 void DesignerWindow::Recompute() {
-  const ResolvedOptions options = options_->Resolve();
-  QString reason = ReadInputs(options.mains_hz);
-  if (reason.isEmpty()) reason = options.reason;
-  design_.reset();
-  row_.reset();
-  const auto series = results_->Series();
-  if (reason.isEmpty()) {
-    try {
-      row_ = design::EvaluateDesign(values_, {series, options.damping_peak_dB, true, std::nullopt});
-      design_ = row_->design;
-    } catch (const design::DesignError& e) {
-      reason = QString::fromStdString(e.what());
-    }
+  const design::SessionAnswer& a = session_.Update(Request());
+  const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+  for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    const auto input = static_cast<Input>(i);
+    if (a.input_reasons[i].empty())
+      inputs_->Unmark(input);
+    else
+      inputs_->Mark(input, q(a.input_reasons[i]));
   }
-  no_design_reason_ = reason;
-  if (row_) {
-    design::DesignCells(*row_, series, DecimalSeparator(), cells_);
-    results_->ShowCells(cells_);
-    ratings_->ShowRow(*row_, series, cells_);
+  for (const Input input : {Input::kFc, Input::kEm1}) {
+    const auto& derived = a.derived[static_cast<std::size_t>(input)];
+    inputs_->ShowDerived(input, derived ? std::optional<QString>(q(*derived)) : std::nullopt);
+  }
+  options_->ShowReasons(q(a.mains_reason), q(a.damping_reason));
+
+  const auto series = session_.Request().series;
+  if (a.row) {
+    results_->ShowFigures(a.figures);
+    ratings_->ShowFigures(a.figures.ratings, a.warnings);
   } else {
-    results_->ShowNone(reason);
+    results_->ShowNone(q(a.reason));
     ratings_->ShowNone();
   }
-  simulation_->SetDesign(row_, series, reason);
-
-  // The window takes the same six numbers the design does.
-  const QStringList shown = inputs_->ShownTexts();
-  std::array<std::string, design::kInputCount> t;
-  for (std::size_t i = 0; i < t.size(); ++i) t[i] = shown[static_cast<qsizetype>(i)].toStdString();
+  simulation_->SetDesign(a.row, series, q(a.reason));
   window_line_->SetText(
-      QString::fromStdString(design::WindowLine({t[0], t[1], t[2], t[3], t[4], t[5]})),
+      q(a.window_line),
       tr("What the Quembrel window shows for the same six inputs. It takes m\u00b7fc where the "
          "design takes 2\u03c0\u00b7fc, and its C1 and Ff are in farads and hertz whatever its "
          "labels say: see Help \u203a About the numbers."));
-  UpdateChart();
+  ShowChart();
 }
 
 void DesignerWindow::UpdateChart() {
-  sweep_.reset();
-  if (!design_) {
+  session_.Update(Request());
+  ShowChart();
+}
+
+void DesignerWindow::ShowChart() {
+  const design::SessionAnswer& a = session_.Answer();
+  if (a.row)
+    sweep_controls_->ShowRange(a.sweep);
+  else
     sweep_controls_->ShowNoRange();
-    chart_->Clear(no_design_reason_);
-  } else {
-    auto resolved = sweep_controls_->Resolve(values_);
-    // The sweep stays at hand for the CSV export whichever view is shown.
-    if (const auto* sweep = std::get_if<design::Sweep>(&resolved)) sweep_ = *sweep;
-    if (sweep_controls_->GainView()) {
-      chart_->SetData(GainChartData(*row_), GainChartGuides(*row_), tr("The resonance peak"));
-    } else if (const QString* reason = std::get_if<QString>(&resolved)) {
-      chart_->Clear(*reason);
-    } else {
-      std::string first_error;
-      design::ChartData data = design::SweepChartData(values_, *sweep_, *design_, &first_error);
-      // Empty panels on made-up axes would say nothing; the reason does.
-      if (design::HasNoPoint(data))
-        chart_->Clear(
-            tr("no point of the range has a design: %1").arg(QString::fromStdString(first_error)));
-      else
-        chart_->SetData(std::move(data));
-    }
-  }
+  if (a.chart)
+    chart_->SetData(a.chart->data, a.chart->guides,
+                    session_.Request().chart == design::ChartKind::kGain
+                        ? tr("The resonance peak")
+                        : tr("The design"));
+  else
+    chart_->Clear(QString::fromStdString(a.chart_reason));
   UpdateExportActions();
 }
 
 void DesignerWindow::UpdateExportActions() {
+  const design::SessionAnswer& a = session_.Answer();
   const bool chart = chart_->HasChart();
   const QString no_chart =
       chart ? QString() : tr("There is no chart to export: %1").arg(chart_->Reason());
@@ -334,61 +296,30 @@ void DesignerWindow::UpdateExportActions() {
     action->setEnabled(chart);
     action->setToolTip(no_chart);  // empty: the action's text
   }
-  const bool sweep = design_ && sweep_;
+  const bool sweep = a.row && a.sweep;
   export_csv_->setEnabled(sweep);
   export_csv_->setToolTip(sweep ? QString()
-                                : tr("There is no sweep to export: %1").arg(chart_->Reason()));
-  const bool design = row_.has_value();
+                                : tr("There is no sweep to export: %1").arg(NoSweepReason()));
+  const bool design = a.row.has_value();
+  const QString reason = QString::fromStdString(a.reason);
   export_netlist_->setEnabled(design);
-  export_netlist_->setToolTip(
-      design ? QString() : tr("There is no design to export: %1").arg(no_design_reason_));
+  export_netlist_->setToolTip(design ? QString()
+                                     : tr("There is no design to export: %1").arg(reason));
   simulate_->setEnabled(design);
   simulate_->setToolTip(design ? QString()
-                               : tr("There is no design to simulate: %1").arg(no_design_reason_));
+                               : tr("There is no design to simulate: %1").arg(reason));
+}
+
+QString DesignerWindow::NoSweepReason() const {
+  const design::SessionAnswer& a = session_.Answer();
+  return QString::fromStdString(a.row ? a.sweep_reason : a.reason);
 }
 
 QString DesignerWindow::WindowLineText() const { return window_line_->FullText(); }
 
 void DesignerWindow::CopyResults() { QGuiApplication::clipboard()->setText(CopyTable()); }
 
-QString DesignerWindow::CopyTable() const {
-  const char separator = DecimalSeparator();
-  const auto texts = inputs_->TextList();
-  std::vector<design::TableColumn> columns;
-  std::vector<design::TableCell> cells;
-  for (std::size_t i = 0; i < design::kInputCount; ++i) {
-    const auto input = static_cast<Input>(i);
-    columns.push_back(design::InputColumn(input));
-    // An input without a value goes as typed, beside the reason.
-    if (inputs_->Reason(input).isEmpty())
-      cells.push_back(design::InputCell(values_[i], separator));
-    else
-      cells.push_back({texts[static_cast<qsizetype>(i)].toStdString(),
-                       texts[static_cast<qsizetype>(i)].toStdString()});
-  }
-  const auto series = results_->Series();
-  const std::optional<design::DesignRow>& row = row_;
-  const QString& reason = no_design_reason_;
-  std::string table;
-  if (!row) {
-    design::TableWriter writer(design::TableFormat::kTsv, columns, separator, table);
-    writer.Begin();
-    writer.ErrorRow(cells, reason.toStdString());
-    return QString::fromStdString(table);
-  }
-  // What the window shows: the design's four and the parts' four, which
-  // lead the table; the ratings after them are for the exports.
-  std::vector<design::TableColumn> design_columns = design::DesignColumns(series);
-  const std::size_t shown = std::min<std::size_t>(series ? 8 : 4, design_columns.size());
-  columns.insert(columns.end(), design_columns.begin(), design_columns.begin() + shown);
-  std::vector<design::TableCell> results;
-  design::DesignCells(*row, series, separator, results, design::CellForms::kNumber);
-  cells.insert(cells.end(), results.begin(), results.begin() + shown);
-  design::TableWriter writer(design::TableFormat::kTsv, columns, separator, table);
-  writer.Begin();
-  writer.Row(cells);
-  return QString::fromStdString(table);
-}
+QString DesignerWindow::CopyTable() const { return QString::fromStdString(session_.CopyTable()); }
 
 bool DesignerWindow::IsMenuShortcut(const QKeyEvent& key) const {
   const QKeySequence pressed(
@@ -423,14 +354,17 @@ WriteFailure DesignerWindow::ExportPngTo(const QString& path) const {
 }
 
 WriteFailure DesignerWindow::ExportCsvTo(const QString& path) const {
-  if (!design_ || !sweep_) return tr("There is no sweep to export: %1").arg(chart_->Reason());
-  return ExportText(path, design::SweepCsv(values_, *sweep_, results_->Series()));
+  const std::optional<std::string> csv = session_.SweepCsv();
+  if (!csv) return tr("There is no sweep to export: %1").arg(NoSweepReason());
+  return ExportText(path, *csv);
 }
 
 WriteFailure DesignerWindow::ExportNetlistTo(const QString& path) const {
-  if (!row_) return tr("There is no design to export: %1").arg(no_design_reason_);
+  const design::SessionAnswer& a = session_.Answer();
+  if (!a.row)
+    return tr("There is no design to export: %1").arg(QString::fromStdString(a.reason));
   try {
-    return ExportText(path, design::DesignNetlist(*row_));
+    return ExportText(path, design::DesignNetlist(*a.row));
   } catch (const design::DesignError& e) {
     return tr("Cannot write the netlist: %1").arg(QString::fromStdString(e.what()));
   }

@@ -11,9 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "design/design_table.h"
-#include "design/si_design.h"
-#include "design/sweep.h"
+#include "design/session.h"
 #include "designer/exports.h"
 
 class QAction;
@@ -69,11 +67,13 @@ class DesignerWindow : public QMainWindow {
 
  private:
   void BuildMenus();
+  // What the widgets hold, for the design session.
+  design::SessionRequest Request() const;
   void Recompute();
-  // Reads the six inputs into values_, marking those without meaning; returns
-  // the first reason, or an empty text.
-  QString ReadInputs(const std::optional<double>& mains_hz);
   void UpdateChart();
+  // Shows the session's range and chart.
+  void ShowChart();
+  QString NoSweepReason() const;
   void CopyResults();
   void UpdateExportActions();
   bool IsMenuShortcut(const QKeyEvent& key) const;
@@ -102,12 +102,8 @@ class DesignerWindow : public QMainWindow {
   QDockWidget* simulation_dock_ = nullptr;
   SimulationPanel* simulation_ = nullptr;
 
-  design::DesignInputs values_{};
-  std::optional<design::Design> design_;
-  std::optional<design::DesignRow> row_;  // the design with its parts and ratings
-  std::vector<design::TableCell> cells_;  // row_'s figures as shown
-  QString no_design_reason_;              // why design_ is empty
-  std::optional<design::Sweep> sweep_;
+  // Everything the window shows of the design comes from here.
+  design::DesignSession session_;
 };
 
 }  // namespace quembrel::designer

@@ -4,10 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <cmath>
-#include <variant>
 
-#include "design/design_number.h"
 #include "designer/message_area.h"
 
 namespace quembrel::designer {
@@ -21,32 +18,6 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& name, const QString& what,
   edit->setToolTip(tip);
   edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 8);
   return edit;
-}
-
-// A finite number above 0, or why the text is not one. The rule's wording
-// follows the inputs' ("fc must be greater than 0").
-std::variant<double, QString> PositiveNumber(const QString& text, const QString& name,
-                                             std::string_view unit) {
-  double value = 0;
-  try {
-    value = design::ReadDesignNumber(name.toStdString(), unit, text.toStdString());
-  } catch (const design::DesignError& e) {
-    return QString::fromStdString(e.what());
-  }
-  if (!std::isfinite(value)) return QObject::tr("%1 must be a finite number").arg(name);
-  if (!(value > 0)) return QObject::tr("%1 must be greater than 0").arg(name);
-  return value;
-}
-
-// The number, or none with the reason in reason and in the field's description.
-std::optional<double> ReadInto(QLineEdit* edit, QString& reason, const QString& name,
-                               std::string_view unit) {
-  const auto read = PositiveNumber(edit->text(), name, unit);
-  const double* value = std::get_if<double>(&read);
-  reason = value != nullptr ? QString() : std::get<QString>(read);
-  edit->setAccessibleDescription(reason);
-  if (value == nullptr) return std::nullopt;
-  return *value;
 }
 
 }  // namespace
@@ -109,25 +80,15 @@ void OptionsPanel::SetChoice(const OptionsChoice& choice) {
 
 bool OptionsPanel::IdealRectifier() const { return rectifier_->currentIndex() == 1; }
 
-ResolvedOptions OptionsPanel::Resolve() {
-  ResolvedOptions resolved;
-  if (IdealRectifier()) {
-    resolved.mains_hz = ReadInto(mains_, mains_reason_, tr("the mains frequency"), "Hz");
-    resolved.reason = mains_reason_;
-  } else {
-    mains_reason_.clear();
-    mains_->setAccessibleDescription(QString());
-  }
-  const auto damping = ReadInto(damping_, damping_reason_, tr("the damping peak target"), "dB");
-  if (damping)
-    resolved.damping_peak_dB = *damping;
-  else if (resolved.reason.isEmpty())
-    resolved.reason = damping_reason_;
+void OptionsPanel::ShowReasons(const QString& mains, const QString& damping) {
+  mains_reason_ = mains;
+  damping_reason_ = damping;
+  mains_->setAccessibleDescription(mains_reason_);
+  damping_->setAccessibleDescription(damping_reason_);
   QStringList reasons;
   for (const QString* reason : {&mains_reason_, &damping_reason_})
     if (!reason->isEmpty()) reasons << *reason;
   messages_->Show(reasons);
-  return resolved;
 }
 
 QString OptionsPanel::MainsReason() const { return mains_reason_; }

@@ -1,7 +1,7 @@
 // How the design is asked for besides the six inputs: where fc and Em1 come
 // from (as typed, or from an ideal rectifier on a mains frequency) and the
-// damping peak target. Each number is read as the inputs are, and the reason
-// a text has no meaning goes under the fields.
+// damping peak target. The design session reads them; the reason a text
+// has no meaning goes under the fields.
 #pragma once
 
 #include <QGroupBox>
@@ -21,13 +21,6 @@ struct OptionsChoice {
   QString damping_peak = QStringLiteral("6");
 };
 
-// The options as numbers, or the first reason there are none.
-struct ResolvedOptions {
-  std::optional<double> mains_hz;  // with an ideal rectifier
-  double damping_peak_dB = 0;
-  QString reason;  // empty when every number is usable
-};
-
 class OptionsPanel : public QGroupBox {
   Q_OBJECT
 
@@ -38,9 +31,8 @@ class OptionsPanel : public QGroupBox {
   void SetChoice(const OptionsChoice& choice);
   bool IdealRectifier() const;
 
-  // Reads the numbers with the current decimal separator and marks those
-  // that have no meaning.
-  ResolvedOptions Resolve();
+  // Marks the numbers that have no meaning, saying why ("" for none).
+  void ShowReasons(const QString& mains, const QString& damping);
 
   QComboBox* RectifierBox() const { return rectifier_; }
   QLineEdit* MainsEdit() const { return mains_; }

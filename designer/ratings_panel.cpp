@@ -2,15 +2,13 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "designer/engineer_units.h"
 
 namespace quembrel::designer {
 namespace {
 
-// The ratings follow the design's four figures, and the parts' four with a series.
-constexpr std::size_t kDesignFigures = 4;
-constexpr std::size_t kPartFigures = 4;
 // Room for this many lines of warnings, whatever they say.
 constexpr int kWarningLines = 4;
 
@@ -27,12 +25,16 @@ QString Sentence(std::string_view text) {
 RatingsPanel::RatingsPanel(QWidget* parent) : QGroupBox(tr("Ratings and checks"), parent) {
   auto* grid = new QGridLayout(this);
   const std::vector<design::TableColumn> columns = design::DesignColumns(std::nullopt);
-  const std::size_t count = columns.size() - kDesignFigures;
+  const std::vector<design::FigureGroup> groups = design::ColumnGroups(std::nullopt);
+  std::vector<std::size_t> ratings;
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    if (groups[c] == design::FigureGroup::kRatings) ratings.push_back(c);
+  const std::size_t count = ratings.size();
   // Two columns of figures: the choke and capacitor on the left, light load
   // and resonance on the right.
   const std::size_t per_column = (count + 1) / 2;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t column = kDesignFigures + i;
+    const std::size_t column = ratings[i];
     Row row;
     row.key = columns[column].key;
     const QString key = QString::fromStdString(row.key);
@@ -73,20 +75,20 @@ RatingsPanel::RatingsPanel(QWidget* parent) : QGroupBox(tr("Ratings and checks")
   grid->addWidget(warnings_, static_cast<int>(per_column), 0, 1, 5);
 }
 
-void RatingsPanel::ShowRow(const design::DesignRow& row,
-                           const std::optional<design::ESeries>& series,
-                           const std::vector<design::TableCell>& cells) {
+void RatingsPanel::ShowFigures(const std::vector<design::Figure>& ratings,
+                               const std::vector<std::string>& warnings) {
   has_design_ = true;
-  const std::size_t first = kDesignFigures + (series ? kPartFigures : 0);
   const bool units = DrawsEngineerUnits(font());
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    rows_[i].value->setText(
-        EngineerUnits(QString::fromStdString(cells.at(first + i).human), units));
-    rows_[i].value->setToolTip(rows_[i].label->text() + QStringLiteral(": ") +
-                               rows_[i].value->text());
+  for (Row& row : rows_) {
+    const auto figure = std::find_if(ratings.begin(), ratings.end(),
+                                     [&row](const design::Figure& f) { return f.key == row.key; });
+    row.value->setText(figure == ratings.end()
+                           ? kNone
+                           : EngineerUnits(QString::fromStdString(figure->cell.human), units));
+    row.value->setToolTip(row.label->text() + QStringLiteral(": ") + row.value->text());
   }
   QStringList lines;
-  for (const std::string& warning : design::DesignWarnings(row))
+  for (const std::string& warning : warnings)
     lines << EngineerUnits(Sentence(warning) + QLatin1Char('.'), units);
   warnings_->setText(lines.join(QLatin1Char('\n')));
   // The whole text, should it be longer than the area.

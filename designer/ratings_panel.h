@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "design/design_table.h"
+#include "design/session.h"
 
 class QLabel;
 
@@ -22,9 +22,9 @@ class RatingsPanel : public QGroupBox {
  public:
   explicit RatingsPanel(QWidget* parent = nullptr);
 
-  // cells are design::DesignCells(row, series, ...).
-  void ShowRow(const design::DesignRow& row, const std::optional<design::ESeries>& series,
-               const std::vector<design::TableCell>& cells);
+  // The design session's ratings and warnings.
+  void ShowFigures(const std::vector<design::Figure>& ratings,
+                   const std::vector<std::string>& warnings);
   void ShowNone();
 
   // The figure's text as shown ("3.999 A"), its label, by its column key

@@ -47,7 +47,6 @@ ValueField* ResultField(QWidget* parent, const char* name, const char* what, con
 QString FromStd(const std::string& s) { return QString::fromStdString(s); }
 
 // Where the design table puts the parts: after the design's four figures.
-constexpr std::size_t kFirstPartCell = 4;
 // The longest reason at the narrowest width of the pane.
 constexpr int kStatusLines = 3;
 
@@ -100,16 +99,14 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Design"), parent) {
   EnableParts();
 }
 
-void ResultsPanel::ShowCells(const std::vector<design::TableCell>& cells) {
+void ResultsPanel::ShowFigures(const design::FigureGroups& figures) {
   has_design_ = true;
   const bool units = DrawsEngineerUnits(results_[0]->font());
-  const auto shown = [units](const design::TableCell& cell) {
-    return EngineerUnits(FromStd(cell.human), units);
+  const auto shown = [units](const std::vector<design::Figure>& group, std::size_t i) {
+    return i < group.size() ? EngineerUnits(FromStd(group[i].cell.human), units) : QString();
   };
-  for (std::size_t i = 0; i < 4; ++i) results_[i]->setText(shown(cells.at(i)));
-  const bool with_parts = Series().has_value();
-  for (std::size_t i = 0; i < 4; ++i)
-    parts_[i]->setText(with_parts ? shown(cells.at(kFirstPartCell + i)) : QString());
+  for (std::size_t i = 0; i < results_.size(); ++i) results_[i]->setText(shown(figures.design, i));
+  for (std::size_t i = 0; i < parts_.size(); ++i) parts_[i]->setText(shown(figures.parts, i));
   status_->Show({});
   EnableParts();
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "design/e_series.h"
-#include "design/table_writer.h"
+#include "design/session.h"
 
 class QComboBox;
 
@@ -24,8 +24,8 @@ class ResultsPanel : public QGroupBox {
  public:
   explicit ResultsPanel(QWidget* parent = nullptr);
 
-  // cells are design::DesignCells of a row for the current Series().
-  void ShowCells(const std::vector<design::TableCell>& cells);
+  // The design session's figures for the current Series().
+  void ShowFigures(const design::FigureGroups& figures);
   // No results; reason says why.
   void ShowNone(const QString& reason);
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "calc/decimal_separator.h"
+#include "design/simulation_verdict.h"
 #include "designer/chart_widget.h"
 #include "designer/engineer_units.h"
 #include "designer/simulation_chart.h"
@@ -18,7 +19,6 @@ namespace quembrel::designer {
 namespace {
 
 const QString kNone = QStringLiteral("\u2014");
-constexpr std::string_view kFirstSimulated = "q_sim";
 constexpr std::string_view kInNgspice = " in ngspice";
 
 // "lowest choke current in ngspice" -> "Lowest choke current": the column
@@ -30,10 +30,11 @@ QString RowLabel(std::string_view label) {
   return s;
 }
 
-// The simulation's columns of the design table, from q_sim on.
-std::size_t FirstSimulatedColumn(const std::vector<design::TableColumn>& columns) {
+// The simulation's columns of the design table, which come last.
+std::size_t FirstSimulatedColumn(const std::optional<design::ESeries>& series) {
+  const std::vector<design::FigureGroup> groups = design::ColumnGroups(series, true);
   std::size_t i = 0;
-  while (i < columns.size() && columns[i].key != kFirstSimulated) ++i;
+  while (i < groups.size() && groups[i] != design::FigureGroup::kSimulated) ++i;
   return i;
 }
 
@@ -81,7 +82,7 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
   grid->addWidget(Header(tr("ngspice"), this), 0, 2);
   grid->addWidget(Header(tr("Difference"), this), 0, 3);
   const std::vector<design::TableColumn> columns = design::DesignColumns(std::nullopt, true);
-  for (std::size_t c = FirstSimulatedColumn(columns); c < columns.size(); ++c) {
+  for (std::size_t c = FirstSimulatedColumn(std::nullopt); c < columns.size(); ++c) {
     FigureRow row;
     row.key = columns[c].key;
     const QString label = RowLabel(design::ColumnLabel(c, std::nullopt, true));
@@ -200,8 +201,7 @@ void SimulationPanel::ShowResult(const design::Simulation& simulation) {
   const char separator = DecimalSeparator();
   std::vector<design::TableCell> cells;
   design::DesignCells(row, series_, separator, cells, design::CellForms::kHuman);
-  const std::vector<design::TableColumn> columns = design::DesignColumns(series_, true);
-  const std::size_t first = FirstSimulatedColumn(columns);
+  const std::size_t first = FirstSimulatedColumn(series_);
   const std::vector<design::SimulatedBeside> beside = design::DesignBesideSimulated(row, separator);
   const bool units = DrawsEngineerUnits(font());
   const auto shown = [units](const std::string& text) {
@@ -216,15 +216,8 @@ void SimulationPanel::ShowResult(const design::Simulation& simulation) {
   }
   has_results_ = true;
 
-  const design::SimulatedFigures& f = *simulation.figures;
-  QStringList contradictions;
-  if (f.IL_min < -design::kContinuityTolerance * row.design.In)
-    contradictions << tr("the choke current falls to zero");
-  if (f.q < (1 - design::kSmoothingTolerance) * row.design.q)
-    contradictions << tr("q is more than 3 % below the asked q");
-  const QString message = contradictions.isEmpty()
-                              ? tr("Simulated in ngspice: it agrees with the design.")
-                              : tr("Simulated in ngspice: %1.").arg(contradictions.join("; "));
+  const QString message =
+      QString::fromStdString(design::JudgeSimulation(row, separator).sentence);
   message_->setText(message);
   message_->setToolTip(message);
 

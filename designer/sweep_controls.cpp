@@ -8,11 +8,8 @@
 #include <cmath>
 
 #include "calc/decimal_separator.h"
-#include "calc/exceptions.h"
-#include "calc/str_to_float.h"
-#include "design/design_number.h"
 #include "design/engineering_notation.h"
-#include "design/sweep_table.h"
+#include "design/session.h"
 #include "designer/value_field.h"
 
 namespace quembrel::designer {
@@ -36,7 +33,7 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
   input_->setObjectName(QStringLiteral("chart_input"));
   for (std::size_t i = 0; i < design::kInputCount; ++i) {
     const auto input = static_cast<Input>(i);
-    if (Chartable(input))
+    if (design::Chartable(input))
       input_->addItem(QString::fromUtf8(design::InputName(input).data(),
                                         static_cast<qsizetype>(design::InputName(input).size())),
                       static_cast<int>(i));
@@ -131,30 +128,17 @@ void SweepControls::SetChoice(const SweepChoice& choice) {
   UpdateEditable();
 }
 
-std::variant<design::Sweep, QString> SweepControls::Resolve(const design::DesignInputs& inputs) {
-  const SweepChoice choice = Choice();
-  design::Sweep sweep = design::DefaultSweep(choice.input, design::At(inputs, choice.input));
-  sweep.logarithmic = choice.logarithmic;
-  if (choice.around_design) {
-    const char separator = DecimalSeparator();
-    from_->setText(QString::fromStdString(design::ShortestText(sweep.from, separator)));
-    to_->setText(QString::fromStdString(design::ShortestText(sweep.to, separator)));
-    from_->setPlaceholderText(QString());
-    to_->setPlaceholderText(QString());
-  } else {
-    const std::string_view unit = design::InputUnit(choice.input);
-    try {
-      sweep.from = design::ReadDesignNumber("the sweep's start", unit, choice.from.toStdString());
-      sweep.to = design::ReadDesignNumber("the sweep's end", unit, choice.to.toStdString());
-    } catch (const design::DesignError& e) {
-      return QString::fromStdString(e.what());
-    }
+void SweepControls::ShowRange(const std::optional<design::Sweep>& sweep) {
+  if (!sweep) {
+    ShowNoRange();
+    return;
   }
-  if (const auto problem = design::SweepRangeProblem(sweep.from, sweep.to, sweep.logarithmic))
-    return QString::fromStdString(*problem);
-  // A table may repeat one value; a chart of one would be a column of dots.
-  if (sweep.from == sweep.to) return tr("the chart needs a range whose start and end differ");
-  return sweep;
+  if (!around_->isChecked()) return;
+  const char separator = DecimalSeparator();
+  from_->setText(QString::fromStdString(design::ShortestText(sweep->from, separator)));
+  to_->setText(QString::fromStdString(design::ShortestText(sweep->to, separator)));
+  from_->setPlaceholderText(QString());
+  to_->setPlaceholderText(QString());
 }
 
 void SweepControls::ShowNoRange() {

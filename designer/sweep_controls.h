@@ -7,7 +7,7 @@
 
 #include <QString>
 #include <QWidget>
-#include <variant>
+#include <optional>
 
 #include "design/si_design.h"
 #include "design/sweep.h"
@@ -34,12 +34,9 @@ class SweepControls : public QWidget {
 
   SweepChoice Choice() const;
   void SetChoice(const SweepChoice& choice);
-  // The inputs that change the design (m does not), in the list's order.
-  static bool Chartable(design::Input input) { return input != design::Input::kM; }
-
-  // The sweep for the current inputs, or why there is none. Around the
-  // design, the bound fields show the range it picked.
-  std::variant<design::Sweep, QString> Resolve(const design::DesignInputs& inputs);
+  // The range the design session resolved: around the design, the bound
+  // fields show it; none leaves them showing none.
+  void ShowRange(const std::optional<design::Sweep>& sweep);
   // No design, so no range around it: the bound fields show none.
   void ShowNoRange();
 

@@ -142,11 +142,7 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
       return RowOutcome::kSimulationFailed;
     }
     if (!v.Contradicts()) return RowOutcome::kComputed;
-    error = "the simulation contradicts the design: ";
-    if (!v.continuous)
-      error += "the choke current falls below zero, so conduction is not continuous";
-    else
-      error += "q is more than 3 % below the asked value";
+    error = "the simulation contradicts the design: " + v.verdict.contradictions.front();
     return RowOutcome::kContradicted;
   }
 

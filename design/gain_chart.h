@@ -11,7 +11,7 @@
 #include "design/chart.h"
 #include "design/design_table.h"
 
-namespace quembrel::designer {
+namespace quembrel::design {
 
 // A labelled vertical line across every panel at x.
 struct ChartGuide {
@@ -23,12 +23,12 @@ struct ChartGuide {
 inline constexpr std::size_t kGainPoints = 241;
 
 // From a tenth of the lower of f_peak (Ff without a peak) and fc to ten
-// times the higher, logarithmic; gains in dB, design::Gain of the row's parts.
-design::ChartData GainChartData(const design::DesignRow& row);
+// times the higher, logarithmic; gains in dB, Gain of the row's parts.
+ChartData GainChartData(const DesignRow& row);
 // fc, where the ripple's fundamental meets the filter.
-std::vector<ChartGuide> GainChartGuides(const design::DesignRow& row);
+std::vector<ChartGuide> GainChartGuides(const DesignRow& row);
 
 // Draws the guides into a laid-out scene, for the screen and the exports alike.
-void AddGuides(design::ChartScene& scene, const std::vector<ChartGuide>& guides);
+void AddGuides(ChartScene& scene, const std::vector<ChartGuide>& guides);
 
-}  // namespace quembrel::designer
+}  // namespace quembrel::design
