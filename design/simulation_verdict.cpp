@@ -8,8 +8,9 @@
 namespace quembrel::design {
 namespace {
 
+// A tolerance as people write it: "3 %", not "3.0 %".
 std::string Percent(double fraction, char separator) {
-  return FormatSignificant(fraction * 100, 2, separator) + " %";
+  return ShortestText(std::round(fraction * 1e4) / 100, separator) + " %";
 }
 
 }  // namespace

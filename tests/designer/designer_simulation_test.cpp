@@ -101,7 +101,13 @@ class DesignerSimulationTest : public DesignerTest {
     QTRY_VERIFY_WITH_TIMEOUT(!Panel().Running(), kRunMs);
 
     QVERIFY2(Panel().HasResults(), qPrintable(Panel().Message()));
-    QCOMPARE(Panel().Message(), "Simulated in ngspice: it agrees with the design.");
+    // The design holds, but its power-on ratings leave out the damping branch
+    // that the simulated circuit has: the sentence names them rather than
+    // calling it agreement.
+    QVERIFY2(Panel().Message().startsWith(
+                 "Simulated in ngspice: it meets the design, but these differ by more than 5 %: "),
+             qPrintable(Panel().Message()));
+    QVERIFY2(Panel().Message().contains("IL_power_on (+"), qPrintable(Panel().Message()));
     QVERIFY(!Panel().findChild<QWidget*>("simulation_busy")->isVisible());
     QVERIFY(!Panel().findChild<QPushButton*>("cancel_simulation")->isEnabled());
     QCOMPARE(Number(Panel().Design("q_sim")), 20.0);
