@@ -1,5 +1,6 @@
 #include "design/ngspice_run.h"
 
+#include "design/c_number.h"
 #include "design/file_output.h"
 
 #include <fcntl.h>
@@ -8,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -33,22 +33,26 @@ std::string ReadWhole(const fs::path& path) {
   return text.str();
 }
 
+// ASCII alone, as ngspice's names are: the locale's letters are not theirs.
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 // "name = 1.234e+01 ..." at the start of a line.
 void ParseValues(const std::string& log, std::map<std::string, double>& values) {
   std::istringstream lines(log);
   std::string line;
   while (std::getline(lines, line)) {
     std::size_t i = 0;
-    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
-      ++i;
+    while (i < line.size() && IsNameCharacter(line[i])) ++i;
     if (i == 0) continue;
     std::size_t j = i;
     while (j < line.size() && line[j] == ' ') ++j;
     if (j >= line.size() || line[j] != '=') continue;
-    const char* start = line.c_str() + j + 1;
-    char* end = nullptr;
-    const double value = std::strtod(start, &end);
-    if (end != start) values[line.substr(0, i)] = value;
+    const char* start = line.data() + j + 1;
+    double value = 0;
+    if (ReadCNumber(start, line.data() + line.size(), value) != start)
+      values[line.substr(0, i)] = value;
   }
 }
 

@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,9 +33,13 @@ double ReadBound(Input input, std::string_view text, std::string_view what) {
 // 10^-2 is the 0.01 it stands for and not 0.009999999999999998.
 double Decimal(double value) {
   if (value == 0 || !std::isfinite(value)) return value;
+  // Not printf and strtod: those follow the process locale.
   char text[32];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return std::strtod(text, nullptr);
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14);
+  double decimal = value;
+  std::from_chars(text, written.ptr, decimal);
+  return decimal;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "design/wrdata.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <string>
+
+#include "design/c_number.h"
 
 namespace quembrel::design {
 namespace {
@@ -21,12 +21,10 @@ bool ReadNumbers(std::string_view line, std::vector<double>& numbers, bool& has_
     std::size_t end = i;
     while (end < line.size() && !IsSpace(line[end])) ++end;
     has_words = true;
-    // strtod needs a terminated string; words are short.
-    const std::string word(line.substr(i, end - i));
-    char* stop = nullptr;
-    errno = 0;
-    const double value = std::strtod(word.c_str(), &stop);
-    if (stop != word.c_str() + word.size() || !std::isfinite(value)) return false;
+    double value = 0;
+    const char* word = line.data() + i;
+    if (ReadCNumber(word, line.data() + end, value) != line.data() + end || !std::isfinite(value))
+      return false;
     numbers.push_back(value);
     i = end;
   }

@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """The designer as a screen reader sees it, over the real accessibility bus.
 
-    python3 accessibility_test.py PROGRAM [x11|wayland]
+    python3 accessibility_test.py PROGRAM [x11|wayland] [simulate LOCALE]
 
 In a private session bus with its own display server and the program on it,
 as tests/support/atspi_session.py starts them, with a home of its own (the
 first start's inputs: 2 100 8 12 20 2). Reads the tree through pyatspi, types
 through the accessibility interfaces as a screen reader user's commands do,
 and ends the program as a logout does: it must end with status 0.
+
+With "simulate LOCALE" the program runs in that locale instead and its
+Simulate menu item runs the design in the real ngspice: the pane must show
+the simulation's result, read whatever decimal point the locale writes.
 """
 import os
 import shutil
 import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi_session  # noqa: E402
@@ -129,16 +134,43 @@ def run(window):
     check_no_stray_names(window, "with fc refused")
 
 
+def simulate(window):
+    items = [node for r, n, node in objects(window) if r == "menu item" and n == "Simulate"]
+    if not check(len(items) == 1, "menu items named Simulate: %d of them" % len(items)):
+        return
+    items[0].queryAction().doAction(0)
+    statuses = find(window, "label", "Simulation status")
+    if not check(len(statuses) == 1, "labels named Simulation status: %d" % len(statuses)):
+        return
+    # The message, which is also its tooltip, stays until the run ends; a
+    # loaded machine takes several seconds.
+    deadline = time.monotonic() + 90
+    status = statuses[0].description
+    while not status.startswith(("Simulated", "No simulation")) and time.monotonic() < deadline:
+        time.sleep(0.2)
+        status = statuses[0].description
+    check(status == "Simulated in ngspice: it agrees with the design.",
+          "the simulation pane says %r" % status)
+    # The waveform charted, its times shown with the locale's decimal point.
+    charts = [node for _, n, node in objects(window) if n == "Simulated steady state"]
+    summary = charts[0].description if len(charts) == 1 else None
+    check(summary is not None and "," in summary
+          and summary.startswith("Steady state: the last ripple periods, from "),
+          "the steady-state chart's description: %r" % summary)
+
+
 def main():
     program = sys.argv[1]
     platform = sys.argv[2] if len(sys.argv) > 2 else "x11"
+    locale = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "simulate" else None
     runtime = atspi_session.private_folder("display-")
     home = atspi_session.private_folder("home-")
     server = None
     app_process = None
     try:
         server, env = atspi_session.start_display(platform, runtime)
-        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), LC_ALL="C.UTF-8")
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   LC_ALL=locale or "C.UTF-8")
         app_process = subprocess.Popen([program], env=env)
         app = find_application(app_process.pid, 30)
         if app is None:
@@ -148,7 +180,7 @@ def main():
         frames = [app.getChildAtIndex(i) for i in range(app.childCount)]
         window = next((f for f in frames if f.name == "Quembrel Designer"), None)
         if check(window is not None, "no window named Quembrel Designer"):
-            run(window)
+            simulate(window) if locale else run(window)
         app_process.send_signal(signal.SIGTERM)
         try:
             status = app_process.wait(timeout=15)

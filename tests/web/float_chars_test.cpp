@@ -140,4 +140,67 @@ TEST(FloatChars, RefusesABufferTooSmall) {
   EXPECT_EQ(std::string(buffer.data(), end), "0.5");
 }
 
+// What each reads: how far, and the value's bits or the error; value starts
+// at 7 so that one left alone shows.
+std::string Reading(const std::string& text, bool hex, bool standard) {
+  double value = 7;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const char* end = nullptr;
+  std::string error = "ok";
+  if (standard) {
+    const auto result = std::from_chars(first, last, value,
+                                        hex ? std::chars_format::hex : std::chars_format::general);
+    end = result.ptr;
+    if (result.ec == std::errc::invalid_argument) error = "none";
+    if (result.ec == std::errc::result_out_of_range) error = "out of range";
+  } else {
+    bool out_of_range = false;
+    end = quembrel::compat::ReadChars(first, last, value, hex, out_of_range);
+    if (end == nullptr) {
+      end = first;
+      error = "none";
+    }
+    if (out_of_range) error = "out of range";
+  }
+  const bool nan = std::isnan(value);
+  return std::to_string(end - first) + " " + error + " " +
+         (nan ? std::string("nan") : std::to_string(std::bit_cast<std::uint64_t>(value)));
+}
+
+TEST(FloatChars, ReadsAsTheStandardLibrary) {
+  const char* decimal[] = {"12.345",
+                           "-1.23450e-02",
+                           "1.2345e+01x",
+                           "0",
+                           "-0",
+                           ".5",
+                           "5.",
+                           "1e",
+                           "1e+",
+                           "1,5",
+                           "inf",
+                           "-Infinity",
+                           "nan",
+                           "NaN(12)",
+                           "0x10",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "4e-320",
+                           " 1",
+                           "+1",
+                           "-",
+                           "--1",
+                           "",
+                           "x",
+                           "1.7976931348623157e308",
+                           "2.4703282292062328e-324"};
+  for (const char* text : decimal)
+    EXPECT_EQ(Reading(text, false, false), Reading(text, false, true)) << text;
+  const char* hex[] = {"10", "1.8p3", "-1p-1074", "1p2000", "g", "p3", "+1", "ffp-2x"};
+  for (const char* text : hex)
+    EXPECT_EQ(Reading(text, true, false), Reading(text, true, true)) << "hex " << text;
+}
+
 }  // namespace

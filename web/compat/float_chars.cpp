@@ -1,5 +1,6 @@
 #include "web/compat/float_chars.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -205,6 +206,34 @@ char* ShortestChars(char* first, char* last, double value) {
     }
   }
   return Put(first, last, text);
+}
+
+const char* ReadChars(const char* first, const char* last, double& value, bool hex,
+                      bool& out_of_range) {
+  out_of_range = false;
+  const bool negative = first != last && *first == '-';
+  const char* body = first + (negative ? 1 : 0);
+  if (body == last || *body == '+' || *body == '-' || *body == ' ' ||
+      (*body >= '\t' && *body <= '\r'))
+    return nullptr;
+  // strtod would read "0x1p4" as hexadecimal; from_chars stops at the 'x'.
+  if (!hex && last - body > 1 && body[0] == '0' && (body[1] | 32) == 'x') {
+    value = negative ? -0.0 : 0.0;
+    return body + 1;
+  }
+  // The C library of the web build (musl) reads '.' whatever the locale.
+  const std::string prefix = std::string(negative ? "-" : "") + (hex ? "0x" : "");
+  const std::string text = prefix + std::string(body, last);
+  char* end = nullptr;
+  errno = 0;
+  const double read = std::strtod(text.c_str(), &end);
+  const std::size_t used = static_cast<std::size_t>(end - text.c_str());
+  if (used <= prefix.size()) return nullptr;
+  if (errno == ERANGE && (read == 0 || std::isinf(read)))
+    out_of_range = true;
+  else
+    value = read;
+  return body + (used - prefix.size());
 }
 
 }  // namespace quembrel::compat

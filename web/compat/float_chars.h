@@ -15,6 +15,11 @@
 // neighbour one unit away; then the shorter of the fixed and the scientific
 // form, fixed on a tie. Each returns the end of the text, or nullptr when
 // [first, last) is too small (nothing useful is written then).
+//
+// ReadChars reads as std::from_chars does, decimal or (hex) hexadecimal
+// without "0x": no leading blank, no '+'. It returns the end of the number,
+// or nullptr when none starts at first; out_of_range is set, and value left
+// alone, when the number is beyond a double's range.
 #pragma once
 
 namespace quembrel::compat {
@@ -22,5 +27,7 @@ namespace quembrel::compat {
 char* FixedChars(char* first, char* last, double value, int precision);
 char* ScientificChars(char* first, char* last, double value, int precision);
 char* ShortestChars(char* first, char* last, double value);
+const char* ReadChars(const char* first, const char* last, double& value, bool hex,
+                      bool& out_of_range);
 
 }  // namespace quembrel::compat
