@@ -4,10 +4,6 @@
 #include <string>
 #include <system_error>
 
-#if defined(__EMSCRIPTEN__)
-#include <cmath>
-#include <cstdlib>
-#endif
 
 namespace quembrel::design {
 namespace {
@@ -38,15 +34,8 @@ DecimalReading ReadDecimal(std::string_view digits, long long exponent) {
   text += 'e';
   text += std::to_string(exponent);
   double value = 0;
-#if defined(__EMSCRIPTEN__)
-  // The browser's C library has one locale, whose separator is ".", and
-  // rounds correctly; its libc++ has no floating-point from_chars.
-  value = std::strtod(text.c_str(), nullptr);
-  const bool out_of_range = value == 0 || value == HUGE_VAL || value == -HUGE_VAL;
-#else
   const bool out_of_range = std::from_chars(text.data(), text.data() + text.size(), value).ec ==
                             std::errc::result_out_of_range;
-#endif
   if (!out_of_range) return {value, DecimalRange::kInRange};
   return {0, LeadingPower(digits) + exponent < 0 ? DecimalRange::kTooSmall
                                                   : DecimalRange::kTooLarge};

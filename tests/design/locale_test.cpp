@@ -97,8 +97,7 @@ std::string Simulated() {
 std::string Verified() {
   DesignRow row = EvaluateDesign(kInputs, {});
   const Verification v = VerifyDesign(row);
-  return RunOutcome(v.run) + "continuous " + std::to_string(v.continuous) + " smooths " +
-         std::to_string(v.smooths) + "\n" + RowCells(row);
+  return RunOutcome(v.run) + v.verdict.sentence + "\n" + RowCells(row);
 }
 
 std::string Netlist() { return DesignNetlist(EvaluateDesign(kInputs, {})); }
@@ -155,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Product{"ngspice_values", NgspiceValues, "vn=-0.012345\nvv=12.345\n"},
                     Product{"wrdata", WrdataFile, "wrdata: 2 points 0 5e-07 12.345 -0.0025"},
                     Product{"simulation", Simulated, "failure 0 \n"},
-                    Product{"verification", Verified, "continuous 1 smooths 1\n"},
+                    Product{"verification", Verified, "Simulated in ngspice: it "},
                     Product{"netlist", Netlist, " 0 SIN(0 "},
                     // The sweep's second point, rounded to 15 digits.
                     Product{"text", SweepTable<TableFormat::kText>,
