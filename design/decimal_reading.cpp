@@ -4,7 +4,6 @@
 #include <string>
 #include <system_error>
 
-
 namespace quembrel::design {
 namespace {
 
@@ -37,8 +36,8 @@ DecimalReading ReadDecimal(std::string_view digits, long long exponent) {
   const bool out_of_range = std::from_chars(text.data(), text.data() + text.size(), value).ec ==
                             std::errc::result_out_of_range;
   if (!out_of_range) return {value, DecimalRange::kInRange};
-  return {0, LeadingPower(digits) + exponent < 0 ? DecimalRange::kTooSmall
-                                                  : DecimalRange::kTooLarge};
+  return {0,
+          LeadingPower(digits) + exponent < 0 ? DecimalRange::kTooSmall : DecimalRange::kTooLarge};
 }
 
 }  // namespace quembrel::design

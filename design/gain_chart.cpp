@@ -50,14 +50,12 @@ ChartData GainChartData(const DesignRow& row) {
     const double f = from * std::pow(to / from, t);
     data.x.push_back(f);
     data.curves[0].values.push_back(Decibels(Gain(f / fc, n.x, n.b)));
-    if (r.damping)
-      data.curves[1].values.push_back(Decibels(Gain(f / fc, n.x, n.b, n.damping)));
+    if (r.damping) data.curves[1].values.push_back(Decibels(Gain(f / fc, n.x, n.b, n.damping)));
   }
   if (r.f_peak > 0) {
     data.mark_x = r.f_peak;
     data.mark_y.push_back(r.peak_dB);
-    if (r.damping)
-      data.mark_y.push_back(Decibels(Gain(r.f_peak / fc, n.x, n.b, n.damping)));
+    if (r.damping) data.mark_y.push_back(Decibels(Gain(r.f_peak / fc, n.x, n.b, n.damping)));
   }
   return data;
 }

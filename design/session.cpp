@@ -65,8 +65,7 @@ std::string ReadAll(const SessionRequest& request, SessionAnswer& a,
   std::optional<double> mains_hz;
   if (request.ideal_rectifier)
     mains_hz = ReadOption(request.mains, "the mains frequency", "Hz", a.mains_reason);
-  damping_dB =
-      ReadOption(request.damping_peak, "the damping peak target", "dB", a.damping_reason);
+  damping_dB = ReadOption(request.damping_peak, "the damping peak target", "dB", a.damping_reason);
   if (mains_hz) SetIdealRectifier(a.values, *mains_hz);
   if (request.ideal_rectifier)
     for (const Input input : {Input::kFc, Input::kEm1}) {
@@ -119,7 +118,8 @@ std::variant<Sweep, std::string> ResolveSweep(const SessionRequest& request,
   if (const auto problem = SweepRangeProblem(sweep.from, sweep.to, sweep.logarithmic))
     return *problem;
   // A table may repeat one value; a chart of one would be a column of dots.
-  if (sweep.from == sweep.to) return std::string("the chart needs a range whose start and end differ");
+  if (sweep.from == sweep.to)
+    return std::string("the chart needs a range whose start and end differ");
   return sweep;
 }
 

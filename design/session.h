@@ -77,7 +77,7 @@ struct SessionAnswer {
   // while m or Eo has no value); none when they are typed.
   std::array<std::optional<std::string>, kInputCount> derived;
   std::string mains_reason, damping_reason;  // "" when usable or not asked for
-  DesignInputs values{};  // NaN where derived values have none
+  DesignInputs values{};                     // NaN where derived values have none
 
   std::string reason;  // why there is no design; "" when there is one
   std::optional<DesignRow> row;

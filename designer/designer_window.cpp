@@ -279,9 +279,8 @@ void DesignerWindow::ShowChart() {
     sweep_controls_->ShowNoRange();
   if (a.chart)
     chart_->SetData(a.chart->data, a.chart->guides,
-                    session_.Request().chart == design::ChartKind::kGain
-                        ? tr("The resonance peak")
-                        : tr("The design"));
+                    session_.Request().chart == design::ChartKind::kGain ? tr("The resonance peak")
+                                                                         : tr("The design"));
   else
     chart_->Clear(QString::fromStdString(a.chart_reason));
   UpdateExportActions();
@@ -306,8 +305,7 @@ void DesignerWindow::UpdateExportActions() {
   export_netlist_->setToolTip(design ? QString()
                                      : tr("There is no design to export: %1").arg(reason));
   simulate_->setEnabled(design);
-  simulate_->setToolTip(design ? QString()
-                               : tr("There is no design to simulate: %1").arg(reason));
+  simulate_->setToolTip(design ? QString() : tr("There is no design to simulate: %1").arg(reason));
 }
 
 QString DesignerWindow::NoSweepReason() const {
@@ -361,8 +359,7 @@ WriteFailure DesignerWindow::ExportCsvTo(const QString& path) const {
 
 WriteFailure DesignerWindow::ExportNetlistTo(const QString& path) const {
   const design::SessionAnswer& a = session_.Answer();
-  if (!a.row)
-    return tr("There is no design to export: %1").arg(QString::fromStdString(a.reason));
+  if (!a.row) return tr("There is no design to export: %1").arg(QString::fromStdString(a.reason));
   try {
     return ExportText(path, design::DesignNetlist(*a.row));
   } catch (const design::DesignError& e) {

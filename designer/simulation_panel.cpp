@@ -216,8 +216,7 @@ void SimulationPanel::ShowResult(const design::Simulation& simulation) {
   }
   has_results_ = true;
 
-  const QString message =
-      QString::fromStdString(design::JudgeSimulation(row, separator).sentence);
+  const QString message = QString::fromStdString(design::JudgeSimulation(row, separator).sentence);
   message_->setText(message);
   message_->setToolTip(message);
 

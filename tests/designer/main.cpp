@@ -14,6 +14,7 @@ std::unique_ptr<QObject> MakeDesignerChartTest();
 std::unique_ptr<QObject> MakeDesignerSettingsTest();
 std::unique_ptr<QObject> MakeDesignerFilesTest();
 std::unique_ptr<QObject> MakeDesignerSimulationTest();
+std::unique_ptr<QObject> MakeSessionAgreementTest();
 }  // namespace quembrel::testing
 
 int main(int argc, char* argv[]) {
@@ -27,7 +28,7 @@ int main(int argc, char* argv[]) {
   using namespace quembrel::testing;
   int failures = 0, ran = 0;
   for (auto make : {MakeDesignerWindowTest, MakeDesignerChartTest, MakeDesignerSettingsTest,
-                    MakeDesignerFilesTest, MakeDesignerSimulationTest}) {
+                    MakeDesignerFilesTest, MakeDesignerSimulationTest, MakeSessionAgreementTest}) {
     const std::unique_ptr<QObject> test = make();
     if (only != nullptr &&
         !QByteArray(test->metaObject()->className()).endsWith(QByteArray("::") + only))

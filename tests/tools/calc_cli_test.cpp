@@ -715,10 +715,10 @@ TEST(CalcCliSweep, DesignPointsInTextUseTheCellsNotation) {
 // just above the halfway point between 16 and the next double, which reading
 // it through the 80-bit format first would turn into 16.
 TEST(CalcCliSweep, BoundsAreRoundedOnce) {
-  const ToolResult tsv = RunTool(ToolRun(
-      {"--si", "--format", "tsv", "--sweep",
-       "q=16.000000000000001776370391927406533483235762105323374271392822265625:30:1", "2", "100",
-       "8", "12", "20", "2"}));
+  const ToolResult tsv = RunTool(
+      ToolRun({"--si", "--format", "tsv", "--sweep",
+               "q=16.000000000000001776370391927406533483235762105323374271392822265625:30:1", "2",
+               "100", "8", "12", "20", "2"}));
   ASSERT_EQ(tsv.exit_code, 0) << tsv.err;
   const std::size_t row = tsv.out.find('\n') + 1;
   EXPECT_EQ(tsv.out.substr(row, tsv.out.find('\t', row) - row), "16.000000000000004") << tsv.out;

@@ -21,6 +21,10 @@ design::SessionRequest SessionRequestFor(const PageRequest& request) {
   design::SessionRequest session;
   std::copy(request.inputs.begin(), request.inputs.end(), session.texts.begin());
   session.series = design::ESeriesByName(request.series);
+  session.ideal_rectifier = request.ideal_rectifier;
+  session.mains = request.mains;
+  session.damping_peak = request.damping_peak;
+  session.chart = request.gain_chart ? design::ChartKind::kGain : design::ChartKind::kSweep;
   session.sweep_input = design::InputByName(request.sweep_input).value_or(design::Input::kQ);
   session.around_design = request.sweep_around;
   session.sweep_from = request.sweep_from;

@@ -1,8 +1,8 @@
-// Everything the page shows for one state of its controls, computed here so
-// that the page's JavaScript only places text: the inputs read and checked as
-// the designer reads them (StrToFloat, then the design's rules), the design,
-// its standard parts and ratings, the warnings, the Quembrel window's line and
-// the chart's SVG.
+// Everything the page shows for one state of its controls, as the design
+// session (design/session.h) answers it for the designer too, so that the
+// page's JavaScript only places text: the reasons, the design, its standard
+// parts and ratings, the warnings, the Quembrel window's line and the chart's
+// SVG.
 //
 // The answer is one JSON object:
 //   {"fields": [{"key": "m", "error": ""}, ...],    one per input, in order
@@ -23,6 +23,10 @@ namespace quembrel::web {
 struct PageRequest {
   std::array<std::string, 6> inputs;  // m, fc, Em1, Eo, q, In as typed
   std::string series;                 // "" or "E6" ... "E192"
+  bool ideal_rectifier = false;       // fc and Em1 from an ideal rectifier on the mains
+  std::string mains = "50";           // Hz
+  std::string damping_peak = "6";     // dB
+  bool gain_chart = false;            // the gain against frequency in place of the sweep
   std::string sweep_input = "q";      // m, fc, em1, eo, q, in
   bool sweep_around = true;           // a quarter of the value to four times it
   std::string sweep_from, sweep_to;   // read when not around the design

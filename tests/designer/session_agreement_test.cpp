@@ -1,0 +1,265 @@
+// One table of inputs through the design session, the designer, the page's
+// model and quembrel-calc's design rows: each front end must show exactly
+// what the session answers, reasons, ranges and charts included.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <memory>
+
+#include "calc/error_box_text.h"
+#include "design/engineering_notation.h"
+#include "design/session.h"
+#include "designer/chart_widget.h"
+#include "designer/engineer_units.h"
+#include "designer/inputs_panel.h"
+#include "designer/options_panel.h"
+#include "designer/ratings_panel.h"
+#include "designer/results_panel.h"
+#include "designer/sweep_controls.h"
+#include "designer_fixture.h"
+#include "tools/calc_cli/command_line.h"
+#include "tools/calc_cli/result_rows.h"
+#include "web/core/page_model.h"
+
+namespace quembrel::testing {
+namespace {
+
+using design::Input;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+struct SessionCase {
+  const char* name;
+  std::array<const char*, 6> texts;
+  const char* series = "";
+  bool ideal = false;
+  const char* mains = "50";
+  const char* damping = "6";
+  bool gain = false;
+  Input sweep_input = Input::kQ;
+  bool around = true;
+  const char* from = "";
+  const char* to = "";
+  bool logarithmic = true;
+  // What the session must say, so that agreeing on nothing cannot pass.
+  bool design = true;
+  bool chart = true;
+};
+
+const SessionCase kCases[] = {
+    {"design", {"2", "100", "8", "12", "20", "2"}},
+    {"standard_parts", {"2", "100", "8", "12", "20", "2"}, "E12"},
+    {"q_without_smoothing", {"2", "100", "8", "12", "0.5", "2"}, "", false, "50", "6", false,
+     Input::kQ, true, "", "", true, false, false},
+    {"unreadable_fc", {"2", "abc", "8", "12", "20", "2"}, "E24", false, "50", "6", false,
+     Input::kQ, true, "", "", true, false, false},
+    {"fractional_m", {"2.5", "100", "8", "12", "20", "2"}, "", false, "50", "6", false,
+     Input::kQ, true, "", "", true, false, false},
+    {"range_beyond_double", {"2", "100", "8", "1e308", "20", "1e308"}, "", false, "50", "6",
+     false, Input::kEo, true, "", "", true, true, false},
+    {"range_of_one_value", {"2", "100", "8", "12", "20", "2"}, "", false, "50", "6", false,
+     Input::kQ, false, "20", "20", true, true, false},
+    {"linear_range", {"2", "100", "8", "12", "20", "2"}, "", false, "50", "6", false, Input::kFc,
+     false, "50", "200 Hz", false},
+    {"log_range_through_zero", {"2", "100", "8", "12", "20", "2"}, "", false, "50", "6", false,
+     Input::kIn, false, "0", "4", true, true, false},
+    {"unreadable_bound", {"2", "100", "8", "12", "20", "2"}, "", false, "50", "6", false,
+     Input::kEm1, false, "x", "4", true, true, false},
+    {"range_without_a_design", {"2", "100", "8", "12", "20", "2"}, "", false, "50", "6", false,
+     Input::kQ, false, "0.1", "0.9", true, true, false},
+    {"gain", {"2", "100", "8", "12", "20", "2"}, "E6", false, "50", "6", true},
+    {"gain_without_damping", {"2", "100", "8", "12", "20", "2"}, "", false, "50", "30", true},
+    {"ideal_rectifier", {"6", "", "", "540", "10", "20"}, "", true, "50"},
+    {"ideal_rectifier_without_m", {"x", "", "", "540", "10", "20"}, "", true, "60", "6", false,
+     Input::kQ, true, "", "", true, false, false},
+    {"unreadable_mains", {"6", "300", "0.6", "540", "10", "20"}, "", true, "abc", "6", false,
+     Input::kQ, true, "", "", true, false, false},
+    {"damping_target_zero", {"2", "100", "8", "12", "20", "2"}, "", false, "50", "0", false,
+     Input::kQ, true, "", "", true, false, false},
+};
+
+design::SessionRequest RequestFor(const SessionCase& c) {
+  design::SessionRequest r;
+  std::copy(c.texts.begin(), c.texts.end(), r.texts.begin());
+  r.series = design::ESeriesByName(c.series);
+  r.ideal_rectifier = c.ideal;
+  r.mains = c.mains;
+  r.damping_peak = c.damping;
+  r.chart = c.gain ? design::ChartKind::kGain : design::ChartKind::kSweep;
+  r.sweep_input = c.sweep_input;
+  r.around_design = c.around;
+  r.sweep_from = c.from;
+  r.sweep_to = c.to;
+  r.logarithmic = c.logarithmic;
+  return r;
+}
+
+class SessionAgreementTest : public DesignerTest {
+  Q_OBJECT
+
+ private:
+  // Sets the designer's controls as a user would leave them, the inputs last.
+  void Show(const SessionCase& c) {
+    designer::DesignerWindow& w = Window();
+    w.Results()->SetSeries(design::ESeriesByName(c.series));
+    w.Options()->SetChoice({c.ideal, c.mains, c.damping});
+    w.Sweep()->SetChoice({c.sweep_input, c.around, c.from, c.to, c.logarithmic, c.gain});
+    QStringList texts;
+    for (const char* text : c.texts) texts << text;
+    if (c.ideal) {
+      // fc and Em1 are not typed then; their fields show the rectifier's.
+      TypeInto(Input::kM, texts[0]);
+      for (int i = 3; i < 6; ++i) TypeInto(static_cast<Input>(i), texts[i]);
+    } else {
+      TypeInputs(texts);
+    }
+  }
+
+  void CompareDesigner(const design::SessionAnswer& a) {
+    designer::DesignerWindow& w = Window();
+    const auto shown = [&w](const std::string& text) {
+      return designer::EngineerUnits(Q(text), w.Results()->font());
+    };
+    for (std::size_t i = 0; i < design::kInputCount; ++i) {
+      const auto input = static_cast<Input>(i);
+      QCOMPARE(w.Inputs()->Reason(input), Q(a.input_reasons[i]));
+      if (a.derived[i]) QCOMPARE(w.Inputs()->Edit(input)->text(), Q(*a.derived[i]));
+    }
+    QCOMPARE(w.Options()->MainsReason(), Q(a.mains_reason));
+    QCOMPARE(w.Options()->DampingReason(), Q(a.damping_reason));
+    QCOMPARE(w.WindowLineText(), Q(a.window_line));
+    if (!a.row) {
+      QCOMPARE(w.Results()->Status(), "No design: " + Q(a.reason));
+      QCOMPARE(w.Results()->Result(0), QString());
+    } else {
+      for (std::size_t i = 0; i < a.figures.design.size(); ++i)
+        QCOMPARE(w.Results()->Result(i), shown(a.figures.design[i].cell.human));
+      for (std::size_t i = 0; i < 4; ++i)
+        QCOMPARE(w.Results()->Part(i),
+                 i < a.figures.parts.size() ? shown(a.figures.parts[i].cell.human) : QString());
+      for (const design::Figure& f : a.figures.ratings)
+        QCOMPARE(w.Ratings()->Figure(f.key),
+                 designer::EngineerUnits(Q(f.cell.human), w.Ratings()->font()));
+      QCOMPARE(w.Ratings()->Warnings().size(), static_cast<qsizetype>(a.warnings.size()));
+    }
+    QCOMPARE(w.Chart()->HasChart(), a.chart.has_value());
+    if (!a.chart) QCOMPARE(w.Chart()->Reason(), Q(a.chart_reason));
+    if (a.row && a.sweep && Window().Sweep()->AroundBox()->isChecked()) {
+      QCOMPARE(w.Sweep()->FromEdit()->text(), Q(design::ShortestText(a.sweep->from)));
+      QCOMPARE(w.Sweep()->ToEdit()->text(), Q(design::ShortestText(a.sweep->to)));
+    }
+  }
+
+  static void CompareFigures(const QJsonArray& shown, const std::vector<design::Figure>& figures) {
+    QCOMPARE(shown.size(), static_cast<qsizetype>(figures.size()));
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      const auto& f = figures[static_cast<std::size_t>(i)];
+      const QJsonObject figure = shown[i].toObject();
+      QCOMPARE(figure["key"].toString(), Q(f.key));
+      QCOMPARE(figure["label"].toString(), Q(f.label));
+      QCOMPARE(figure["text"].toString(), Q(f.cell.human));
+    }
+  }
+
+  static void ComparePage(const SessionCase& c, const design::SessionAnswer& a) {
+    web::PageRequest request;
+    std::copy(c.texts.begin(), c.texts.end(), request.inputs.begin());
+    request.series = c.series;
+    request.ideal_rectifier = c.ideal;
+    request.mains = c.mains;
+    request.damping_peak = c.damping;
+    request.gain_chart = c.gain;
+    request.sweep_input = std::string(design::InputName(c.sweep_input));
+    request.sweep_around = c.around;
+    request.sweep_from = c.from;
+    request.sweep_to = c.to;
+    request.logarithmic = c.logarithmic;
+    const web::PageAnswer page = web::PageModel(request);
+    QJsonParseError error;
+    const QJsonObject model = QJsonDocument::fromJson(QByteArray::fromStdString(page.json), &error)
+                                  .object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray fields = model["fields"].toArray();
+    QCOMPARE(fields.size(), static_cast<qsizetype>(design::kInputCount));
+    for (std::size_t i = 0; i < design::kInputCount; ++i)
+      QCOMPARE(fields[static_cast<qsizetype>(i)].toObject()["error"].toString(),
+               Q(a.input_reasons[i]));
+    QCOMPARE(model["reason"].toString(), Q(a.reason));
+    QCOMPARE(model["window"].toString(), Q(a.window_line));
+    CompareFigures(model["results"].toArray(), a.figures.design);
+    CompareFigures(model["parts"].toArray(), a.figures.parts);
+    CompareFigures(model["ratings"].toArray(), a.figures.ratings);
+    QCOMPARE(model["warnings"].toArray().size(), static_cast<qsizetype>(a.warnings.size()));
+    const QJsonObject sweep = model["sweep"].toObject();
+    QCOMPARE(!page.svg.empty(), a.chart.has_value());
+    if (a.row) QCOMPARE(sweep["error"].toString(), Q(a.chart ? "" : a.chart_reason));
+    if (a.row && a.sweep) {
+      QCOMPARE(sweep["from"].toString(), Q(design::ShortestText(a.sweep->from)));
+      QCOMPARE(sweep["to"].toString(), Q(design::ShortestText(a.sweep->to)));
+    }
+  }
+
+  // quembrel-calc --si reads the same texts (fc and Em1 as "-" under --mains);
+  // options it cannot take as numbers are usage errors there, not rows.
+  static void CompareCalc(const SessionCase& c, const design::SessionAnswer& a) {
+    if (!a.mains_reason.empty() || !a.damping_reason.empty()) return;
+    std::vector<std::string> arguments = {"--si", "--damping-peak", c.damping};
+    if (*c.series != '\0') arguments.insert(arguments.end(), {"--series", c.series});
+    if (c.ideal) arguments.insert(arguments.end(), {"--mains", c.mains});
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    for (const char* text : c.texts) argv.push_back(c.ideal && *text == '\0' ? "-" : text);
+    const cli::CommandLine command_line = cli::ParseCommandLine(argv);
+    const std::unique_ptr<cli::ResultRows> rows = cli::MakeResultRows(command_line);
+    FilterInputTexts texts{};
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = command_line.inputs[i];
+    std::vector<design::TableCell> cells;
+    std::array<double, 3> plotted{};
+    std::string error;
+    const cli::RowOutcome outcome = rows->Compute(texts, cells, plotted, error);
+    if (!a.row) {
+      QCOMPARE(outcome, cli::RowOutcome::kFailed);
+      QCOMPARE(Q(error), Q(ErrorBoxText(a.reason)));
+      return;
+    }
+    QCOMPARE(outcome, cli::RowOutcome::kComputed);
+    QCOMPARE(cells.size(), a.cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) QCOMPARE(Q(cells[i].human), Q(a.cells[i].human));
+  }
+
+ private slots:
+  void every_front_end_shows_the_sessions_answer_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i)
+      QTest::newRow(kCases[i].name) << i;
+  }
+
+  void every_front_end_shows_the_sessions_answer() {
+    QFETCH(int, index);
+    const SessionCase& c = kCases[index];
+    design::DesignSession session;
+    const design::SessionAnswer& a = session.Update(RequestFor(c));
+    QCOMPARE(a.row.has_value(), c.design);
+    QCOMPARE(a.chart.has_value(), c.chart);
+    QCOMPARE(a.reason.empty(), c.design);
+    if (c.design && !c.chart) QVERIFY(!a.chart_reason.empty());
+
+    Show(c);
+    CompareDesigner(a);
+    ComparePage(c, a);
+    CompareCalc(c, a);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> MakeSessionAgreementTest() {
+  return std::make_unique<SessionAgreementTest>();
+}
+
+}  // namespace quembrel::testing
+
+#include "session_agreement_test.moc"
