@@ -54,12 +54,8 @@ std::string ReadAll(const SessionRequest& request, SessionAnswer& a,
     std::string& problem = a.input_reasons[i];
     a.values[i] = kNoValue;
     if (Derived(request, input)) continue;
-    try {
-      a.values[i] = ReadDesignNumber(input, request.texts[i]);
-      if (const auto error = CheckInput(input, a.values[i])) problem = error->what();
-    } catch (const DesignError& e) {
-      problem = e.what();
-    }
+    if (const auto error = ReadInputText(input, request.texts[i], a.values[i]))
+      problem = error->what();
     if (reason.empty()) reason = problem;
   }
   std::optional<double> mains_hz;
@@ -148,6 +144,15 @@ void Chart(const SessionRequest& request, SessionAnswer& a) {
 }
 
 }  // namespace
+
+std::optional<DesignError> ReadInputText(Input input, std::string_view text, double& value) {
+  try {
+    value = ReadDesignNumber(input, text);
+  } catch (const DesignError& e) {
+    return e;
+  }
+  return CheckInput(input, value);
+}
 
 bool Chartable(Input input) { return input != Input::kM; }
 

@@ -93,6 +93,11 @@ struct SessionAnswer {
   std::string chart_reason;  // why there is no chart, when there is none
 };
 
+// One input's text as every front end reads it: the number in the current
+// decimal separator (design_number.h), then the input's rule (CheckInput).
+// Sets value and returns none, or returns why the input has no value.
+std::optional<DesignError> ReadInputText(Input input, std::string_view text, double& value);
+
 // Whether the sweep chart may run along an input: m counts whole pulses, so
 // a range of it has no curve between its points.
 bool Chartable(Input input);

@@ -58,6 +58,10 @@ const SessionCase kCases[] = {
      Input::kQ, true, "", "", true, false, false},
     {"fractional_m", {"2.5", "100", "8", "12", "20", "2"}, "", false, "50", "6", false,
      Input::kQ, true, "", "", true, false, false},
+    // The first input without a value gives the reason, whether its text
+    // does not read or its value breaks a rule.
+    {"rule_before_unreadable_text", {"2.5", "abc", "8", "12", "20", "2"}, "", false, "50", "6",
+     false, Input::kQ, true, "", "", true, false, false},
     {"range_beyond_double", {"2", "100", "8", "1e308", "20", "1e308"}, "", false, "50", "6",
      false, Input::kEo, true, "", "", true, true, false},
     {"range_of_one_value", {"2", "100", "8", "12", "20", "2"}, "", false, "50", "6", false,

@@ -4,8 +4,8 @@
 #include "calc/error_box_text.h"
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
-#include "design/design_number.h"
 #include "design/design_table.h"
+#include "design/session.h"
 #include "design/si_design.h"
 #include "design/sweep_table.h"
 #include "design/verification.h"
@@ -162,9 +162,10 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
     return RowOutcome::kFailed;
   }
 
-  // Reads the texts in input order, all but skip (a sweep's input); with
-  // --mains, FC and EM1 must be "-", as the supply gives them. The first text
-  // that does not convert sets error, as it would fail each of a sweep's points.
+  // Reads the texts in input order as the design session does, all but skip
+  // (a sweep's input); with --mains, FC and EM1 must be "-", as the supply
+  // gives them. The first input without a value sets error, as it would fail
+  // each of a sweep's points.
   bool ReadInputs(const FilterInputTexts& texts, std::optional<std::size_t> skip,
                   design::DesignInputs& inputs, std::string& error) const {
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -176,10 +177,8 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
                              std::string(design::InputName(input)) + ": write - in its place");
         return false;
       }
-      try {
-        inputs[i] = design::ReadDesignNumber(input, texts[i]);
-      } catch (const design::DesignError& failure) {
-        error = ErrorBoxText(failure.what());
+      if (const auto failure = design::ReadInputText(input, texts[i], inputs[i])) {
+        error = ErrorBoxText(failure->what());
         return false;
       }
     }
