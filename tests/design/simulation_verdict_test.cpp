@@ -16,8 +16,8 @@ DesignRow Row() {
   DesignRow row = EvaluateDesign({2, 100, 8, 12, 20, 2}, {});
   const FilterRatings& r = row.ratings;
   // What an ideal simulation would measure: the design's own figures.
-  row.simulated = SimulatedFigures{row.design.q,  row.design.Eo, r.IL_min, r.IL_peak,
-                                   r.IL_rms,      r.IC_rms,      r.VC_max, r.IL_power_on};
+  row.simulated = SimulatedFigures{row.design.q, row.design.Eo, r.IL_min, r.IL_peak,
+                                   r.IL_rms,     r.IC_rms,      r.VC_max, r.IL_power_on};
   return row;
 }
 
@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The design's lowest current is zero but for rounding: a percentage
         // of it would say nothing, continuity says it all.
         VerdictCase{"lowest_current_well_above_zero",
-                    [](const DesignRow&, SimulatedFigures& f) { f.IL_min = 0.5 * kIn; }, '.',
-                    false, "Simulated in ngspice: it agrees with the design."},
+                    [](const DesignRow&, SimulatedFigures& f) { f.IL_min = 0.5 * kIn; }, '.', false,
+                    "Simulated in ngspice: it agrees with the design."},
         // More smoothing than asked contradicts nothing.
         VerdictCase{"q_above_the_asked",
                     [](const DesignRow& r, SimulatedFigures& f) { f.q = 1.5 * r.design.q; }, '.',
@@ -70,9 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Simulated in ngspice: the choke current falls below zero, so conduction is "
                     "not continuous."},
         VerdictCase{"too_little_smoothing",
-                    [](const DesignRow& r, SimulatedFigures& f) { f.q = 0.969 * r.design.q; },
-                    '.', true,
-                    "Simulated in ngspice: q is more than 3 % below the asked value."},
+                    [](const DesignRow& r, SimulatedFigures& f) { f.q = 0.969 * r.design.q; }, '.',
+                    true, "Simulated in ngspice: q is more than 3 % below the asked value."},
         VerdictCase{"both_contradictions_before_any_difference",
                     [](const DesignRow& r, SimulatedFigures& f) {
                       f.q = 0.5 * r.design.q;
