@@ -5,7 +5,7 @@
 
 #include <QFont>
 
-#include "design/chart.h"
+#include "design/chart/chart.h"
 
 class QPainter;
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "calc/decimal_separator.h"
-#include "design/engineering_notation.h"
+#include "design/text/engineering_notation.h"
 #include "designer/chart_painter.h"
 #include "designer/engineer_units.h"
 

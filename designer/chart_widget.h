@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "design/chart.h"
-#include "design/gain_chart.h"
+#include "design/chart/chart.h"
+#include "design/chart/gain_chart.h"
 
 namespace quembrel::designer {
 

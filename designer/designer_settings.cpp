@@ -9,7 +9,7 @@
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
-#include "design/session.h"
+#include "design/session/session.h"
 #include "designer/exports.h"
 
 namespace quembrel::designer {

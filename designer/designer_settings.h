@@ -28,7 +28,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "design/e_series.h"
+#include "design/model/e_series.h"
 #include "designer/options_panel.h"
 #include "designer/sweep_controls.h"
 

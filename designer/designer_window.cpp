@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "calc/decimal_separator.h"
-#include "design/verification.h"
+#include "design/spice/verification.h"
 #include "designer/chart_widget.h"
 #include "designer/designer_settings.h"
 #include "designer/elided_line.h"

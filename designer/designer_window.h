@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "design/session.h"
+#include "design/session/session.h"
 #include "designer/exports.h"
 
 class QAction;

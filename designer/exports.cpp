@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "design/file_output.h"
-#include "design/svg_writer.h"
+#include "design/chart/svg_writer.h"
+#include "design/io/file_output.h"
 #include "designer/chart_painter.h"
 
 namespace quembrel::designer {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "design/chart.h"
+#include "design/chart/chart.h"
 
 namespace quembrel::designer {
 

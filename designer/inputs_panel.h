@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "design/si_design.h"
+#include "design/model/si_design.h"
 
 class QAction;
 class QLineEdit;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "design/session.h"
+#include "design/session/session.h"
 
 class QLabel;
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "design/e_series.h"
-#include "design/session.h"
+#include "design/model/e_series.h"
+#include "design/session/session.h"
 
 class QComboBox;
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "calc/decimal_separator.h"
-#include "design/simulation_verdict.h"
+#include "design/chart/simulation_chart.h"
+#include "design/spice/simulation_verdict.h"
 #include "designer/chart_widget.h"
 #include "designer/engineer_units.h"
-#include "designer/simulation_chart.h"
 
 namespace quembrel::designer {
 namespace {
@@ -220,10 +220,10 @@ void SimulationPanel::ShowResult(const design::Simulation& simulation) {
   message_->setText(message);
   message_->setToolTip(message);
 
-  steady_chart_->SetData(WaveformChartData(
+  steady_chart_->SetData(design::WaveformChartData(
       simulation.steady, tr("Steady state: the last ripple periods").toStdString()));
-  power_on_chart_->SetData(
-      WaveformChartData(simulation.power_on, tr("Power-on into discharged parts").toStdString()));
+  power_on_chart_->SetData(design::WaveformChartData(
+      simulation.power_on, tr("Power-on into discharged parts").toStdString()));
 }
 
 void SimulationPanel::ClearResults(const QString& message) {

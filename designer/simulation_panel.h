@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "design/design_table.h"
-#include "design/simulation.h"
+#include "design/spice/simulation.h"
+#include "design/table/design_table.h"
 
 class QLabel;
 class QProgressBar;

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "calc/decimal_separator.h"
-#include "design/engineering_notation.h"
-#include "design/session.h"
+#include "design/session/session.h"
+#include "design/text/engineering_notation.h"
 #include "designer/value_field.h"
 
 namespace quembrel::designer {

@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "design/si_design.h"
-#include "design/sweep.h"
+#include "design/model/si_design.h"
+#include "design/sweep/sweep.h"
 #include "designer/value_field.h"
 
 class QCheckBox;

@@ -1,6 +1,6 @@
 // ReadCNumber reads what strtod reads in the "C" locale, and keeps reading
 // it so in a locale whose strtod wants a decimal comma.
-#include "design/c_number.h"
+#include "design/text/c_number.h"
 
 #include <bit>
 #include <clocale>

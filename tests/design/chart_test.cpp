@@ -1,4 +1,4 @@
-#include "design/chart.h"
+#include "design/chart/chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "design/chart_axis.h"
-#include "design/chart_title.h"
-#include "design/svg_writer.h"
+#include "design/chart/chart_axis.h"
+#include "design/chart/chart_title.h"
+#include "design/chart/svg_writer.h"
 
 namespace quembrel::design {
 namespace {

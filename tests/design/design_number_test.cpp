@@ -1,5 +1,5 @@
 // What an engineer types into a design, read or refused in one set of words.
-#include "design/design_number.h"
+#include "design/text/design_number.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The standard series against the published IEC 60063 values, and picking
 // parts from them.
-#include "design/e_series.h"
+#include "design/model/e_series.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "design/engineering_notation.h"
+#include "design/text/engineering_notation.h"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
 // Files written whole or not at all, on real file systems: a replaced file
 // keeps its mode and its links, and a failure leaves the old file byte for
 // byte, no temporary file beside it, and the system's reason.
-#include "design/file_output.h"
+#include "design/io/file_output.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

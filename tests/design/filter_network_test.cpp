@@ -1,15 +1,15 @@
 // The network's exact piecewise solution against filter_reference.py, which
 // sums the rectifier's harmonics, integrates over time and sweeps frequency
 // instead; and the properties that define L1, the damping and the light load.
-#include "design/filter_network.h"
+#include "design/model/filter_network.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-#include "design/design_table.h"
-#include "design/filter_ratings.h"
-#include "design/rectifier.h"
+#include "design/model/filter_ratings.h"
+#include "design/model/rectifier.h"
+#include "design/table/design_table.h"
 
 namespace quembrel::design {
 namespace {

@@ -11,16 +11,17 @@
 
 #include <gtest/gtest.h>
 
-#include "design/chart.h"
-#include "design/design_table.h"
-#include "design/ngspice_run.h"
-#include "design/simulation.h"
-#include "design/svg_writer.h"
-#include "design/sweep.h"
-#include "design/sweep_table.h"
-#include "design/table_writer.h"
-#include "design/verification.h"
-#include "design/wrdata.h"
+#include "design/chart/chart.h"
+#include "design/chart/svg_writer.h"
+#include "design/chart/sweep_chart.h"
+#include "design/spice/ngspice_run.h"
+#include "design/spice/simulation.h"
+#include "design/spice/verification.h"
+#include "design/spice/wrdata.h"
+#include "design/sweep/sweep.h"
+#include "design/sweep/sweep_table.h"
+#include "design/table/design_table.h"
+#include "design/table/table_writer.h"
 
 namespace quembrel::design {
 namespace {

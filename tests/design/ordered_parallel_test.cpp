@@ -1,7 +1,7 @@
 // Work computed on several threads and handed back in order: the sweep's
 // points against EvaluateDesign one at a time, and the block machinery's
 // drains and failures.
-#include "design/ordered_parallel.h"
+#include "design/sweep/ordered_parallel.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "design/design_table.h"
-#include "design/engineering_notation.h"
-#include "design/sweep.h"
-#include "design/sweep_evaluator.h"
+#include "design/sweep/sweep.h"
+#include "design/sweep/sweep_evaluator.h"
+#include "design/table/design_table.h"
+#include "design/text/engineering_notation.h"
 
 namespace quembrel::design {
 namespace {

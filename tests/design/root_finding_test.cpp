@@ -1,4 +1,4 @@
-#include "design/root_finding.h"
+#include "design/model/root_finding.h"
 
 #include <cmath>
 #include <functional>

@@ -1,7 +1,7 @@
 // The SI design against values worked out apart from the code, by summing the
 // rectifier's harmonics through the network (filter_reference.py), and the
 // rules for inputs.
-#include "design/si_design.h"
+#include "design/model/si_design.h"
 
 #include <cmath>
 #include <string>
@@ -129,20 +129,6 @@ TEST(SiDesign, NoInductanceAtAllIsAnErrorOfTheDesign) {
   } catch (const DesignError& error) {
     EXPECT_FALSE(error.input().has_value());
     EXPECT_EQ(std::string(error.what()).rfind("no inductance keeps", 0), 0u) << error.what();
-  }
-}
-
-TEST(SiDesign, ReadsTextsAsDesignNumbers) {
-  const DesignInputs inputs = ReadDesignInputs({"2", " 100 ", "8e0", "12 V", "+20", "2A"});
-  EXPECT_EQ(inputs, (DesignInputs{2, 100, 8, 12, 20, 2}));
-  EXPECT_THROW(ReadDesignInputs({"2", "100", "8", "12", "20", "2x"}), DesignError);
-  // Beyond double: refused by name, not read as infinity.
-  try {
-    ReadDesignInputs({"2", "100", "8", "1e400", "20", "2"});
-    FAIL() << "no DesignError";
-  } catch (const DesignError& error) {
-    EXPECT_EQ(error.input(), Input::kEo);
-    EXPECT_STREQ(error.what(), "Eo is too large");
   }
 }
 

@@ -1,6 +1,6 @@
 // The waveforms behind a simulation, from the real ngspice: what the
 // designer charts must be the run that gave the figures.
-#include "design/simulation.h"
+#include "design/spice/simulation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "design/design_table.h"
+#include "design/table/design_table.h"
 
 namespace quembrel::design {
 namespace {

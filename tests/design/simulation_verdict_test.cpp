@@ -1,6 +1,6 @@
 // A simulation judged against its design: the two rules that contradict it,
 // the figures that differ, and the one sentence every front end shows.
-#include "design/simulation_verdict.h"
+#include "design/spice/simulation_verdict.h"
 
 #include <functional>
 #include <string>

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "design/design_table.h"
-#include "design/filter_network.h"
-#include "design/ngspice_run.h"
-#include "design/rectifier.h"
-#include "design/spice_netlist.h"
-#include "design/verification.h"
+#include "design/model/filter_network.h"
+#include "design/model/rectifier.h"
+#include "design/spice/ngspice_run.h"
+#include "design/spice/spice_netlist.h"
+#include "design/spice/verification.h"
+#include "design/table/design_table.h"
 
 namespace quembrel::design {
 namespace {

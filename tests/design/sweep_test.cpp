@@ -1,4 +1,4 @@
-#include "design/sweep.h"
+#include "design/sweep/sweep.h"
 
 #include <cmath>
 #include <string>

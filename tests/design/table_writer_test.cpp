@@ -1,4 +1,4 @@
-#include "design/table_writer.h"
+#include "design/table/table_writer.h"
 
 #include <string>
 #include <vector>

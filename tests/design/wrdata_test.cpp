@@ -1,4 +1,4 @@
-#include "design/wrdata.h"
+#include "design/spice/wrdata.h"
 
 #include <string>
 #include <variant>

@@ -19,8 +19,8 @@
 #include <complex>
 
 #include "calc/decimal_separator.h"
-#include "design/design_table.h"
-#include "design/si_design.h"
+#include "design/model/si_design.h"
+#include "design/table/design_table.h"
 #include "designer/chart_painter.h"
 #include "designer/chart_widget.h"
 #include "designer/results_panel.h"

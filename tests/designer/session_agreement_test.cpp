@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "calc/error_box_text.h"
-#include "design/engineering_notation.h"
-#include "design/session.h"
+#include "design/session/session.h"
+#include "design/text/engineering_notation.h"
 #include "designer/chart_widget.h"
 #include "designer/engineer_units.h"
 #include "designer/inputs_panel.h"

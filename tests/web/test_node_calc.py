@@ -110,6 +110,16 @@ class NodeEntryAgainstNative(unittest.TestCase):
             with self.subTest(args=args):
                 self.assertEqual(node(args, batch), native(args, batch))
 
+    def test_usage_errors_are_the_native_tools_words(self):
+        for args in (["1", "2", "3", "4"], ["--batch", "--decimal-separator", "12"], ["--bogus"],
+                     ["--header", "1", "2", "3", "4", "5", "6"]):
+            with self.subTest(args=args):
+                status, _, err = node(args)
+                want_status, _, want_err = native(args)
+                self.assertEqual(status, want_status)
+                # The first line is the reason; the second names each program's help.
+                self.assertEqual(err.splitlines()[0], want_err.splitlines()[0])
+
     def test_usage_errors_exit_with_status_2(self):
         for args in (["1", "2"], ["--batch", "--decimal-separator", "12"], ["--bogus"]):
             with self.subTest(args=args):

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "design/e_series.h"
-#include "design/table_writer.h"
+#include "design/model/e_series.h"
+#include "design/table/table_writer.h"
 
 namespace quembrel::cli {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "calc/decimal_separator.h"
-#include "design/sweep.h"
+#include "design/sweep/sweep.h"
 #include "quembrel_version.h"
 #include "tools/calc_cli/calculation_runs.h"
 #include "tools/calc_cli/command_line.h"

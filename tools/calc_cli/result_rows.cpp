@@ -4,11 +4,11 @@
 #include "calc/error_box_text.h"
 #include "calc/exceptions.h"
 #include "calc/str_to_float.h"
-#include "design/design_table.h"
-#include "design/session.h"
-#include "design/si_design.h"
-#include "design/sweep_table.h"
-#include "design/verification.h"
+#include "design/model/si_design.h"
+#include "design/session/session.h"
+#include "design/spice/verification.h"
+#include "design/sweep/sweep_table.h"
+#include "design/table/design_table.h"
 #include "tools/calc_cli/window_runs.h"
 
 namespace quembrel::cli {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "calc/filter_calculation.h"
-#include "design/chart.h"
-#include "design/design_table.h"
-#include "design/e_series.h"
-#include "design/sweep_evaluator.h"
-#include "design/table_writer.h"
+#include "design/chart/chart.h"
+#include "design/model/e_series.h"
+#include "design/sweep/sweep_evaluator.h"
+#include "design/table/design_table.h"
+#include "design/table/table_writer.h"
 #include "tools/calc_cli/command_line.h"
 
 namespace quembrel::cli {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "calc/decimal_separator.h"
-#include "design/engineering_notation.h"
-#include "design/session.h"
-#include "design/svg_writer.h"
-#include "design/table_writer.h"
+#include "design/chart/svg_writer.h"
+#include "design/session/session.h"
+#include "design/table/table_writer.h"
+#include "design/text/engineering_notation.h"
 
 namespace quembrel::web {
 namespace {

@@ -1,5 +1,5 @@
 // Everything the page shows for one state of its controls, as the design
-// session (design/session.h) answers it for the designer too, so that the
+// session (design/session/session.h) answers it for the designer too, so that the
 // page's JavaScript only places text: the reasons, the design, its standard
 // parts and ratings, the warnings, the Quembrel window's line and the chart's
 // SVG.

@@ -1,0 +1,17 @@
+// A chart scene as an SVG 1.1 document: plain text that browsers and image
+// viewers open. Curves carry class="curve" and data-curve="<index>", panels
+// class="panel", so that tools can find them again.
+#pragma once
+
+#include <string>
+
+#include "design/chart/chart.h"
+
+namespace quembrel::design {
+
+std::string ChartSvg(const ChartScene& scene);
+
+// text with &, <, > and quotes escaped for XML character data and attributes.
+std::string XmlEscaped(const std::string& text);
+
+}  // namespace quembrel::design

@@ -1,0 +1,43 @@
+// The evaluation of one design that every program uses: the design itself
+// (si_design.h), its standard parts when a series is named, and the ratings
+// of the parts built.
+#pragma once
+
+#include <optional>
+
+#include "design/model/e_series.h"
+#include "design/model/filter_ratings.h"
+#include "design/model/si_design.h"
+
+namespace quembrel::design {
+
+// How a design is asked for besides its six inputs.
+struct DesignOptions {
+  std::optional<ESeries> series;
+  double damping_target_dB = kDefaultDampingPeakDb;
+  // False leaves the ratings out (all zero): for a chart of L1, C1 and Ff,
+  // which must redraw as one types.
+  bool ratings = true;
+  // An ideal rectifier on this supply gives fc and Em1 (SetIdealRectifier),
+  // at every point of a sweep too.
+  std::optional<double> mains_hz;
+};
+
+// What ngspice measured for the row's circuit (verification.h).
+struct SimulatedFigures {
+  double q, Eo, IL_min, IL_peak, IL_rms, IC_rms, VC_power_on, IL_power_on;
+};
+
+// Everything one row shows.
+struct DesignRow {
+  Design design;
+  std::optional<StandardParts> parts;
+  FilterRatings ratings;  // of the parts, or of L1 and C1
+  std::optional<SimulatedFigures> simulated;
+};
+
+// The one evaluation every program uses: the design, its parts and their
+// ratings. Throws DesignError as ComputeDesign does.
+DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& options);
+
+}  // namespace quembrel::design

@@ -1,0 +1,585 @@
+#include "design/model/filter_network.h"
+#include "design/model/root_finding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+namespace quembrel::design {
+namespace {
+
+using std::numbers::pi;
+using Complex = std::complex<double>;
+
+constexpr double kPeriod = 2 * pi;
+constexpr int kPeriodSamples = 48;
+
+// At most three real roots, without a heap allocation: the damping's search
+// asks for them a few dozen times per design.
+struct Roots {
+  std::array<double, 3> values{};
+  std::size_t count = 0;
+  void push_back(double t) { values[count++] = t; }
+  double* begin() { return values.data(); }
+  double* end() { return values.data() + count; }
+};
+
+// The real roots of r0 + r1·t + r2·t² + r3·t³, each polished by Newton's
+// method (at most three; a lower degree when the leading terms vanish).
+Roots CubicRoots(const std::array<double, 4>& r) {
+  Roots roots;
+  const double scale = std::max({std::abs(r[0]), std::abs(r[1]), std::abs(r[2]), std::abs(r[3])});
+  if (scale == 0) return roots;
+  if (std::abs(r[3]) > 1e-14 * scale) {
+    const double a = r[2] / r[3], b = r[1] / r[3], c = r[0] / r[3];
+    const double q = (a * a - 3 * b) / 9, rr = (2 * a * a * a - 9 * a * b + 27 * c) / 54;
+    if (rr * rr < q * q * q) {
+      // cos((φ + 2πk)/3) for k = 0, 1, 2 from one sine and cosine of φ/3.
+      const double third = std::acos(std::clamp(rr / std::sqrt(q * q * q), -1.0, 1.0)) / 3;
+      const double c = std::cos(third), s = std::sin(third), r3 = std::sqrt(3.0) / 2;
+      for (const double cosine : {c, -c / 2 - s * r3, -c / 2 + s * r3})
+        roots.push_back(-2 * std::sqrt(q) * cosine - a / 3);
+    } else {
+      const double s = -std::copysign(std::cbrt(std::abs(rr) + std::sqrt(rr * rr - q * q * q)), rr);
+      roots.push_back(s + (s != 0 ? q / s : 0) - a / 3);
+    }
+  } else if (std::abs(r[2]) > 1e-14 * scale) {
+    const double disc = r[1] * r[1] - 4 * r[2] * r[0];
+    if (disc >= 0) {
+      // The form that loses no digits to cancellation.
+      const double h = -(r[1] + std::copysign(std::sqrt(disc), r[1])) / 2;
+      roots.push_back(h / r[2]);
+      if (h != 0) roots.push_back(r[0] / h);
+    }
+  } else if (r[1] != 0) {
+    roots.push_back(-r[0] / r[1]);
+  }
+  for (double& t : roots) {
+    for (int i = 0; i < 3; ++i) {
+      const double f = r[0] + t * (r[1] + t * (r[2] + t * r[3]));
+      const double d = r[1] + t * (2 * r[2] + t * 3 * r[3]);
+      if (d == 0) break;
+      const double step = f / d;
+      t -= step;
+      if (std::abs(step) <= 1e-15 * std::abs(t)) break;  // the next would be below rounding
+    }
+  }
+  return roots;
+}
+
+}  // namespace
+
+SteadyState::SteadyState(const RectifierWaveform& waveform, double x, double b)
+    : waveform_(waveform), x_(x), b_(b) {
+  alpha_ = -1 / (2 * b);
+  const double disc = alpha_ * alpha_ - 1 / (x * b);
+  oscillating_ = disc < 0;
+  beta_ = std::sqrt(std::abs(disc));
+
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    if (piece.c1 == 0) continue;
+    // c1 / Z with Z = j·nu·x + 1/(1 + j·nu·b), and its share across C, in
+    // real arithmetic (the library's complex quotient guards against
+    // overflow at several times the cost).
+    const double kb = piece.nu * b, r = 1 / (1 + kb * kb);
+    const double zr = r, zi = piece.nu * x - kb * r;
+    const double scale = piece.c1 / (zr * zr + zi * zi);
+    phasor_i_[p] = {scale * zr, -scale * zi};
+    phasor_u_[p] = {(phasor_i_[p].real() + phasor_i_[p].imag() * kb) * r,
+                    (phasor_i_[p].imag() - phasor_i_[p].real() * kb) * r};
+  }
+
+  // Chain the pieces over one period, x_end = M·x_start + r, and close it.
+  // Each piece's own response and particular states are worked out once and
+  // serve both the closing and the states at the pieces' starts.
+  struct PieceSpan {
+    double p11, p12, p21, p22;  // e^(A·length)
+    NetworkState start, end;    // the particular solution at its ends
+  };
+  std::array<PieceSpan, 2> spans{};
+  double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+  NetworkState r{0, 0};
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    double ec = 0, es = 0;
+    Response(piece.end - piece.start, ec, es);
+    PieceSpan& span = spans[p];
+    span = {ec - es * alpha_,
+            -es / x,
+            es / b,
+            ec - es / b - es * alpha_,
+            Particular(p, piece.start),
+            Particular(p, piece.end)};
+    const NetworkState g{span.end.i - (span.p11 * span.start.i + span.p12 * span.start.u),
+                         span.end.u - (span.p21 * span.start.i + span.p22 * span.start.u)};
+    r = {span.p11 * r.i + span.p12 * r.u + g.i, span.p21 * r.i + span.p22 * r.u + g.u};
+    const double n11 = span.p11 * m11 + span.p12 * m21, n12 = span.p11 * m12 + span.p12 * m22;
+    const double n21 = span.p21 * m11 + span.p22 * m21, n22 = span.p21 * m12 + span.p22 * m22;
+    m11 = n11, m12 = n12, m21 = n21, m22 = n22;
+  }
+  const double a11 = 1 - m11, a12 = -m12, a21 = -m21, a22 = 1 - m22;
+  const double det = a11 * a22 - a12 * a21;
+  NetworkState state{(a22 * r.i - a12 * r.u) / det, (a11 * r.u - a21 * r.i) / det};
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const PieceSpan& span = spans[p];
+    const NetworkState d{state.i - span.start.i, state.u - span.start.u};
+    deviation_[p] = d;
+    state = {span.end.i + (span.p11 * d.i + span.p12 * d.u),
+             span.end.u + (span.p21 * d.i + span.p22 * d.u)};
+  }
+}
+
+void SteadyState::Response(double tau, double& ec, double& es) const {
+  const double bt = beta_ * tau;
+  if (bt < 1e-4) {
+    const double e = std::exp(alpha_ * tau);
+    const double sq = oscillating_ ? -bt * bt : bt * bt;
+    ec = e * (1 + sq / 2);
+    es = e * tau * (1 + sq / 6);
+  } else if (oscillating_) {
+    const double e = std::exp(alpha_ * tau);
+    ec = e * std::cos(bt);
+    es = e * std::sin(bt) / beta_;
+  } else {
+    // e^(ατ)·cosh(βτ) written so that neither factor overflows.
+    const double ep = std::exp((alpha_ + beta_) * tau), em = std::exp((alpha_ - beta_) * tau);
+    ec = (ep + em) / 2;
+    es = (ep - em) / (2 * beta_);
+  }
+}
+
+NetworkState SteadyState::Propagate(double tau, NetworkState d) const {
+  double ec = 0, es = 0;
+  Response(tau, ec, es);
+  // A − αI = [[−α, −1/x], [1/b, −1/b − α]]
+  return {ec * d.i + es * (-alpha_ * d.i - d.u / x_),
+          ec * d.u + es * (d.i / b_ - (1 / b_ + alpha_) * d.u)};
+}
+
+NetworkState SteadyState::Particular(std::size_t piece, double theta) const {
+  const WaveformPiece& p = waveform_.pieces[piece];
+  if (p.c1 == 0) return {p.c0, p.c0};
+  const Complex turn = std::polar(1.0, p.nu * theta);
+  return {p.c0 + (phasor_i_[piece] * turn).real(), p.c0 + (phasor_u_[piece] * turn).real()};
+}
+
+double SteadyState::Reduce(double theta) const {
+  const double start = waveform_.pieces[0].start;
+  double offset = theta - start;
+  // Within the period fmod would return offset itself.
+  if (offset >= 0 && offset < kPeriod) return start + offset;
+  offset = std::fmod(offset, kPeriod);
+  if (offset < 0) offset += kPeriod;
+  return start + offset;
+}
+
+std::size_t SteadyState::PieceAt(double reduced) const {
+  return waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
+}
+
+NetworkState SteadyState::At(double theta) const { return Evaluate(theta).state; }
+
+double SteadyState::Input(double theta) const {
+  const double reduced = Reduce(theta);
+  const WaveformPiece& p = waveform_.pieces[PieceAt(reduced)];
+  return p.c0 + p.c1 * std::cos(p.nu * reduced);
+}
+
+SteadyState::Point SteadyState::Evaluate(double theta) const {
+  const double reduced = Reduce(theta);
+  const std::size_t p = PieceAt(reduced);
+  const WaveformPiece& piece = waveform_.pieces[p];
+  const NetworkState moved = Propagate(reduced - piece.start, deviation_[p]);
+  if (piece.c1 == 0) return {{piece.c0 + moved.i, piece.c0 + moved.u}, piece.c0, 0};
+  const double angle = piece.nu * reduced;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const Complex pc = phasor_i_[p], pu = phasor_u_[p];
+  return {{piece.c0 + (pc.real() * c - pc.imag() * s) + moved.i,
+           piece.c0 + (pu.real() * c - pu.imag() * s) + moved.u},
+          piece.c0 + piece.c1 * c,
+          -piece.c1 * piece.nu * s};
+}
+
+namespace {
+
+// Where the slope of the current (or of the voltage) vanishes, by Newton's
+// method from start: the network's equations give the slope's own slope,
+// x·i' = v − u and b·u' = i − u. A few steps replace a dozen of a bracketing
+// search. The state there, or none when an iterate leaves [low, high] or does
+// not settle; the caller then brackets.
+struct Found {
+  NetworkState state;
+  double theta;
+};
+
+// Where the parabola through three samples a step apart has its vertex, from
+// the middle one, at most a step away: Newton's method starts there.
+double VertexOffset(double before, double middle, double after, double step) {
+  const double curvature = before - 2 * middle + after;
+  return curvature != 0 ? std::clamp(step * (before - after) / (2 * curvature), -step, step) : 0;
+}
+
+template <typename PointAt>
+std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& point_at, bool voltage,
+                                   double start, double low, double high) {
+  const double x = steady.X(), b = steady.B();
+  double theta = start;
+  for (int i = 0; i < 8; ++i) {
+    const SteadyState::Point point = point_at(theta);
+    const NetworkState s = point.state;
+    const double v = point.input;
+    const double du = (s.i - s.u) / b;
+    const double g = voltage ? s.i - s.u : v - s.u;
+    const double dg = voltage ? (v - s.u) / x - du : point.input_slope - du;
+    if (!(dg != 0)) return std::nullopt;
+    const double step = g / dg;
+    theta -= step;
+    if (!(theta >= low && theta <= high)) return std::nullopt;
+    if (std::abs(step) <= 1e-5 * (high - low)) {
+      // The value at the extreme from the value here, its slope g/c and
+      // curvature dg/c: f − (g/c)·step/2, off by the step cubed.
+      NetworkState extreme = s;
+      if (voltage)
+        extreme.u -= g / b * step / 2;
+      else
+        extreme.i -= g / x * step / 2;
+      return Found{extreme, theta};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SteadyState::Sample(std::span<NetworkState> states) const {
+  const double step = kPeriod / static_cast<double>(states.size());
+  double ec = 0, es = 0;
+  Response(step, ec, es);
+  const double p11 = ec - es * alpha_, p12 = -es / x_, p21 = es / b_,
+               p22 = ec - es / b_ - es * alpha_;
+  std::size_t k = 0;
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    const auto count = static_cast<std::size_t>(std::lround((piece.end - piece.start) / step));
+    NetworkState d = deviation_[p];
+    const std::size_t end = std::min(states.size(), k + count);
+    if (piece.c1 == 0) {
+      for (; k < end; ++k) {
+        states[k] = {piece.c0 + d.i, piece.c0 + d.u};
+        d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
+      }
+      continue;
+    }
+    // The turn e^(j·nu·θ) by rotation, in real arithmetic (std::complex's
+    // products check for infinities at every point).
+    double tr = std::cos(piece.nu * piece.start), ti = std::sin(piece.nu * piece.start);
+    const double rr = std::cos(piece.nu * step), ri = std::sin(piece.nu * step);
+    const double ir = phasor_i_[p].real(), ii = phasor_i_[p].imag();
+    const double ur = phasor_u_[p].real(), ui = phasor_u_[p].imag();
+    for (; k < end; ++k) {
+      states[k] = {piece.c0 + (ir * tr - ii * ti) + d.i, piece.c0 + (ur * tr - ui * ti) + d.u};
+      const double next_r = tr * rr - ti * ri;
+      ti = tr * ri + ti * rr;
+      tr = next_r;
+      d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
+    }
+  }
+}
+
+// The extreme near around, where the slope of the current (or of the voltage)
+// changes sign, found by regula falsi; sampled when it does not.
+double SteadyState::Refined(int sign, bool voltage, double around, double step,
+                            double sampled) const {
+  const auto slope = [this, sign, voltage](double theta) {
+    const NetworkState s = At(theta);
+    return sign * (voltage ? s.i - s.u : Input(theta) - s.u);
+  };
+  const double a = around - step, b = around + step;
+  const double fa = slope(a), fb = slope(b);
+  if (!(fa > 0 && fb < 0)) return sampled;
+  const double theta = BracketedRoot(slope, a, b, fa, fb, 1e-12);
+  const NetworkState s = At(theta);
+  const double value = voltage ? s.u : s.i;
+  return sign * value > sign * sampled ? value : sampled;
+}
+
+SteadyState::Extreme SteadyState::Search(int sign, bool voltage,
+                                         std::span<const NetworkState> states) const {
+  const auto value = [&states, voltage](std::size_t k) {
+    return voltage ? states[k].u : states[k].i;
+  };
+  const std::size_t n = states.size();
+  const double start = waveform_.pieces[0].start, step = kPeriod / static_cast<double>(n);
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if (sign * value(k) > sign * value(best)) best = k;
+  const double around = start + static_cast<double>(best) * step;
+  const double sampled = value(best);
+  // Newton's method from the vertex of the parabola through the best sample
+  // and its neighbours (the period wraps around).
+  const double offset =
+      VertexOffset(value((best + n - 1) % n), sampled, value((best + 1) % n), step);
+  const auto at = [this](double theta) { return Evaluate(theta); };
+  if (const auto found =
+          NewtonExtreme(*this, at, voltage, around + offset, around - step, around + step)) {
+    const double refined = voltage ? found->state.u : found->state.i;
+    if (sign * refined > sign * sampled) return {refined, Reduce(found->theta)};
+    return {sampled, Reduce(around)};
+  }
+  return {Refined(sign, voltage, around, step, sampled), Reduce(around)};
+}
+
+SteadyState::Extreme SteadyState::LowestCurrent() const {
+  std::array<NetworkState, kPeriodSamples> states;
+  Sample(states);
+  return Search(-1, false, states);
+}
+
+SteadyState::Extreme SteadyState::LowestCurrentNear(double theta) const {
+  const double step = kPeriod / kPeriodSamples;
+  const auto at = [this](double t) { return Evaluate(t); };
+  if (const auto found = NewtonExtreme(*this, at, false, theta, theta - step, theta + step))
+    return {found->state.i, Reduce(found->theta)};
+  return LowestCurrent();
+}
+
+SteadyState::Extremes SteadyState::AllExtremes() const {
+  std::array<NetworkState, kPeriodSamples> states;
+  Sample(states);
+  return {Search(-1, false, states), Search(1, false, states), Search(1, true, states).value};
+}
+
+Complex InputImpedance(double k, double x, double b) {
+  return Complex(0, k * x) + 1.0 / Complex(1, k * b);
+}
+
+double Smoothing(double x, double b) { return std::abs(Complex(1 - x * b, x)); }
+
+RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double b) {
+  // The k-th current falls as 1/k³, its square as 1/k⁶: what 64 harmonics
+  // leave out is below 1e-9 of the sum.
+  double choke = 0, capacitor = 0;
+  for (int k = 1; k <= 64; ++k) {
+    const double a = waveform.Harmonic(k);
+    if (a == 0) continue;
+    // |Z|² of j·k·x + 1/(1 + j·k·b), and the share |j·k·b / (1 + j·k·b)|² of
+    // the current that the capacitor takes, in real arithmetic.
+    const double kb = k * b, re = 1 / (1 + kb * kb);
+    const double im = k * x - kb * re;
+    const double current = a * a / (re * re + im * im);
+    choke += current / 2;
+    capacitor += current * (kb * kb * re) / 2;
+  }
+  return {std::sqrt(1 + choke), std::sqrt(capacitor)};
+}
+
+PowerOn PowerOnPeaks(const SteadyState& steady) {
+  // From rest, the state is the steady state less the network's own response
+  // to the steady state's value at the switching instant, θ = 0.
+  const NetworkState initial = steady.At(0);
+  const auto point = [&steady, initial](double theta) {
+    SteadyState::Point p = steady.Evaluate(theta);
+    const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
+    p.state = {p.state.i + decay.i, p.state.u + decay.u};
+    return p;
+  };
+  const auto state = [&point](double theta) { return point(theta).state; };
+  // The first swing of the resonance holds both peaks: watch three quarters
+  // of its period, and at least two ripple periods, on a grid of whole
+  // fractions of a period so that the steady state's samples repeat.
+  const double x = steady.X(), b = steady.B();
+  const double resonance = kPeriod * std::sqrt(x * b);
+  const double window = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
+  const int per_period =
+      std::clamp(4 * static_cast<int>(std::ceil(64 * kPeriod / window)), 8, kPeriodSamples);
+  std::array<NetworkState, kPeriodSamples> sampled;
+  const std::span<NetworkState> periodic(sampled.data(), static_cast<std::size_t>(per_period));
+  steady.Sample(periodic);
+  const double step = kPeriod / per_period;
+  const double start = steady.Waveform().pieces[0].start;
+  const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
+  const auto samples = static_cast<std::size_t>(std::ceil(window / step));
+  // e^(A·step) as its two columns.
+  const NetworkState unit_i = steady.Propagate(step, {1, 0}),
+                     unit_u = steady.Propagate(step, {0, 1});
+  NetworkState decay{-initial.i, -initial.u};
+  PowerOn peaks{0, 0};
+  double i_at = -1, u_at = -1;
+  std::size_t index = zero_index % periodic.size();  // of the steady state's sample, wrapping
+  for (std::size_t k = 1; k <= samples; ++k) {
+    decay = {unit_i.i * decay.i + unit_u.i * decay.u, unit_i.u * decay.i + unit_u.u * decay.u};
+    if (++index == periodic.size()) index = 0;
+    const NetworkState& ss = periodic[index];
+    const NetworkState s{ss.i + decay.i, ss.u + decay.u};
+    if (s.i < 0) break;  // the rectifier stops conducting: the linear model ends
+    const double theta = static_cast<double>(k) * step;
+    if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
+    if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
+  }
+  // Refine each where its slope changes sign: i' ∝ v − u, u' ∝ i − u, by
+  // Newton's method from the vertex of the parabola through the best sample
+  // and its neighbours.
+  const auto sample_at = [&](double theta) {
+    const auto k = static_cast<std::size_t>(std::lround(theta / step));
+    const NetworkState& ss = periodic[(zero_index + k) % periodic.size()];
+    const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
+    return NetworkState{ss.i + decay.i, ss.u + decay.u};
+  };
+  const auto refine = [&](double at, double sampled, bool voltage) {
+    if (at <= 0) return sampled;
+    const NetworkState before = sample_at(at - step), after = sample_at(at + step);
+    const double offset =
+        VertexOffset(voltage ? before.u : before.i, sampled, voltage ? after.u : after.i, step);
+    if (const auto found =
+            NewtonExtreme(steady, point, voltage, at + offset, std::max(at - step, 0.0), at + step))
+      return std::max(sampled, voltage ? found->state.u : found->state.i);
+    const auto slope = [&](double theta) {
+      const NetworkState s = state(theta);
+      return voltage ? s.i - s.u : steady.Input(theta) - s.u;
+    };
+    const double a = std::max(at - step, 0.0), c = at + step;
+    const double fa = slope(a), fc = slope(c);
+    if (!(fa > 0 && fc < 0)) return sampled;
+    const double theta = BracketedRoot(slope, a, c, fa, fc, 1e-12);
+    const NetworkState s = state(theta);
+    return std::max(sampled, voltage ? s.u : s.i);
+  };
+  peaks.i_peak = refine(i_at, peaks.i_peak, false);
+  peaks.u_peak = refine(u_at, peaks.u_peak, true);
+  return peaks;
+}
+
+double Gain(double w, double x, double b, DampingBranch damping) {
+  Complex y(1, w * b);
+  if (damping.bd > 0) y += Complex(0, w * damping.bd) / Complex(1, w * damping.rd * damping.bd);
+  return 1 / std::abs(1.0 + Complex(0, w * x) * y);
+}
+
+GainPeak PeakGain(double x, double b, DampingBranch damping) {
+  if (damping.bd == 0) {
+    // |1 − z·y + j·w·x|² with z = w², y = x·b is least at z = (1 − x²/(2y))/y.
+    const double y = x * b;
+    const double z = (1 - x * x / (2 * y)) / y;
+    if (!(z > 0)) return {1, 0};
+    const double least = x * x / y - x * x * x * x / (4 * y * y);
+    return {1 / std::sqrt(least), std::sqrt(z)};
+  }
+  // With τ = rd·bd, H = (1 + sτ)/P(s), P(s) = 1 + a1·s + a2·s² + a3·s³, so
+  // |H|² = (1 + τ²z)/Q(z) with z = w² and Q a cubic. Its extremes are the
+  // positive roots of τ²·Q − (1 + τ²z)·Q', a cubic too.
+  const double tau = damping.rd * damping.bd;
+  const double a1 = x + tau, a2 = x * (b + tau + damping.bd), a3 = x * b * tau;
+  const double c1 = a1 * a1 - 2 * a2, c2 = a2 * a2 - 2 * a1 * a3, c3 = a3 * a3;
+  const double t2 = tau * tau;
+  const auto gain2 = [&](double z) { return (1 + t2 * z) / (1 + z * (c1 + z * (c2 + z * c3))); };
+  // In ζ = z/z0, z0 near the resonance, the coefficients are of one scale.
+  const double z0 = 1 / (x * (b + damping.bd));
+  const std::array<double, 4> r = {t2 - c1, -2 * c2 * z0, -(3 * c3 + t2 * c2) * z0 * z0,
+                                   -2 * t2 * c3 * z0 * z0 * z0};
+  GainPeak best{1, 0};
+  for (const double zeta : CubicRoots(r)) {
+    if (!(zeta > 0)) continue;
+    const double z = zeta * z0;
+    const double g2 = gain2(z);
+    if (g2 > best.gain * best.gain) best = {std::sqrt(g2), std::sqrt(z)};
+  }
+  return best;
+}
+
+double OptimalDampingResistance(double n, double x, double b) {
+  return std::sqrt(x / b) * std::sqrt((2 + n) * (4 + 3 * n) / (2 * n * n * (4 + n)));
+}
+
+DampingDesign OptimalDamping(double x, double b, double target_gain) {
+  const GainPeak undamped = PeakGain(x, b);
+  if (undamped.gain <= target_gain) return {{}, 0, undamped};
+  const auto with = [x, b](double n) {
+    const DampingBranch branch{OptimalDampingResistance(n, x, b), n * b};
+    return DampingDesign{branch, n, PeakGain(x, b, branch)};
+  };
+  // Without the load the optimum's peak is √(2(2 + n))/n: a first upper bound.
+  const double g2 = target_gain * target_gain;
+  double high = (1 + std::sqrt(1 + 4 * g2)) / g2;
+  DampingDesign enough = with(high);
+  for (int i = 0; i < 40 && enough.peak.gain > target_gain; ++i) enough = with(high *= 2);
+  if (enough.peak.gain > target_gain) return enough;
+  // The peak falls smoothly with n: regula falsi on peak − target between
+  // none (n = 0, the undamped peak) and enough, keeping the smallest n that
+  // reaches the target.
+  const auto excess = [&](double n) {
+    const DampingDesign trial = with(n);
+    if (trial.peak.gain <= target_gain && n < enough.n) enough = trial;
+    return trial.peak.gain - target_gain;
+  };
+  BracketedRoot(excess, 0, high, undamped.gain - target_gain, enough.peak.gain - target_gain,
+                1e-9 * high);
+  return enough;
+}
+
+double CriticalX(const RectifierWaveform& waveform, double q) {
+  // The secant's steps move x by little, and the lowest point with it: after
+  // the first search of the period, Newton's method from where it was.
+  double near = std::numeric_limits<double>::quiet_NaN();
+  const auto lowest = [&waveform, q, &near](double x) {
+    const double b = (1 + std::sqrt(std::max(0.0, q * q - x * x))) / x;
+    const SteadyState steady(waveform, x, b);
+    const SteadyState::Extreme e =
+        std::isnan(near) ? steady.LowestCurrent() : steady.LowestCurrentNear(near);
+    near = e.theta;
+    return e.value;
+  };
+  // With C in place the fundamental's current is about a1·(q + 1)/(q·x).
+  const double guess = std::min(std::abs(waveform.Harmonic(1)) * (q + 1) / q, q);
+  // The ripple current falls about as 1/x: in t = 1/x the lowest current is
+  // nearly the straight line 1 − R·t. The secant through t = 0 and the
+  // guess, then through the last two points, lands in a few steps.
+  double t0 = 1 / guess, f0 = lowest(guess);
+  if (f0 < 1) {
+    double t1 = std::max(t0 / (1 - f0), 1 / q);
+    double f1 = lowest(1 / t1);
+    for (int i = 0; i < 12; ++i) {
+      if (f1 == 0) return 1 / t1;
+      // The lowest current itself is rounded to about 1e-11 of In at high q:
+      // near the root, steps below 1e-12 of t change nothing that can be
+      // known, and steps stop shrinking. Anywhere else the line does not
+      // hold (or x would pass q): bracket.
+      const bool near_root = std::min(std::abs(f0), std::abs(f1)) <= 1e-8;
+      const double best = std::abs(f1) <= std::abs(f0) ? t1 : t0;
+      if (f1 == f0) {
+        if (near_root && std::abs(t1 - t0) <= 1e-9 * t1) return 1 / best;
+        break;
+      }
+      const double t2 = t1 - f1 * (t1 - t0) / (f1 - f0);
+      const double step = std::abs(t2 - t1);
+      if (!(t2 >= 1 / q)) break;
+      if (near_root && step <= 1e-12 * t1) return 1 / t2;
+      if (!(step < std::abs(t1 - t0))) {
+        if (near_root && std::abs(t1 - t0) <= 1e-9 * t1) return 1 / best;
+        break;
+      }
+      t0 = t1, f0 = f1;
+      t1 = t2, f1 = lowest(1 / t1);
+    }
+  }
+  // The bracket's steps are large: search each period whole.
+  const auto lowest_whole = [&lowest, &near](double x) {
+    near = std::numeric_limits<double>::quiet_NaN();
+    return lowest(x);
+  };
+  double low = guess / 2, high = std::min(guess * 2, q);
+  double f_low = lowest_whole(low), f_high = lowest_whole(high);
+  for (int i = 0; i < 60 && f_low >= 0; ++i) f_low = lowest_whole(low /= 4);
+  for (int i = 0; i < 60 && f_high < 0 && high < q; ++i) {
+    high = std::min(high * 2, q);
+    f_high = lowest_whole(high);
+  }
+  if (f_high < 0 || f_low >= 0) return -1;
+  const auto lowest_of_t = [&lowest_whole](double t) { return lowest_whole(1 / t); };
+  const double t = BracketedRoot(lowest_of_t, 1 / high, 1 / low, f_high, f_low, 1e-14 / low);
+  return 1 / t;
+}
+
+}  // namespace quembrel::design

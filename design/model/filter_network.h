@@ -1,0 +1,150 @@
+// The L-section filter as a linear network: the rectifier's voltage into a
+// choke L, then C across the load Rn, optionally a damping branch Rd–Cd
+// across C. Everything here is normalised, so one solution serves every
+// scale:
+//   θ = ω·t            (ω = 2π·fc, the ripple's fundamental)
+//   i = iL / In,  u = vC / Eo,  v = the rectifier's voltage / Eo
+//   x = ω·L / Rn,  b = ω·Rn·C          (and bd = ω·Rn·Cd, rd = Rd / Rn)
+// so that  x·di/dθ = v − u  and  b·du/dθ = i − u.
+//
+// The steady state is solved exactly, piece by piece of the rectifier's
+// waveform (the network's own response e^(Aθ) plus the particular solution of
+// each cosine piece, closed over one period), not from a truncated series of
+// harmonics; the RMS values, which converge fast, come from the harmonics.
+// The choke current is modelled as continuous throughout: where its lowest
+// point falls below zero, a real rectifier would stop conducting.
+#pragma once
+
+#include <complex>
+#include <optional>
+#include <span>
+
+#include "design/model/rectifier.h"
+
+namespace quembrel::design {
+
+struct NetworkState {
+  double i, u;
+};
+
+// The damping branch, normalised; bd = 0 means none.
+struct DampingBranch {
+  double rd = 0, bd = 0;
+};
+
+// The periodic steady state of the choke current and capacitor voltage.
+class SteadyState {
+ public:
+  SteadyState(const RectifierWaveform& waveform, double x, double b);
+
+  NetworkState At(double theta) const;  // any θ; the state repeats every 2π
+
+  struct Extreme {
+    double value, theta;  // theta: where, refined (the best sample's when not)
+  };
+  // The lowest choke current over a period.
+  Extreme LowestCurrent() const;
+  // The lowest current by Newton's method from θ near it, without sampling
+  // the period (the whole search when that does not settle).
+  Extreme LowestCurrentNear(double theta) const;
+  // The lowest and highest choke current and the highest capacitor voltage
+  // over a period, from one sampling of it.
+  struct Extremes {
+    Extreme lowest_current, highest_current;
+    double highest_voltage;
+  };
+  Extremes AllExtremes() const;
+
+  // The state at states.size() evenly spaced points of a period from the
+  // first piece's start (a multiple of 4), by recurrence: no function calls
+  // per point.
+  void Sample(std::span<NetworkState> states) const;
+  // The rectifier's voltage over Eo at θ.
+  double Input(double theta) const;
+
+  // The state with the rectifier's voltage and its slope, from one reduction
+  // of θ and one turn of the piece's cosine.
+  struct Point {
+    NetworkState state;
+    double input, input_slope;
+  };
+  Point Evaluate(double theta) const;
+
+  const RectifierWaveform& Waveform() const { return waveform_; }
+  double X() const { return x_; }
+  double B() const { return b_; }
+
+  // e^(Aτ) = ec·I + es·(A − αI): the network's own response over τ.
+  void Response(double tau, double& ec, double& es) const;
+  // e^(Aτ)·d.
+  NetworkState Propagate(double tau, NetworkState d) const;
+
+ private:
+  NetworkState Particular(std::size_t piece, double theta) const;
+  double Reduce(double theta) const;
+  std::size_t PieceAt(double reduced) const;
+  Extreme Search(int sign, bool voltage, std::span<const NetworkState> samples) const;
+  double Refined(int sign, bool voltage, double around, double step, double sampled) const;
+
+  RectifierWaveform waveform_;
+  double x_, b_;
+  double alpha_, beta_;
+  bool oscillating_;
+  std::array<std::complex<double>, 2> phasor_i_{}, phasor_u_{};
+  std::array<NetworkState, 2> deviation_{};  // state − particular, at each piece's start
+};
+
+// The filter's input impedance at k·ω over Rn: j·k·x + 1/(1 + j·k·b).
+std::complex<double> InputImpedance(double k, double x, double b);
+
+// The smoothing: the ripple's fundamental at the input over that at the
+// output, |1 + j·x·(1 + j·b)| = |1 − x·b + j·x|.
+double Smoothing(double x, double b);
+
+// RMS of the choke current (over In) and of the capacitor current (over In),
+// from the harmonics.
+struct RmsCurrents {
+  double choke, capacitor;
+};
+RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double b);
+
+// Switched on at the crest of the supply (θ = 0) into discharged parts, the
+// load connected: the highest choke current and capacitor voltage while the
+// rectifier conducts, from the exact solution of the linear network.
+struct PowerOn {
+  double i_peak, u_peak;
+};
+PowerOn PowerOnPeaks(const SteadyState& steady);
+
+// The gain from the rectifier's voltage to the output at the frequency
+// w·fc: |1 / (1 + j·w·x·Y)| with Y = 1 + j·w·b (+ the damping branch).
+double Gain(double w, double x, double b, DampingBranch damping = {});
+
+struct GainPeak {
+  double gain;  // 1 when there is no peak above the gain at DC
+  double w;     // where, in multiples of fc; 0 for no peak
+};
+// The highest gain over frequency.
+GainPeak PeakGain(double x, double b, DampingBranch damping = {});
+
+// The optimal parallel damping of an L-section (Middlebrook; Erickson and
+// Maksimović, "Fundamentals of Power Electronics", input filter design): for
+// a branch Cd = n·C, the series resistance that flattens the peak best is
+//   Rd = R0·√((2 + n)(4 + 3n) / (2n²(4 + n))),  R0 = √(L/C).
+// OptimalDamping finds the smallest n whose optimal branch brings the peak,
+// with the load, to target_gain (> 1), and returns the branch (normalised).
+struct DampingDesign {
+  DampingBranch branch;
+  double n;  // Cd / C
+  GainPeak peak;
+};
+DampingDesign OptimalDamping(double x, double b, double target_gain);
+double OptimalDampingResistance(double n, double x, double b);  // rd
+
+// Solves the lowest choke current reaching zero: the smallest x at which
+// conduction is continuous, with b following from the smoothing q as
+// y = x·b = 1 + √(q² − x²). Returns x, or a negative number when no x up to q
+// keeps conduction continuous.
+double CriticalX(const RectifierWaveform& waveform, double q);
+
+}  // namespace quembrel::design

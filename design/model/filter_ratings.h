@@ -1,0 +1,61 @@
+// What to order the parts by: the ratings and checks of a filter built from a
+// choke L and a capacitor C (the design's L1 and C1, or standard parts) for a
+// design's rectifier and load. All in SI units. The network and its methods
+// are in filter_network.h.
+//
+//   m 2, fc 100 Hz, Em1 8 V, Eo 12 V, q 20, In 2 A, with L1 and C1:
+//     IL_peak 3.999 A, IL_rms 2.460 A, IL_power_on 15.23 A, IC_rms 1.432 A,
+//     VC_max 21.40 V (rated 25 V), Eo_no_load 18.85 V, peak 16.41 dB at 21.7 Hz
+#pragma once
+
+#include <optional>
+
+#include "design/model/si_design.h"
+
+namespace quembrel::design {
+
+inline constexpr double kDefaultDampingPeakDb = 6;
+
+// The standard rated voltages of capacitors, in volts, rising.
+inline constexpr double kRatedVoltages[] = {6.3, 10,  16,  25,  35,  50,  63,  80, 100,
+                                            160, 200, 250, 350, 400, 450, 500, 630};
+
+// The smallest standard rated voltage at or above volts, or none above 630 V.
+std::optional<double> RatedVoltage(double volts);
+
+struct Damping {
+  double Rd, Cd;   // ohm, farad: the branch across C
+  double n;        // Cd / C
+  double peak_dB;  // the filter's peak with it
+  double f_peak;   // hertz; 0 when the gain has no peak
+};
+
+struct FilterRatings {
+  double L, C;                     // the parts rated
+  double q;                        // |1 + jωL·(1/Rn + jωC)|
+  double Ff;                       // 1 / (2π·√(L·C))
+  double IL_min;                   // the choke current's lowest point in steady state, A
+  double IL_peak;                  // its highest point, A
+  double IL_rms;                   // A
+  double IL_power_on;              // the highest choke current after switching on, A
+  double W_L;                      // ½·L·IL_peak², J: what sizes the core
+  double IC_rms;                   // the capacitor's ripple current, A
+  double VC_max;                   // the larger of the power-on overshoot and Eo_no_load, V
+  std::optional<double> VC_rated;  // none above the highest standard rating
+  double In_min;                   // the lightest load current that keeps conduction continuous, A
+  double Eo_no_load;               // the output without load: the rectifier's crest, V
+  double R_bleeder;                // Eo / In_min: keeps conduction continuous without load
+  double peak_dB;                  // the highest gain from input to output, 0 without a peak
+  double f_peak;                   // Hz, 0 without a peak
+  std::optional<double> gain_supply_dB;  // the gain at fc/m, for m >= 2
+  double damping_target_dB;
+  std::optional<Damping> damping;  // proposed when peak_dB exceeds the target
+  bool continuous;                 // IL_min >= 0: the parts keep conduction continuous at In
+};
+
+// Rates L and C (> 0) for the design's rectifier and load. A damping branch
+// is proposed when the peak exceeds damping_target_dB (> 0).
+FilterRatings RateFilter(const Design& design, double L, double C,
+                         double damping_target_dB = kDefaultDampingPeakDb);
+
+}  // namespace quembrel::design

@@ -1,0 +1,117 @@
+#include "design/model/si_design.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "design/model/filter_network.h"
+#include "design/model/rectifier.h"
+
+namespace quembrel::design {
+namespace {
+
+constexpr std::array<std::string_view, kInputCount> kNames = {"m", "fc", "Em1", "Eo", "q", "In"};
+constexpr std::array<std::string_view, kInputCount> kUnits = {"", "Hz", "V", "V", "", "A"};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void CheckResult(std::string_view name, double value) {
+  if (!std::isfinite(value) || !(value > 0))
+    throw DesignError(std::nullopt,
+                      std::string(name) + " is beyond the range of numbers for these inputs");
+}
+
+}  // namespace
+
+std::string_view InputName(Input input) { return kNames[static_cast<std::size_t>(input)]; }
+std::string_view InputUnit(Input input) { return kUnits[static_cast<std::size_t>(input)]; }
+
+std::optional<Input> InputByName(std::string_view name) {
+  for (std::size_t i = 0; i < kInputCount; ++i)
+    if (SameIgnoringCase(name, kNames[i])) return static_cast<Input>(i);
+  return std::nullopt;
+}
+
+std::optional<DesignError> CheckInput(Input input, double value) {
+  const auto problem = [input](std::string_view rule) {
+    return DesignError(input, std::string(InputName(input)) + std::string(rule));
+  };
+  if (input == Input::kM) {
+    if (!std::isfinite(value) || value < 1 || value != std::floor(value))
+      return problem(" must be a whole number of at least 1");
+    return std::nullopt;
+  }
+  if (!std::isfinite(value)) return problem(" must be a finite number");
+  if (!(value > 0)) return problem(" must be greater than 0");
+  if (input == Input::kQ && !(value > 1))
+    return problem(" must be greater than 1: a filter with q \u2264 1 does not smooth");
+  return std::nullopt;
+}
+
+void SetIdealRectifier(DesignInputs& inputs, double mains_hz) {
+  const double m = At(inputs, Input::kM), eo = At(inputs, Input::kEo);
+  if (CheckInput(Input::kM, m) || CheckInput(Input::kEo, eo)) return;
+  At(inputs, Input::kFc) = m * mains_hz;
+  At(inputs, Input::kEm1) = IdealEm1(m, eo);
+}
+
+namespace {
+
+// x = ωL1/Rn, solved once for each m, Em1/Eo and q: a sweep over fc or In
+// (or Eo with Em1 in proportion) asks the same at every point, and the chart
+// of a design redraws as one types.
+double NormalisedX(double m, double em1_over_eo, double q) {
+  thread_local struct { double m = 0, em1_over_eo = 0, q = 0, x = 0; } last;
+  if (last.m != m || last.em1_over_eo != em1_over_eo || last.q != q)
+    last = {m, em1_over_eo, q, CriticalX(MakeRectifierWaveform(m, em1_over_eo), q)};
+  return last.x;
+}
+
+}  // namespace
+
+Design ComputeDesign(const DesignInputs& inputs) {
+  for (std::size_t i = 0; i < kInputCount; ++i)
+    if (auto problem = CheckInput(static_cast<Input>(i), inputs[i])) throw *problem;
+
+  const double fc = At(inputs, Input::kFc);
+  const double em1 = At(inputs, Input::kEm1);
+  const double eo = At(inputs, Input::kEo);
+  const double q = At(inputs, Input::kQ);
+  const double in = At(inputs, Input::kIn);
+
+  Design d{};
+  d.m = At(inputs, Input::kM);
+  d.Eo = eo;
+  d.In = in;
+  d.Em1 = em1;
+  d.q = q;
+  d.omega = 2 * std::numbers::pi * fc;
+  d.Rn = eo / in;
+  const double em1_over_eo = em1 / eo;
+  if (!std::isfinite(em1_over_eo) || !(em1_over_eo > 0))
+    throw DesignError(std::nullopt, "Em1/Eo is beyond the range of numbers for these inputs");
+  // The normalised design, x = ωL1/Rn and y = ω²L1C1, depends on m, Em1/Eo
+  // and q only.
+  const double x = NormalisedX(d.m, em1_over_eo, q);
+  if (!(x > 0))
+    throw DesignError(std::nullopt,
+                      "no inductance keeps the choke current continuous for these inputs: raise q "
+                      "or lower Em1");
+  const double y = 1 + std::sqrt(q * q - x * x);
+  d.L1 = x * d.Rn / d.omega;
+  d.C1 = y / (d.omega * d.omega * d.L1);
+  d.Ff = 1 / (2 * std::numbers::pi * std::sqrt(d.L1 * d.C1));
+  CheckResult("Rn", d.Rn);
+  CheckResult("L1", d.L1);
+  CheckResult("C1", d.C1);
+  CheckResult("Ff", d.Ff);
+  return d;
+}
+
+}  // namespace quembrel::design

@@ -1,0 +1,93 @@
+// The physically consistent design of the L-section LC filter, in SI units.
+//
+// With ω = 2π·fc, the angular frequency of the ripple's fundamental, and the
+// rectifier's voltage modelled as in rectifier.h (Eo plus the harmonics of an
+// ideal m-pulse rectifier, scaled to the given Em1):
+//   Rn = Eo / In     ohm
+//   L1               henry: the critical inductance of the filter as built,
+//                    the smallest at which the choke current, the load's In
+//                    plus each harmonic through jkωL + Rn ∥ 1/(jkωC), stays
+//                    continuous (its lowest point is zero)
+//   C1               farad: gives the asked q exactly with the load,
+//                    q = |1 + jωL1·(1/Rn + jωC1)|
+//   Ff = 1 / (2π · √(L1 · C1))   hertz
+// L1 and C1 depend on each other and are solved together (filter_network.h).
+//
+//   m 2, fc 100 Hz, Em1 8 V, Eo 12 V, q 20, In 2 A
+//     -> Rn 6 Ohm, L1 6.632 mH, C1 8.016 mF, Ff 21.83 Hz
+//
+// Computed in double: these values carry no promise of digit-exactness,
+// unlike the window's command.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quembrel::design {
+
+// The six inputs in the window's order.
+enum class Input : std::size_t { kM, kFc, kEm1, kEo, kQ, kIn };
+inline constexpr std::size_t kInputCount = 6;
+
+// "m", "fc", "Em1", "Eo", "q", "In": the names used in messages and headers.
+std::string_view InputName(Input input);
+// "", "Hz", "V", "V", "", "A".
+std::string_view InputUnit(Input input);
+// The input a case-insensitive name ("fc", "EM1", "in") stands for.
+std::optional<Input> InputByName(std::string_view name);
+
+using DesignInputs = std::array<double, kInputCount>;  // indexed by Input
+
+inline double& At(DesignInputs& inputs, Input input) {
+  return inputs[static_cast<std::size_t>(input)];
+}
+inline double At(const DesignInputs& inputs, Input input) {
+  return inputs[static_cast<std::size_t>(input)];
+}
+
+// An input with no physical meaning, or a design beyond the range of double.
+// what() names the input and the rule: "q must be greater than 0".
+class DesignError : public std::runtime_error {
+ public:
+  DesignError(std::optional<Input> input, const std::string& message)
+      : std::runtime_error(message), input_(input) {}
+  // The offending input, or none when the inputs are fine but a result is not.
+  std::optional<Input> input() const { return input_; }
+
+ private:
+  std::optional<Input> input_;
+};
+
+// The first rule an input breaks, checked in input order, or none:
+//   m       a finite whole number of at least 1 ("m must be a whole number of at least 1")
+//   others  finite ("fc must be a finite number") and greater than 0
+//           ("fc must be greater than 0")
+//   q       besides, greater than 1 ("q must be greater than 1: a filter with
+//           q ≤ 1 does not smooth")
+std::optional<DesignError> CheckInput(Input input, double value);
+
+// fc and Em1 of an ideal m-pulse rectifier on a supply of mains_hz: fc =
+// m·mains_hz and Em1 = 2·Eo/(m² − 1) (π·Eo/2 for m = 1), from the inputs' m
+// and Eo. Leaves the inputs alone while m or Eo breaks its rule.
+void SetIdealRectifier(DesignInputs& inputs, double mains_hz);
+
+struct Design {
+  double omega;  // 2π·fc, rad/s
+  double Rn, L1, C1, Ff;
+  double m;    // the rectifier's pulse count
+  double Eo;   // V
+  double In;   // A
+  double Em1;  // V
+  double q;    // the asked smoothing
+};
+
+// Throws DesignError for the first input that breaks its rule, when no
+// inductance keeps conduction continuous, or when a result is not a finite
+// number greater than 0 (fc = 1e-300, say).
+Design ComputeDesign(const DesignInputs& inputs);
+
+}  // namespace quembrel::design

@@ -1,0 +1,126 @@
+// The one place that turns what a user typed and chose into everything a
+// front end shows: the designer wires its widgets to a session, the page
+// converts its answer to JSON, and neither decides anything about the design
+// itself. Options in, results and messages out.
+//
+//   DesignSession session;
+//   SessionRequest request;
+//   request.texts = {"2", "100", "8", "12", "20", "2"};
+//   const SessionAnswer& a = session.Update(request);
+//   a.figures.design[1].cell.human   -> "6.632 mH"
+//   a.sweep->from, a.sweep->to       -> 5, 80 (q ÷ 4 to × 4)
+//
+//   request.texts[4] = "0.5";
+//   session.Update(request).reason   -> "q must be greater than 1: a filter with q ≤ 1 does not
+//                                       smooth", and input_reasons[4] the same
+//
+// The texts are read in request.separator (design_number.h), and the texts
+// of the answer are written with it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design/chart/chart.h"
+#include "design/chart/gain_chart.h"
+#include "design/model/e_series.h"
+#include "design/model/si_design.h"
+#include "design/sweep/sweep.h"
+#include "design/table/design_table.h"
+
+namespace quembrel::design {
+
+enum class ChartKind { kSweep, kGain };
+
+// What the user typed and chose, as a front end holds it.
+struct SessionRequest {
+  std::array<std::string, kInputCount> texts;  // m, fc, Em1, Eo, q, In as typed
+  std::optional<ESeries> series;
+  // An ideal rectifier on the mains frequency gives fc and Em1; their texts
+  // are then not read.
+  bool ideal_rectifier = false;
+  std::string mains = "50";        // Hz
+  std::string damping_peak = "6";  // dB: above it a damping branch is proposed
+  ChartKind chart = ChartKind::kSweep;
+  Input sweep_input = Input::kQ;
+  bool around_design = true;  // the input's value ÷ 4 to × 4, else from and to
+  std::string sweep_from, sweep_to;
+  bool logarithmic = true;
+  char separator = '.';
+};
+
+// One figure of the design row as a front end shows it.
+struct Figure {
+  std::string key;    // "IL_peak"
+  std::string label;  // "choke current, steady-state peak"; empty for the design's four
+  TableCell cell;
+};
+
+struct FigureGroups {
+  std::vector<Figure> design;   // Rn, L1, C1, Ff
+  std::vector<Figure> parts;    // with a series: L, C, q_parts, Ff_parts
+  std::vector<Figure> ratings;  // the ratings and the damping branch
+};
+
+struct SessionChart {
+  ChartData data;
+  std::vector<ChartGuide> guides;  // drawn over the laid-out chart
+  std::string mark_what;           // what the marked point is: "The design"
+};
+
+struct SessionAnswer {
+  // Why each input has no value ("" when it has one), in input order.
+  std::array<std::string, kInputCount> input_reasons;
+  // What the fields of fc and Em1 show when the rectifier gives them ("—"
+  // while m or Eo has no value); none when they are typed.
+  std::array<std::optional<std::string>, kInputCount> derived;
+  std::string mains_reason, damping_reason;  // "" when usable or not asked for
+  DesignInputs values{};                     // NaN where derived values have none
+
+  std::string reason;  // why there is no design; "" when there is one
+  std::optional<DesignRow> row;
+  std::vector<TableCell> cells;  // row's, in DesignColumns' order
+  FigureGroups figures;
+  std::vector<std::string> warnings;  // sentences without a final period
+  std::string window_line;            // the Quembrel window's four results
+
+  // The chart's range (the CSV export's too), or why there is none.
+  std::optional<Sweep> sweep;
+  std::string sweep_reason;
+  std::optional<SessionChart> chart;
+  std::string chart_reason;  // why there is no chart, when there is none
+};
+
+// One input's text as every front end reads it: the number in the current
+// decimal separator (design_number.h), then the input's rule (CheckInput).
+// Sets value and returns none, or returns why the input has no value.
+std::optional<DesignError> ReadInputText(Input input, std::string_view text, double& value);
+
+// Whether the sweep chart may run along an input: m counts whole pulses, so
+// a range of it has no curve between its points.
+bool Chartable(Input input);
+
+class DesignSession {
+ public:
+  const SessionAnswer& Update(const SessionRequest& request);
+  const SessionRequest& Request() const { return request_; }
+  const SessionAnswer& Answer() const { return answer_; }
+
+  // The chart's sweep as CSV (SweepCsv's columns); none without a design
+  // and a usable range.
+  std::optional<std::string> SweepCsv() const;
+  // The inputs and the design's and parts' figures as a header row and a
+  // row of numbers, tab-separated: a row of "error" and the reason without
+  // a design.
+  std::string CopyTable() const;
+  // The design as text, one figure a line, then the warnings; empty without one.
+  std::string DesignText() const;
+
+ private:
+  SessionRequest request_;
+  SessionAnswer answer_;
+};
+
+}  // namespace quembrel::design

@@ -1,0 +1,102 @@
+#include "design/spice/verification.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "design/model/filter_network.h"
+#include "design/model/rectifier.h"
+#include "design/text/engineering_notation.h"
+
+namespace quembrel::design {
+
+SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
+  const Design& d = row.design;
+  const FilterRatings& r = row.ratings;
+  SpiceCircuit c;
+  c.m = d.m;
+  c.fc = d.omega / (2 * std::numbers::pi);
+  c.Eo = d.Eo;
+  c.L = r.L;
+  c.C = r.C;
+  c.Rn = d.Rn;
+  if (r.damping) {
+    c.Rd = r.damping->Rd;
+    c.Cd = r.damping->Cd;
+  }
+  c.choke_resistance = options.choke_resistance;
+  c.esr = options.esr;
+  const SteadyState steady(MakeRectifierWaveform(d.m, d.Em1 / d.Eo), d.omega * r.L / d.Rn,
+                           d.omega * d.Rn * r.C);
+  const NetworkState start = steady.At(0);
+  c.start_i = start.i * d.In;
+  c.start_u = start.u * d.Eo;
+  // The first swing of the resonance and two ripple periods hold the peaks.
+  c.power_on_seconds = 2 * std::numbers::pi * std::sqrt(r.L * r.C) + 2 / c.fc;
+  const auto si = [](double value, const char* unit) { return FormatEngineering(value, unit); };
+  c.title = "* inputs: m " + ShortestText(d.m) + ", fc " + si(c.fc, "Hz") + ", Em1 " +
+            si(d.Em1, "V") + ", Eo " + si(d.Eo, "V") + ", q " + ShortestText(d.q) + ", In " +
+            si(d.In, "A") + "\n";
+  c.title +=
+      "* design: L1 " + si(d.L1, "H") + ", C1 " + si(d.C1, "F") + ", Rn " + si(d.Rn, "Ohm") + "\n";
+  c.title += "* simulated parts: L " + si(r.L, "H") + ", C " + si(r.C, "F");
+  if (r.damping)
+    c.title += ", damping Rd " + si(r.damping->Rd, "Ohm") + " Cd " + si(r.damping->Cd, "F");
+  c.title += "\n";
+  if (std::abs(d.Em1 / IdealEm1(d.m, d.Eo) - 1) > 1e-3)
+    c.title += "* the sources are an ideal rectifier's: Em1 " + si(IdealEm1(d.m, d.Eo), "V") +
+               ", not the given " + si(d.Em1, "V") + "\n";
+  return c;
+}
+
+std::optional<DesignError> SimulationRefusal(const DesignRow& row) {
+  if (row.design.m <= kMaxSimulatedPulses) return std::nullopt;
+  return DesignError(Input::kM, "the simulated rectifier has at most " +
+                                    std::to_string(static_cast<int>(kMaxSimulatedPulses)) +
+                                    " pulses, one source each");
+}
+
+std::string DesignNetlist(const DesignRow& row, const CircuitOptions& options) {
+  if (auto refusal = SimulationRefusal(row)) throw std::move(*refusal);
+  return SpiceNetlist(CircuitFor(row, options));
+}
+
+std::optional<SimulatedFigures> FiguresFromRun(const NgspiceRun& run) {
+  const auto get = [&run](const char* name, double& value) {
+    const auto found = run.values.find(name);
+    if (found == run.values.end() || !std::isfinite(found->second)) return false;
+    value = found->second;
+    return true;
+  };
+  SimulatedFigures f{};
+  if (!(get("q_sim", f.q) && get("vdc", f.Eo) && get("ilmin", f.IL_min) &&
+        get("ilmax", f.IL_peak) && get("ilrms", f.IL_rms) && get("icrms", f.IC_rms) &&
+        get("vcon", f.VC_power_on) && get("ilon", f.IL_power_on)))
+    return std::nullopt;
+  return f;
+}
+
+Verification VerifyDesign(DesignRow& row, const CircuitOptions& circuit,
+                          const NgspiceOptions& options) {
+  Verification v;
+  std::string netlist;
+  try {
+    netlist = DesignNetlist(row, circuit);
+  } catch (const DesignError& error) {
+    v.run.failure = NgspiceFailure::kFailed;
+    v.run.reason = error.what();
+    return v;
+  }
+  v.run = RunNgspice(netlist, options);
+  if (v.run.failure != NgspiceFailure::kNone) return v;
+  const std::optional<SimulatedFigures> figures = FiguresFromRun(v.run);
+  if (!figures) {
+    v.run.failure = NgspiceFailure::kNoResults;
+    v.run.reason = "ngspice did not print every measurement";
+    return v;
+  }
+  row.simulated = figures;
+  v.verdict = JudgeSimulation(row);
+  return v;
+}
+
+}  // namespace quembrel::design

@@ -1,0 +1,53 @@
+// A sweep of one input: COUNT points from FROM to TO inclusive, evenly or
+// logarithmically spaced.
+//
+//   ParseSweep("q=1:100:3:log") -> q at 1, 10, 100
+//   ParseSweep("fc=50:150:5")   -> fc at 50, 75, 100, 125, 150
+//
+// The first point is FROM and the last is TO exactly; between them a point is
+// FROM + (TO − FROM)·i/(COUNT − 1), or FROM·(TO/FROM)^(i/(COUNT − 1)). FROM
+// and TO are design numbers (design_number.h: the current decimal separator,
+// SI prefixes, the input's unit). Points between are rounded to 15
+// significant digits, so that a decade's steps are the decimals they stand
+// for. A logarithmic sweep needs FROM and TO above 0 ("log" in any case).
+// COUNT is a whole number from 1 to 100000000; with 1 the only point is FROM.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "design/model/si_design.h"
+
+namespace quembrel::design {
+
+// A sweep text that cannot be used; what() says why. A design error of its
+// own kind, because quembrel-calc refuses it as a usage error, before any row.
+class SweepError : public DesignError {
+ public:
+  explicit SweepError(const std::string& message) : DesignError(std::nullopt, message) {}
+};
+
+struct Sweep {
+  Input input = Input::kQ;
+  double from = 0;
+  double to = 0;
+  std::uint32_t count = 1;
+  bool logarithmic = false;
+
+  double Point(std::uint32_t index) const;
+};
+
+inline constexpr std::uint32_t kMaxSweepCount = 100'000'000;
+
+// The one check of a sweep's range, for every program: none when it can be
+// swept, else why not ("a logarithmic sweep needs a start and an end above 0").
+std::optional<std::string> SweepRangeProblem(double from, double to, bool logarithmic);
+
+// NAME=FROM:TO:COUNT[:log], NAME one of m, fc, em1, eo, q, in in any case.
+// Throws SweepError.
+Sweep ParseSweep(std::string_view text);
+
+}  // namespace quembrel::design

@@ -1,0 +1,285 @@
+#include "design/table/design_table.h"
+
+#include <cmath>
+#include <span>
+
+#include "design/text/engineering_notation.h"
+
+namespace quembrel::design {
+namespace {
+
+// A figure of the table: its column, its label, and where its number comes
+// from. A value that is NaN has no number; none_text then says why.
+struct Figure {
+  const char* key;
+  const char* unit;
+  const char* label;
+  double (*value)(const DesignRow&);
+  const char* none_text = "";
+  bool plain = false;  // a bare number (q, dB): no prefix
+  bool part = false;   // a standard part: the text names its series
+  // For a simulated figure, the design's own, which the text sets beside it.
+  double (*design_value)(const DesignRow&) = nullptr;
+};
+
+constexpr double kNone = NAN;
+
+const Figure kDesignFigures[] = {
+    {"Rn", "Ohm", "", [](const DesignRow& r) { return r.design.Rn; }},
+    {"L1", "H", "", [](const DesignRow& r) { return r.design.L1; }},
+    {"C1", "F", "", [](const DesignRow& r) { return r.design.C1; }},
+    {"Ff", "Hz", "", [](const DesignRow& r) { return r.design.Ff; }},
+};
+
+const Figure kPartFigures[] = {
+    {"L", "H", "standard choke", [](const DesignRow& r) { return r.parts->L; }, "", false, true},
+    {"C", "F", "standard capacitor", [](const DesignRow& r) { return r.parts->C; }, "", false,
+     true},
+    {"q_parts", "", "q with these parts", [](const DesignRow& r) { return r.parts->q; }, "", true},
+    {"Ff_parts", "Hz", "Ff with these parts", [](const DesignRow& r) { return r.parts->Ff; }},
+};
+
+const Figure kRatingFigures[] = {
+    {"IL_peak", "A", "choke current, steady-state peak",
+     [](const DesignRow& r) { return r.ratings.IL_peak; }},
+    {"IL_rms", "A", "choke current, RMS", [](const DesignRow& r) { return r.ratings.IL_rms; }},
+    {"IL_power_on", "A", "choke current, peak at power-on into discharged parts",
+     [](const DesignRow& r) { return r.ratings.IL_power_on; }},
+    {"W_L", "J", "choke energy at its peak current, 1/2 L IL_peak^2",
+     [](const DesignRow& r) { return r.ratings.W_L; }},
+    {"IC_rms", "A", "capacitor ripple current, RMS",
+     [](const DesignRow& r) { return r.ratings.IC_rms; }},
+    {"VC_max", "V", "capacitor voltage, highest (power-on overshoot or no load)",
+     [](const DesignRow& r) { return r.ratings.VC_max; }},
+    {"VC_rated", "V", "capacitor rated voltage, next standard",
+     [](const DesignRow& r) { return r.ratings.VC_rated.value_or(kNone); },
+     "above 630 V: no standard rating"},
+    {"In_min", "A", "lightest load current with continuous conduction",
+     [](const DesignRow& r) { return r.ratings.In_min; }},
+    {"Eo_no_load", "V", "output without load (the rectifier's crest)",
+     [](const DesignRow& r) { return r.ratings.Eo_no_load; }},
+    {"R_bleeder", "Ohm", "bleeder that keeps conduction continuous without load",
+     [](const DesignRow& r) {
+       return std::isfinite(r.ratings.R_bleeder) ? r.ratings.R_bleeder : kNone;
+     },
+     "none needed"},
+    {"peak_dB", "dB", "resonance peak of the gain from input to output",
+     [](const DesignRow& r) { return r.ratings.peak_dB; }, "", true},
+    {"f_peak", "Hz", "frequency of the resonance peak",
+     [](const DesignRow& r) { return r.ratings.peak_dB > 0 ? r.ratings.f_peak : kNone; },
+     "no peak"},
+    {"gain_supply_dB", "dB", "gain at the supply frequency fc/m",
+     [](const DesignRow& r) { return r.ratings.gain_supply_dB.value_or(kNone); },
+     "no supply frequency below fc for m = 1", true},
+    {"Rd", "Ohm", "damping resistor, in series with Cd across C",
+     [](const DesignRow& r) { return r.ratings.damping ? r.ratings.damping->Rd : kNone; },
+     "no damping needed"},
+    {"Cd", "F", "damping capacitor",
+     [](const DesignRow& r) { return r.ratings.damping ? r.ratings.damping->Cd : kNone; },
+     "no damping needed"},
+};
+
+const SimulatedFigures& Sim(const DesignRow& r) { return *r.simulated; }
+
+const Figure kSimulatedFigures[] = {
+    {"q_sim", "", "q in ngspice", [](const DesignRow& r) { return Sim(r).q; }, "", true, false,
+     [](const DesignRow& r) { return r.design.q; }},
+    {"Eo_sim", "V", "DC output in ngspice", [](const DesignRow& r) { return Sim(r).Eo; }, "", false,
+     false, [](const DesignRow& r) { return r.design.Eo; }},
+    {"IL_min_sim", "A", "lowest choke current in ngspice",
+     [](const DesignRow& r) { return Sim(r).IL_min; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IL_min; }},
+    {"IL_peak_sim", "A", "highest choke current in ngspice",
+     [](const DesignRow& r) { return Sim(r).IL_peak; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IL_peak; }},
+    {"IL_rms_sim", "A", "choke RMS current in ngspice",
+     [](const DesignRow& r) { return Sim(r).IL_rms; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IL_rms; }},
+    {"IC_rms_sim", "A", "capacitor RMS current in ngspice",
+     [](const DesignRow& r) { return Sim(r).IC_rms; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IC_rms; }},
+    {"VC_power_on_sim", "V", "highest output at power-on in ngspice",
+     [](const DesignRow& r) { return Sim(r).VC_power_on; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.VC_max; }},
+    {"IL_power_on_sim", "A", "highest choke current at power-on in ngspice",
+     [](const DesignRow& r) { return Sim(r).IL_power_on; }, "", false, false,
+     [](const DesignRow& r) { return r.ratings.IL_power_on; }},
+};
+
+// The figures of a row in column order.
+template <typename Visit>
+void ForEachFigure(const std::optional<ESeries>& series, bool simulated, Visit&& visit) {
+  for (const Figure& f : kDesignFigures) visit(f, 4);
+  if (series)
+    for (std::size_t i = 0; i < std::size(kPartFigures); ++i)
+      visit(kPartFigures[i], i < 2 ? SignificantDigits(*series) : 4);
+  for (const Figure& f : kRatingFigures) visit(f, 4);
+  if (simulated)
+    for (const Figure& f : kSimulatedFigures) visit(f, 4);
+}
+
+}  // namespace
+
+std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated) {
+  std::vector<FigureGroup> groups(std::size(kDesignFigures), FigureGroup::kDesign);
+  if (series) groups.insert(groups.end(), std::size(kPartFigures), FigureGroup::kParts);
+  groups.insert(groups.end(), std::size(kRatingFigures), FigureGroup::kRatings);
+  if (simulated) groups.insert(groups.end(), std::size(kSimulatedFigures), FigureGroup::kSimulated);
+  return groups;
+}
+
+namespace {
+
+void SetCell(TableCell& cell, const Figure& figure, double value, int digits, char separator,
+             CellForms forms) {
+  if (std::isnan(value)) {
+    if (forms != CellForms::kNumber) cell.human = figure.none_text;
+    cell.number.clear();
+    return;
+  }
+  // JSON has no infinity: a figure beyond double has no number, and says so.
+  if (!std::isfinite(value)) {
+    if (forms != CellForms::kNumber) cell.human = "beyond the range of numbers";
+    cell.number.clear();
+    return;
+  }
+  if (forms != CellForms::kNumber) {
+    if (!figure.plain) {
+      FormatEngineeringTo(cell.human, value, figure.unit, digits, separator);
+    } else {
+      FormatSignificantTo(cell.human, value, digits, separator);
+      if (*figure.unit != '\0') cell.human.append(" ").append(figure.unit);
+    }
+  }
+  if (forms != CellForms::kHuman) cell.number = ShortestText(value);
+}
+
+}  // namespace
+
+std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated) {
+  std::vector<TableColumn> columns;
+  ForEachFigure(series, simulated, [&columns](const Figure& f, int) {
+    columns.push_back({f.key, std::string(f.unit)});
+  });
+  return columns;
+}
+
+CellForms FormsFor(TableFormat format) {
+  return format == TableFormat::kText ? CellForms::kHuman : CellForms::kNumber;
+}
+
+void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, char separator,
+                 std::vector<TableCell>& cells, CellForms forms) {
+  std::size_t count = 0;
+  const bool simulated = row.simulated.has_value();
+  ForEachFigure(series, simulated, [&](const Figure&, int) { ++count; });
+  cells.resize(count);
+  std::size_t i = 0;
+  ForEachFigure(series, simulated, [&](const Figure& f, int digits) {
+    SetCell(cells[i++], f, f.value(row), digits, separator, forms);
+  });
+}
+
+std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series, bool simulated) {
+  std::string_view label;
+  std::size_t i = 0;
+  ForEachFigure(series, simulated, [&](const Figure& f, int) {
+    if (i++ == column) label = f.label;
+  });
+  return label;
+}
+
+namespace {
+
+SimulatedBeside Beside(const Figure& f, const DesignRow& row, char separator) {
+  const double design = f.design_value(row), simulated = f.value(row);
+  SimulatedBeside beside{f.key, f.label,
+                         f.plain ? FormatSignificant(design, 4, separator)
+                                 : FormatEngineering(design, f.unit, 4, separator),
+                         "", NAN};
+  if (std::abs(design) > 1e-9 * std::abs(simulated) && design != 0) {
+    beside.relative = (simulated - design) / std::abs(design);
+    const double percent = beside.relative * 100;
+    beside.difference = (percent >= 0 ? "+" : "") + FormatSignificant(percent, 2, separator) + " %";
+  }
+  return beside;
+}
+
+}  // namespace
+
+std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char separator) {
+  std::vector<SimulatedBeside> beside;
+  if (row.simulated)
+    for (const Figure& f : kSimulatedFigures) beside.push_back(Beside(f, row, separator));
+  return beside;
+}
+
+std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
+                       const std::vector<TableCell>& cells, char separator) {
+  std::string text;
+  std::size_t i = 0;
+  ForEachFigure(series, row.simulated.has_value(), [&](const Figure& f, int) {
+    const TableCell& cell = cells[i++];
+    text.append(f.key).append(" = ").append(cell.human);
+    if (*f.label != '\0' && !std::isnan(f.value(row))) {
+      text.append("   ").append(f.label);
+      if (f.part) text.append(" (").append(ESeriesName(*series)).append(")");
+    }
+    if (f.design_value != nullptr) {
+      // Beside the design's own figure, with the difference in percent.
+      const SimulatedBeside beside = Beside(f, row, separator);
+      text.append(", design ").append(beside.design);
+      if (!beside.difference.empty()) text.append(", ").append(beside.difference);
+    }
+    text.push_back('\n');
+  });
+  for (const std::string& warning : DesignWarnings(row, separator))
+    text.append("warning: ").append(warning).append("\n");
+  return text;
+}
+
+std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
+  std::vector<std::string> warnings;
+  const FilterRatings& r = row.ratings;
+  const auto db = [separator](double value) {
+    return FormatSignificant(value, 3, separator) + " dB";
+  };
+  if (!r.continuous)
+    warnings.push_back("the choke current falls to zero: conduction is not continuous at In");
+  if (r.peak_dB > r.damping_target_dB) {
+    std::string w = "resonance peak of " + db(r.peak_dB) + " at " +
+                    FormatEngineering(r.f_peak, "Hz", 4, separator) + ", above the target of " +
+                    db(r.damping_target_dB);
+    if (r.damping)
+      w += "; the damping branch Rd-Cd (Cd = " + FormatSignificant(r.damping->n, 3, separator) +
+           " x C) brings it to " + db(r.damping->peak_dB);
+    warnings.push_back(std::move(w));
+  }
+  if (row.design.Em1 > row.design.Eo)
+    warnings.push_back("Em1 is above Eo: the ripple is larger than the DC it rides on");
+  if (!r.VC_rated)
+    warnings.push_back("the capacitor sees " + FormatEngineering(r.VC_max, "V", 4, separator) +
+                       ", above the highest standard rating of 630 V");
+  return warnings;
+}
+
+TableColumn InputColumn(Input input) {
+  return {std::string(InputName(input)), std::string(InputUnit(input))};
+}
+
+TableCell InputCell(double value, char separator) {
+  TableCell cell{ShortestText(value, separator), {}};
+  cell.number = cell.human;
+  if (separator != '.')
+    for (char& c : cell.number)
+      if (c == separator) c = '.';
+  return cell;
+}
+
+TableCell InputCell(Input input, double value, char separator) {
+  const std::string_view unit = InputUnit(input);
+  if (unit.empty()) return InputCell(value, separator);
+  return {FormatEngineeringShortest(value, unit, separator), ShortestText(value)};
+}
+
+}  // namespace quembrel::design

@@ -1,0 +1,85 @@
+// One design as a row of results: the one table of figures that quembrel-calc,
+// the designer and every output format read. A new figure is a row of the
+// figure table in design_table.cpp, nothing more.
+//
+// Columns: Rn (Ohm), L1 (H), C1 (F), Ff (Hz); with a series, also L (H),
+// C (F), q_parts and Ff_parts (Hz) for the standard parts; then the ratings
+// of the parts built (the standard parts, or L1 and C1): IL_peak, IL_rms,
+// IL_power_on (A), W_L (J), IC_rms (A), VC_max, VC_rated (V), In_min (A),
+// Eo_no_load (V), R_bleeder (Ohm), peak_dB, f_peak (Hz), gain_supply_dB, and
+// the damping branch Rd (Ohm), Cd (F). Numbers are in the base units; the
+// human forms in engineering notation with 4 significant digits (the parts
+// with their series' digits). A figure that does not apply or cannot be
+// computed (no damping proposed, above the highest rated voltage) has no
+// number, and its human form says why.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design/model/e_series.h"
+#include "design/model/evaluation.h"
+#include "design/model/si_design.h"
+#include "design/table/table_writer.h"
+
+namespace quembrel::design {
+
+// simulated adds the simulation's columns: q_sim, Eo_sim, IL_min_sim,
+// IL_peak_sim, IL_rms_sim, IC_rms_sim, VC_power_on_sim, IL_power_on_sim. A
+// row has those cells when it holds a simulation.
+std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated = false);
+
+// The groups a row's figures fall into, which front ends show apart.
+enum class FigureGroup { kDesign, kParts, kRatings, kSimulated };
+
+// The group of each column of DesignColumns(series, simulated), in order.
+std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated = false);
+
+// Which forms of a cell a writer reads: text format the human form, the
+// others the number. Leaving one out saves its conversion.
+enum class CellForms { kBoth, kHuman, kNumber };
+
+CellForms FormsFor(TableFormat format);
+
+// Replaces cells with the row. separator is the decimal separator of the
+// human forms.
+void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, char separator,
+                 std::vector<TableCell>& cells, CellForms forms = CellForms::kBoth);
+
+// What each column is, for people: "choke current, steady-state peak".
+// Empty for the four design results, which name themselves.
+std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series,
+                             bool simulated = false);
+
+// Each simulated figure's counterpart in the design, in the simulation
+// columns' order (q_sim first): the design's figure as text ("20", "3.999 A")
+// and the simulation's difference from it ("+1.2 %", "-0.35 %"; empty where
+// the design's figure is 0). None without row.simulated.
+struct SimulatedBeside {
+  std::string key;         // "q_sim"
+  std::string label;       // "q in ngspice"
+  std::string design;      // the design's figure
+  std::string difference;  // the simulation's, in percent of the design's
+  double relative;         // the same as a fraction; NaN where the text is empty
+};
+std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char separator);
+
+// A single design as text, one figure a line ("L1 = 6.632 mH"), then a line
+// for each warning.
+std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
+                       const std::vector<TableCell>& cells, char separator);
+
+// Short warnings for the row, each a sentence without a final period: the
+// resonance peak above the target, Em1 above Eo, conduction not continuous,
+// a voltage above the standard ratings.
+std::vector<std::string> DesignWarnings(const DesignRow& row, char separator = '.');
+
+// A column and a cell for an input's value (a sweep's point).
+TableColumn InputColumn(Input input);
+TableCell InputCell(double value, char separator);
+// A design sweep's point: for people in the notation of the other cells
+// ("100 kHz", "2.5 mA"; m and q as plain numbers), with every digit it has.
+TableCell InputCell(Input input, double value, char separator);
+
+}  // namespace quembrel::design
