@@ -96,39 +96,29 @@ SteadyState::SteadyState(const RectifierWaveform& waveform, double x, double b)
   // Each piece's own response and particular states are worked out once and
   // serve both the closing and the states at the pieces' starts.
   struct PieceSpan {
-    double p11, p12, p21, p22;  // e^(A·length)
-    NetworkState start, end;    // the particular solution at its ends
+    Transition over;          // e^(A·length)
+    NetworkState start, end;  // the particular solution at its ends
   };
   std::array<PieceSpan, 2> spans{};
-  double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+  Transition chained;
   NetworkState r{0, 0};
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
     const WaveformPiece& piece = waveform_.pieces[p];
-    double ec = 0, es = 0;
-    Response(piece.end - piece.start, ec, es);
     PieceSpan& span = spans[p];
-    span = {ec - es * alpha_,
-            -es / x,
-            es / b,
-            ec - es / b - es * alpha_,
-            Particular(p, piece.start),
-            Particular(p, piece.end)};
-    const NetworkState g{span.end.i - (span.p11 * span.start.i + span.p12 * span.start.u),
-                         span.end.u - (span.p21 * span.start.i + span.p22 * span.start.u)};
-    r = {span.p11 * r.i + span.p12 * r.u + g.i, span.p21 * r.i + span.p22 * r.u + g.u};
-    const double n11 = span.p11 * m11 + span.p12 * m21, n12 = span.p11 * m12 + span.p12 * m22;
-    const double n21 = span.p21 * m11 + span.p22 * m21, n22 = span.p21 * m12 + span.p22 * m22;
-    m11 = n11, m12 = n12, m21 = n21, m22 = n22;
+    span = {Over(piece.end - piece.start), Particular(p, piece.start), Particular(p, piece.end)};
+    const NetworkState moved_start = span.over * span.start;
+    const NetworkState g{span.end.i - moved_start.i, span.end.u - moved_start.u};
+    r = span.over.Affine(r, g);
+    chained = span.over * chained;
   }
-  const double a11 = 1 - m11, a12 = -m12, a21 = -m21, a22 = 1 - m22;
-  const double det = a11 * a22 - a12 * a21;
-  NetworkState state{(a22 * r.i - a12 * r.u) / det, (a11 * r.u - a21 * r.i) / det};
+  // Periodic: x = M·x + r, so (I − M)·x = r.
+  const Transition closing{1 - chained.m11, -chained.m12, -chained.m21, 1 - chained.m22};
+  NetworkState state = closing.Solve(r);
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
     const PieceSpan& span = spans[p];
     const NetworkState d{state.i - span.start.i, state.u - span.start.u};
     deviation_[p] = d;
-    state = {span.end.i + (span.p11 * d.i + span.p12 * d.u),
-             span.end.u + (span.p21 * d.i + span.p22 * d.u)};
+    state = span.over.Affine(d, span.end);
   }
 }
 
@@ -157,6 +147,12 @@ NetworkState SteadyState::Propagate(double tau, NetworkState d) const {
   // A − αI = [[−α, −1/x], [1/b, −1/b − α]]
   return {ec * d.i + es * (-alpha_ * d.i - d.u / x_),
           ec * d.u + es * (d.i / b_ - (1 / b_ + alpha_) * d.u)};
+}
+
+Transition SteadyState::Over(double tau) const {
+  double ec = 0, es = 0;
+  Response(tau, ec, es);
+  return {ec - es * alpha_, -es / x_, es / b_, ec - es / b_ - es * alpha_};
 }
 
 NetworkState SteadyState::Particular(std::size_t piece, double theta) const {
@@ -256,10 +252,7 @@ std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& poi
 
 void SteadyState::Sample(std::span<NetworkState> states) const {
   const double step = kPeriod / static_cast<double>(states.size());
-  double ec = 0, es = 0;
-  Response(step, ec, es);
-  const double p11 = ec - es * alpha_, p12 = -es / x_, p21 = es / b_,
-               p22 = ec - es / b_ - es * alpha_;
+  const Transition over_step = Over(step);
   std::size_t k = 0;
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
     const WaveformPiece& piece = waveform_.pieces[p];
@@ -269,7 +262,7 @@ void SteadyState::Sample(std::span<NetworkState> states) const {
     if (piece.c1 == 0) {
       for (; k < end; ++k) {
         states[k] = {piece.c0 + d.i, piece.c0 + d.u};
-        d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
+        d = over_step * d;
       }
       continue;
     }
@@ -284,7 +277,7 @@ void SteadyState::Sample(std::span<NetworkState> states) const {
       const double next_r = tr * rr - ti * ri;
       ti = tr * ri + ti * rr;
       tr = next_r;
-      d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
+      d = over_step * d;
     }
   }
 }
@@ -402,15 +395,16 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   const double start = steady.Waveform().pieces[0].start;
   const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
   const auto samples = static_cast<std::size_t>(std::ceil(window / step));
-  // e^(A·step) as its two columns.
+  // e^(A·step) from its two columns, each as Propagate forms it.
   const NetworkState unit_i = steady.Propagate(step, {1, 0}),
                      unit_u = steady.Propagate(step, {0, 1});
+  const Transition over_step{unit_i.i, unit_u.i, unit_i.u, unit_u.u};
   NetworkState decay{-initial.i, -initial.u};
   PowerOn peaks{0, 0};
   double i_at = -1, u_at = -1;
   std::size_t index = zero_index % periodic.size();  // of the steady state's sample, wrapping
   for (std::size_t k = 1; k <= samples; ++k) {
-    decay = {unit_i.i * decay.i + unit_u.i * decay.u, unit_i.u * decay.i + unit_u.u * decay.u};
+    decay = over_step * decay;
     if (++index == periodic.size()) index = 0;
     const NetworkState& ss = periodic[index];
     const NetworkState s{ss.i + decay.i, ss.u + decay.u};

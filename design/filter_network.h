@@ -27,6 +27,33 @@ struct NetworkState {
   double i, u;
 };
 
+// A linear map of the state, s -> M·s: the network's response over a span,
+// or several spans chained. Each element is the same products summed in the
+// same order as the component-wise forms it replaced, so no result moves by
+// a bit.
+struct Transition {
+  double m11 = 1, m12 = 0, m21 = 0, m22 = 1;  // the identity unless given
+
+  NetworkState operator*(NetworkState s) const {
+    return {m11 * s.i + m12 * s.u, m21 * s.i + m22 * s.u};
+  }
+  // This map after `first`.
+  Transition operator*(const Transition& first) const {
+    return {m11 * first.m11 + m12 * first.m21, m11 * first.m12 + m12 * first.m22,
+            m21 * first.m11 + m22 * first.m21, m21 * first.m12 + m22 * first.m22};
+  }
+  // The affine map s -> M·s + c.
+  NetworkState Affine(NetworkState s, NetworkState c) const {
+    const NetworkState m = *this * s;
+    return {m.i + c.i, m.u + c.u};
+  }
+  // The s with M·s = r, by Cramer's rule.
+  NetworkState Solve(NetworkState r) const {
+    const double det = m11 * m22 - m12 * m21;
+    return {(m22 * r.i - m12 * r.u) / det, (m11 * r.u - m21 * r.i) / det};
+  }
+};
+
 // The damping branch, normalised; bd = 0 means none.
 struct DampingBranch {
   double rd = 0, bd = 0;
@@ -78,6 +105,8 @@ class SteadyState {
   void Response(double tau, double& ec, double& es) const;
   // e^(Aτ)·d.
   NetworkState Propagate(double tau, NetworkState d) const;
+  // e^(Aτ) as a matrix, for repeated steps of one length.
+  Transition Over(double tau) const;
 
  private:
   NetworkState Particular(std::size_t piece, double theta) const;
