@@ -16,6 +16,13 @@ using Complex = std::complex<double>;
 constexpr double kPeriod = 2 * pi;
 constexpr int kPeriodSamples = 48;
 
+double Of(Quantity quantity, NetworkState s) { return quantity == Quantity::kVoltage ? s.u : s.i; }
+
+// Whether a lies beyond b in the direction of the extreme.
+bool Beyond(Extremum extremum, double a, double b) {
+  return extremum == Extremum::kHighest ? a > b : a < b;
+}
+
 // At most three real roots, without a heap allocation: the damping's search
 // asks for them a few dozen times per design.
 struct Roots {
@@ -219,8 +226,9 @@ double VertexOffset(double before, double middle, double after, double step) {
 }
 
 template <typename PointAt>
-std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& point_at, bool voltage,
-                                   double start, double low, double high) {
+std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& point_at,
+                                   Quantity quantity, double start, double low, double high) {
+  const bool voltage = quantity == Quantity::kVoltage;
   const double x = steady.X(), b = steady.B();
   double theta = start;
   for (int i = 0; i < 8; ++i) {
@@ -284,31 +292,31 @@ void SteadyState::Sample(std::span<NetworkState> states) const {
 
 // The extreme near around, where the slope of the current (or of the voltage)
 // changes sign, found by regula falsi; sampled when it does not.
-double SteadyState::Refined(int sign, bool voltage, double around, double step,
+double SteadyState::Refined(Extremum extremum, Quantity quantity, double around, double step,
                             double sampled) const {
-  const auto slope = [this, sign, voltage](double theta) {
+  // Rising towards the extreme from a, falling past it at b.
+  const auto slope = [this, extremum, quantity](double theta) {
     const NetworkState s = At(theta);
-    return sign * (voltage ? s.i - s.u : Input(theta) - s.u);
+    const double rising = quantity == Quantity::kVoltage ? s.i - s.u : Input(theta) - s.u;
+    return extremum == Extremum::kLowest ? -rising : rising;
   };
   const double a = around - step, b = around + step;
   const double fa = slope(a), fb = slope(b);
   if (!(fa > 0 && fb < 0)) return sampled;
   const double theta = BracketedRoot(slope, a, b, fa, fb, 1e-12);
   const NetworkState s = At(theta);
-  const double value = voltage ? s.u : s.i;
-  return sign * value > sign * sampled ? value : sampled;
+  const double value = Of(quantity, s);
+  return Beyond(extremum, value, sampled) ? value : sampled;
 }
 
-SteadyState::Extreme SteadyState::Search(int sign, bool voltage,
+SteadyState::Extreme SteadyState::Search(Extremum extremum, Quantity quantity,
                                          std::span<const NetworkState> states) const {
-  const auto value = [&states, voltage](std::size_t k) {
-    return voltage ? states[k].u : states[k].i;
-  };
+  const auto value = [&states, quantity](std::size_t k) { return Of(quantity, states[k]); };
   const std::size_t n = states.size();
   const double start = waveform_.pieces[0].start, step = kPeriod / static_cast<double>(n);
   std::size_t best = 0;
   for (std::size_t k = 1; k < n; ++k)
-    if (sign * value(k) > sign * value(best)) best = k;
+    if (Beyond(extremum, value(k), value(best))) best = k;
   const double around = start + static_cast<double>(best) * step;
   const double sampled = value(best);
   // Newton's method from the vertex of the parabola through the best sample
@@ -317,24 +325,25 @@ SteadyState::Extreme SteadyState::Search(int sign, bool voltage,
       VertexOffset(value((best + n - 1) % n), sampled, value((best + 1) % n), step);
   const auto at = [this](double theta) { return Evaluate(theta); };
   if (const auto found =
-          NewtonExtreme(*this, at, voltage, around + offset, around - step, around + step)) {
-    const double refined = voltage ? found->state.u : found->state.i;
-    if (sign * refined > sign * sampled) return {refined, Reduce(found->theta)};
+          NewtonExtreme(*this, at, quantity, around + offset, around - step, around + step)) {
+    const double refined = Of(quantity, found->state);
+    if (Beyond(extremum, refined, sampled)) return {refined, Reduce(found->theta)};
     return {sampled, Reduce(around)};
   }
-  return {Refined(sign, voltage, around, step, sampled), Reduce(around)};
+  return {Refined(extremum, quantity, around, step, sampled), Reduce(around)};
 }
 
 SteadyState::Extreme SteadyState::LowestCurrent() const {
   std::array<NetworkState, kPeriodSamples> states;
   Sample(states);
-  return Search(-1, false, states);
+  return Search(Extremum::kLowest, Quantity::kCurrent, states);
 }
 
 SteadyState::Extreme SteadyState::LowestCurrentNear(double theta) const {
   const double step = kPeriod / kPeriodSamples;
   const auto at = [this](double t) { return Evaluate(t); };
-  if (const auto found = NewtonExtreme(*this, at, false, theta, theta - step, theta + step))
+  if (const auto found =
+          NewtonExtreme(*this, at, Quantity::kCurrent, theta, theta - step, theta + step))
     return {found->state.i, Reduce(found->theta)};
   return LowestCurrent();
 }
@@ -342,7 +351,9 @@ SteadyState::Extreme SteadyState::LowestCurrentNear(double theta) const {
 SteadyState::Extremes SteadyState::AllExtremes() const {
   std::array<NetworkState, kPeriodSamples> states;
   Sample(states);
-  return {Search(-1, false, states), Search(1, false, states), Search(1, true, states).value};
+  return {Search(Extremum::kLowest, Quantity::kCurrent, states),
+          Search(Extremum::kHighest, Quantity::kCurrent, states),
+          Search(Extremum::kHighest, Quantity::kVoltage, states).value};
 }
 
 Complex InputImpedance(double k, double x, double b) {
@@ -422,27 +433,26 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
     const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
     return NetworkState{ss.i + decay.i, ss.u + decay.u};
   };
-  const auto refine = [&](double at, double sampled, bool voltage) {
+  const auto refine = [&](double at, double sampled, Quantity quantity) {
     if (at <= 0) return sampled;
     const NetworkState before = sample_at(at - step), after = sample_at(at + step);
-    const double offset =
-        VertexOffset(voltage ? before.u : before.i, sampled, voltage ? after.u : after.i, step);
-    if (const auto found =
-            NewtonExtreme(steady, point, voltage, at + offset, std::max(at - step, 0.0), at + step))
-      return std::max(sampled, voltage ? found->state.u : found->state.i);
+    const double offset = VertexOffset(Of(quantity, before), sampled, Of(quantity, after), step);
+    if (const auto found = NewtonExtreme(steady, point, quantity, at + offset,
+                                         std::max(at - step, 0.0), at + step))
+      return std::max(sampled, Of(quantity, found->state));
     const auto slope = [&](double theta) {
       const NetworkState s = state(theta);
-      return voltage ? s.i - s.u : steady.Input(theta) - s.u;
+      return quantity == Quantity::kVoltage ? s.i - s.u : steady.Input(theta) - s.u;
     };
     const double a = std::max(at - step, 0.0), c = at + step;
     const double fa = slope(a), fc = slope(c);
     if (!(fa > 0 && fc < 0)) return sampled;
     const double theta = BracketedRoot(slope, a, c, fa, fc, 1e-12);
     const NetworkState s = state(theta);
-    return std::max(sampled, voltage ? s.u : s.i);
+    return std::max(sampled, Of(quantity, s));
   };
-  peaks.i_peak = refine(i_at, peaks.i_peak, false);
-  peaks.u_peak = refine(u_at, peaks.u_peak, true);
+  peaks.i_peak = refine(i_at, peaks.i_peak, Quantity::kCurrent);
+  peaks.u_peak = refine(u_at, peaks.u_peak, Quantity::kVoltage);
   return peaks;
 }
 

@@ -54,6 +54,11 @@ struct Transition {
   }
 };
 
+// Which extreme of a quantity over a period, and of which quantity: the
+// choke current i or the capacitor voltage u.
+enum class Extremum { kLowest, kHighest };
+enum class Quantity { kCurrent, kVoltage };
+
 // The damping branch, normalised; bd = 0 means none.
 struct DampingBranch {
   double rd = 0, bd = 0;
@@ -112,8 +117,9 @@ class SteadyState {
   NetworkState Particular(std::size_t piece, double theta) const;
   double Reduce(double theta) const;
   std::size_t PieceAt(double reduced) const;
-  Extreme Search(int sign, bool voltage, std::span<const NetworkState> samples) const;
-  double Refined(int sign, bool voltage, double around, double step, double sampled) const;
+  Extreme Search(Extremum extremum, Quantity quantity, std::span<const NetworkState> samples) const;
+  double Refined(Extremum extremum, Quantity quantity, double around, double step,
+                 double sampled) const;
 
   RectifierWaveform waveform_;
   double x_, b_;
