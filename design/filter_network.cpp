@@ -256,6 +256,40 @@ std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& poi
   return std::nullopt;
 }
 
+// The best sample of a quantity, a step from each of its neighbours.
+struct SampledExtreme {
+  double theta, step;
+  double before, value, after;
+};
+
+// The extreme near a sample, by Newton's method from the vertex of the
+// parabola through the sample and its neighbours; by regula falsi on the
+// slope between low and a step past the sample when that does not settle.
+// The sample (and where it was) when neither finds a value beyond it.
+template <typename PointAt>
+SteadyState::Extreme RefineExtreme(const SteadyState& steady, const PointAt& point_at,
+                                   Extremum extremum, Quantity quantity,
+                                   const SampledExtreme& sample, double low) {
+  const double sampled = sample.value, around = sample.theta, high = around + sample.step;
+  const double offset = VertexOffset(sample.before, sampled, sample.after, sample.step);
+  if (const auto found = NewtonExtreme(steady, point_at, quantity, around + offset, low, high)) {
+    const double refined = Of(quantity, found->state);
+    if (Beyond(extremum, refined, sampled)) return {refined, found->theta};
+    return {sampled, around};
+  }
+  // Rising towards the extreme from low, falling past it at high.
+  const auto slope = [&](double theta) {
+    const NetworkState s = point_at(theta).state;
+    const double rising = quantity == Quantity::kVoltage ? s.i - s.u : steady.Input(theta) - s.u;
+    return extremum == Extremum::kLowest ? -rising : rising;
+  };
+  const double f_low = slope(low), f_high = slope(high);
+  if (!(f_low > 0 && f_high < 0)) return {sampled, around};
+  const double theta = BracketedRoot(slope, low, high, f_low, f_high, 1e-12);
+  const double value = Of(quantity, point_at(theta).state);
+  return {Beyond(extremum, value, sampled) ? value : sampled, around};
+}
+
 }  // namespace
 
 void SteadyState::Sample(std::span<NetworkState> states) const {
@@ -290,25 +324,6 @@ void SteadyState::Sample(std::span<NetworkState> states) const {
   }
 }
 
-// The extreme near around, where the slope of the current (or of the voltage)
-// changes sign, found by regula falsi; sampled when it does not.
-double SteadyState::Refined(Extremum extremum, Quantity quantity, double around, double step,
-                            double sampled) const {
-  // Rising towards the extreme from a, falling past it at b.
-  const auto slope = [this, extremum, quantity](double theta) {
-    const NetworkState s = At(theta);
-    const double rising = quantity == Quantity::kVoltage ? s.i - s.u : Input(theta) - s.u;
-    return extremum == Extremum::kLowest ? -rising : rising;
-  };
-  const double a = around - step, b = around + step;
-  const double fa = slope(a), fb = slope(b);
-  if (!(fa > 0 && fb < 0)) return sampled;
-  const double theta = BracketedRoot(slope, a, b, fa, fb, 1e-12);
-  const NetworkState s = At(theta);
-  const double value = Of(quantity, s);
-  return Beyond(extremum, value, sampled) ? value : sampled;
-}
-
 SteadyState::Extreme SteadyState::Search(Extremum extremum, Quantity quantity,
                                          std::span<const NetworkState> states) const {
   const auto value = [&states, quantity](std::size_t k) { return Of(quantity, states[k]); };
@@ -319,18 +334,12 @@ SteadyState::Extreme SteadyState::Search(Extremum extremum, Quantity quantity,
     if (Beyond(extremum, value(k), value(best))) best = k;
   const double around = start + static_cast<double>(best) * step;
   const double sampled = value(best);
-  // Newton's method from the vertex of the parabola through the best sample
-  // and its neighbours (the period wraps around).
-  const double offset =
-      VertexOffset(value((best + n - 1) % n), sampled, value((best + 1) % n), step);
+  // The period wraps around.
+  const SampledExtreme best_sample{around, step, value((best + n - 1) % n), sampled,
+                                   value((best + 1) % n)};
   const auto at = [this](double theta) { return Evaluate(theta); };
-  if (const auto found =
-          NewtonExtreme(*this, at, quantity, around + offset, around - step, around + step)) {
-    const double refined = Of(quantity, found->state);
-    if (Beyond(extremum, refined, sampled)) return {refined, Reduce(found->theta)};
-    return {sampled, Reduce(around)};
-  }
-  return {Refined(extremum, quantity, around, step, sampled), Reduce(around)};
+  const Extreme refined = RefineExtreme(*this, at, extremum, quantity, best_sample, around - step);
+  return {refined.value, Reduce(refined.theta)};
 }
 
 SteadyState::Extreme SteadyState::LowestCurrent() const {
@@ -390,7 +399,6 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
     p.state = {p.state.i + decay.i, p.state.u + decay.u};
     return p;
   };
-  const auto state = [&point](double theta) { return point(theta).state; };
   // The first swing of the resonance holds both peaks: watch three quarters
   // of its period, and at least two ripple periods, on a grid of whole
   // fractions of a period so that the steady state's samples repeat.
@@ -435,21 +443,11 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   };
   const auto refine = [&](double at, double sampled, Quantity quantity) {
     if (at <= 0) return sampled;
-    const NetworkState before = sample_at(at - step), after = sample_at(at + step);
-    const double offset = VertexOffset(Of(quantity, before), sampled, Of(quantity, after), step);
-    if (const auto found = NewtonExtreme(steady, point, quantity, at + offset,
-                                         std::max(at - step, 0.0), at + step))
-      return std::max(sampled, Of(quantity, found->state));
-    const auto slope = [&](double theta) {
-      const NetworkState s = state(theta);
-      return quantity == Quantity::kVoltage ? s.i - s.u : steady.Input(theta) - s.u;
-    };
-    const double a = std::max(at - step, 0.0), c = at + step;
-    const double fa = slope(a), fc = slope(c);
-    if (!(fa > 0 && fc < 0)) return sampled;
-    const double theta = BracketedRoot(slope, a, c, fa, fc, 1e-12);
-    const NetworkState s = state(theta);
-    return std::max(sampled, Of(quantity, s));
+    const SampledExtreme sample{at, step, Of(quantity, sample_at(at - step)), sampled,
+                                Of(quantity, sample_at(at + step))};
+    return RefineExtreme(steady, point, Extremum::kHighest, quantity, sample,
+                         std::max(at - step, 0.0))
+        .value;
   };
   peaks.i_peak = refine(i_at, peaks.i_peak, Quantity::kCurrent);
   peaks.u_peak = refine(u_at, peaks.u_peak, Quantity::kVoltage);

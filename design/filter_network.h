@@ -118,8 +118,6 @@ class SteadyState {
   double Reduce(double theta) const;
   std::size_t PieceAt(double reduced) const;
   Extreme Search(Extremum extremum, Quantity quantity, std::span<const NetworkState> samples) const;
-  double Refined(Extremum extremum, Quantity quantity, double around, double step,
-                 double sampled) const;
 
   RectifierWaveform waveform_;
   double x_, b_;
