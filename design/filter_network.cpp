@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
-#include <vector>
+#include <optional>
 
 namespace quembrel::design {
 namespace {
@@ -420,7 +419,8 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   const Transition over_step{unit_i.i, unit_u.i, unit_i.u, unit_u.u};
   NetworkState decay{-initial.i, -initial.u};
   PowerOn peaks{0, 0};
-  double i_at = -1, u_at = -1;
+  // Where each peak was sampled, none while it is still the zero it starts from.
+  std::optional<double> i_at, u_at;
   std::size_t index = zero_index % periodic.size();  // of the steady state's sample, wrapping
   for (std::size_t k = 1; k <= samples; ++k) {
     decay = over_step * decay;
@@ -441,8 +441,9 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
     const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
     return NetworkState{ss.i + decay.i, ss.u + decay.u};
   };
-  const auto refine = [&](double at, double sampled, Quantity quantity) {
-    if (at <= 0) return sampled;
+  const auto refine = [&](std::optional<double> sampled_at, double sampled, Quantity quantity) {
+    if (!sampled_at) return sampled;
+    const double at = *sampled_at;
     const SampledExtreme sample{at, step, Of(quantity, sample_at(at - step)), sampled,
                                 Of(quantity, sample_at(at + step))};
     return RefineExtreme(steady, point, Extremum::kHighest, quantity, sample,
@@ -524,12 +525,11 @@ DampingDesign OptimalDamping(double x, double b, double target_gain) {
 double CriticalX(const RectifierWaveform& waveform, double q) {
   // The secant's steps move x by little, and the lowest point with it: after
   // the first search of the period, Newton's method from where it was.
-  double near = std::numeric_limits<double>::quiet_NaN();
+  std::optional<double> near;
   const auto lowest = [&waveform, q, &near](double x) {
     const double b = (1 + std::sqrt(std::max(0.0, q * q - x * x))) / x;
     const SteadyState steady(waveform, x, b);
-    const SteadyState::Extreme e =
-        std::isnan(near) ? steady.LowestCurrent() : steady.LowestCurrentNear(near);
+    const SteadyState::Extreme e = near ? steady.LowestCurrentNear(*near) : steady.LowestCurrent();
     near = e.theta;
     return e.value;
   };
@@ -568,7 +568,7 @@ double CriticalX(const RectifierWaveform& waveform, double q) {
   }
   // The bracket's steps are large: search each period whole.
   const auto lowest_whole = [&lowest, &near](double x) {
-    near = std::numeric_limits<double>::quiet_NaN();
+    near.reset();
     return lowest(x);
   };
   double low = guess / 2, high = std::min(guess * 2, q);
