@@ -28,9 +28,8 @@ struct NetworkState {
 };
 
 // A linear map of the state, s -> M·s: the network's response over a span,
-// or several spans chained. Each element is the same products summed in the
-// same order as the component-wise forms it replaced, so no result moves by
-// a bit.
+// or several spans chained. Every element is row times column summed left to
+// right, always in that order: the designs' figures are kept to the last bit.
 struct Transition {
   double m11 = 1, m12 = 0, m21 = 0, m22 = 1;  // the identity unless given
 
@@ -54,8 +53,8 @@ struct Transition {
   }
 };
 
-// Which extreme of a quantity over a period, and of which quantity: the
-// choke current i or the capacitor voltage u.
+// Which extreme to find, and of what: the choke current i or the capacitor
+// voltage u.
 enum class Extremum { kLowest, kHighest };
 enum class Quantity { kCurrent, kVoltage };
 
@@ -110,7 +109,8 @@ class SteadyState {
   void Response(double tau, double& ec, double& es) const;
   // e^(Aτ)·d.
   NetworkState Propagate(double tau, NetworkState d) const;
-  // e^(Aτ) as a matrix, for repeated steps of one length.
+  // e^(Aτ) as a matrix, for repeated steps of one length (its elements round
+  // otherwise than Propagate's sums).
   Transition Over(double tau) const;
 
  private:
