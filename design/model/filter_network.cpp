@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
-#include <vector>
+#include <optional>
 
 namespace quembrel::design {
 namespace {
@@ -15,6 +14,13 @@ using Complex = std::complex<double>;
 
 constexpr double kPeriod = 2 * pi;
 constexpr int kPeriodSamples = 48;
+
+double Of(Quantity quantity, NetworkState s) { return quantity == Quantity::kVoltage ? s.u : s.i; }
+
+// Whether a lies beyond b in the direction of the extreme.
+bool Beyond(Extremum extremum, double a, double b) {
+  return extremum == Extremum::kHighest ? a > b : a < b;
+}
 
 // At most three real roots, without a heap allocation: the damping's search
 // asks for them a few dozen times per design.
@@ -96,39 +102,29 @@ SteadyState::SteadyState(const RectifierWaveform& waveform, double x, double b)
   // Each piece's own response and particular states are worked out once and
   // serve both the closing and the states at the pieces' starts.
   struct PieceSpan {
-    double p11, p12, p21, p22;  // e^(A·length)
-    NetworkState start, end;    // the particular solution at its ends
+    Transition over;          // e^(A·length)
+    NetworkState start, end;  // the particular solution at its ends
   };
   std::array<PieceSpan, 2> spans{};
-  double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+  Transition chained;
   NetworkState r{0, 0};
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
     const WaveformPiece& piece = waveform_.pieces[p];
-    double ec = 0, es = 0;
-    Response(piece.end - piece.start, ec, es);
     PieceSpan& span = spans[p];
-    span = {ec - es * alpha_,
-            -es / x,
-            es / b,
-            ec - es / b - es * alpha_,
-            Particular(p, piece.start),
-            Particular(p, piece.end)};
-    const NetworkState g{span.end.i - (span.p11 * span.start.i + span.p12 * span.start.u),
-                         span.end.u - (span.p21 * span.start.i + span.p22 * span.start.u)};
-    r = {span.p11 * r.i + span.p12 * r.u + g.i, span.p21 * r.i + span.p22 * r.u + g.u};
-    const double n11 = span.p11 * m11 + span.p12 * m21, n12 = span.p11 * m12 + span.p12 * m22;
-    const double n21 = span.p21 * m11 + span.p22 * m21, n22 = span.p21 * m12 + span.p22 * m22;
-    m11 = n11, m12 = n12, m21 = n21, m22 = n22;
+    span = {Over(piece.end - piece.start), Particular(p, piece.start), Particular(p, piece.end)};
+    const NetworkState moved_start = span.over * span.start;
+    const NetworkState g{span.end.i - moved_start.i, span.end.u - moved_start.u};
+    r = span.over.Affine(r, g);
+    chained = span.over * chained;
   }
-  const double a11 = 1 - m11, a12 = -m12, a21 = -m21, a22 = 1 - m22;
-  const double det = a11 * a22 - a12 * a21;
-  NetworkState state{(a22 * r.i - a12 * r.u) / det, (a11 * r.u - a21 * r.i) / det};
+  // Periodic: x = M·x + r, so (I − M)·x = r.
+  const Transition closing{1 - chained.m11, -chained.m12, -chained.m21, 1 - chained.m22};
+  NetworkState state = closing.Solve(r);
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
     const PieceSpan& span = spans[p];
     const NetworkState d{state.i - span.start.i, state.u - span.start.u};
     deviation_[p] = d;
-    state = {span.end.i + (span.p11 * d.i + span.p12 * d.u),
-             span.end.u + (span.p21 * d.i + span.p22 * d.u)};
+    state = span.over.Affine(d, span.end);
   }
 }
 
@@ -157,6 +153,12 @@ NetworkState SteadyState::Propagate(double tau, NetworkState d) const {
   // A − αI = [[−α, −1/x], [1/b, −1/b − α]]
   return {ec * d.i + es * (-alpha_ * d.i - d.u / x_),
           ec * d.u + es * (d.i / b_ - (1 / b_ + alpha_) * d.u)};
+}
+
+Transition SteadyState::Over(double tau) const {
+  double ec = 0, es = 0;
+  Response(tau, ec, es);
+  return {ec - es * alpha_, -es / x_, es / b_, ec - es / b_ - es * alpha_};
 }
 
 NetworkState SteadyState::Particular(std::size_t piece, double theta) const {
@@ -223,8 +225,9 @@ double VertexOffset(double before, double middle, double after, double step) {
 }
 
 template <typename PointAt>
-std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& point_at, bool voltage,
-                                   double start, double low, double high) {
+std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& point_at,
+                                   Quantity quantity, double start, double low, double high) {
+  const bool voltage = quantity == Quantity::kVoltage;
   const double x = steady.X(), b = steady.B();
   double theta = start;
   for (int i = 0; i < 8; ++i) {
@@ -252,14 +255,45 @@ std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& poi
   return std::nullopt;
 }
 
+// The best sample of a quantity, a step from each of its neighbours.
+struct SampledExtreme {
+  double theta, step;
+  double before, value, after;
+};
+
+// The extreme near a sample, by Newton's method from the vertex of the
+// parabola through the sample and its neighbours; by regula falsi on the
+// slope between low and a step past the sample when that does not settle.
+// The sample (and where it was) when neither finds a value beyond it.
+template <typename PointAt>
+SteadyState::Extreme RefineExtreme(const SteadyState& steady, const PointAt& point_at,
+                                   Extremum extremum, Quantity quantity,
+                                   const SampledExtreme& sample, double low) {
+  const double sampled = sample.value, around = sample.theta, high = around + sample.step;
+  const double offset = VertexOffset(sample.before, sampled, sample.after, sample.step);
+  if (const auto found = NewtonExtreme(steady, point_at, quantity, around + offset, low, high)) {
+    const double refined = Of(quantity, found->state);
+    if (Beyond(extremum, refined, sampled)) return {refined, found->theta};
+    return {sampled, around};
+  }
+  // Rising towards the extreme from low, falling past it at high.
+  const auto slope = [&](double theta) {
+    const NetworkState s = point_at(theta).state;
+    const double rising = quantity == Quantity::kVoltage ? s.i - s.u : steady.Input(theta) - s.u;
+    return extremum == Extremum::kLowest ? -rising : rising;
+  };
+  const double f_low = slope(low), f_high = slope(high);
+  if (!(f_low > 0 && f_high < 0)) return {sampled, around};
+  const double theta = BracketedRoot(slope, low, high, f_low, f_high, 1e-12);
+  const double value = Of(quantity, point_at(theta).state);
+  return {Beyond(extremum, value, sampled) ? value : sampled, around};
+}
+
 }  // namespace
 
 void SteadyState::Sample(std::span<NetworkState> states) const {
   const double step = kPeriod / static_cast<double>(states.size());
-  double ec = 0, es = 0;
-  Response(step, ec, es);
-  const double p11 = ec - es * alpha_, p12 = -es / x_, p21 = es / b_,
-               p22 = ec - es / b_ - es * alpha_;
+  const Transition over_step = Over(step);
   std::size_t k = 0;
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
     const WaveformPiece& piece = waveform_.pieces[p];
@@ -269,7 +303,7 @@ void SteadyState::Sample(std::span<NetworkState> states) const {
     if (piece.c1 == 0) {
       for (; k < end; ++k) {
         states[k] = {piece.c0 + d.i, piece.c0 + d.u};
-        d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
+        d = over_step * d;
       }
       continue;
     }
@@ -284,64 +318,40 @@ void SteadyState::Sample(std::span<NetworkState> states) const {
       const double next_r = tr * rr - ti * ri;
       ti = tr * ri + ti * rr;
       tr = next_r;
-      d = {p11 * d.i + p12 * d.u, p21 * d.i + p22 * d.u};
+      d = over_step * d;
     }
   }
 }
 
-// The extreme near around, where the slope of the current (or of the voltage)
-// changes sign, found by regula falsi; sampled when it does not.
-double SteadyState::Refined(int sign, bool voltage, double around, double step,
-                            double sampled) const {
-  const auto slope = [this, sign, voltage](double theta) {
-    const NetworkState s = At(theta);
-    return sign * (voltage ? s.i - s.u : Input(theta) - s.u);
-  };
-  const double a = around - step, b = around + step;
-  const double fa = slope(a), fb = slope(b);
-  if (!(fa > 0 && fb < 0)) return sampled;
-  const double theta = BracketedRoot(slope, a, b, fa, fb, 1e-12);
-  const NetworkState s = At(theta);
-  const double value = voltage ? s.u : s.i;
-  return sign * value > sign * sampled ? value : sampled;
-}
-
-SteadyState::Extreme SteadyState::Search(int sign, bool voltage,
+SteadyState::Extreme SteadyState::Search(Extremum extremum, Quantity quantity,
                                          std::span<const NetworkState> states) const {
-  const auto value = [&states, voltage](std::size_t k) {
-    return voltage ? states[k].u : states[k].i;
-  };
+  const auto value = [&states, quantity](std::size_t k) { return Of(quantity, states[k]); };
   const std::size_t n = states.size();
   const double start = waveform_.pieces[0].start, step = kPeriod / static_cast<double>(n);
   std::size_t best = 0;
   for (std::size_t k = 1; k < n; ++k)
-    if (sign * value(k) > sign * value(best)) best = k;
+    if (Beyond(extremum, value(k), value(best))) best = k;
   const double around = start + static_cast<double>(best) * step;
   const double sampled = value(best);
-  // Newton's method from the vertex of the parabola through the best sample
-  // and its neighbours (the period wraps around).
-  const double offset =
-      VertexOffset(value((best + n - 1) % n), sampled, value((best + 1) % n), step);
+  // The period wraps around.
+  const SampledExtreme best_sample{around, step, value((best + n - 1) % n), sampled,
+                                   value((best + 1) % n)};
   const auto at = [this](double theta) { return Evaluate(theta); };
-  if (const auto found =
-          NewtonExtreme(*this, at, voltage, around + offset, around - step, around + step)) {
-    const double refined = voltage ? found->state.u : found->state.i;
-    if (sign * refined > sign * sampled) return {refined, Reduce(found->theta)};
-    return {sampled, Reduce(around)};
-  }
-  return {Refined(sign, voltage, around, step, sampled), Reduce(around)};
+  const Extreme refined = RefineExtreme(*this, at, extremum, quantity, best_sample, around - step);
+  return {refined.value, Reduce(refined.theta)};
 }
 
 SteadyState::Extreme SteadyState::LowestCurrent() const {
   std::array<NetworkState, kPeriodSamples> states;
   Sample(states);
-  return Search(-1, false, states);
+  return Search(Extremum::kLowest, Quantity::kCurrent, states);
 }
 
 SteadyState::Extreme SteadyState::LowestCurrentNear(double theta) const {
   const double step = kPeriod / kPeriodSamples;
   const auto at = [this](double t) { return Evaluate(t); };
-  if (const auto found = NewtonExtreme(*this, at, false, theta, theta - step, theta + step))
+  if (const auto found =
+          NewtonExtreme(*this, at, Quantity::kCurrent, theta, theta - step, theta + step))
     return {found->state.i, Reduce(found->theta)};
   return LowestCurrent();
 }
@@ -349,7 +359,9 @@ SteadyState::Extreme SteadyState::LowestCurrentNear(double theta) const {
 SteadyState::Extremes SteadyState::AllExtremes() const {
   std::array<NetworkState, kPeriodSamples> states;
   Sample(states);
-  return {Search(-1, false, states), Search(1, false, states), Search(1, true, states).value};
+  return {Search(Extremum::kLowest, Quantity::kCurrent, states),
+          Search(Extremum::kHighest, Quantity::kCurrent, states),
+          Search(Extremum::kHighest, Quantity::kVoltage, states).value};
 }
 
 Complex InputImpedance(double k, double x, double b) {
@@ -386,7 +398,6 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
     p.state = {p.state.i + decay.i, p.state.u + decay.u};
     return p;
   };
-  const auto state = [&point](double theta) { return point(theta).state; };
   // The first swing of the resonance holds both peaks: watch three quarters
   // of its period, and at least two ripple periods, on a grid of whole
   // fractions of a period so that the steady state's samples repeat.
@@ -402,15 +413,17 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
   const double start = steady.Waveform().pieces[0].start;
   const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
   const auto samples = static_cast<std::size_t>(std::ceil(window / step));
-  // e^(A·step) as its two columns.
+  // e^(A·step) from its two columns, each as Propagate forms it.
   const NetworkState unit_i = steady.Propagate(step, {1, 0}),
                      unit_u = steady.Propagate(step, {0, 1});
+  const Transition over_step{unit_i.i, unit_u.i, unit_i.u, unit_u.u};
   NetworkState decay{-initial.i, -initial.u};
   PowerOn peaks{0, 0};
-  double i_at = -1, u_at = -1;
+  // Where each peak was sampled, none while it is still the zero it starts from.
+  std::optional<double> i_at, u_at;
   std::size_t index = zero_index % periodic.size();  // of the steady state's sample, wrapping
   for (std::size_t k = 1; k <= samples; ++k) {
-    decay = {unit_i.i * decay.i + unit_u.i * decay.u, unit_i.u * decay.i + unit_u.u * decay.u};
+    decay = over_step * decay;
     if (++index == periodic.size()) index = 0;
     const NetworkState& ss = periodic[index];
     const NetworkState s{ss.i + decay.i, ss.u + decay.u};
@@ -428,27 +441,17 @@ PowerOn PowerOnPeaks(const SteadyState& steady) {
     const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
     return NetworkState{ss.i + decay.i, ss.u + decay.u};
   };
-  const auto refine = [&](double at, double sampled, bool voltage) {
-    if (at <= 0) return sampled;
-    const NetworkState before = sample_at(at - step), after = sample_at(at + step);
-    const double offset =
-        VertexOffset(voltage ? before.u : before.i, sampled, voltage ? after.u : after.i, step);
-    if (const auto found =
-            NewtonExtreme(steady, point, voltage, at + offset, std::max(at - step, 0.0), at + step))
-      return std::max(sampled, voltage ? found->state.u : found->state.i);
-    const auto slope = [&](double theta) {
-      const NetworkState s = state(theta);
-      return voltage ? s.i - s.u : steady.Input(theta) - s.u;
-    };
-    const double a = std::max(at - step, 0.0), c = at + step;
-    const double fa = slope(a), fc = slope(c);
-    if (!(fa > 0 && fc < 0)) return sampled;
-    const double theta = BracketedRoot(slope, a, c, fa, fc, 1e-12);
-    const NetworkState s = state(theta);
-    return std::max(sampled, voltage ? s.u : s.i);
+  const auto refine = [&](std::optional<double> sampled_at, double sampled, Quantity quantity) {
+    if (!sampled_at) return sampled;
+    const double at = *sampled_at;
+    const SampledExtreme sample{at, step, Of(quantity, sample_at(at - step)), sampled,
+                                Of(quantity, sample_at(at + step))};
+    return RefineExtreme(steady, point, Extremum::kHighest, quantity, sample,
+                         std::max(at - step, 0.0))
+        .value;
   };
-  peaks.i_peak = refine(i_at, peaks.i_peak, false);
-  peaks.u_peak = refine(u_at, peaks.u_peak, true);
+  peaks.i_peak = refine(i_at, peaks.i_peak, Quantity::kCurrent);
+  peaks.u_peak = refine(u_at, peaks.u_peak, Quantity::kVoltage);
   return peaks;
 }
 
@@ -522,12 +525,11 @@ DampingDesign OptimalDamping(double x, double b, double target_gain) {
 double CriticalX(const RectifierWaveform& waveform, double q) {
   // The secant's steps move x by little, and the lowest point with it: after
   // the first search of the period, Newton's method from where it was.
-  double near = std::numeric_limits<double>::quiet_NaN();
+  std::optional<double> near;
   const auto lowest = [&waveform, q, &near](double x) {
     const double b = (1 + std::sqrt(std::max(0.0, q * q - x * x))) / x;
     const SteadyState steady(waveform, x, b);
-    const SteadyState::Extreme e =
-        std::isnan(near) ? steady.LowestCurrent() : steady.LowestCurrentNear(near);
+    const SteadyState::Extreme e = near ? steady.LowestCurrentNear(*near) : steady.LowestCurrent();
     near = e.theta;
     return e.value;
   };
@@ -566,7 +568,7 @@ double CriticalX(const RectifierWaveform& waveform, double q) {
   }
   // The bracket's steps are large: search each period whole.
   const auto lowest_whole = [&lowest, &near](double x) {
-    near = std::numeric_limits<double>::quiet_NaN();
+    near.reset();
     return lowest(x);
   };
   double low = guess / 2, high = std::min(guess * 2, q);

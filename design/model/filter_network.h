@@ -27,6 +27,37 @@ struct NetworkState {
   double i, u;
 };
 
+// A linear map of the state, s -> M·s: the network's response over a span,
+// or several spans chained. Every element is row times column summed left to
+// right, always in that order: the designs' figures are kept to the last bit.
+struct Transition {
+  double m11 = 1, m12 = 0, m21 = 0, m22 = 1;  // the identity unless given
+
+  NetworkState operator*(NetworkState s) const {
+    return {m11 * s.i + m12 * s.u, m21 * s.i + m22 * s.u};
+  }
+  // This map after `first`.
+  Transition operator*(const Transition& first) const {
+    return {m11 * first.m11 + m12 * first.m21, m11 * first.m12 + m12 * first.m22,
+            m21 * first.m11 + m22 * first.m21, m21 * first.m12 + m22 * first.m22};
+  }
+  // The affine map s -> M·s + c.
+  NetworkState Affine(NetworkState s, NetworkState c) const {
+    const NetworkState m = *this * s;
+    return {m.i + c.i, m.u + c.u};
+  }
+  // The s with M·s = r, by Cramer's rule.
+  NetworkState Solve(NetworkState r) const {
+    const double det = m11 * m22 - m12 * m21;
+    return {(m22 * r.i - m12 * r.u) / det, (m11 * r.u - m21 * r.i) / det};
+  }
+};
+
+// Which extreme to find, and of what: the choke current i or the capacitor
+// voltage u.
+enum class Extremum { kLowest, kHighest };
+enum class Quantity { kCurrent, kVoltage };
+
 // The damping branch, normalised; bd = 0 means none.
 struct DampingBranch {
   double rd = 0, bd = 0;
@@ -78,13 +109,15 @@ class SteadyState {
   void Response(double tau, double& ec, double& es) const;
   // e^(Aτ)·d.
   NetworkState Propagate(double tau, NetworkState d) const;
+  // e^(Aτ) as a matrix, for repeated steps of one length (its elements round
+  // otherwise than Propagate's sums).
+  Transition Over(double tau) const;
 
  private:
   NetworkState Particular(std::size_t piece, double theta) const;
   double Reduce(double theta) const;
   std::size_t PieceAt(double reduced) const;
-  Extreme Search(int sign, bool voltage, std::span<const NetworkState> samples) const;
-  double Refined(int sign, bool voltage, double around, double step, double sampled) const;
+  Extreme Search(Extremum extremum, Quantity quantity, std::span<const NetworkState> samples) const;
 
   RectifierWaveform waveform_;
   double x_, b_;
