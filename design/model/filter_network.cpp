@@ -522,7 +522,7 @@ DampingDesign OptimalDamping(double x, double b, double target_gain) {
   return enough;
 }
 
-double CriticalX(const RectifierWaveform& waveform, double q) {
+std::optional<double> CriticalX(const RectifierWaveform& waveform, double q) {
   // The secant's steps move x by little, and the lowest point with it: after
   // the first search of the period, Newton's method from where it was.
   std::optional<double> near;
@@ -578,7 +578,7 @@ double CriticalX(const RectifierWaveform& waveform, double q) {
     high = std::min(high * 2, q);
     f_high = lowest_whole(high);
   }
-  if (f_high < 0 || f_low >= 0) return -1;
+  if (f_high < 0 || f_low >= 0) return std::nullopt;
   const auto lowest_of_t = [&lowest_whole](double t) { return lowest_whole(1 / t); };
   const double t = BracketedRoot(lowest_of_t, 1 / high, 1 / low, f_high, f_low, 1e-14 / low);
   return 1 / t;

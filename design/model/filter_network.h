@@ -176,8 +176,8 @@ double OptimalDampingResistance(double n, double x, double b);  // rd
 
 // Solves the lowest choke current reaching zero: the smallest x at which
 // conduction is continuous, with b following from the smoothing q as
-// y = x·b = 1 + √(q² − x²). Returns x, or a negative number when no x up to q
-// keeps conduction continuous.
-double CriticalX(const RectifierWaveform& waveform, double q);
+// y = x·b = 1 + √(q² − x²). Returns x, or none when no x up to q keeps
+// conduction continuous.
+std::optional<double> CriticalX(const RectifierWaveform& waveform, double q);
 
 }  // namespace quembrel::design

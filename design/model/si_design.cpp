@@ -66,8 +66,11 @@ namespace {
 // x = ωL1/Rn, solved once for each m, Em1/Eo and q: a sweep over fc or In
 // (or Eo with Em1 in proportion) asks the same at every point, and the chart
 // of a design redraws as one types.
-double NormalisedX(double m, double em1_over_eo, double q) {
-  thread_local struct { double m = 0, em1_over_eo = 0, q = 0, x = 0; } last;
+std::optional<double> NormalisedX(double m, double em1_over_eo, double q) {
+  thread_local struct {
+    double m = 0, em1_over_eo = 0, q = 0;
+    std::optional<double> x;
+  } last;
   if (last.m != m || last.em1_over_eo != em1_over_eo || last.q != q)
     last = {m, em1_over_eo, q, CriticalX(MakeRectifierWaveform(m, em1_over_eo), q)};
   return last.x;
@@ -98,11 +101,12 @@ Design ComputeDesign(const DesignInputs& inputs) {
     throw DesignError(std::nullopt, "Em1/Eo is beyond the range of numbers for these inputs");
   // The normalised design, x = ωL1/Rn and y = ω²L1C1, depends on m, Em1/Eo
   // and q only.
-  const double x = NormalisedX(d.m, em1_over_eo, q);
-  if (!(x > 0))
+  const std::optional<double> critical = NormalisedX(d.m, em1_over_eo, q);
+  if (!critical || !(*critical > 0))
     throw DesignError(std::nullopt,
                       "no inductance keeps the choke current continuous for these inputs: raise q "
                       "or lower Em1");
+  const double x = *critical;
   const double y = 1 + std::sqrt(q * q - x * x);
   d.L1 = x * d.Rn / d.omega;
   d.C1 = y / (d.omega * d.omega * d.L1);

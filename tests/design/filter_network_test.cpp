@@ -31,7 +31,9 @@ void ExpectRelative(double actual, double expected, double tolerance, const char
 TEST_P(NetworkCaseTest, AgreesWithTheHarmonicReference) {
   const NetworkCase& c = GetParam();
   const RectifierWaveform waveform = MakeRectifierWaveform(c.m, c.em1_over_eo);
-  const double x = CriticalX(waveform, c.q);
+  const std::optional<double> critical = CriticalX(waveform, c.q);
+  ASSERT_TRUE(critical.has_value());
+  const double x = *critical;
   const double b = (1 + std::sqrt(c.q * c.q - x * x)) / x;
   ExpectRelative(x, c.x, 1e-7, "x");
   ExpectRelative(b, c.b, 1e-7, "b");
