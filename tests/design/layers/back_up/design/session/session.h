@@ -1,0 +1,2 @@
+// The session may use the model.
+#include "design/model/evaluation.h"
