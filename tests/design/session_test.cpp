@@ -18,10 +18,12 @@ SessionRequest Typed(std::array<std::string, kInputCount> texts) {
 
 TEST(Session, ReadsEachInputAsTypedThenByItsRule) {
   double value = 0;
-  for (const auto& [input, text, expected] :
-       {std::tuple{Input::kM, " 2 ", 2.0}, {Input::kFc, "0.3 kHz", 300.0},
-        {Input::kEm1, "8e0", 8.0}, {Input::kEo, "12 V", 12.0}, {Input::kQ, "+20", 20.0},
-        {Input::kIn, "2A", 2.0}}) {
+  for (const auto& [input, text, expected] : {std::tuple{Input::kM, " 2 ", 2.0},
+                                              {Input::kFc, "0.3 kHz", 300.0},
+                                              {Input::kEm1, "8e0", 8.0},
+                                              {Input::kEo, "12 V", 12.0},
+                                              {Input::kQ, "+20", 20.0},
+                                              {Input::kIn, "2A", 2.0}}) {
     EXPECT_EQ(ReadInputText(input, text, value), std::nullopt) << text;
     EXPECT_EQ(value, expected) << text;
   }
@@ -145,8 +147,9 @@ TEST(Session, CopiesTheInputsWithTheDesignOrWithTheReason) {
   DesignSession session;
   session.Update(Typed({"2", "100", "8", "12", "20", "2"}));
   const std::string table = session.CopyTable();
-  EXPECT_TRUE(table.starts_with("m\tfc (Hz)\tEm1 (V)\tEo (V)\tq\tIn (A)\tRn (Ohm)\tL1 (H)\tC1 (F)\tFf "
-                                "(Hz)\n2\t100\t8\t12\t20\t2\t6\t0.00663177978551"))
+  EXPECT_TRUE(
+      table.starts_with("m\tfc (Hz)\tEm1 (V)\tEo (V)\tq\tIn (A)\tRn (Ohm)\tL1 (H)\tC1 (F)\tFf "
+                        "(Hz)\n2\t100\t8\t12\t20\t2\t6\t0.00663177978551"))
       << table;
   session.Update(Typed({"2", "100", "8", "12", "x", "2"}));
   EXPECT_EQ(session.CopyTable(),
