@@ -22,7 +22,7 @@ set(may_use_designer designer design calc)
 set(may_use_tools tools design calc)
 set(may_use_web web tools design calc)
 
-set(design_order io model text table sweep spice chart session)
+set(design_order model io text table sweep spice chart session)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers.cmake: give -DSOURCE_DIR=<the tree to check>")

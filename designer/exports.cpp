@@ -19,7 +19,7 @@ namespace quembrel::designer {
 WriteFailure WriteWholeFile(const QString& path, std::string_view bytes) {
   const auto failure = design::WriteFileWhole(QFile::encodeName(path).toStdString(), bytes);
   if (!failure) return std::nullopt;
-  QString message = QFile::decodeName(QByteArray::fromStdString(failure->message));
+  QString message = QFile::decodeName(QByteArray::fromStdString(std::string(failure->what())));
   message[0] = message[0].toUpper();
   return message;
 }

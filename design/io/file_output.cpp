@@ -21,9 +21,11 @@ constexpr std::size_t kMaxNameInTemporary = 200;
 // Kernels write at most about 2 GiB at once; smaller pieces keep the loop honest.
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
-FileWriteError Failure(const std::string& path, int error_number) {
-  return {error_number,
-          "cannot write '" + path + "': " + std::generic_category().message(error_number)};
+DesignError Failure(const std::string& path, int error_number) {
+  return DesignError(
+      DesignError::Kind::kFile,
+      "cannot write '" + path + "': " + std::generic_category().message(error_number), std::nullopt,
+      error_number);
 }
 
 // The file the bytes replace: a symbolic link's target, so that the link stays.
@@ -91,7 +93,7 @@ void SyncFolderOf(const std::string& target) {
 
 }  // namespace
 
-std::optional<FileWriteError> WriteFileWhole(const std::string& path, std::string_view bytes) {
+std::optional<DesignError> WriteFileWhole(const std::string& path, std::string_view bytes) {
   if (path.empty()) return Failure(path, ENOENT);
   if (path.back() == '/') return Failure(path, EISDIR);
   const std::string target = Target(path);

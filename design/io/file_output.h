@@ -26,13 +26,12 @@
 #include <string>
 #include <string_view>
 
+#include "design/model/design_error.h"
+
 namespace quembrel::design {
 
-struct FileWriteError {
-  int error_number = 0;  // the errno of the step that failed
-  std::string message;   // "cannot write '<path>': <the system's text>"
-};
-
-std::optional<FileWriteError> WriteFileWhole(const std::string& path, std::string_view bytes);
+// None, or a DesignError of kind kFile: "cannot write '<path>': <the system's
+// text>", with the errno of the step that failed.
+std::optional<DesignError> WriteFileWhole(const std::string& path, std::string_view bytes);
 
 }  // namespace quembrel::design

@@ -20,47 +20,12 @@
 // unlike the window's command.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <optional>
-#include <stdexcept>
-#include <string>
-#include <string_view>
+
+#include "design/model/design_error.h"
+#include "design/model/input.h"
 
 namespace quembrel::design {
-
-// The six inputs in the window's order.
-enum class Input : std::size_t { kM, kFc, kEm1, kEo, kQ, kIn };
-inline constexpr std::size_t kInputCount = 6;
-
-// "m", "fc", "Em1", "Eo", "q", "In": the names used in messages and headers.
-std::string_view InputName(Input input);
-// "", "Hz", "V", "V", "", "A".
-std::string_view InputUnit(Input input);
-// The input a case-insensitive name ("fc", "EM1", "in") stands for.
-std::optional<Input> InputByName(std::string_view name);
-
-using DesignInputs = std::array<double, kInputCount>;  // indexed by Input
-
-inline double& At(DesignInputs& inputs, Input input) {
-  return inputs[static_cast<std::size_t>(input)];
-}
-inline double At(const DesignInputs& inputs, Input input) {
-  return inputs[static_cast<std::size_t>(input)];
-}
-
-// An input with no physical meaning, or a design beyond the range of double.
-// what() names the input and the rule: "q must be greater than 0".
-class DesignError : public std::runtime_error {
- public:
-  DesignError(std::optional<Input> input, const std::string& message)
-      : std::runtime_error(message), input_(input) {}
-  // The offending input, or none when the inputs are fine but a result is not.
-  std::optional<Input> input() const { return input_; }
-
- private:
-  std::optional<Input> input_;
-};
 
 // The first rule an input breaks, checked in input order, or none:
 //   m       a finite whole number of at least 1 ("m must be a whole number of at least 1")

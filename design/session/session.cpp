@@ -113,7 +113,7 @@ std::variant<Sweep, std::string> ResolveSweep(const SessionRequest& request,
     }
   }
   if (const auto problem = SweepRangeProblem(sweep.from, sweep.to, sweep.logarithmic))
-    return *problem;
+    return std::string(problem->what());
   // A table may repeat one value; a chart of one would be a column of dots.
   if (sweep.from == sweep.to)
     return std::string("the chart needs a range whose start and end differ");

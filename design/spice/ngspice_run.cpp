@@ -100,7 +100,7 @@ NgspiceRun RunNgspice(const std::string& netlist, const NgspiceOptions& options)
   const fs::path circuit = folder.Path() / "filter.cir", log = folder.Path() / "ngspice.log";
   // A cut netlist would reach ngspice as another circuit: whole or not at all.
   if (const auto failure = WriteFileWhole(circuit.string(), netlist))
-    return fail(NgspiceFailure::kFailed, failure->message);
+    return fail(NgspiceFailure::kFailed, failure->what());
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

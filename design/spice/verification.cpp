@@ -50,9 +50,11 @@ SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
 
 std::optional<DesignError> SimulationRefusal(const DesignRow& row) {
   if (row.design.m <= kMaxSimulatedPulses) return std::nullopt;
-  return DesignError(Input::kM, "the simulated rectifier has at most " +
-                                    std::to_string(static_cast<int>(kMaxSimulatedPulses)) +
-                                    " pulses, one source each");
+  return DesignError(DesignError::Kind::kSimulation,
+                     "the simulated rectifier has at most " +
+                         std::to_string(static_cast<int>(kMaxSimulatedPulses)) +
+                         " pulses, one source each",
+                     Input::kM);
 }
 
 std::string DesignNetlist(const DesignRow& row, const CircuitOptions& options) {

@@ -25,7 +25,7 @@ double ReadBound(Input input, std::string_view text, std::string_view what) {
   try {
     return ReadDesignNumber("the sweep's " + std::string(what), InputUnit(input), text);
   } catch (const DesignError& error) {
-    throw SweepError(error.what());
+    throw DesignError(DesignError::Kind::kRange, error.what());
   }
 }
 
@@ -56,22 +56,25 @@ double Sweep::Point(std::uint32_t index) const {
   return Decimal(from * (1 - t) + to * t);
 }
 
-std::optional<std::string> SweepRangeProblem(double from, double to, bool logarithmic) {
-  if (!std::isfinite(from) || !std::isfinite(to)) return "a sweep's range must be finite";
+std::optional<DesignError> SweepRangeProblem(double from, double to, bool logarithmic) {
+  const auto problem = [](const char* why) { return DesignError(DesignError::Kind::kRange, why); };
+  if (!std::isfinite(from) || !std::isfinite(to)) return problem("a sweep's range must be finite");
   if (logarithmic && !(from > 0 && to > 0))
-    return "a logarithmic sweep needs a start and an end above 0";
+    return problem("a logarithmic sweep needs a start and an end above 0");
   return std::nullopt;
 }
 
 Sweep ParseSweep(std::string_view text) {
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos)
-    throw SweepError("a sweep is NAME=FROM:TO:COUNT[:log], not '" + std::string(text) + "'");
+    throw DesignError(DesignError::Kind::kRange,
+                      "a sweep is NAME=FROM:TO:COUNT[:log], not '" + std::string(text) + "'");
   Sweep sweep;
   const std::string_view name = text.substr(0, equals);
   const std::optional<Input> input = InputByName(name);
   if (!input)
-    throw SweepError("cannot sweep '" + std::string(name) + "': name one of m, fc, em1, eo, q, in");
+    throw DesignError(DesignError::Kind::kRange, "cannot sweep '" + std::string(name) +
+                                                     "': name one of m, fc, em1, eo, q, in");
   sweep.input = *input;
 
   const std::vector<std::string_view> parts = SplitAtColons(text.substr(equals + 1));
@@ -80,7 +83,8 @@ Sweep ParseSweep(std::string_view text) {
            (word[2] | 32) == 'g';
   };
   if (parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && !is_log(parts[3])))
-    throw SweepError("a sweep is NAME=FROM:TO:COUNT[:log], not '" + std::string(text) + "'");
+    throw DesignError(DesignError::Kind::kRange,
+                      "a sweep is NAME=FROM:TO:COUNT[:log], not '" + std::string(text) + "'");
   sweep.from = ReadBound(sweep.input, parts[0], "start");
   sweep.to = ReadBound(sweep.input, parts[1], "end");
   sweep.logarithmic = parts.size() == 4;
@@ -90,12 +94,13 @@ Sweep ParseSweep(std::string_view text) {
   const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), value);
   if (error != std::errc{} || end != count.data() + count.size() || value < 1 ||
       value > kMaxSweepCount)
-    throw SweepError("the sweep's point count '" + std::string(count) +
-                     "' must be a whole number from 1 to " + std::to_string(kMaxSweepCount));
+    throw DesignError(DesignError::Kind::kRange, "the sweep's point count '" + std::string(count) +
+                                                     "' must be a whole number from 1 to " +
+                                                     std::to_string(kMaxSweepCount));
   sweep.count = static_cast<std::uint32_t>(value);
 
   if (const auto problem = SweepRangeProblem(sweep.from, sweep.to, sweep.logarithmic))
-    throw SweepError(*problem);
+    throw *problem;
   return sweep;
 }
 

@@ -23,13 +23,6 @@
 
 namespace quembrel::design {
 
-// A sweep text that cannot be used; what() says why. A design error of its
-// own kind, because quembrel-calc refuses it as a usage error, before any row.
-class SweepError : public DesignError {
- public:
-  explicit SweepError(const std::string& message) : DesignError(std::nullopt, message) {}
-};
-
 struct Sweep {
   Input input = Input::kQ;
   double from = 0;
@@ -43,11 +36,13 @@ struct Sweep {
 inline constexpr std::uint32_t kMaxSweepCount = 100'000'000;
 
 // The one check of a sweep's range, for every program: none when it can be
-// swept, else why not ("a logarithmic sweep needs a start and an end above 0").
-std::optional<std::string> SweepRangeProblem(double from, double to, bool logarithmic);
+// swept, else why not ("a logarithmic sweep needs a start and an end above
+// 0"), of kind kRange.
+std::optional<DesignError> SweepRangeProblem(double from, double to, bool logarithmic);
 
 // NAME=FROM:TO:COUNT[:log], NAME one of m, fc, em1, eo, q, in in any case.
-// Throws SweepError.
+// Throws DesignError of kind kRange, which quembrel-calc refuses as a usage
+// error, before any row.
 Sweep ParseSweep(std::string_view text);
 
 }  // namespace quembrel::design

@@ -15,6 +15,7 @@
 
 namespace {
 
+using quembrel::design::DesignError;
 using quembrel::design::WriteFileWhole;
 using quembrel::testing::ReadBytes;
 using quembrel::testing::TestMount;
@@ -67,8 +68,9 @@ TEST_P(WriteFileWholeFailure, LeavesTheOldFileAndNoTemporary) {
 
   const auto failure = WriteFileWhole(path, std::string(c.fill ? 12000 : 100, 'n'));
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->error_number, c.error_number);
-  EXPECT_EQ(failure->message, "cannot write '" + path + "': " + c.reason);
+  EXPECT_EQ(failure->kind(), DesignError::Kind::kFile);
+  EXPECT_EQ(failure->error_number(), c.error_number);
+  EXPECT_EQ(std::string(failure->what()), "cannot write '" + path + "': " + c.reason);
   EXPECT_EQ(ReadBytes(mount.Path() + "/old.txt"), kOld);
   EXPECT_EQ(mount.Names(), before);
 }

@@ -47,7 +47,8 @@ TEST_P(SweepErrorTest, IsRefusedWithAReason) {
   try {
     ParseSweep(GetParam());
     FAIL() << "accepted";
-  } catch (const SweepError& error) {
+  } catch (const DesignError& error) {
+    EXPECT_EQ(error.kind(), DesignError::Kind::kRange);
     EXPECT_FALSE(std::string(error.what()).empty());
   }
 }

@@ -59,7 +59,7 @@ void WritePlot(std::string_view file, design::ChartData& data) {
   const design::ChartScene scene = design::LayoutChart(data, kPlotWidth, kPlotHeight);
   const std::string svg = design::ChartSvg(scene);
   if (const auto failure = design::WriteFileWhole(std::string(file), svg))
-    throw IoError(failure->message);
+    throw IoError(std::string(failure->what()));
 }
 
 // The design's circuit as a netlist file, written whole or not at all.
@@ -74,7 +74,7 @@ void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLi
     throw IoError(std::string("cannot write the netlist: ") + error.what());
   }
   if (const auto failure = design::WriteFileWhole(std::string(file), netlist))
-    throw IoError(failure->message);
+    throw IoError(std::string(failure->what()));
 }
 
 // A batch line on its way to a thread (a copy: the reader's view ends with

@@ -39,7 +39,7 @@ namespace quembrel::cli {
 // Return kExitSuccess when every result was computed and none is NAN, else
 // kExitCalculationFailed. Throw IoError when reading or writing fails; out is
 // flushed before they return. The sweep's mode, rows and plot file come from
-// the command line; its SweepError propagates.
+// the command line; its DesignError of kind kRange propagates.
 int RunSingle(const CommandLine& command_line, BufferedWriter& out);
 int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& out);
 int RunSweep(const CommandLine& command_line, BufferedWriter& out);

@@ -132,6 +132,19 @@ int ReportUsageError(const UsageError& error) {
   return kExitUsageOrIo;
 }
 
+// A sweep's text or range is refused as a usage error, before any row; the
+// rest are read and write failures, and memory exhausted by a line too long
+// to hold.
+int ReportFailure(const std::exception& error) {
+  const auto* design = dynamic_cast<const quembrel::design::DesignError*>(&error);
+  if (design != nullptr && design->kind() == quembrel::design::DesignError::Kind::kRange)
+    return ReportUsageError(UsageError(error.what()));
+  const std::string_view reason =
+      dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory" : error.what();
+  WriteStandardError(std::string(kProgram) + ": " + std::string(reason) + "\n");
+  return kExitUsageOrIo;
+}
+
 int Run(const CommandLine& command_line) {
   BufferedWriter out(STDOUT_FILENO);
   switch (command_line.mode) {
@@ -168,13 +181,7 @@ int main(int argc, char** argv) {
     quembrel::SetDecimalSeparator(*command_line.decimal_separator);
   try {
     return Run(command_line);
-  } catch (const quembrel::design::SweepError& error) {
-    return ReportUsageError(UsageError(error.what()));
   } catch (const std::exception& error) {
-    // Read and write failures, and memory exhausted by a line too long to hold.
-    const std::string_view reason =
-        dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory" : error.what();
-    WriteStandardError(std::string(kProgram) + ": " + std::string(reason) + "\n");
-    return kExitUsageOrIo;
+    return ReportFailure(error);
   }
 }
