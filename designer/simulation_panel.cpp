@@ -73,6 +73,8 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
 
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("simulation_message"));
+  // A verdict that names figures is long: it wraps rather than widening the pane.
+  message_->setWordWrap(true);
   message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   message_->setAccessibleName(tr("Simulation status"));
   column->addWidget(message_);
