@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "quembrel_version.h"
 #include "x_session.h"
 
 using quembrel::testing::XSession;
@@ -97,6 +98,48 @@ class DesignerEndToEndTest : public QObject {
     QVERIFY2(window->y + window->height <= size[1].toInt(), qPrintable(got));
     session.RequestClose(window->id);
     QVERIFY(session.WaitForExit(pid, std::chrono::seconds(15)).has_value());
+  }
+
+  // Help and version print and end before Qt starts; without any display
+  // the program says so in one line and ends with 1, as quembrel does.
+  void answers_without_a_window_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0
+                            << "Usage: quembrel-design [-h | --help | -V | --version]\n"
+                            << "";
+    QTest::newRow("-V") << QStringList{"-V"} << 0 << "quembrel-design " QUEMBREL_VERSION "\n"
+                        << "";
+    QTest::newRow("no display")
+        << QStringList{} << 1 << ""
+        << "quembrel-design: cannot open display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n";
+  }
+  void answers_without_a_window() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exit_code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(name);
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
+    process.setProcessEnvironment(environment);
+    process.start(QUEMBREL_DESIGN_PROGRAM, arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exit_code);
+    const QString got_out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    // The help's first line; the rest is prose.
+    QCOMPARE(got_out.left(out.size()), out);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
+    // Nothing was saved by a program that never opened its window.
+    QVERIFY(!QFile::exists(home.path() + "/config/quembrel/quembrel-design.conf"));
   }
 
   void a_termination_signal_ends_it_cleanly_with_what_was_typed_data() {
