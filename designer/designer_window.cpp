@@ -199,6 +199,8 @@ void DesignerWindow::BuildMenus() {
   QAction* cancel =
       simulation->addAction(tr("&Cancel Simulation"), simulation_, &SimulationPanel::Cancel);
   cancel->setObjectName(QStringLiteral("cancel_simulation_action"));
+  // Escape, from wherever the focus is; enabled only while a run goes on.
+  cancel->setShortcut(QKeySequence(Qt::Key_Escape));
   cancel->setEnabled(false);
   connect(simulation_, &SimulationPanel::RunningChanged, cancel, &QAction::setEnabled);
   QAction* pane = simulation_dock_->toggleViewAction();

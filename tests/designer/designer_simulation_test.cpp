@@ -145,6 +145,19 @@ class DesignerSimulationTest : public DesignerTest {
     ExpectTheRunGoneWithoutResults(finished);
   }
 
+  void escape_from_a_field_cancels_a_run() {
+    StartALongRun();
+    QSignalSpy finished(&Panel(), &designer::SimulationPanel::Finished);
+    QTest::keyClick(Window().Inputs()->Edit(Input::kFc), Qt::Key_Escape);
+    QVERIFY(!Panel().Running());
+    QCOMPARE(Panel().Message(), "Simulation cancelled.");
+    ExpectTheRunGoneWithoutResults(finished);
+    // With nothing running, Escape in a field changes nothing.
+    QTest::keyClick(Window().Inputs()->Edit(Input::kFc), Qt::Key_Escape);
+    QCOMPARE(Panel().Message(), "Simulation cancelled.");
+    QCOMPARE(Window().Inputs()->Edit(Input::kFc)->text(), "100");
+  }
+
   void a_new_design_while_it_runs_cancels_it() {
     StartALongRun();
     QSignalSpy finished(&Panel(), &designer::SimulationPanel::Finished);
