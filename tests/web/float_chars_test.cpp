@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -201,6 +202,23 @@ TEST(FloatChars, ReadsAsTheStandardLibrary) {
   const char* hex[] = {"10", "1.8p3", "-1p-1074", "1p2000", "g", "p3", "+1", "ffp-2x"};
   for (const char* text : hex)
     EXPECT_EQ(Reading(text, true, false), Reading(text, true, true)) << "hex " << text;
+}
+
+// A program with a window runs in the user's locale, where the C library's
+// printf and strtod want "1,5": the stand-ins read and write "." still.
+TEST(FloatChars, ReadAndWriteTheSameUnderACommaLocale) {
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+  struct Restore {
+    ~Restore() { std::setlocale(LC_ALL, "C"); }
+  } restore;
+  for (const double value : {1.5, -0.125, 2.675, 1e22, 6.02214076e23, 5e-324}) {
+    EXPECT_EQ(Shortest(value), StdShortest(value)) << value;
+    for (const bool fixed : {true, false})
+      EXPECT_EQ(WithPrecision(fixed, value, 3), StdWithPrecision(fixed, value, 3)) << value;
+  }
+  for (const char* text : {"1.5", "-12.345e-2", "1,5", "0.1", "1.8p3"})
+    EXPECT_EQ(Reading(text, false, false), Reading(text, false, true)) << text;
+  EXPECT_EQ(Reading("1.8p3", true, false), Reading("1.8p3", true, true));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "web/compat/float_chars.h"
 
+#include <locale.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,24 @@
 namespace quembrel::compat {
 namespace {
 
+// printf and strtod follow the calling thread's locale, which a program with
+// a window sets from the user's ("1,5" under de_DE): each conversion here
+// runs in the C locale instead, and gives the thread its own back after.
+class InCLocale {
+ public:
+  InCLocale() : previous_(uselocale(C())) {}
+  ~InCLocale() { uselocale(previous_); }
+  InCLocale(const InCLocale&) = delete;
+  InCLocale& operator=(const InCLocale&) = delete;
+
+ private:
+  static locale_t C() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+  }
+  locale_t previous_;
+};
+
 char* Put(char* first, char* last, const std::string& text) {
   if (text.size() > static_cast<std::size_t>(last - first)) return nullptr;
   std::memcpy(first, text.data(), text.size());
@@ -18,6 +38,7 @@ char* Put(char* first, char* last, const std::string& text) {
 }
 
 std::string Printf(const char* format, int precision, double value) {
+  const InCLocale c;
   char buffer[400];  // %.17f of DBL_MAX is 327 characters
   const int n = std::snprintf(buffer, sizeof buffer, format, precision, value);
   if (n >= 0 && static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, n);
@@ -59,6 +80,7 @@ Digits FromScientific(const std::string& text) {
 double Read(const Digits& d) {
   const std::string text =
       d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
+  const InCLocale c;
   return std::strtod(text.c_str(), nullptr);
 }
 
@@ -221,11 +243,11 @@ const char* ReadChars(const char* first, const char* last, double& value, bool h
     value = negative ? -0.0 : 0.0;
     return body + 1;
   }
-  // The C library of the web build (musl) reads '.' whatever the locale.
   const std::string prefix = std::string(negative ? "-" : "") + (hex ? "0x" : "");
   const std::string text = prefix + std::string(body, last);
   char* end = nullptr;
   errno = 0;
+  const InCLocale c;
   const double read = std::strtod(text.c_str(), &end);
   const std::size_t used = static_cast<std::size_t>(end - text.c_str());
   if (used <= prefix.size()) return nullptr;
