@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 
 #include "calc/decimal_separator.h"
-#include "design/text/decimal_reading.h"
+#include "design/text/c_number.h"
 
 namespace quembrel::design {
 namespace {
@@ -143,15 +144,15 @@ double Read(std::string_view what, std::string_view unit, std::string_view text,
     }
   }
 
-  switch (const DecimalReading read = ReadDecimal(number, exponent); read.range) {
-    case DecimalRange::kTooSmall:
-      throw refuse(name + " is too small");
-    case DecimalRange::kTooLarge:
-      throw refuse(name + " is too large");
-    case DecimalRange::kInRange:
-      return read.value;
-  }
-  return 0;
+  // One conversion of the whole, the prefix in its exponent: one rounding.
+  number += 'e';
+  number += std::to_string(exponent);
+  double value = 0;
+  ReadCNumber(number.data(), number.data() + number.size(), value);
+  if (std::isinf(value)) throw refuse(name + " is too large");
+  if (value == 0 && number.find_first_of("123456789") < number.find('e'))
+    throw refuse(name + " is too small");
+  return value;
 }
 
 }  // namespace

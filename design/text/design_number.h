@@ -14,10 +14,19 @@
 // characters of the text:
 //   "", ".", "1e", "1e+", "abc"  "fc: expected a number such as 100 or 4k7, not '1e'"
 //   "1,5" with "."               ... plus "(the decimal separator is '.')"
-//   "1M"                         "fc: M is ambiguous (milli in SPICE, mega elsewhere): write m or
-//   Meg" "12 A" for Eo                "Eo: expected V, not 'A'" "1e-400"                     "fc is
-//   too small" "1e400"                      "fc is too large"
+//   "1M"                         "fc: M is ambiguous (milli in SPICE, mega elsewhere):
+//                                write m or Meg"
+//   "12 A" for Eo                "Eo: expected V, not 'A'"
+//   "1e-400"                     "fc is too small"
+//   "1e400"                      "fc is too large"
 // The value's rules (greater than 0, whole m) are CheckInput's.
+//
+// The text becomes the nearest double in one correctly rounded step, a
+// prefix joining the exponent ("2u2" is the double nearest 2.2e-6, not 2.2
+// rounded and then scaled): "16.000000000000001776370391927406533483235762105323374271392822265625"
+// lies just above the halfway point 16 + 2^-49 and reads as 16.000000000000004,
+// where a reading through the 80-bit format would land on that halfway point
+// and round to even, 16. Exact halfway points round to even.
 #pragma once
 
 #include <string>
