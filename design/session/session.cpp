@@ -4,6 +4,7 @@
 #include <limits>
 #include <variant>
 
+#include "calc/decimal_separator.h"
 #include "design/chart/sweep_chart.h"
 #include "design/session/window_line.h"
 #include "design/sweep/sweep_table.h"
@@ -15,29 +16,18 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// A finite number above 0, or why the text is not one; worded as the
+// An option's number above 0, or none and why not in reason; worded as the
 // inputs' rules are ("fc must be greater than 0").
-std::variant<double, std::string> PositiveNumber(const std::string& text, const std::string& name,
-                                                 std::string_view unit) {
-  double value = 0;
-  try {
-    value = ReadDesignNumber(name, unit, text);
-  } catch (const DesignError& e) {
-    return std::string(e.what());
-  }
-  if (!std::isfinite(value)) return name + " must be a finite number";
-  if (!(value > 0)) return name + " must be greater than 0";
-  return value;
-}
-
 std::optional<double> ReadOption(const std::string& text, const std::string& name,
                                  std::string_view unit, std::string& reason) {
-  const auto read = PositiveNumber(text, name, unit);
-  if (const double* value = std::get_if<double>(&read)) {
-    reason.clear();
-    return *value;
+  reason.clear();
+  try {
+    const double value = ReadDesignNumber(name, unit, text);
+    if (value > 0) return value;
+    reason = name + " must be greater than 0";
+  } catch (const DesignError& e) {
+    reason = e.what();
   }
-  reason = std::get<std::string>(read);
   return std::nullopt;
 }
 
@@ -158,6 +148,8 @@ std::optional<DesignError> ReadInputText(Input input, std::string_view text, dou
 bool Chartable(Input input) { return input != Input::kM; }
 
 const SessionAnswer& DesignSession::Update(const SessionRequest& request) {
+  // The texts, the window's own among them, are read in the request's separator.
+  const DecimalSeparatorScope separator(request.separator);
   request_ = request;
   SessionAnswer& a = answer_ = {};
   std::optional<double> damping_dB;

@@ -86,8 +86,9 @@ TEST(Session, ARectifierGivesFcAndEm1) {
   EXPECT_EQ(a.derived[1], "300");
   EXPECT_EQ(a.derived[2], "30,857142857142858");
   EXPECT_FALSE(a.derived[0].has_value());
-  // The window takes what the fields show.
-  EXPECT_NE(a.window_line.find("Quembrel window:"), std::string::npos);
+  // The window takes what the fields show, not the text typed under them.
+  EXPECT_TRUE(a.window_line.starts_with("Quembrel window: ")) << a.window_line;
+  EXPECT_EQ(a.window_line.find("not a valid"), std::string::npos) << a.window_line;
 
   request.texts[0] = "x";
   const SessionAnswer& without_m = session.Update(request);
