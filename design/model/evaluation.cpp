@@ -1,11 +1,60 @@
 #include "design/model/evaluation.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "design/model/filter_network.h"
+
 namespace quembrel::design {
 
+namespace {
+
+// With a source, the choke's path holds the leakage too, and the steady
+// state's figures are the source's exact ones.
+DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& options) {
+  const SourceParameters& source = *options.source;
+  DesignRow row{ComputeSourceDesign(inputs, source, options.choke_resistance),
+                std::nullopt,
+                {},
+                std::nullopt,
+                std::nullopt};
+  const double leakage = PathLeakage(source);
+  double L = row.design.L1, C = row.design.C1;
+  if (options.series) {
+    row.parts = PickStandardParts(row.design, *options.series);
+    if (row.design.L1 == 0) row.parts->L = 0;
+    L = row.parts->L;
+    C = row.parts->C;
+    const double x = row.design.omega * (L + leakage) / row.design.Rn;
+    row.parts->q = Smoothing(x, row.design.omega * row.design.Rn * C);
+    row.parts->Ff = 1 / (2 * std::numbers::pi * std::sqrt((L + leakage) * C));
+  }
+  if (!options.ratings) return row;
+  FilterRatings& r = row.ratings;
+  r = RateFilter(row.design, L + leakage, C, options.damping_target_dB);
+  r.L = L;
+  const SourceRatings s = RateSource(row.design, source, L, C, options.choke_resistance, r);
+  r.IL_min = s.steady.IL_min;
+  r.IL_peak = s.steady.IL_peak;
+  r.IL_rms = s.steady.IL_rms;
+  r.IC_rms = s.steady.IC_rms;
+  r.W_L = L * r.IL_peak * r.IL_peak / 2;
+  r.continuous = true;
+  r.Eo_no_load = s.Eo_no_load;
+  r.VC_max = std::max(r.VC_max, s.Eo_no_load);
+  r.VC_rated = RatedVoltage(r.VC_max);
+  row.source = s;
+  return row;
+}
+
+}  // namespace
+
 DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& options) {
+  if (options.source) return EvaluateWithSource(inputs, options);
   DesignInputs given = inputs;
   if (options.mains_hz) SetIdealRectifier(given, *options.mains_hz);
-  DesignRow row{ComputeDesign(given), std::nullopt, {}, std::nullopt};
+  DesignRow row{ComputeDesign(given), std::nullopt, {}, std::nullopt, std::nullopt};
   double L = row.design.L1, C = row.design.C1;
   if (options.series) {
     row.parts = PickStandardParts(row.design, *options.series);

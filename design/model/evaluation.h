@@ -8,6 +8,7 @@
 #include "design/model/e_series.h"
 #include "design/model/filter_ratings.h"
 #include "design/model/si_design.h"
+#include "design/model/source_design.h"
 
 namespace quembrel::design {
 
@@ -21,6 +22,11 @@ struct DesignOptions {
   // An ideal rectifier on this supply gives fc and Em1 (SetIdealRectifier),
   // at every point of a sweep too.
   std::optional<double> mains_hz;
+  // The real source: Eo is then the DC wanted at the load, and the design
+  // states the transformer and diodes (source_design.h). M is its pulse
+  // count or NaN; fc and Em1 follow from it.
+  std::optional<SourceParameters> source;
+  double choke_resistance = 0;  // ohm: part of the design with a source
 };
 
 // What ngspice measured for the row's circuit (verification.h).
@@ -33,6 +39,7 @@ struct DesignRow {
   Design design;
   std::optional<StandardParts> parts;
   FilterRatings ratings;  // of the parts, or of L1 and C1
+  std::optional<SourceRatings> source;
   std::optional<SimulatedFigures> simulated;
 };
 

@@ -77,6 +77,7 @@ void GroupFigures(const SessionRequest& request, SessionAnswer& a) {
       case FigureGroup::kParts:
         a.figures.parts.push_back(std::move(figure));
         break;
+      case FigureGroup::kSource:
       case FigureGroup::kRatings:
       case FigureGroup::kSimulated:
         a.figures.ratings.push_back(std::move(figure));
@@ -156,7 +157,10 @@ const SessionAnswer& DesignSession::Update(const SessionRequest& request) {
   a.reason = ReadAll(request, a, damping_dB);
   if (a.reason.empty()) {
     try {
-      a.row = EvaluateDesign(a.values, {request.series, *damping_dB, true, std::nullopt});
+      DesignOptions options;
+      options.series = request.series;
+      options.damping_target_dB = *damping_dB;
+      a.row = EvaluateDesign(a.values, options);
     } catch (const DesignError& e) {
       a.reason = e.what();
     }

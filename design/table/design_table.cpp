@@ -79,6 +79,25 @@ const Figure kRatingFigures[] = {
      "no damping needed"},
 };
 
+const SourceRatings& Src(const DesignRow& r) { return *r.source; }
+
+const Figure kSourceFigures[] = {
+    {"V_secondary_rms", "V", "secondary phase winding, no-load RMS voltage",
+     [](const DesignRow& r) { return Src(r).V_secondary_rms; }},
+    {"I_secondary_rms", "A", "secondary phase winding, RMS current",
+     [](const DesignRow& r) { return Src(r).I_secondary_rms; }},
+    {"S_transformer", "VA", "transformer rating, phase windings x V x I",
+     [](const DesignRow& r) { return Src(r).S_transformer; }},
+    {"ID_avg", "A", "diode current, average", [](const DesignRow& r) { return Src(r).ID_avg; }},
+    {"ID_rms", "A", "diode current, RMS", [](const DesignRow& r) { return Src(r).ID_rms; }},
+    {"ID_peak", "A", "diode current, steady-state peak",
+     [](const DesignRow& r) { return Src(r).ID_peak; }},
+    {"V_reverse", "V", "diode reverse voltage, highest in any state (no load included)",
+     [](const DesignRow& r) { return Src(r).V_reverse; }},
+    {"overlap", "deg", "commutation overlap, degrees of the mains",
+     [](const DesignRow& r) { return Src(r).overlap_deg; }, "", true},
+};
+
 const SimulatedFigures& Sim(const DesignRow& r) { return *r.simulated; }
 
 const Figure kSimulatedFigures[] = {
@@ -108,22 +127,26 @@ const Figure kSimulatedFigures[] = {
 
 // The figures of a row in column order.
 template <typename Visit>
-void ForEachFigure(const std::optional<ESeries>& series, bool simulated, Visit&& visit) {
+void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool source,
+                   Visit&& visit) {
   for (const Figure& f : kDesignFigures) visit(f, 4);
   if (series)
     for (std::size_t i = 0; i < std::size(kPartFigures); ++i)
       visit(kPartFigures[i], i < 2 ? SignificantDigits(*series) : 4);
   for (const Figure& f : kRatingFigures) visit(f, 4);
+  if (source)
+    for (const Figure& f : kSourceFigures) visit(f, 4);
   if (simulated)
     for (const Figure& f : kSimulatedFigures) visit(f, 4);
 }
 
 }  // namespace
 
-std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated) {
+std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated, bool source) {
   std::vector<FigureGroup> groups(std::size(kDesignFigures), FigureGroup::kDesign);
   if (series) groups.insert(groups.end(), std::size(kPartFigures), FigureGroup::kParts);
   groups.insert(groups.end(), std::size(kRatingFigures), FigureGroup::kRatings);
+  if (source) groups.insert(groups.end(), std::size(kSourceFigures), FigureGroup::kSource);
   if (simulated) groups.insert(groups.end(), std::size(kSimulatedFigures), FigureGroup::kSimulated);
   return groups;
 }
@@ -156,9 +179,9 @@ void SetCell(TableCell& cell, const Figure& figure, double value, int digits, ch
 
 }  // namespace
 
-std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated) {
+std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated, bool source) {
   std::vector<TableColumn> columns;
-  ForEachFigure(series, simulated, [&columns](const Figure& f, int) {
+  ForEachFigure(series, simulated, source, [&columns](const Figure& f, int) {
     columns.push_back({f.key, std::string(f.unit)});
   });
   return columns;
@@ -171,19 +194,20 @@ CellForms FormsFor(TableFormat format) {
 void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, char separator,
                  std::vector<TableCell>& cells, CellForms forms) {
   std::size_t count = 0;
-  const bool simulated = row.simulated.has_value();
-  ForEachFigure(series, simulated, [&](const Figure&, int) { ++count; });
+  const bool simulated = row.simulated.has_value(), source = row.source.has_value();
+  ForEachFigure(series, simulated, source, [&](const Figure&, int) { ++count; });
   cells.resize(count);
   std::size_t i = 0;
-  ForEachFigure(series, simulated, [&](const Figure& f, int digits) {
+  ForEachFigure(series, simulated, source, [&](const Figure& f, int digits) {
     SetCell(cells[i++], f, f.value(row), digits, separator, forms);
   });
 }
 
-std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series, bool simulated) {
+std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series, bool simulated,
+                             bool source) {
   std::string_view label;
   std::size_t i = 0;
-  ForEachFigure(series, simulated, [&](const Figure& f, int) {
+  ForEachFigure(series, simulated, source, [&](const Figure& f, int) {
     if (i++ == column) label = f.label;
   });
   return label;
@@ -218,21 +242,22 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
                        const std::vector<TableCell>& cells, char separator) {
   std::string text;
   std::size_t i = 0;
-  ForEachFigure(series, row.simulated.has_value(), [&](const Figure& f, int) {
-    const TableCell& cell = cells[i++];
-    text.append(f.key).append(" = ").append(cell.human);
-    if (*f.label != '\0' && !std::isnan(f.value(row))) {
-      text.append("   ").append(f.label);
-      if (f.part) text.append(" (").append(ESeriesName(*series)).append(")");
-    }
-    if (f.design_value != nullptr) {
-      // Beside the design's own figure, with the difference in percent.
-      const SimulatedBeside beside = Beside(f, row, separator);
-      text.append(", design ").append(beside.design);
-      if (!beside.difference.empty()) text.append(", ").append(beside.difference);
-    }
-    text.push_back('\n');
-  });
+  ForEachFigure(series, row.simulated.has_value(), row.source.has_value(),
+                [&](const Figure& f, int) {
+                  const TableCell& cell = cells[i++];
+                  text.append(f.key).append(" = ").append(cell.human);
+                  if (*f.label != '\0' && !std::isnan(f.value(row))) {
+                    text.append("   ").append(f.label);
+                    if (f.part) text.append(" (").append(ESeriesName(*series)).append(")");
+                  }
+                  if (f.design_value != nullptr) {
+                    // Beside the design's own figure, with the difference in percent.
+                    const SimulatedBeside beside = Beside(f, row, separator);
+                    text.append(", design ").append(beside.design);
+                    if (!beside.difference.empty()) text.append(", ").append(beside.difference);
+                  }
+                  text.push_back('\n');
+                });
   for (const std::string& warning : DesignWarnings(row, separator))
     text.append("warning: ").append(warning).append("\n");
   return text;
@@ -257,6 +282,10 @@ std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
   }
   if (row.design.Em1 > row.design.Eo)
     warnings.push_back("Em1 is above Eo: the ripple is larger than the DC it rides on");
+  if (row.source && row.source->leakage_suffices)
+    warnings.push_back(
+        "the source's leakage inductance alone keeps the choke current continuous at In: L1 is 0, "
+        "and C1 gives q with the leakage as the filter's inductance");
   if (!r.VC_rated)
     warnings.push_back("the capacitor sees " + FormatEngineering(r.VC_max, "V", 4, separator) +
                        ", above the highest standard rating of 630 V");

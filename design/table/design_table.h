@@ -28,13 +28,18 @@ namespace quembrel::design {
 // simulated adds the simulation's columns: q_sim, Eo_sim, IL_min_sim,
 // IL_peak_sim, IL_rms_sim, IC_rms_sim, VC_power_on_sim, IL_power_on_sim. A
 // row has those cells when it holds a simulation.
-std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated = false);
+// source adds the source's columns (after the ratings): V_secondary_rms,
+// I_secondary_rms, S_transformer, ID_avg, ID_rms, ID_peak, V_reverse and
+// overlap. A row has those cells when it holds a source.
+std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated = false,
+                                       bool source = false);
 
 // The groups a row's figures fall into, which front ends show apart.
-enum class FigureGroup { kDesign, kParts, kRatings, kSimulated };
+enum class FigureGroup { kDesign, kParts, kRatings, kSource, kSimulated };
 
-// The group of each column of DesignColumns(series, simulated), in order.
-std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated = false);
+// The group of each column of DesignColumns(series, simulated, source), in order.
+std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated = false,
+                                      bool source = false);
 
 // Which forms of a cell a writer reads: text format the human form, the
 // others the number. Leaving one out saves its conversion.
@@ -50,7 +55,7 @@ void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, cha
 // What each column is, for people: "choke current, steady-state peak".
 // Empty for the four design results, which name themselves.
 std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series,
-                             bool simulated = false);
+                             bool simulated = false, bool source = false);
 
 // Each simulated figure's counterpart in the design, in the simulation
 // columns' order (q_sim first): the design's figure as text ("20", "3.999 A")

@@ -1,5 +1,7 @@
 #include "tools/calc_cli/command_line.h"
 
+#include "design/text/design_number.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -48,6 +50,21 @@ double PositiveNumber(std::string_view option, std::string_view value, bool zero
       !(number > 0 || (zero_allowed && number == 0)))
     throw UsageError("option " + std::string(option) + " needs a number " +
                      (zero_allowed ? "of at least 0" : "greater than 0") + ", not " +
+                     Quoted(value));
+  return number;
+}
+
+// A value of the source with an SI prefix and its unit ("0.2m", "120 mOhm"),
+// read as the design's inputs are; 0 or more.
+double SourceNumber(std::string_view option, std::string_view unit, std::string_view value) {
+  double number = 0;
+  try {
+    number = design::ReadDesignNumber(option, unit, value);
+  } catch (const design::DesignError& e) {
+    throw UsageError(e.what());
+  }
+  if (!(number >= 0) || !std::isfinite(number))
+    throw UsageError("option " + std::string(option) + " needs a number of at least 0, not " +
                      Quoted(value));
   return number;
 }
@@ -113,6 +130,24 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else if (options.Take("--choke-resistance", value)) {
       line.choke_resistance = PositiveNumber("--choke-resistance", value, true);
       line.si = true;
+    } else if (options.Take("--rectifier", value)) {
+      line.rectifier = design::RectifierKindByName(value);
+      if (!line.rectifier)
+        throw UsageError("unknown rectifier " + Quoted(value) +
+                         ": name half-wave, centre-tap, bridge, star3 or bridge6");
+      line.si = true;
+    } else if (options.Take("--winding-resistance", value)) {
+      line.winding_resistance = SourceNumber("--winding-resistance", "Ohm", value);
+      line.si = true;
+    } else if (options.Take("--leakage-inductance", value)) {
+      line.leakage_inductance = SourceNumber("--leakage-inductance", "H", value);
+      line.si = true;
+    } else if (options.Take("--diode", value)) {
+      const std::size_t comma = value.find(',');
+      line.diode_drop = SourceNumber("--diode", "V", value.substr(0, comma));
+      if (comma != std::string_view::npos)
+        line.diode_resistance = SourceNumber("--diode", "Ohm", value.substr(comma + 1));
+      line.si = true;
     } else if (options.Take("--esr", value)) {
       line.esr = PositiveNumber("--esr", value, true);
       line.si = true;
@@ -134,6 +169,11 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   if (batch && sweep) throw UsageError("--batch and --sweep cannot be combined");
   if (line.plot_file && !sweep) throw UsageError("--plot draws a sweep: give --sweep too");
   if (line.header && !batch) throw UsageError("--header goes with --batch");
+  if (!line.rectifier && (line.winding_resistance > 0 || line.leakage_inductance > 0 ||
+                          line.diode_drop > 0 || line.diode_resistance > 0))
+    throw UsageError(
+        "--winding-resistance, --leakage-inductance and --diode describe the source: give "
+        "--rectifier too");
   if ((line.verify || line.netlist_file) && (batch || sweep))
     throw UsageError(std::string(line.verify ? "--verify" : "--netlist") +
                      " takes a single design, not a batch or a sweep");

@@ -6,7 +6,9 @@
 //   quembrel-calc -h | --help | -V | --version
 // OPTIONS: --si, --series E6|E12|E24|E48|E96|E192, --mains HZ,
 //          --damping-peak DB, --verify, --netlist FILE.cir,
-//          --choke-resistance OHM, --esr OHM (each of these implies --si;
+//          --choke-resistance OHM, --esr OHM, --rectifier KIND,
+//          --winding-resistance OHM, --leakage-inductance H, --diode VF[,RF]
+//          (each of these implies --si;
 //          --verify and --netlist take a single design),
 //          --format text|tsv|csv|json, --decimal-separator C
 //
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "design/model/e_series.h"
+#include "design/model/source.h"
 #include "design/table/table_writer.h"
 
 namespace quembrel::cli {
@@ -51,6 +54,11 @@ struct CommandLine {
   bool verify = false;                           // simulate the design in ngspice
   std::optional<std::string_view> netlist_file;  // write the design's netlist
   double choke_resistance = 0, esr = 0;          // ohm, in the simulated circuit
+  // The real source: the rectifier, its windings and diodes (with --mains,
+  // or 50 Hz).
+  std::optional<design::RectifierKind> rectifier;
+  double winding_resistance = 0, leakage_inductance = 0;  // per secondary phase
+  double diode_drop = 0, diode_resistance = 0;
 };
 
 // arguments excludes the program name. Throws UsageError.

@@ -1,5 +1,7 @@
 #include "tools/calc_cli/result_rows.h"
 
+#include <limits>
+
 #include "calc/decimal_separator.h"
 #include "calc/error_box_text.h"
 #include "calc/exceptions.h"
@@ -75,7 +77,7 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
       : options_(options), forms_(forms), verify_(verify) {}
 
   std::vector<design::TableColumn> Columns() const override {
-    return design::DesignColumns(options_.series, verify_.has_value());
+    return design::DesignColumns(options_.series, verify_.has_value(), options_.source.has_value());
   }
 
   std::vector<design::ChartCurve> Curves() const override {
@@ -171,11 +173,18 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (skip && i == *skip) continue;
       const auto input = static_cast<design::Input>(i);
-      if (options_.mains_hz && (input == design::Input::kFc || input == design::Input::kEm1)) {
+      const bool derived = input == design::Input::kFc || input == design::Input::kEm1;
+      if ((options_.mains_hz || options_.source) && derived) {
         if (texts[i] == "-") continue;
-        error = ErrorBoxText("with --mains the supply gives " +
+        error = ErrorBoxText(std::string(options_.source ? "with --rectifier the source gives "
+                                                         : "with --mains the supply gives ") +
                              std::string(design::InputName(input)) + ": write - in its place");
         return false;
+      }
+      // The rectifier's kind gives m; a number must agree with it.
+      if (options_.source && input == design::Input::kM && texts[i] == "-") {
+        inputs[i] = std::numeric_limits<double>::quiet_NaN();
+        continue;
       }
       if (const auto failure = design::ReadInputText(input, texts[i], inputs[i])) {
         error = ErrorBoxText(failure->what());
@@ -202,6 +211,19 @@ std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line) {
   if (command_line.verify)
     verify = design::CircuitOptions{command_line.choke_resistance, command_line.esr};
   options.mains_hz = command_line.mains_hz;
+  if (command_line.rectifier) {
+    design::SourceParameters source;
+    source.kind = *command_line.rectifier;
+    source.mains_hz = command_line.mains_hz.value_or(50);
+    source.winding_resistance = command_line.winding_resistance;
+    source.leakage_inductance = command_line.leakage_inductance;
+    source.diode_drop = command_line.diode_drop;
+    source.diode_resistance = command_line.diode_resistance;
+    options.source = source;
+    options.mains_hz.reset();
+    // The choke's resistance is part of the design with a real source.
+    options.choke_resistance = command_line.choke_resistance;
+  }
   return std::make_unique<DesignRows>(options, design::FormsFor(command_line.format), verify);
 }
 

@@ -1,0 +1,223 @@
+#include "design/model/source_design.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "design/model/filter_network.h"
+#include "design/model/rectifier.h"
+#include "design/model/root_finding.h"
+
+namespace quembrel::design {
+namespace {
+
+using std::numbers::pi;
+
+struct Load {
+  double m, omega, Rn, Eo, In, q;
+};
+
+// C for the asked q with the path's leakage in series with L, or none when
+// that inductance alone smooths more than q.
+std::optional<double> CapacitanceFor(const Load& load, double series_l) {
+  const double x = load.omega * series_l / load.Rn;
+  if (!(x < load.q)) return std::nullopt;
+  const double y = 1 + std::sqrt(load.q * load.q - x * x);
+  return y / (load.omega * load.omega * series_l);
+}
+
+class EmfSearch {
+ public:
+  EmfSearch(const Load& load, const SourceParameters& source, double choke_resistance)
+      : load_(load), source_(source), choke_resistance_(choke_resistance) {
+    // The ideal rectifier's crest for Eo plus the drops at In.
+    const int in_path = DiodesInPath(source.kind);
+    const int windings = source.kind == RectifierKind::kBridge6 ? 2 : 1;
+    const double drops = in_path * source.diode_drop +
+                         load.In * (windings * source.winding_resistance +
+                                    in_path * source.diode_resistance + choke_resistance);
+    guess_ = (load.Eo + drops) * CrestRatio(load.m) / CrestOverPhasePeak(source.kind);
+  }
+
+  SourceCircuit Circuit(double V, double L, double C) const {
+    return {source_, V, L, C, load_.Rn, choke_resistance_};
+  }
+
+  struct Found {
+    double V;
+    SourceSteadyState steady;  // computed as if continuous
+  };
+  // The EMF whose steady state gives Eo at the load, by the secant through
+  // the last two (the DC is nearly proportional to the EMF); none when no
+  // steady state follows.
+  std::optional<Found> For(double L, double C) {
+    double v0 = guess_;
+    auto s0 = SteadyStateAsIfContinuous(Circuit(v0, L, C));
+    if (!s0) return std::nullopt;
+    double f0 = s0->Eo - load_.Eo;
+    double v1 = v0 * load_.Eo / s0->Eo;
+    Found found{v0, *s0};
+    for (int i = 0; i < 30; ++i) {
+      const auto s1 = SteadyStateAsIfContinuous(Circuit(v1, L, C));
+      if (!s1) return std::nullopt;
+      const double f1 = s1->Eo - load_.Eo;
+      found = {v1, *s1};
+      if (std::abs(f1) <= 1e-13 * load_.Eo || f1 == f0) break;
+      const double next = v1 - f1 * (v1 - v0) / (f1 - f0);
+      v0 = v1, f0 = f1, v1 = next;
+    }
+    guess_ = found.V;
+    return found;
+  }
+
+ private:
+  Load load_;
+  SourceParameters source_;
+  double choke_resistance_;
+  double guess_;
+};
+
+Load LoadOf(const Design& d) { return {d.m, d.omega, d.Rn, d.Eo, d.In, d.q}; }
+
+void CheckPositive(std::string_view name, double value) {
+  if (!std::isfinite(value) || !(value > 0))
+    throw DesignError(std::nullopt,
+                      std::string(name) + " is beyond the range of numbers for these inputs");
+}
+
+// Whether the kind keeps a path through leakage alone when L is 0: the
+// bridge's overlap and the freewheeling diode put C right across the
+// rectifier.
+bool ChokeMayBeNone(const SourceParameters& s) {
+  return s.leakage_inductance > 0 && s.kind != RectifierKind::kBridge &&
+         s.kind != RectifierKind::kHalfWave;
+}
+
+}  // namespace
+
+Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& source,
+                           double choke_resistance) {
+  const int pulses = PulseCount(source.kind);
+  const double m = At(inputs, Input::kM);
+  if (!std::isnan(m) && m != pulses)
+    throw DesignError(Input::kM, "m must be " + std::to_string(pulses) + " for a " +
+                                     std::string(RectifierKindName(source.kind)) +
+                                     " rectifier, or -");
+  for (const Input input : {Input::kEo, Input::kQ, Input::kIn})
+    if (auto problem = CheckInput(input, At(inputs, input))) throw *problem;
+  if (!(source.mains_hz > 0) || !std::isfinite(source.mains_hz))
+    throw DesignError(std::nullopt, "the mains frequency must be greater than 0");
+
+  Design d{};
+  d.m = pulses;
+  d.Eo = At(inputs, Input::kEo);
+  d.In = At(inputs, Input::kIn);
+  d.q = At(inputs, Input::kQ);
+  d.omega = 2 * pi * pulses * source.mains_hz;
+  d.Rn = d.Eo / d.In;
+  CheckPositive("Rn", d.Rn);
+  const Load load = LoadOf(d);
+  const double leakage = PathLeakage(source);
+  EmfSearch emf(load, source, choke_resistance);
+
+  // The lowest choke current over In for a choke L, C following for q.
+  const auto lowest = [&](double L) -> std::optional<double> {
+    const auto C = CapacitanceFor(load, L + leakage);
+    if (!C) return std::nullopt;
+    const auto found = emf.For(L, *C);
+    if (!found) return std::nullopt;
+    return found->steady.IL_min / d.In;
+  };
+
+  // The ideal rectifier's critical inductance, less the leakage, to start.
+  const auto ideal_x = CriticalX(MakeRectifierWaveform(pulses, IdealEm1(pulses, 1)), d.q);
+  double start = ideal_x ? *ideal_x * d.Rn / d.omega : d.Rn / d.omega;
+  start = std::max(start - leakage, 0.05 * start);
+
+  double L1 = 0;
+  const std::optional<double> at_none = ChokeMayBeNone(source) ? lowest(0) : std::nullopt;
+  if (!(at_none && *at_none >= 0)) {
+    double high = start;
+    auto f_high = lowest(high);
+    for (int i = 0; i < 40 && (!f_high || *f_high < 0); ++i) f_high = lowest(high *= 2);
+    if (!f_high || *f_high < 0)
+      throw DesignError(std::nullopt,
+                        "no inductance keeps the choke current continuous for these inputs");
+    // Below the critical choke the pieces may not close at all: as far from
+    // continuous conduction as a negative current.
+    double low = high / 2;
+    double f_low = lowest(low).value_or(-1);
+    for (int i = 0; i < 60 && f_low >= 0; ++i) {
+      high = low, f_high = f_low;
+      f_low = lowest(low /= 2).value_or(-1);
+    }
+    if (f_low >= 0)
+      throw DesignError(std::nullopt, "no steady state of the source follows for these inputs");
+    const auto g = [&](double L) { return lowest(L).value_or(-1); };
+    L1 = BracketedRoot(g, low, high, f_low, *f_high, 1e-11 * high);
+    // Conduction is continuous on the root's side.
+    for (int i = 0; i < 8 && g(L1) < 0; ++i) L1 *= 1 + 1e-10;
+  }
+  d.L1 = L1;
+  const auto C1 = CapacitanceFor(load, L1 + leakage);
+  if (!C1)
+    throw DesignError(std::nullopt,
+                      "the leakage inductance alone smooths more than q: lower the leakage or "
+                      "raise q");
+  d.C1 = *C1;
+  d.Ff = 1 / (2 * pi * std::sqrt((d.L1 + leakage) * d.C1));
+  d.Em1 = 0;
+  if (const auto found = emf.For(L1, d.C1))
+    d.Em1 = IdealEm1(pulses, found->V * CrestOverPhasePeak(source.kind) / CrestRatio(pulses));
+  CheckPositive("C1", d.C1);
+  CheckPositive("Ff", d.Ff);
+  CheckPositive("Em1", d.Em1);
+  return d;
+}
+
+SourceRatings RateSource(const Design& design, const SourceParameters& source, double L, double C,
+                         double choke_resistance, const FilterRatings& filter) {
+  const Load load = LoadOf(design);
+  EmfSearch emf(load, source, choke_resistance);
+  const auto found = emf.For(L, C);
+  if (!found)
+    throw DesignError(std::nullopt, "no steady state of the source follows for these parts");
+  const double* V = &found->V;
+  const auto steady = SolveSourceSteadyState(emf.Circuit(*V, L, C));
+  if (!steady)
+    throw DesignError(std::nullopt,
+                      "the choke current falls to zero with these parts: conduction is not "
+                      "continuous at In");
+  SourceRatings r{};
+  r.kind = source.kind;
+  r.steady = *steady;
+  r.V_secondary_rms = *V / std::sqrt(2.0);
+  r.I_secondary_rms = steady->I_winding_rms;
+  r.S_transformer = PhaseWindings(source.kind) * r.V_secondary_rms * r.I_secondary_rms;
+  r.ID_avg = steady->ID_avg;
+  r.ID_rms = steady->ID_rms;
+  r.ID_peak = steady->ID_peak;
+  r.overlap_deg = steady->overlap * 180 / pi;
+  r.Eo_no_load =
+      *V * CrestOverPhasePeak(source.kind) - DiodesInPath(source.kind) * source.diode_drop;
+  // An idle diode's cathode sits at the capacitor's highest voltage: in a
+  // star its anode swings to −V; in a bridge its partner's drop adds.
+  const double highest = std::max(r.Eo_no_load, filter.VC_max);
+  switch (source.kind) {
+    case RectifierKind::kHalfWave:
+    case RectifierKind::kCentreTap:
+    case RectifierKind::kStar3:
+      r.V_reverse = highest + *V;
+      break;
+    case RectifierKind::kBridge:
+      r.V_reverse = std::max(*V - source.diode_drop, highest + source.diode_drop);
+      break;
+    case RectifierKind::kBridge6:
+      r.V_reverse = std::max(std::sqrt(3.0) * *V - source.diode_drop, highest + source.diode_drop);
+      break;
+  }
+  r.leakage_suffices = L == 0;
+  return r;
+}
+
+}  // namespace quembrel::design

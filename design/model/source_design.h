@@ -1,0 +1,53 @@
+// The design behind a real source (source.h): Eo is the DC wanted at the load
+// at In, and the design states what the source must be.
+//
+// For a choke L and capacitor C the secondary's EMF is the one whose exact
+// steady state (source_network.h) gives Eo at the load. L1 is the smallest
+// choke at which that steady state's choke current stays continuous at In;
+// where the leakage inductance alone keeps it continuous, L1 is 0. C1 gives
+// the asked q with the leakage counted in series with the choke:
+//   q = |1 + jω(L1 + Ls)·(1/Rn + jωC1)|,   Ls = PathLeakage
+//   Ff = 1 / (2π·√((L1 + Ls)·C1))
+//
+//   bridge on 50 Hz, diodes 0.8 V, Eo 12 V, q 20, In 2 A
+//     -> V_secondary_rms about 10.6 V, ID_avg 1 A
+#pragma once
+
+#include <optional>
+
+#include "design/model/filter_ratings.h"
+#include "design/model/input.h"
+#include "design/model/si_design.h"
+#include "design/model/source.h"
+#include "design/model/source_network.h"
+
+namespace quembrel::design {
+
+// What the source must be and what its diodes must stand, for the parts built.
+struct SourceRatings {
+  RectifierKind kind;
+  double V_secondary_rms;          // no-load RMS of one secondary phase winding, V
+  double I_secondary_rms;          // A
+  double S_transformer;            // phase windings × V × I, VA
+  double ID_avg, ID_rms, ID_peak;  // A, the most loaded diode
+  double V_reverse;                // the highest reverse voltage on one diode, V
+  double overlap_deg;              // the commutation overlap, degrees of the supply
+  double Eo_no_load;               // the output without load: the EMF's crest less the drops, V
+  bool leakage_suffices;           // the leakage alone keeps conduction continuous: L1 = 0
+  SourceSteadyState steady;
+};
+
+// The design for inputs m (NaN or the kind's pulse count), Eo, q and In; fc
+// and Em1 follow from the source (Em1: the ideal rectifier's for the EMF
+// found). Throws DesignError as ComputeDesign does, and when no EMF gives Eo
+// or no choke keeps conduction continuous.
+Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& source,
+                           double choke_resistance = 0);
+
+// The source's figures for the parts L and C; the secondary's EMF is found
+// again so that they give Eo at In. Throws DesignError when no steady state
+// with continuous conduction follows.
+SourceRatings RateSource(const Design& design, const SourceParameters& source, double L, double C,
+                         double choke_resistance, const FilterRatings& filter);
+
+}  // namespace quembrel::design

@@ -1,0 +1,64 @@
+// The filter behind the real source (source.h): the mains' phase EMFs through
+// their winding resistance and leakage inductance and the rectifier's diodes,
+// then the choke L (with its resistance), C across the load Rn.
+//
+// While the choke conducts, the circuit is linear between the diodes'
+// switching instants. Each ripple period holds a fixed sequence of linear
+// pieces: the commutation overlap, where the outgoing and the incoming path
+// both conduct (its current runs through the leakage inductance), and then
+// one path alone; the half-wave rectifier has four (the phase alone, the
+// overlap into the freewheeling diode, the freewheeling diode alone, the
+// overlap back). Each piece is solved exactly: the state [commutating
+// current, choke current, capacitor voltage] together with the supply's
+// [1, cos θ, sin θ] obeys one homogeneous linear system, whose exponential
+// carries it across the piece. The piece boundaries are the instants where a
+// diode starts (its voltage reaches the drop) or stops (its current reaches
+// zero): they and the periodic state are solved together, Newton's method on
+// the boundaries around an exact periodic closure for each set of them.
+//
+// A leakage inductance below 1e-9 of the network's own is taken as that:
+// the commutation it leaves lasts less than anything the figures show, and
+// the same equations serve both.
+#pragma once
+
+#include <optional>
+
+#include "design/model/source.h"
+
+namespace quembrel::design {
+
+struct SourceCircuit {
+  SourceParameters source;
+  double V = 0;                 // peak EMF of one secondary phase, V
+  double L = 0, C = 0, Rn = 0;  // the choke, the capacitor, the load
+  double choke_resistance = 0;  // ohm
+};
+
+// The periodic steady state with continuous choke current, in SI units.
+struct SourceSteadyState {
+  double overlap;  // the commutation overlap, radians of the supply
+  double Eo;       // DC at the load
+  double IL_min, IL_peak, IL_rms;
+  double IC_rms;
+  double ID_avg, ID_rms, ID_peak;  // the most loaded diode
+  double I_winding_rms;            // one secondary phase winding
+};
+
+// None when the choke current does not stay continuous (its lowest point is
+// then reported by LowestSourceCurrent) or no periodic state is found.
+std::optional<SourceSteadyState> SolveSourceSteadyState(const SourceCircuit& circuit);
+
+// The steady state computed as if the choke conducted throughout (IL_min is
+// negative where a real one would stop), or none when no periodic state is
+// found.
+std::optional<SourceSteadyState> SteadyStateAsIfContinuous(const SourceCircuit& circuit);
+
+// The inductance in the choke's path while one path conducts: the leakage of
+// one phase, two in series for a three-phase bridge.
+double PathLeakage(const SourceParameters& source);
+
+// The crest of the ideal rectified EMF over the phase's peak: √3 for a
+// three-phase bridge (line to line), 1 otherwise.
+double CrestOverPhasePeak(RectifierKind kind);
+
+}  // namespace quembrel::design
