@@ -1,0 +1,111 @@
+// The design behind a real source: without losses it is the ideal
+// rectifier's design; with them it still gives Eo at In, and says what the
+// source must be.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "design/model/evaluation.h"
+#include "design/model/rectifier.h"
+#include "design/table/design_table.h"
+
+namespace quembrel::design {
+namespace {
+
+constexpr double kNone = NAN;
+
+DesignRow WithSource(RectifierKind kind, double eo, double q, double in, double winding = 0,
+                     double leakage = 0, double drop = 0, double m = kNone) {
+  DesignOptions options;
+  SourceParameters source;
+  source.kind = kind;
+  source.winding_resistance = winding;
+  source.leakage_inductance = leakage;
+  source.diode_drop = drop;
+  options.source = source;
+  return EvaluateDesign({m, kNone, kNone, eo, q, in}, options);
+}
+
+struct IdealCase {
+  RectifierKind kind;
+  double paths;  // conduction paths sharing In: each diode's mean is In over these; 0 for
+                 // the half-wave's, which shares it with the freewheeling diode
+};
+
+class LosslessSource : public testing::TestWithParam<IdealCase> {};
+
+TEST_P(LosslessSource, IsTheIdealRectifiersDesign) {
+  const IdealCase c = GetParam();
+  const DesignRow row = WithSource(c.kind, 12, 20, 2);
+  const double m = PulseCount(c.kind);
+  const Design ideal = ComputeDesign({m, 50 * m, IdealEm1(m, 12), 12, 20, 2});
+  // The source's lowest current is found from samples of each piece, the
+  // ideal one's by Newton's method: they agree to a few parts in 10^4.
+  EXPECT_NEAR(row.design.L1, ideal.L1, 3e-4 * ideal.L1);
+  EXPECT_NEAR(row.design.C1, ideal.C1, 3e-4 * ideal.C1);
+  EXPECT_NEAR(row.design.Em1, ideal.Em1, 1e-6 * ideal.Em1);
+  ASSERT_TRUE(row.source);
+  EXPECT_NEAR(row.source->steady.Eo, 12, 1e-9);
+  if (c.paths > 0) EXPECT_NEAR(row.source->ID_avg, 2 / c.paths, 1e-6);
+  // The crest of the ideal rectified voltage, which no drop lowers.
+  EXPECT_NEAR(row.ratings.Eo_no_load, 12 * CrestRatio(m), 1e-6 * 12);
+  EXPECT_LT(row.source->overlap_deg, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, LosslessSource,
+                         testing::Values(IdealCase{RectifierKind::kHalfWave, 0},
+                                         IdealCase{RectifierKind::kCentreTap, 2},
+                                         IdealCase{RectifierKind::kBridge, 2},
+                                         IdealCase{RectifierKind::kStar3, 3},
+                                         IdealCase{RectifierKind::kBridge6, 3}));
+
+TEST(SourceDesign, TheDropsRaiseTheSecondaryAndTheOverlapGrowsWithTheLeakage) {
+  const DesignRow ideal = WithSource(RectifierKind::kBridge, 12, 20, 2);
+  const DesignRow diodes = WithSource(RectifierKind::kBridge, 12, 20, 2, 0, 0, 0.8);
+  const DesignRow built = WithSource(RectifierKind::kBridge, 12, 20, 2, 0.12, 0.3e-3, 0.8);
+  ASSERT_TRUE(ideal.source && diodes.source && built.source);
+  // Two diodes in the path: the crest rises by their drops, at least.
+  EXPECT_GT(diodes.source->V_secondary_rms * std::sqrt(2.0),
+            ideal.source->V_secondary_rms * std::sqrt(2.0) + 1.6 * 0.99);
+  EXPECT_GT(built.source->V_secondary_rms, diodes.source->V_secondary_rms);
+  EXPECT_GT(built.source->overlap_deg, 1);
+  // Still Eo at In, and the transformer's rating is V times I.
+  EXPECT_NEAR(built.source->steady.Eo, 12, 1e-9);
+  EXPECT_NEAR(built.source->S_transformer,
+              built.source->V_secondary_rms * built.source->I_secondary_rms, 1e-9);
+}
+
+TEST(SourceDesign, SaysWhenTheLeakageAloneKeepsConductionContinuous) {
+  const DesignRow row = WithSource(RectifierKind::kBridge6, 48, 20, 10, 0, 0.2e-3);
+  ASSERT_TRUE(row.source);
+  EXPECT_EQ(row.design.L1, 0);
+  EXPECT_TRUE(row.source->leakage_suffices);
+  EXPECT_GE(row.source->steady.IL_min, 0);
+  bool said = false;
+  for (const std::string& w : DesignWarnings(row)) said |= w.find("leakage") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+TEST(SourceDesign, RefusesAnMThatIsNotTheKinds) {
+  try {
+    WithSource(RectifierKind::kBridge6, 48, 20, 10, 0, 0, 0, 2);
+    FAIL() << "m = 2 for a three-phase bridge was taken";
+  } catch (const DesignError& e) {
+    EXPECT_EQ(e.input(), Input::kM);
+    EXPECT_STREQ(e.what(), "m must be 6 for a bridge6 rectifier, or -");
+  }
+}
+
+TEST(SourceDesign, AddsTheSourcesColumnsOnlyWithASource) {
+  const DesignRow row = WithSource(RectifierKind::kStar3, 48, 5, 10, 0.05, 0.1e-3, 0.7);
+  std::vector<TableCell> cells;
+  DesignCells(row, std::nullopt, '.', cells);
+  const std::vector<TableColumn> columns = DesignColumns(std::nullopt, false, true);
+  ASSERT_EQ(cells.size(), columns.size());
+  EXPECT_EQ(DesignColumns(std::nullopt).size() + 8, columns.size());
+  EXPECT_EQ(columns[columns.size() - 8].key, "V_secondary_rms");
+  EXPECT_EQ(columns.back().key, "overlap");
+}
+
+}  // namespace
+}  // namespace quembrel::design
