@@ -46,7 +46,9 @@ TEST_P(LosslessSource, IsTheIdealRectifiersDesign) {
   EXPECT_NEAR(row.design.Em1, ideal.Em1, 1e-6 * ideal.Em1);
   ASSERT_TRUE(row.source);
   EXPECT_NEAR(row.source->steady.Eo, 12, 1e-9);
-  if (c.paths > 0) EXPECT_NEAR(row.source->ID_avg, 2 / c.paths, 1e-6);
+  if (c.paths > 0) {
+    EXPECT_NEAR(row.source->ID_avg, 2 / c.paths, 1e-6);
+  }
   // The crest of the ideal rectified voltage, which no drop lowers.
   EXPECT_NEAR(row.ratings.Eo_no_load, 12 * CrestRatio(m), 1e-6 * 12);
   EXPECT_LT(row.source->overlap_deg, 0.01);
