@@ -76,20 +76,17 @@ RealRectifier WriteRealRectifier(const SpiceCircuit& c, double start_i, std::str
   const auto winding = [&](int k, const std::string& plus, const std::string& minus,
                            double phase_degrees, double current) {
     const std::string id = std::to_string(k);
-    std::string node = "w" + id;
-    n += "VS" + id + " " + node + " " + minus + " SIN(0 " + Number(source.V) + " " +
+    const bool r = p.winding_resistance > 0, l = p.leakage_inductance > 0;
+    // No zero-volt source in series: ngspice stalls on one at a commutation.
+    const std::string leakage = l ? "x" + id : plus;
+    const std::string emf = r ? "w" + id : leakage;
+    n += "VS" + id + " " + emf + " " + minus + " SIN(0 " + Number(source.V) + " " +
          Number(p.mains_hz) + " 0 0 " + Number(phase_degrees) + ")\n";
-    if (p.winding_resistance > 0) {
-      const std::string next = p.leakage_inductance > 0 ? "x" + id : plus;
-      n += "RW" + id + " " + node + " " + next + " " + Number(p.winding_resistance) + "\n";
-      node = next;
-    }
-    if (p.leakage_inductance > 0) {
-      n += "LW" + id + " " + node + " " + plus + " " + Number(p.leakage_inductance) +
+    if (r) n += "RW" + id + " " + emf + " " + leakage + " " + Number(p.winding_resistance) + "\n";
+    if (l) {
+      n += "LW" + id + " " + leakage + " " + plus + " " + Number(p.leakage_inductance) +
            " IC=" + Number(current) + "\n";
       real.inductors.push_back("LW" + id);
-    } else if (node != plus) {
-      n += "VW" + id + " " + node + " " + plus + " 0\n";
     }
   };
   const auto diode = [&](const std::string& id, const std::string& anode,
@@ -128,8 +125,10 @@ RealRectifier WriteRealRectifier(const SpiceCircuit& c, double start_i, std::str
       }
       break;
     case RectifierKind::kBridge6:
-      // At the crest of phase 1 the other two are equally low and share the
-      // return current.
+      // A floating star point stalls ngspice at the commutations: 1 MOhm
+      // holds it. At the crest of phase 1 the other two are equally low and
+      // share the return current.
+      n += "RNN nn 0 1e6\n";
       for (int k = 0; k < 3; ++k) {
         const std::string phase = "p" + std::to_string(k + 1);
         winding(k + 1, phase, "nn", 90 - 120 * k, k == 0 ? start_i : -start_i / 2);
