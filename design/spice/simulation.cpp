@@ -60,12 +60,14 @@ Simulation SimulateDesign(const DesignRow& row, const SimulationOptions& options
     s.run.failure = NgspiceFailure::kNoResults;
     s.run.reason = std::move(reason);
     s.figures.reset();
+    s.source.reset();
     s.steady = {};
     s.power_on = {};
     return s;
   };
   s.figures = FiguresFromRun(s.run);
   if (!s.figures) return no_results("ngspice did not print every measurement");
+  s.source = SourceFiguresFromRun(s.run);
   std::string reason;
   if (!ReadWaveform(s.run.files[kSteadyFile], s.steady, reason))
     return no_results("ngspice's steady-state waveform is unreadable: " + reason);
@@ -73,7 +75,7 @@ Simulation SimulateDesign(const DesignRow& row, const SimulationOptions& options
     return no_results("ngspice's power-on waveform is unreadable: " + reason);
   // The files are held in the waveforms now.
   s.run.files.clear();
-  const double period = 1 / circuit.fc;
+  const double period = 1 / RippleFrequency(circuit);
   s.steady = WaveformFrom(s.steady, (circuit.periods - options.shown_periods) * period);
   return s;
 }

@@ -30,6 +30,7 @@ struct SimulationOptions {
 struct Simulation {
   NgspiceRun run;  // failure and reason; kNoResults when a figure or waveform is missing
   std::optional<SimulatedFigures> figures;
+  std::optional<SourceFigures> source;  // with a real source
   Waveform steady, power_on;
   bool Succeeded() const { return run.failure == NgspiceFailure::kNone; }
 };

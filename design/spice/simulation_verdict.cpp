@@ -20,13 +20,16 @@ SimulationVerdict JudgeSimulation(const DesignRow& row, char separator) {
   if (!row.simulated) return v;
   const SimulatedFigures& f = *row.simulated;
   v.continuous = f.IL_min >= -kContinuityTolerance * row.design.In;
-  v.smooths = f.q >= (1 - kSmoothingTolerance) * row.design.q;
+  // Standard parts smooth more than asked, and the circuit is built of them.
+  const double q = row.parts ? row.parts->q : row.design.q;
+  v.smooths = f.q >= (1 - kSmoothingTolerance) * q;
   if (!v.continuous)
     v.contradictions.push_back(
         "the choke current falls below zero, so conduction is not continuous");
   if (!v.smooths)
-    v.contradictions.push_back("q is more than " + Percent(kSmoothingTolerance, separator) +
-                               " below the asked value");
+    v.contradictions.push_back(
+        "q is more than " + Percent(kSmoothingTolerance, separator) +
+        (row.parts ? " below that of the standard parts" : " below the asked value"));
   for (const SimulatedBeside& beside : DesignBesideSimulated(row, separator)) {
     // q and the lowest current have their own rules above; the lowest
     // current's design figure is zero but for rounding.

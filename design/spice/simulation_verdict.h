@@ -5,12 +5,14 @@
 // The simulation contradicts the design when conduction is not continuous
 // (the lowest choke current below −1 % of In: the design's L1 sits exactly on
 // the edge, where the diodes' reverse current alone dips below zero) or when
-// the simulated q is more than 3 % below the asked q. Besides, each simulated
+// the simulated q is more than 3 % below the asked q (the q of the standard
+// parts when they are chosen: the circuit is built of them). Besides, each simulated
 // figure whose design counterpart is not zero differs when it is more than
 // 5 % away from it: the design still holds then, but the sentence names it.
 //
 //   "Simulated in ngspice: it agrees with the design."
 //   "Simulated in ngspice: q is more than 3 % below the asked value."
+//   "Simulated in ngspice: q is more than 3 % below that of the standard parts."
 //   "Simulated in ngspice: it meets the design, but these differ by more than 5 %: IL_power_on
 //    (+15 %), VC_power_on (-17 %)."
 #pragma once

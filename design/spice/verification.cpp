@@ -16,6 +16,8 @@ SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
   c.m = d.m;
   c.fc = d.omega / (2 * std::numbers::pi);
   c.Eo = d.Eo;
+  c.Em1 = d.Em1;
+  c.source = options.source;
   c.L = r.L;
   c.C = r.C;
   c.Rn = d.Rn;
@@ -42,9 +44,6 @@ SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
   if (r.damping)
     c.title += ", damping Rd " + si(r.damping->Rd, "Ohm") + " Cd " + si(r.damping->Cd, "F");
   c.title += "\n";
-  if (std::abs(d.Em1 / IdealEm1(d.m, d.Eo) - 1) > 1e-3)
-    c.title += "* the sources are an ideal rectifier's: Em1 " + si(IdealEm1(d.m, d.Eo), "V") +
-               ", not the given " + si(d.Em1, "V") + "\n";
   return c;
 }
 
@@ -77,6 +76,24 @@ std::optional<SimulatedFigures> FiguresFromRun(const NgspiceRun& run) {
   return f;
 }
 
+std::optional<SourceFigures> SourceFiguresFromRun(const NgspiceRun& run) {
+  const auto get = [&run](const char* name) -> std::optional<double> {
+    const auto found = run.values.find(name);
+    if (found == run.values.end() || !std::isfinite(found->second)) return std::nullopt;
+    return found->second;
+  };
+  SourceFigures f;
+  f.id_avg = get("id_avg");
+  f.id_rms = get("id_rms");
+  f.id_peak = get("id_peak");
+  f.vrev = get("vrev");
+  f.isec_rms = get("isec_rms");
+  f.idon = get("idon");
+  if (!(f.id_avg || f.id_rms || f.id_peak || f.vrev || f.isec_rms || f.idon)) return std::nullopt;
+  f.vdc = get("vdc");
+  return f;
+}
+
 Verification VerifyDesign(DesignRow& row, const CircuitOptions& circuit,
                           const NgspiceOptions& options) {
   Verification v;
@@ -97,6 +114,7 @@ Verification VerifyDesign(DesignRow& row, const CircuitOptions& circuit,
     return v;
   }
   row.simulated = figures;
+  v.source = SourceFiguresFromRun(v.run);
   v.verdict = JudgeSimulation(row);
   return v;
 }

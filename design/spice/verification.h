@@ -14,8 +14,9 @@
 namespace quembrel::design {
 
 struct CircuitOptions {
-  double choke_resistance = 0;  // ohm, the choke's winding
-  double esr = 0;               // ohm, the capacitor's series resistance
+  double choke_resistance = 0;        // ohm, the choke's winding
+  double esr = 0;                     // ohm, the capacitor's series resistance
+  std::optional<SpiceSource> source;  // the real rectifier; none: the design's
 };
 
 // The circuit of the row's parts (the standard ones when chosen), with the
@@ -35,9 +36,24 @@ std::string DesignNetlist(const DesignRow& row, const CircuitOptions& options = 
 // The figures of a finished run; none when a measurement is missing.
 std::optional<SimulatedFigures> FiguresFromRun(const NgspiceRun& run);
 
+// What a run with a real source measured of it (spice_netlist.h): diode 1's
+// currents and reverse voltage, phase 1's winding current, the DC output and,
+// at power-on, diode 1's highest current. Each none when not measured.
+struct SourceFigures {
+  std::optional<double> id_avg, id_rms, id_peak;  // A
+  std::optional<double> vrev;                     // V, the highest reverse voltage
+  std::optional<double> isec_rms;                 // A
+  std::optional<double> vdc;                      // V
+  std::optional<double> idon;                     // A, at power-on
+};
+
+// None when the run measured nothing of a source.
+std::optional<SourceFigures> SourceFiguresFromRun(const NgspiceRun& run);
+
 struct Verification {
   NgspiceRun run;
-  SimulationVerdict verdict;  // of a run that succeeded
+  SimulationVerdict verdict;            // of a run that succeeded
+  std::optional<SourceFigures> source;  // with a real source
   bool Contradicts() const { return verdict.Contradicts(); }
 };
 

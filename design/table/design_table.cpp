@@ -101,8 +101,9 @@ const Figure kSourceFigures[] = {
 const SimulatedFigures& Sim(const DesignRow& r) { return *r.simulated; }
 
 const Figure kSimulatedFigures[] = {
+    // With standard parts the circuit is theirs, so is the q it must give.
     {"q_sim", "", "q in ngspice", [](const DesignRow& r) { return Sim(r).q; }, "", true, false,
-     [](const DesignRow& r) { return r.design.q; }},
+     [](const DesignRow& r) { return r.parts ? r.parts->q : r.design.q; }},
     {"Eo_sim", "V", "DC output in ngspice", [](const DesignRow& r) { return Sim(r).Eo; }, "", false,
      false, [](const DesignRow& r) { return r.design.Eo; }},
     {"IL_min_sim", "A", "lowest choke current in ngspice",

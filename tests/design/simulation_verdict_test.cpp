@@ -96,6 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "5 %: Eo (+5,5 %), VC_power_on (-17 %)."}),
     [](const testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
+// Standard parts smooth more than asked; the circuit is built of them, so
+// their q is the one to reach.
+TEST(SimulationVerdict, WithStandardPartsTheirQIsTheMeasure) {
+  DesignOptions options;
+  options.series = ESeries::kE6;
+  DesignRow row = EvaluateDesign({2, 100, 8, 12, 20, 2}, options);
+  ASSERT_GT(row.parts->q, 1.05 * row.design.q);
+  row.simulated = Row().simulated;
+  row.simulated->q = row.design.q;
+  const SimulationVerdict v = JudgeSimulation(row);
+  EXPECT_TRUE(v.Contradicts());
+  EXPECT_EQ(v.sentence,
+            "Simulated in ngspice: q is more than 3 % below that of the standard parts.");
+  row.simulated->q = 0.98 * row.parts->q;
+  EXPECT_FALSE(JudgeSimulation(row).Contradicts());
+}
+
 TEST(SimulationVerdict, WithoutASimulationNothingIsJudged) {
   DesignRow row = Row();
   row.simulated.reset();

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -14,6 +16,7 @@
 
 #include "design/model/filter_network.h"
 #include "design/model/rectifier.h"
+#include "design/model/source.h"
 #include "design/spice/ngspice_run.h"
 #include "design/spice/spice_netlist.h"
 #include "design/spice/verification.h"
@@ -89,6 +92,87 @@ INSTANTIATE_TEST_SUITE_P(
                     SimulatedCase{{6, 300, 2 * 540.0 / 35, 540, 10, 20}},
                     SimulatedCase{{1, 50, std::numbers::pi * 24 / 2, 24, 2, 0.5}},
                     SimulatedCase{{2, 100, 2 * 48.0 / 3, 48, 100, 3}}));
+
+// The real rectifier: its phases through their windings into the kind's
+// diodes, with a large choke so that the current barely ripples. What it
+// must give follows by hand from the waveforms of an ideal source.
+struct SourceCase {
+  const char* name;
+  SourceParameters source;
+  double V;         // the secondary's peak phase voltage
+  double vdc;       // the DC output
+  int diode_share;  // of In, each diode's average
+  double vrev;      // the highest reverse voltage of a diode
+  double isec_rms;  // of In, the phase winding's RMS current
+};
+
+class RealSourceTest : public testing::TestWithParam<SourceCase> {};
+
+constexpr double kSourceIn = 2;
+
+TEST_P(RealSourceTest, GivesTheRectifiersOwnFigures) {
+  const SourceCase& k = GetParam();
+  SpiceCircuit c;
+  c.source = SpiceSource{k.source, k.V};
+  c.Eo = k.vdc;
+  c.Rn = k.vdc / kSourceIn;
+  const double fc = PulseCount(k.source.kind) * k.source.mains_hz;
+  // About fifty times L1 and a ripple of the output below 1 %.
+  c.L = 50 * c.Rn / (2 * std::numbers::pi * fc);
+  c.C = 20 / (2 * std::numbers::pi * fc * c.Rn);
+  c.start_i = kSourceIn;
+  c.start_u = k.vdc;
+  c.periods = 24;
+  c.measured_periods = 6;
+  // Up to the first crest of the choke current at power-on.
+  c.power_on_seconds = std::numbers::pi * std::sqrt(c.L * c.C);
+  const NgspiceRun run = RunNgspice(SpiceNetlist(c));
+  ASSERT_EQ(run.failure, NgspiceFailure::kNone) << run.reason;
+  const std::optional<SourceFigures> f = SourceFiguresFromRun(run);
+  ASSERT_TRUE(f && f->id_avg && f->id_rms && f->id_peak && f->vrev && f->isec_rms && f->vdc &&
+              f->idon);
+  EXPECT_NEAR(*f->vdc, k.vdc, 0.015 * k.vdc);
+  EXPECT_NEAR(*f->id_avg, kSourceIn / k.diode_share, 0.02 * kSourceIn / k.diode_share);
+  // One conducting diode at a time carries the whole, nearly steady current.
+  EXPECT_NEAR(*f->id_peak, kSourceIn, 0.05 * kSourceIn);
+  EXPECT_NEAR(*f->id_rms, kSourceIn / std::sqrt(k.diode_share), 0.05 * kSourceIn);
+  EXPECT_NEAR(*f->vrev, k.vrev, 0.03 * k.vrev);
+  EXPECT_NEAR(*f->isec_rms, k.isec_rms * kSourceIn, 0.04 * k.isec_rms * kSourceIn);
+  // At power-on too the conducting diode carries the whole choke current,
+  // which barely ripples.
+  EXPECT_NEAR(*f->idon, run.values.at("ilon"), 0.05 * run.values.at("ilon"));
+}
+
+SourceParameters Source(RectifierKind kind, double mains_hz = 50, double r = 0, double lk = 0,
+                        double drop = 0, double rf = 0) {
+  return {kind, mains_hz, r, lk, drop, rf};
+}
+
+const double kPi = std::numbers::pi, kSqrt3 = std::sqrt(3.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RealSourceTest,
+    testing::Values(
+        // 2V/π = 12 V; each diode blocks the whole winding.
+        SourceCase{"bridge", Source(RectifierKind::kBridge), 6 * kPi, 12, 2, 6 * kPi, 1},
+        // Each half conducts half the time and its diode blocks both halves.
+        SourceCase{"centre_tap", Source(RectifierKind::kCentreTap, 60), 6 * kPi, 12, 2, 12 * kPi,
+                   std::sqrt(0.5)},
+        // 3√3/(2π)·V; a diode blocks the line voltage √3·V.
+        SourceCase{"star3", Source(RectifierKind::kStar3), 48, 48 * 3 * kSqrt3 / (2 * kPi), 3,
+                   48 * kSqrt3, std::sqrt(1 / 3.0)},
+        // 3√3/π·V; a winding carries In for two thirds of the period.
+        SourceCase{"bridge6", Source(RectifierKind::kBridge6), 100, 100 * 3 * kSqrt3 / kPi, 3,
+                   100 * kSqrt3, std::sqrt(2 / 3.0)},
+        // Less by the drops of two diodes in the path, the winding's and the
+        // diodes' resistance, and the commutation on the leakage inductance,
+        // (2/π)·ω·Lk·In; the blocking diode sees the winding's crest less its
+        // resistance's drop and the conducting diode's drop.
+        SourceCase{
+            "bridge_with_losses", Source(RectifierKind::kBridge, 50, 0.2, 2e-3, 0.7, 0.05), 8 * kPi,
+            16 - 2 * 0.7 - (0.2 + 2 * 0.05) * kSourceIn - 2 / kPi * 2 * kPi * 50 * 2e-3 * kSourceIn,
+            2, 8 * kPi - 0.2 * kSourceIn - (0.7 + 0.05 * kSourceIn), 1}),
+    [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
 
 // A run that would take far too long: many thousand periods of a fine step.
 std::string EndlessNetlist() {

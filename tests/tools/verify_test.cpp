@@ -32,7 +32,7 @@ std::map<std::string, double> Members(const std::string& json) {
 }
 
 struct VerifyCase {
-  std::vector<std::string> inputs;  // the ideal rectifier's Em1
+  std::vector<std::string> inputs;  // the last three: an Em1 that is not the ideal rectifier's
 };
 
 class VerifyTest : public testing::TestWithParam<VerifyCase> {};
@@ -60,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                     VerifyCase{{"6", "300", "30.857142857142857", "540", "10", "20"}},
                     VerifyCase{{"3", "150", "25", "100", "5", "1"}},
                     VerifyCase{{"1", "50", "37.69911184307752", "24", "2", "0.5"}},
-                    VerifyCase{{"2", "100", "32", "48", "100", "3"}}));
+                    VerifyCase{{"2", "100", "32", "48", "100", "3"}},
+                    // Less ripple than an ideal rectifier gives needs a smaller
+                    // L1: simulated with the ideal one's, conduction stopped.
+                    VerifyCase{{"2", "100", "4", "12", "20", "2"}},
+                    VerifyCase{{"6", "300", "1", "27", "10", "0.005"}},
+                    VerifyCase{{"3", "150", "20", "48", "5", "10"}}));
 
 TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
   const ToolResult result =

@@ -69,7 +69,7 @@ void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLi
   std::string netlist;
   try {
     netlist = design::DesignNetlist(
-        *design_rows, design::CircuitOptions{command_line.choke_resistance, command_line.esr});
+        *design_rows, design::CircuitOptions{command_line.choke_resistance, command_line.esr, {}});
   } catch (const design::DesignError& error) {
     throw IoError(std::string("cannot write the netlist: ") + error.what());
   }

@@ -209,7 +209,7 @@ std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line) {
   if (command_line.damping_peak_db) options.damping_target_dB = *command_line.damping_peak_db;
   std::optional<design::CircuitOptions> verify;
   if (command_line.verify)
-    verify = design::CircuitOptions{command_line.choke_resistance, command_line.esr};
+    verify = design::CircuitOptions{command_line.choke_resistance, command_line.esr, {}};
   options.mains_hz = command_line.mains_hz;
   if (command_line.rectifier) {
     design::SourceParameters source;
