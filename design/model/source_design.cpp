@@ -189,7 +189,8 @@ SourceRatings RateSource(const Design& design, const SourceParameters& source, d
                       "the choke current falls to zero with these parts: conduction is not "
                       "continuous at In");
   SourceRatings r{};
-  r.kind = source.kind;
+  r.parameters = source;
+  r.V = *V;
   r.steady = *steady;
   r.V_secondary_rms = *V / std::sqrt(2.0);
   r.I_secondary_rms = steady->I_winding_rms;

@@ -25,7 +25,8 @@ namespace quembrel::design {
 
 // What the source must be and what its diodes must stand, for the parts built.
 struct SourceRatings {
-  RectifierKind kind;
+  SourceParameters parameters;
+  double V;                        // the secondary phase's peak EMF that gives Eo at In, V
   double V_secondary_rms;          // no-load RMS of one secondary phase winding, V
   double I_secondary_rms;          // A
   double S_transformer;            // phase windings × V × I, VA

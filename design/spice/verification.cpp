@@ -1,5 +1,7 @@
 #include "design/spice/verification.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <numbers>
 
@@ -18,6 +20,14 @@ SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
   c.Eo = d.Eo;
   c.Em1 = d.Em1;
   c.source = options.source;
+  // A design for a real source is simulated with it.
+  if (!c.source && row.source) c.source = SpiceSource{row.source->parameters, row.source->V};
+  // One diode's and one winding's figures need whole periods of the supply.
+  if (c.source) {
+    const int pulses = PulseCount(c.source->parameters.kind);
+    c.measured_periods = pulses * ((c.measured_periods + pulses - 1) / pulses);
+    c.periods = std::max(c.periods, c.measured_periods + 30);
+  }
   c.L = r.L;
   c.C = r.C;
   c.Rn = d.Rn;

@@ -1,0 +1,57 @@
+// The design behind a real source against ngspice running that source: the
+// windings, the diodes with their drop and resistance, the parts and the
+// load. The DC at In is the asked Eo, and the transformer's and diodes'
+// currents are the design's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "design/model/evaluation.h"
+#include "design/spice/verification.h"
+
+namespace quembrel::design {
+namespace {
+
+struct Build {
+  const char* name;
+  RectifierKind kind;
+  double eo, q, in;
+  double winding, drop, diode_resistance;
+};
+
+class SourceInNgspice : public testing::TestWithParam<Build> {};
+
+TEST_P(SourceInNgspice, GivesEoAndTheDesignsCurrents) {
+  const Build b = GetParam();
+  DesignOptions options;
+  SourceParameters source;
+  source.kind = b.kind;
+  source.winding_resistance = b.winding;
+  source.diode_drop = b.drop;
+  source.diode_resistance = b.diode_resistance;
+  options.source = source;
+  DesignRow row = EvaluateDesign({NAN, NAN, NAN, b.eo, b.q, b.in}, options);
+  ASSERT_TRUE(row.source);
+  const Verification v = VerifyDesign(row);
+  ASSERT_EQ(v.run.failure, NgspiceFailure::kNone) << v.run.reason;
+  ASSERT_TRUE(row.simulated && v.source);
+  EXPECT_NEAR(row.simulated->Eo, b.eo, 0.02 * b.eo);
+  EXPECT_GT(row.simulated->IL_min, -0.01 * b.in) << "conduction is not continuous";
+  EXPECT_NEAR(row.simulated->IL_peak, row.ratings.IL_peak, 0.1 * row.ratings.IL_peak);
+  EXPECT_NEAR(row.simulated->IL_rms, row.ratings.IL_rms, 0.1 * row.ratings.IL_rms);
+  const SourceRatings& s = *row.source;
+  ASSERT_TRUE(v.source->id_avg && v.source->id_rms && v.source->isec_rms);
+  EXPECT_NEAR(*v.source->id_avg, s.ID_avg, 0.1 * s.ID_avg);
+  EXPECT_NEAR(*v.source->id_rms, s.ID_rms, 0.1 * s.ID_rms);
+  EXPECT_NEAR(*v.source->isec_rms, s.I_secondary_rms, 0.1 * s.I_secondary_rms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealBuilds, SourceInNgspice,
+    testing::Values(Build{"centre_tap_12V", RectifierKind::kCentreTap, 12, 20, 2, 0.1, 0.8, 0.02},
+                    Build{"star3_48V", RectifierKind::kStar3, 48, 5, 10, 0.05, 0.7, 0},
+                    Build{"bridge6_300V", RectifierKind::kBridge6, 300, 10, 0.2, 0.05, 0.8, 0}),
+    [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quembrel::design
