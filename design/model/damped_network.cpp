@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace quembrel::design {
@@ -35,27 +36,30 @@ Matrix3 Times(const Matrix3& a, const Matrix3& b) {
 }
 
 // The v with m·v = r, by elimination with partial pivoting.
-Vector3 Solve(Matrix3 m, Vector3 r) {
-  for (std::size_t col = 0; col < 3; ++col) {
+template <std::size_t N>
+std::array<double, N> SolveLinear(std::array<std::array<double, N>, N> m, std::array<double, N> r) {
+  for (std::size_t col = 0; col < N; ++col) {
     std::size_t pivot = col;
-    for (std::size_t row = col + 1; row < 3; ++row)
+    for (std::size_t row = col + 1; row < N; ++row)
       if (std::abs(m[row][col]) > std::abs(m[pivot][col])) pivot = row;
     std::swap(m[col], m[pivot]);
     std::swap(r[col], r[pivot]);
-    for (std::size_t row = col + 1; row < 3; ++row) {
+    for (std::size_t row = col + 1; row < N; ++row) {
       const double f = m[row][col] / m[col][col];
-      for (std::size_t k = col; k < 3; ++k) m[row][k] -= f * m[col][k];
+      for (std::size_t k = col; k < N; ++k) m[row][k] -= f * m[col][k];
       r[row] -= f * r[col];
     }
   }
-  Vector3 v{};
-  for (std::size_t k = 3; k-- > 0;) {
+  std::array<double, N> v{};
+  for (std::size_t k = N; k-- > 0;) {
     double sum = r[k];
-    for (std::size_t j = k + 1; j < 3; ++j) sum -= m[k][j] * v[j];
+    for (std::size_t j = k + 1; j < N; ++j) sum -= m[k][j] * v[j];
     v[k] = sum / m[k][k];
   }
   return v;
 }
+
+Vector3 Solve(const Matrix3& m, const Vector3& r) { return SolveLinear<3>(m, r); }
 
 // The network's response at k·ω to an input of amplitude a: the choke
 // current, the capacitor voltage and Cd's voltage as phasors.
@@ -92,6 +96,59 @@ double HighestNear(const F& f, double low, double high, double sampled) {
 }
 
 double Of(std::size_t k, DampedState s) { return k == 0 ? s.i : k == 1 ? s.u : s.ud; }
+
+// ∫ (icd² − icd_ss²) dθ over θ >= 0 for the state ss(θ) + e^(Aθ)·d, exactly:
+// with icd = c·s, c = (0, 1, −1)/rd, the integrand is (2·icd_ss + c·e^(Aθ)d)
+// times c·e^(Aθ)d. The square's integral is d·P·d, P = ∫ e^(Aᵀθ) cᵀc e^(Aθ)
+// dθ the solution of AᵀP + PA = −cᵀc; the cross term sums over periods as a
+// geometric series, ∫₀^2π icd_ss·c·e^(Aθ) dθ · (I − e^(2πA))⁻¹·d, its one
+// period by Simpson's rule on the steady state's samples.
+double ExcessBranchEnergy(const DampedNetwork& network, std::span<const DampedState> steady,
+                          std::size_t zero_index, const Vector3& d) {
+  const double rd = network.Branch().rd;
+  const Vector3 c{0, 1 / rd, -1 / rd};
+  const Matrix3& a = network.System();
+  // AᵀP + PA = −cᵀc as nine equations in P's elements, P[i][j] at 3i + j.
+  std::array<std::array<double, 9>, 9> m{};
+  std::array<double, 9> r{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) {
+      const std::size_t row = 3 * i + j;
+      for (std::size_t k = 0; k < 3; ++k) {
+        m[row][3 * k + j] += a[k][i];  // (AᵀP)[i][j] = Σ A[k][i]·P[k][j]
+        m[row][3 * i + k] += a[k][j];  // (PA)[i][j] = Σ P[i][k]·A[k][j]
+      }
+      r[row] = -c[i] * c[j];
+    }
+  const std::array<double, 9> p = SolveLinear(m, r);
+  double square = 0;
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) square += d[i] * p[3 * i + j] * d[j];
+
+  const std::size_t n = steady.size();
+  const double h = 2 * std::numbers::pi / static_cast<double>(n);
+  const Matrix3 over_step = network.Response(h);
+  // w = ∫₀^2π icd_ss(θ)·c·e^(Aθ) dθ, a row; c·e^(Aθ) stepped as a row.
+  Vector3 row = c, w{};
+  for (std::size_t k = 0; k <= n; ++k) {
+    const DampedState& ss = steady[(zero_index + k) % n];
+    const double icd_ss = (ss.u - ss.ud) / rd;
+    const double weight = (k == 0 || k == n) ? 1 : (k % 2 != 0 ? 4 : 2);
+    for (std::size_t j = 0; j < 3; ++j) w[j] += weight * icd_ss * row[j];
+    Vector3 next{};
+    for (std::size_t j = 0; j < 3; ++j)
+      next[j] = row[0] * over_step[0][j] + row[1] * over_step[1][j] + row[2] * over_step[2][j];
+    row = next;
+  }
+  for (double& e : w) e *= h / 3;
+  const Matrix3 period = network.Response(2 * std::numbers::pi);
+  Matrix3 closing{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) closing[i][j] = (i == j ? 1 : 0) - period[i][j];
+  const Vector3 summed = Solve(closing, d);
+  const double cross = w[0] * summed[0] + w[1] * summed[1] + w[2] * summed[2];
+  return square + 2 * cross;
+}
 
 }  // namespace
 
@@ -229,43 +286,44 @@ DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, dou
                                  around - step, around + step, Of(q, steady[best]));
   }
 
-  // From rest: the steady state plus the decaying e^(Aθ)·(−s(0)), stepped.
+  // From rest: the steady state plus the decaying e^(Aθ)·(−s(0)), stepped
+  // over the first swing of the resonance.
   const Matrix3 over_step = network.Response(step);
   const DampedState s0 = steady[zero_index];
-  Vector3 decay{-s0.i, -s0.u, -s0.ud};
-  const double decay_start =
-      std::sqrt(decay[0] * decay[0] + decay[1] * decay[1] + decay[2] * decay[2]);
+  const Vector3 start_decay{-s0.i, -s0.u, -s0.ud};
+  Vector3 decay = start_decay;
   std::array<double, 3> peak{};
   std::array<double, 3> peak_at{-1, -1, -1};
-  // Rd's current beyond its steady one: icd² − icd_ss² = (2·icd_ss + icd_tr)·icd_tr,
-  // integrated by the trapezoidal rule (spectrally accurate on the ripple).
+  const auto samples = static_cast<std::size_t>(std::ceil(window / step));
+  // Rd's energy beyond its steady dissipation, (2·icd_ss + icd_tr)·icd_tr,
+  // by the trapezoidal rule while stepping: what counts when the choke stops
+  // conducting within the swing and the linear model ends there.
   const auto excess = [&damping](const DampedState& ss, const Vector3& tr) {
     const double icd_ss = (ss.u - ss.ud) / damping.rd, icd_tr = (tr[1] - tr[2]) / damping.rd;
     return (2 * icd_ss + icd_tr) * icd_tr;
   };
-  double energy = excess(s0, decay) / 2;  // the first point's half weight
-  // Until the transient is below 1e-12 of its start, past the peaks' window,
-  // and at most 4000 periods on.
-  const std::size_t window_samples = static_cast<std::size_t>(std::ceil(window / step));
-  const std::size_t limit = static_cast<std::size_t>(4000 * per_period);
+  double stepped = excess(s0, decay) / 2;
+  bool interrupted = false;
   std::size_t index = zero_index;
-  for (std::size_t k = 1; k <= limit; ++k) {
+  for (std::size_t k = 1; k <= samples; ++k) {
     decay = Times(over_step, decay);
     if (++index == per_period) index = 0;
     const DampedState& ss = steady[index];
     const DampedState s{ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
-    if (s.i < 0) break;  // the rectifier stops conducting: the linear model ends
+    if (s.i < 0) {  // the rectifier stops conducting: the linear model ends
+      interrupted = true;
+      break;
+    }
     const double theta = static_cast<double>(k) * step;
     for (std::size_t q = 0; q < 3; ++q)
       if (Of(q, s) > peak[q]) peak[q] = Of(q, s), peak_at[q] = theta;
-    const double e = excess(ss, decay);
-    const double size = std::sqrt(decay[0] * decay[0] + decay[1] * decay[1] + decay[2] * decay[2]);
-    if (k >= window_samples && size <= 1e-12 * decay_start) {
-      energy += e / 2;
-      break;
-    }
-    energy += e;
+    stepped += excess(ss, decay);
   }
+  // Conducting through the swing, the transient dies away within the linear
+  // model: its whole integral, exactly.
+  f.e_rd_power_on =
+      damping.rd *
+      (interrupted ? stepped * step : ExcessBranchEnergy(network, steady, zero_index, start_decay));
   for (std::size_t q = 0; q < 3; ++q) {
     if (peak_at[q] < 0) continue;
     const double at = peak_at[q];
@@ -275,7 +333,6 @@ DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, dou
   f.i_power_on = std::max(peak[0], steady_peak[0]);
   f.u_power_on = std::max(peak[1], steady_peak[1]);
   f.ud_max = std::max({peak[2], steady_peak[2], waveform.Crest()});
-  f.e_rd_power_on = damping.rd * energy * step;
   return f;
 }
 

@@ -43,6 +43,8 @@ class DampedNetwork {
   // e^(Aτ), by scaling and squaring of its Taylor series.
   Matrix3 Response(double tau) const;
 
+  // A of s' = A·s + (v/x, 0, 0) in θ.
+  const Matrix3& System() const { return a_; }
   double X() const { return x_; }
   double B() const { return b_; }
   DampingBranch Branch() const { return damping_; }
@@ -70,8 +72,9 @@ struct DampedFigures {
   // current and capacitor voltage (the steady state's peaks when higher).
   double i_power_on, u_power_on;
   double ud_max;  // Cd's highest voltage: power-on, steady state or the no-load crest
-  // The energy Rd takes at power-on beyond its steady dissipation, until the
-  // transient has died away (or the choke stops conducting).
+  // The energy Rd takes at power-on beyond its steady dissipation: exactly
+  // until the transient has died away when the choke conducts through the
+  // first swing, else until it stops conducting.
   double e_rd_power_on;
 };
 
