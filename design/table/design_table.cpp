@@ -263,6 +263,16 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
   return text;
 }
 
+namespace {
+
+// A ratio as people say it: "67.6", "34841" (not "3.48e+04").
+std::string Times(double ratio, char separator) {
+  return ratio < 1000 ? FormatSignificant(ratio, 3, separator)
+                      : ShortestText(std::round(ratio), separator);
+}
+
+}  // namespace
+
 std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
   std::vector<std::string> warnings;
   const FilterRatings& r = row.ratings;
@@ -290,7 +300,7 @@ std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
   if (power_on > kPowerOnCurrentLimit * row.design.In)
     warnings.push_back("the choke current at power-on reaches " +
                        FormatEngineering(power_on, "A", 4, separator) + ", " +
-                       FormatSignificant(power_on / row.design.In, 3, separator) + " x In (above " +
+                       Times(power_on / row.design.In, separator) + " x In (above " +
                        ShortestText(kPowerOnCurrentLimit, separator) +
                        " x In): limit it with a soft-start resistor or an NTC thermistor");
   const double capacitance = r.C + (r.damping ? r.damping->Cd : 0);

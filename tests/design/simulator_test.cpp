@@ -70,7 +70,13 @@ TEST_P(SimulatorTest, AgreesWithTheDesign) {
   EXPECT_NEAR(SimulatedQ(at_l1), q, 0.03 * q);
   EXPECT_NEAR(at_l1["vdc"], eo, 0.02 * eo);
   EXPECT_NEAR(at_l1["ilmax"], row.ratings.IL_peak, 0.1 * row.ratings.IL_peak);
-  EXPECT_NEAR(at_l1["icrms"], row.ratings.IC_rms, 0.1 * row.ratings.IC_rms);
+  // The circuit simulated has no damping branch: C takes the whole ripple.
+  const double ic_rms = RmsFromHarmonics(MakeRectifierWaveform(row.design.m, row.design.Em1 / eo),
+                                         row.design.omega * row.design.L1 / row.design.Rn,
+                                         row.design.omega * row.design.Rn * row.design.C1)
+                            .capacitor *
+                        in;
+  EXPECT_NEAR(at_l1["icrms"], ic_rms, 0.1 * ic_rms);
   EXPECT_NEAR(at_l1["ilrms"], row.ratings.IL_rms, 0.1 * row.ratings.IL_rms);
 
   // Continuous just above L1: the lowest current stays clearly above zero.
