@@ -18,6 +18,7 @@
 #include "design/spice/spice_netlist.h"
 #include "design/spice/verification.h"
 #include "design/table/design_table.h"
+#include "design/text/engineering_notation.h"
 
 namespace quembrel::design {
 namespace {
@@ -95,6 +96,47 @@ INSTANTIATE_TEST_SUITE_P(
                     SimulatedCase{{6, 300, 2 * 540.0 / 35, 540, 10, 20}},
                     SimulatedCase{{1, 50, std::numbers::pi * 24 / 2, 24, 2, 0.5}},
                     SimulatedCase{{2, 100, 2 * 48.0 / 3, 48, 100, 3}}));
+
+// The circuit with its damping branch, as quembrel-calc --verify runs it:
+// the figures of the network with the branch (smoothing, C's and Cd's ripple
+// currents, the power-on peaks) against the real simulator. Without the
+// branch in the model, the power-on current was 15-27 % below ngspice's.
+struct DampedSimulatedCase {
+  DesignInputs inputs;
+  std::optional<ESeries> series;
+};
+
+class DampedSimulatorTest : public testing::TestWithParam<DampedSimulatedCase> {};
+
+TEST_P(DampedSimulatorTest, TheCircuitWithItsBranchAgrees) {
+  DesignOptions options;
+  options.series = GetParam().series;
+  const DesignRow row = EvaluateDesign(GetParam().inputs, options);
+  ASSERT_TRUE(row.ratings.damping.has_value());
+  const Damping& d = *row.ratings.damping;
+  std::string netlist = DesignNetlist(row);
+  // Cd's current, measured over the steady run's window like C's.
+  const std::string c_rms = "meas tran icrms rms i(VIC)";
+  const std::size_t at = netlist.find(c_rms);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = netlist.find('\n', at) + 1;
+  const std::string window = netlist.substr(at + c_rms.size(), end - at - c_rms.size());
+  netlist.insert(end, "let icd = (v(out) - v(damp)) / " + ShortestText(d.Rd) +
+                          "\nmeas tran icdrms rms icd" + window);
+  auto r = Simulate(netlist);
+  ASSERT_EQ(r.count("icdrms"), 1u) << "no measurements";
+  EXPECT_NEAR(SimulatedQ(r), d.q, 0.02 * d.q);
+  EXPECT_NEAR(r["icrms"], row.ratings.IC_rms, 0.02 * row.ratings.IC_rms);
+  EXPECT_NEAR(r["icdrms"], d.ICd_rms, 0.02 * d.ICd_rms);
+  EXPECT_NEAR(r["ilon"], d.IL_power_on, 0.05 * d.IL_power_on);
+  EXPECT_NEAR(r["vcon"], d.VC_power_on, 0.05 * d.VC_power_on);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damped, DampedSimulatorTest,
+    testing::Values(DampedSimulatedCase{{2, 100, 8, 12, 20, 2}, std::nullopt},
+                    DampedSimulatedCase{{3, 150, 25, 100, 5, 1}, ESeries::kE12},
+                    DampedSimulatedCase{{6, 300, 2 * 540.0 / 35, 540, 10, 20}, std::nullopt}));
 
 // A run that would take far too long: many thousand periods of a fine step.
 std::string EndlessNetlist() {
