@@ -12,7 +12,8 @@
 // by come from that and from the harmonics.
 //
 //   2 100 8 12 20 2 with L1, C1 and the branch for 6 dB (Rd 996.8 mOhm,
-//   Cd 12.03 mF): q 21.0, IL_power_on 19.5 A, ICd_rms 0.89 A
+//   Cd 12.03 mF): q 21.09, IC_rms 1.359 A, ICd_rms 267.1 mA, P_Rd 71.13 mW,
+//   IL_power_on 17.61 A, E_Rd_power_on 1.061 J
 #pragma once
 
 #include <array>
