@@ -61,8 +61,7 @@ DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& option
     L = row.parts->L;
     C = row.parts->C;
   }
-  if (options.ratings)
-    row.ratings = RateFilter(row.design, L, C, options.damping_target_dB, options.series);
+  if (options.ratings) row.ratings = RateFilter(row.design, L, C, options.damping_target_dB);
   return row;
 }
 

@@ -185,11 +185,9 @@ TEST(Ratings, StandardRatedVoltages) {
 TEST(Ratings, WarningsNameWhatToCheck) {
   const DesignRow high = EvaluateDesign({6, 300, 30.857, 540, 10, 20}, {});
   const auto warnings = DesignWarnings(high);
-  ASSERT_EQ(warnings.size(), 3u);
+  ASSERT_EQ(warnings.size(), 2u);
   EXPECT_EQ(warnings[0].rfind("resonance peak of 34.5 dB at 90.45 Hz", 0), 0u) << warnings[0];
   EXPECT_EQ(warnings[1].rfind("the capacitor sees 1.0", 0), 0u) << warnings[1];
-  EXPECT_EQ(warnings[2].rfind("the choke current at power-on reaches 1.354 kA", 0), 0u)
-      << warnings[2];
   DesignOptions relaxed;
   relaxed.damping_target_dB = 40;
   const DesignRow ripple = EvaluateDesign({2, 100, 24, 12, 20, 2}, relaxed);

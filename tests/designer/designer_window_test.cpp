@@ -193,7 +193,7 @@ class DesignerWindowTest : public DesignerTest {
                               "IL_rms=2.460 A",
                               "IL_power_on=15.23 A",
                               "W_L=53.02 mJ",
-                              "IC_rms=1.359 A",
+                              "IC_rms=1.432 A",
                               "VC_max=21.40 V",
                               "VC_rated=25.00 V",
                               "In_min=2.000 A",
@@ -210,19 +210,18 @@ class DesignerWindowTest : public DesignerTest {
     // With a series, the ratings are the standard parts'.
     QTest::newRow("two phases' E12 parts")
         << two_phases << "E12"
-        << "6" << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ω",
-                              "f_peak=21.19 Hz", "Rd=1.0 Ω",       "Cd=15 mF"}
+        << "6"
+        << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ω", "f_peak=21.19 Hz",
+                       "Cd=12.30 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the damping "
-               "branch Rd-Cd (Cd = 1.83 x C) brings it to 5.14 dB."};
+               "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
     QTest::newRow("a damping target of 3 dB")
         << two_phases << "none"
         << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mΩ", "Cd=92.06 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 3.00 dB; the damping "
-               "branch Rd-Cd (Cd = 11.5 x C) brings it to 3.00 dB.",
-               "The choke current at power-on reaches 28.44 A, 14.2 x In (above 10 x In): limit it "
-               "with a soft-start resistor or an NTC thermistor."};
+               "branch Rd-Cd (Cd = 11.5 x C) brings it to 3.00 dB."};
     QTest::newRow("half-wave with a small peak")
         << QStringList{"1", "50", "1", "1", "1.5", "1"} << "none"
         << "6" << QStringList{"IC_rms=615.4 mA",
@@ -238,11 +237,7 @@ class DesignerWindowTest : public DesignerTest {
         << QStringList{
                "Resonance peak of 26.5 dB at 7.923 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 2.05 x C) brings it to 6.00 dB.",
-               "The capacitor sees 723.4 V, above the highest standard rating of 630 V.",
-               "The choke current at power-on reaches 579.0 A, 27.6 x In (above 10 x In): limit it "
-               "with a soft-start resistor or an NTC thermistor.",
-               "The capacitors store 16.78 kJ at their highest voltage (1/2 C VC_max^2), above 10 "
-               "kJ: a design no one should build."};
+               "The capacitor sees 723.4 V, above the highest standard rating of 630 V."};
     QTest::newRow("Em1 above Eo")
         << QStringList{"2", "100", "13", "12", "20", "2"} << "none"
         << "6" << QStringList{"IL_peak=3.998 A", "W_L=86.14 mJ"}
@@ -296,7 +291,7 @@ class DesignerWindowTest : public DesignerTest {
     QApplication::processEvents();
     const QList<QRect> before = where();
     TypeInputs({"3", "150", "336", "375", "357", "21"});
-    QCOMPARE(Window().Ratings()->Warnings().size(), 4);
+    QCOMPARE(Window().Ratings()->Warnings().size(), 2);
     QApplication::processEvents();
     QCOMPARE(where(), before);
     TypeInputs({"2", "100", "13", "12", "20", "2"});

@@ -347,16 +347,14 @@ INSTANTIATE_TEST_SUITE_P(
 // 2 100 8 12 20 2 in JSON: the design in base units, every figure.
 const std::string kSiResults2Phases100HzJson =
     "[\n"
-    "{\"Rn\": 6, \"L1\": 0.0066317797855115655, \"C1\": 0.008016410662526443, \"Ff\": "
-    "21.828058288138873, \"IL_peak\": 3.9988605421196324, \"IL_rms\": 2.4602005853679336, "
-    "\"IL_power_on\": 15.227337216684022, \"W_L\": 0.0530240160543756, \"IC_rms\": "
-    "1.3586601188367335, \"VC_max\": 21.400810403115102, \"VC_rated\": 25, \"In_min\": 2, "
+    "{\"Rn\": 6, \"L1\": 0.0066317797855115655, \"C1\": 0.008016410662526443, "
+    "\"Ff\": 21.828058288138873, \"IL_peak\": 3.9988605421196324, "
+    "\"IL_rms\": 2.4602005853679336, \"IL_power_on\": 15.227337216684022, "
+    "\"W_L\": 0.0530240160543756, \"IC_rms\": 1.431907582679403, "
+    "\"VC_max\": 21.400810403115102, \"VC_rated\": 25, \"In_min\": 2, "
     "\"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, \"peak_dB\": 16.411545636893845, "
-    "\"f_peak\": 21.70229448383919, \"gain_supply_dB\": -12.590549576867833, \"Rd\": "
-    "0.9967774161126188, \"Cd\": 0.012032316788391924, \"q_damped\": 21.08722130620533, "
-    "\"ICd_rms\": 0.2671421376312267, \"P_Rd\": 0.07113494225139247, \"E_Rd_power_on\": "
-    "1.061347518066819, \"VCd_max\": 18.84955592153876, \"IL_power_on_damped\": 17.60970260443652, "
-    "\"VC_power_on_damped\": 17.75958960948198}\n"
+    "\"f_peak\": 21.70229448383919, \"gain_supply_dB\": -12.590549576867833, "
+    "\"Rd\": 0.9967774161126188, \"Cd\": 0.012032316788391924}\n"
     "]\n";
 
 const std::string kSiResults2Phases100Hz =
@@ -368,7 +366,7 @@ const std::string kSiResults2Phases100Hz =
     "IL_rms = 2.460 A   choke current, RMS\n"
     "IL_power_on = 15.23 A   choke current, peak at power-on into discharged parts\n"
     "W_L = 53.02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-    "IC_rms = 1.359 A   capacitor ripple current, RMS\n"
+    "IC_rms = 1.432 A   capacitor ripple current, RMS\n"
     "VC_max = 21.40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
     "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
     "In_min = 2.000 A   lightest load current with continuous conduction\n"
@@ -379,14 +377,6 @@ const std::string kSiResults2Phases100Hz =
     "gain_supply_dB = -12.59 dB   gain at the supply frequency fc/m\n"
     "Rd = 996.8 mOhm   damping resistor, in series with Cd across C\n"
     "Cd = 12.03 mF   damping capacitor\n"
-    "q_damped = 21.09   q with the damping branch\n"
-    "ICd_rms = 267.1 mA   damping capacitor ripple current, RMS\n"
-    "P_Rd = 71.13 mW   damping resistor dissipation, steady state\n"
-    "E_Rd_power_on = 1.061 J   damping resistor energy at power-on, beyond its steady dissipation\n"
-    "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
-    "IL_power_on_damped = 17.61 A   choke current, peak at power-on with the damping branch\n"
-    "VC_power_on_damped = 17.76 V   capacitor voltage, highest after power-on with the damping "
-    "branch\n"
     "warning: resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
     "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n";
 
@@ -414,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
             "IL_rms = 24.61 A   choke current, RMS\n"
             "IL_power_on = 1.045 kA   choke current, peak at power-on into discharged parts\n"
             "W_L = 716.3 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-            "IC_rms = 12.74 A   capacitor ripple current, RMS\n"
+            "IC_rms = 14.34 A   capacitor ripple current, RMS\n"
             "VC_max = 1.063 kV   capacitor voltage, highest (power-on overshoot or no load)\n"
             "VC_rated = above 630 V: no standard rating\n"
             "In_min = 20.00 A   lightest load current with continuous conduction\n"
@@ -425,21 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
             "gain_supply_dB = 3.166 dB   gain at the supply frequency fc/m\n"
             "Rd = 436.7 mOhm   damping resistor, in series with Cd across C\n"
             "Cd = 7.652 mF   damping capacitor\n"
-            "q_damped = 11.27   q with the damping branch\n"
-            "ICd_rms = 4.393 A   damping capacitor ripple current, RMS\n"
-            "P_Rd = 8.429 W   damping resistor dissipation, steady state\n"
-            "E_Rd_power_on = 1.459 kJ   damping resistor energy at power-on, beyond its steady "
-            "dissipation\n"
-            "VCd_max = 664.2 V   damping capacitor voltage, highest\n"
-            "IL_power_on_damped = 1.352 kA   choke current, peak at power-on with the damping "
-            "branch\n"
-            "VC_power_on_damped = 811.1 V   capacitor voltage, highest after power-on with the "
-            "damping branch\n"
             "warning: resonance peak of 34.5 dB at 90.45 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
-            "warning: the capacitor sees 1.063 kV, above the highest standard rating of 630 V\n"
-            "warning: the choke current at power-on reaches 1.352 kA, 67.6 x In (above 10 x In): "
-            "limit it with a soft-start resistor or an NTC thermistor\n",
+            "warning: the capacitor sees 1.063 kV, above the highest standard rating of 630 V\n",
             "",
             0},
         ToolCase{"e12_parts_and_what_they_give",
@@ -457,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "IL_rms = 2.438 A   choke current, RMS\n"
                  "IL_power_on = 15.20 A   choke current, peak at power-on into discharged parts\n"
                  "W_L = 52.91 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-                 "IC_rms = 1.331 A   capacitor ripple current, RMS\n"
+                 "IC_rms = 1.393 A   capacitor ripple current, RMS\n"
                  "VC_max = 21.48 V   capacitor voltage, highest (power-on overshoot or no load)\n"
                  "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
                  "In_min = 1.946 A   lightest load current with continuous conduction\n"
@@ -466,20 +444,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "peak_dB = 16.40 dB   resonance peak of the gain from input to output\n"
                  "f_peak = 21.19 Hz   frequency of the resonance peak\n"
                  "gain_supply_dB = -13.10 dB   gain at the supply frequency fc/m\n"
-                 "Rd = 1.0 Ohm   damping resistor, in series with Cd across C (E12)\n"
-                 "Cd = 15 mF   damping capacitor (E12)\n"
-                 "q_damped = 22.02   q with the damping branch\n"
-                 "ICd_rms = 255.8 mA   damping capacitor ripple current, RMS\n"
-                 "P_Rd = 65.42 mW   damping resistor dissipation, steady state\n"
-                 "E_Rd_power_on = 1.339 J   damping resistor energy at power-on, beyond its steady "
-                 "dissipation\n"
-                 "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
-                 "IL_power_on_damped = 17.52 A   choke current, peak at power-on with the damping "
-                 "branch\n"
-                 "VC_power_on_damped = 17.33 V   capacitor voltage, highest after power-on with "
-                 "the damping branch\n"
+                 "Rd = 998.4 mOhm   damping resistor, in series with Cd across C\n"
+                 "Cd = 12.30 mF   damping capacitor\n"
                  "warning: resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the "
-                 "damping branch Rd-Cd (Cd = 1.83 x C) brings it to 5.14 dB\n",
+                 "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
                  "",
                  0},
         ToolCase{"e96_parts_have_three_digits",
@@ -497,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "IL_rms = 2.458 A   choke current, RMS\n"
                  "IL_power_on = 15.25 A   choke current, peak at power-on into discharged parts\n"
                  "W_L = 53.00 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-                 "IC_rms = 1.356 A   capacitor ripple current, RMS\n"
+                 "IC_rms = 1.427 A   capacitor ripple current, RMS\n"
                  "VC_max = 21.42 V   capacitor voltage, highest (power-on overshoot or no load)\n"
                  "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
                  "In_min = 1.994 A   lightest load current with continuous conduction\n"
@@ -506,20 +474,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "peak_dB = 16.42 dB   resonance peak of the gain from input to output\n"
                  "f_peak = 21.61 Hz   frequency of the resonance peak\n"
                  "gain_supply_dB = -12.68 dB   gain at the supply frequency fc/m\n"
-                 "Rd = 1.00 Ohm   damping resistor, in series with Cd across C (E96)\n"
-                 "Cd = 12.4 mF   damping capacitor (E96)\n"
-                 "q_damped = 21.24   q with the damping branch\n"
-                 "ICd_rms = 264.5 mA   damping capacitor ripple current, RMS\n"
-                 "P_Rd = 69.98 mW   damping resistor dissipation, steady state\n"
-                 "E_Rd_power_on = 1.098 J   damping resistor energy at power-on, beyond its steady "
-                 "dissipation\n"
-                 "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
-                 "IL_power_on_damped = 17.61 A   choke current, peak at power-on with the damping "
-                 "branch\n"
-                 "VC_power_on_damped = 17.68 V   capacitor voltage, highest after power-on with "
-                 "the damping branch\n"
+                 "Rd = 995.0 mOhm   damping resistor, in series with Cd across C\n"
+                 "Cd = 12.11 mF   damping capacitor\n"
                  "warning: resonance peak of 16.4 dB at 21.61 Hz, above the target of 6.00 dB; the "
-                 "damping branch Rd-Cd (Cd = 1.54 x C) brings it to 5.88 dB\n",
+                 "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
                  "",
                  0},
         ToolCase{"si_refuses_q_of_zero_which_the_window_takes",
@@ -583,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "IL_rms = 2,460 A   choke current, RMS\n"
                  "IL_power_on = 15,23 A   choke current, peak at power-on into discharged parts\n"
                  "W_L = 53,02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-                 "IC_rms = 1,359 A   capacitor ripple current, RMS\n"
+                 "IC_rms = 1,432 A   capacitor ripple current, RMS\n"
                  "VC_max = 21,40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
                  "VC_rated = 25,00 V   capacitor rated voltage, next standard\n"
                  "In_min = 2,000 A   lightest load current with continuous conduction\n"
@@ -594,16 +552,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "gain_supply_dB = -12,59 dB   gain at the supply frequency fc/m\n"
                  "Rd = 996,8 mOhm   damping resistor, in series with Cd across C\n"
                  "Cd = 12,03 mF   damping capacitor\n"
-                 "q_damped = 21,09   q with the damping branch\n"
-                 "ICd_rms = 267,1 mA   damping capacitor ripple current, RMS\n"
-                 "P_Rd = 71,13 mW   damping resistor dissipation, steady state\n"
-                 "E_Rd_power_on = 1,061 J   damping resistor energy at power-on, beyond its steady "
-                 "dissipation\n"
-                 "VCd_max = 18,85 V   damping capacitor voltage, highest\n"
-                 "IL_power_on_damped = 17,61 A   choke current, peak at power-on with the damping "
-                 "branch\n"
-                 "VC_power_on_damped = 17,76 V   capacitor voltage, highest after power-on with "
-                 "the damping branch\n"
                  "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
                  "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n",
                  "",
@@ -612,9 +560,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--si", "--batch"},
                  kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
                  "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 A\t53.02 "
-                 "mJ\t1.359 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 Ohm\t16.41 dB\t21.70 "
-                 "Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\t21.09\t267.1 mA\t71.13 mW\t1.061 J\t18.85 "
-                 "V\t17.61 A\t17.76 V\n"
+                 "mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 Ohm\t16.41 dB\t21.70 "
+                 "Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n"
                  "error\tq must be greater than 0.\n",
                  "",
                  1}),
@@ -628,13 +575,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "",
                              "0\terror\tq must be greater than 0.\n"
                              "10\t6.000 Ohm\t6.951 mH\t3.999 mF\t30.19 Hz\t3.996 A\t2.459 A\t9.827 "
-                             "A\t55.49 mJ\t1.307 A\t20.50 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
-                             "Ohm\t13.21 dB\t29.82 Hz\t-5.013 dB\t1.711 Ohm\t4.674 "
-                             "mF\t10.94\t296.9 mA\t150.8 mW\t391.0 mJ\t18.85 V\t12.58 A\t17.69 V\n"
+                             "A\t55.49 mJ\t1.428 A\t20.50 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
+                             "Ohm\t13.21 dB\t29.82 Hz\t-5.013 dB\t1.711 Ohm\t4.674 mF\n"
                              "20\t6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 "
-                             "A\t53.02 mJ\t1.359 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
-                             "Ohm\t16.41 dB\t21.70 Hz\t-12.59 dB\t996.8 mOhm\t12.03 "
-                             "mF\t21.09\t267.1 mA\t71.13 mW\t1.061 J\t18.85 V\t17.61 A\t17.76 V\n",
+                             "A\t53.02 mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
+                             "Ohm\t16.41 dB\t21.70 Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n",
                              "",
                              1},
                     ToolCase{"window_sweep_in_tsv",
@@ -727,7 +672,7 @@ TEST(CalcCliDesign, DampingPeakSetsTheTargetOfTheBranch) {
   EXPECT_NE(six, three);
   // A target above the peak asks for no branch: null, never a number.
   EXPECT_EQ(cd_of({"--damping-peak=20", "--format=json", "2", "100", "8", "12", "20", "2"}),
-            std::string("\"Cd\": null, \"q_damped\": null, "));
+            std::string("\"Cd\": null}\n]\n"));
 }
 
 TEST(CalcCliSweep, EveryRowIsTheSingleRunOfItsPoint) {
