@@ -29,6 +29,10 @@ class DesignerFilesTest : public DesignerTest {
                                QString* started_in = nullptr) {
     auto* action = Window().findChild<QAction*>(action_name);
     if (action == nullptr) return "no action " + action_name;
+    // The design follows the typing after the event loop has run: until then
+    // the export is disabled and a trigger does nothing.
+    if (!QTest::qWaitFor([action] { return action->isEnabled(); }, 5000))
+      return action_name + " stays disabled";
     watcher_->ExpectDialog([path, started_in](QDialog& dialog) {
       auto* files = qobject_cast<QFileDialog*>(&dialog);
       if (files == nullptr) return dialog.reject();
