@@ -42,5 +42,6 @@ int PulseCount(RectifierKind kind) { return Facts(kind).pulses; }
 int PhaseWindings(RectifierKind kind) { return Facts(kind).windings; }
 int DiodeCount(RectifierKind kind) { return Facts(kind).diodes; }
 int DiodesInPath(RectifierKind kind) { return Facts(kind).in_path; }
+int WindingsInPath(RectifierKind kind) { return kind == RectifierKind::kBridge6 ? 2 : 1; }
 
 }  // namespace quembrel::design

@@ -31,6 +31,8 @@ int PulseCount(RectifierKind kind);     // m: 1, 2, 2, 3, 6
 int PhaseWindings(RectifierKind kind);  // 1, 2, 1, 3, 3
 int DiodeCount(RectifierKind kind);     // 2, 2, 4, 3, 6 (half-wave's freewheeling diode counted)
 int DiodesInPath(RectifierKind kind);   // 1, 1, 2, 1, 2
+int WindingsInPath(
+    RectifierKind kind);  // 1, 1, 1, 1, 2: phase windings in series while one path conducts
 
 struct SourceParameters {
   RectifierKind kind = RectifierKind::kBridge;

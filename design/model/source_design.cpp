@@ -32,9 +32,8 @@ class EmfSearch {
       : load_(load), source_(source), choke_resistance_(choke_resistance) {
     // The ideal rectifier's crest for Eo plus the drops at In.
     const int in_path = DiodesInPath(source.kind);
-    const int windings = source.kind == RectifierKind::kBridge6 ? 2 : 1;
     const double drops = in_path * source.diode_drop +
-                         load.In * (windings * source.winding_resistance +
+                         load.In * (WindingsInPath(source.kind) * source.winding_resistance +
                                     in_path * source.diode_resistance + choke_resistance);
     guess_ = (load.Eo + drops) * CrestRatio(load.m) / CrestOverPhasePeak(source.kind);
   }
@@ -182,25 +181,25 @@ SourceRatings RateSource(const Design& design, const SourceParameters& source, d
   const auto found = emf.For(L, C);
   if (!found)
     throw DesignError(std::nullopt, "no steady state of the source follows for these parts");
-  const double* V = &found->V;
-  const auto steady = SolveSourceSteadyState(emf.Circuit(*V, L, C));
-  if (!steady)
+  const double V = found->V;
+  const SourceSteadyState& steady = found->steady;
+  if (!Continuous(steady))
     throw DesignError(std::nullopt,
                       "the choke current falls to zero with these parts: conduction is not "
                       "continuous at In");
   SourceRatings r{};
   r.parameters = source;
-  r.V = *V;
-  r.steady = *steady;
-  r.V_secondary_rms = *V / std::sqrt(2.0);
-  r.I_secondary_rms = steady->I_winding_rms;
+  r.V = V;
+  r.steady = steady;
+  r.V_secondary_rms = V / std::sqrt(2.0);
+  r.I_secondary_rms = steady.I_winding_rms;
   r.S_transformer = PhaseWindings(source.kind) * r.V_secondary_rms * r.I_secondary_rms;
-  r.ID_avg = steady->ID_avg;
-  r.ID_rms = steady->ID_rms;
-  r.ID_peak = steady->ID_peak;
-  r.overlap_deg = steady->overlap * 180 / pi;
+  r.ID_avg = steady.ID_avg;
+  r.ID_rms = steady.ID_rms;
+  r.ID_peak = steady.ID_peak;
+  r.overlap_deg = steady.overlap * 180 / pi;
   r.Eo_no_load =
-      *V * CrestOverPhasePeak(source.kind) - DiodesInPath(source.kind) * source.diode_drop;
+      V * CrestOverPhasePeak(source.kind) - DiodesInPath(source.kind) * source.diode_drop;
   // An idle diode's cathode sits at the capacitor's highest voltage: in a
   // star its anode swings to −V; in a bridge its partner's drop adds.
   const double highest = std::max(r.Eo_no_load, filter.VC_max);
@@ -208,13 +207,13 @@ SourceRatings RateSource(const Design& design, const SourceParameters& source, d
     case RectifierKind::kHalfWave:
     case RectifierKind::kCentreTap:
     case RectifierKind::kStar3:
-      r.V_reverse = highest + *V;
+      r.V_reverse = highest + V;
       break;
     case RectifierKind::kBridge:
-      r.V_reverse = std::max(*V - source.diode_drop, highest + source.diode_drop);
+      r.V_reverse = std::max(V - source.diode_drop, highest + source.diode_drop);
       break;
     case RectifierKind::kBridge6:
-      r.V_reverse = std::max(std::sqrt(3.0) * *V - source.diode_drop, highest + source.diode_drop);
+      r.V_reverse = std::max(std::sqrt(3.0) * V - source.diode_drop, highest + source.diode_drop);
       break;
   }
   r.leakage_suffices = L == 0;

@@ -78,6 +78,10 @@ Mat Exponential(const Mat& m, double h) {
   return result;
 }
 
+// Samples of each piece for the figures: even, for Simpson's rule.
+constexpr int kSamples = 32;
+using Samples = std::array<Vec, kSamples + 1>;
+
 Vec Basis(double theta) { return {0, 0, 0, 1, std::cos(theta), std::sin(theta)}; }
 
 // One linear piece: d/dθ of the state, what it resets ic to at its start,
@@ -89,9 +93,8 @@ struct Piece {
   double condition_scale = 1;      // to compare conditions of currents and voltages
 };
 
-// How the currents of one piece load the diodes and the windings, as sums
-// over the piece of products of [ic, iL] (with 1/4 and signs as the kind
-// needs them).
+// How the currents of one piece load the rated diode and one winding: each
+// current a linear combination of ic and iL.
 struct Loading {
   // The most loaded diode's current, as a·ic + b·iL, in each of the ways it
   // conducts during this piece over a supply period (weight: how many times).
@@ -106,7 +109,6 @@ struct Topology {
   std::vector<Loading> loading;
   std::vector<double> boundaries;  // the first guess of each piece's start
   double period;                   // of the pieces' sequence, radians of the supply
-  double periods_per_supply;       // how many such sequences one supply period holds
 };
 
 struct Parameters {
@@ -191,7 +193,6 @@ Topology Star(int phases, const Parameters& p) {
   // Each phase's diode carries ic coming in, iL − ic going out, iL alone.
   t.loading = {{{{1, 0, 1}, {-1, 1, 1}}, {{1, 0, 1}, {-1, 1, 1}}}, {{{0, 1, 1}}, {{0, 1, 1}}}};
   t.period = step;
-  t.periods_per_supply = phases;
   t.boundaries = {step / 2, step / 2};
   return t;
 }
@@ -228,7 +229,6 @@ Topology Bridge(const Parameters& p) {
   // sequences; the winding ic in the overlap, ±iL alone.
   t.loading = {{{{0.5, 0.5, 1}, {-0.5, 0.5, 1}}, {{1, 0, 2}}}, {{{0, 1, 1}}, {{0, 1, 2}}}};
   t.period = pi;
-  t.periods_per_supply = 2;
   t.boundaries = {pi / 2, pi / 2};
   return t;
 }
@@ -258,7 +258,6 @@ Topology Bridge6(const Parameters& p) {
   t.loading = {{{{1, 0, 1}, {-1, 1, 1}, {0, 1, 1}}, {{1, 0, 2}, {-1, 1, 2}, {0, 1, 2}}},
                {{{0, 1, 2}}, {{0, 1, 4}}}};
   t.period = pi / 3;
-  t.periods_per_supply = 6;
   t.boundaries = {pi / 3, pi / 3};
   return t;
 }
@@ -311,7 +310,6 @@ Topology HalfWave(const Parameters& p) {
   t.loading = {
       {{{0, 1, 1}}, {{0, 1, 1}}}, {{{1, 0, 1}}, {{1, 0, 1}}}, {{}, {}}, {{{1, 0, 1}}, {{1, 0, 1}}}};
   t.period = 2 * pi;
-  t.periods_per_supply = 1;
   t.boundaries = {-pi / 2, pi / 2, pi / 2, 3 * pi / 2};
   return t;
 }
@@ -332,21 +330,29 @@ Topology Build(const SourceCircuit& c, const Parameters& p) {
   return Bridge(p);
 }
 
-// The 3×3 solve of (I − Φ)·z = r by Gaussian elimination with pivoting.
-std::optional<std::array<double, 3>> Solve3(std::array<std::array<double, 4>, 3> a) {
-  for (int col = 0; col < 3; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < 3; ++r)
-      if (std::abs(a[r][col]) > std::abs(a[pivot][col])) pivot = r;
-    if (!(std::abs(a[pivot][col]) > 0)) return std::nullopt;
+// The solve of a·x = r by Gaussian elimination with partial pivoting.
+bool SolveDense(std::vector<std::vector<double>> a, std::vector<double> r, std::vector<double>& x) {
+  const std::size_t n = r.size();
+  for (std::size_t col = 0; col < n; ++col) {
+    std::size_t pivot = col;
+    for (std::size_t i = col + 1; i < n; ++i)
+      if (std::abs(a[i][col]) > std::abs(a[pivot][col])) pivot = i;
+    if (!(std::abs(a[pivot][col]) > 0)) return false;
     std::swap(a[col], a[pivot]);
-    for (int r = 0; r < 3; ++r) {
-      if (r == col) continue;
-      const double f = a[r][col] / a[col][col];
-      for (int k = col; k < 4; ++k) a[r][k] -= f * a[col][k];
+    std::swap(r[col], r[pivot]);
+    for (std::size_t i = col + 1; i < n; ++i) {
+      const double f = a[i][col] / a[col][col];
+      for (std::size_t k = col; k < n; ++k) a[i][k] -= f * a[col][k];
+      r[i] -= f * r[col];
     }
   }
-  return std::array<double, 3>{a[0][3] / a[0][0], a[1][3] / a[1][1], a[2][3] / a[2][2]};
+  x.assign(n, 0);
+  for (std::size_t i = n; i-- > 0;) {
+    double s = r[i];
+    for (std::size_t k = i + 1; k < n; ++k) s -= a[i][k] * x[k];
+    x[i] = s / a[i][i];
+  }
+  return std::isfinite(x[0]);
 }
 
 void Reset(const Piece& piece, Vec& w) {
@@ -355,7 +361,7 @@ void Reset(const Piece& piece, Vec& w) {
 
 class Solution {
  public:
-  Solution(const SourceCircuit& c) : circuit_(c) {
+  explicit Solution(const SourceCircuit& c) {
     const double ws = 2 * pi * c.source.mains_hz;
     const double floor_h = 1e-9 * (c.L + c.source.leakage_inductance + c.Rn / ws);
     p_ = {c.V,
@@ -427,7 +433,6 @@ class Solution {
     const std::vector<double>& b = topology_.boundaries;
     const std::size_t count = topology_.pieces.size();
     Vec w = start_;
-    constexpr int kSteps = 32;  // even, for Simpson's rule
     double sum_il = 0, sum_il2 = 0, sum_ic2 = 0, low = INFINITY, high = -INFINITY;
     double diode_avg = 0, diode_sq = 0, winding_sq = 0, diode_peak = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -435,14 +440,14 @@ class Solution {
       const Loading& loading = topology_.loading[i];
       Reset(piece, w);
       const double end = i + 1 < count ? b[i + 1] : b[0] + topology_.period;
-      const double h = (end - b[i]) / kSteps;
+      const double h = (end - b[i]) / kSamples;
       const Mat step = Exponential(piece.m, h);
-      std::array<Vec, kSteps + 1> samples;
+      Samples samples;
       samples[0] = w;
-      for (int k = 1; k <= kSteps; ++k) samples[k] = Apply(step, samples[k - 1]);
-      for (int k = 0; k <= kSteps; ++k) {
+      for (int k = 1; k <= kSamples; ++k) samples[k] = Apply(step, samples[k - 1]);
+      for (int k = 0; k <= kSamples; ++k) {
         const Vec& s = samples[k];
-        const double simpson = (k == 0 || k == kSteps) ? 1 : (k % 2 != 0 ? 4 : 2);
+        const double simpson = (k == 0 || k == kSamples) ? 1 : (k % 2 != 0 ? 4 : 2);
         const double weight = simpson * h / 3;
         const double il = s[kIL], ic = il - s[kVC] / p_.Rn;
         sum_il += weight * il;
@@ -461,7 +466,7 @@ class Solution {
           winding_sq += share.weight * weight * iw * iw;
         }
       }
-      w = samples[kSteps];
+      w = samples[kSamples];
     }
     const double t = topology_.period, supply = 2 * pi;
     SourceSteadyState s{};
@@ -486,9 +491,9 @@ class Solution {
   }
 
   // The vertex of the parabola through a sample and its neighbours.
-  static double Vertex(const std::array<Vec, 33>& s, int k, bool lowest) {
+  static double Vertex(const Samples& s, int k, bool lowest) {
     const double mid = s[k][kIL];
-    if (k == 0 || k == 32) return mid;
+    if (k == 0 || k == kSamples) return mid;
     const double a = s[k - 1][kIL], c = s[k + 1][kIL];
     const double curvature = a - 2 * mid + c;
     if (lowest ? !(curvature > 0) : !(curvature < 0)) return mid;
@@ -502,31 +507,6 @@ class Solution {
     for (std::size_t i = 0; i + 1 < b.size(); ++i)
       if (!(b[i + 1] > b[i])) return false;
     return b.back() < b.front() + topology_.period;
-  }
-
-  static bool SolveDense(std::vector<std::vector<double>> a, std::vector<double> r,
-                         std::vector<double>& x) {
-    const std::size_t n = r.size();
-    for (std::size_t col = 0; col < n; ++col) {
-      std::size_t pivot = col;
-      for (std::size_t i = col + 1; i < n; ++i)
-        if (std::abs(a[i][col]) > std::abs(a[pivot][col])) pivot = i;
-      if (!(std::abs(a[pivot][col]) > 0)) return false;
-      std::swap(a[col], a[pivot]);
-      std::swap(r[col], r[pivot]);
-      for (std::size_t i = col + 1; i < n; ++i) {
-        const double f = a[i][col] / a[col][col];
-        for (std::size_t k = col; k < n; ++k) a[i][k] -= f * a[col][k];
-        r[i] -= f * r[col];
-      }
-    }
-    x.assign(n, 0);
-    for (std::size_t i = n; i-- > 0;) {
-      double s = r[i];
-      for (std::size_t k = i + 1; k < n; ++k) s -= a[i][k] * x[k];
-      x[i] = s / a[i][i];
-    }
-    return std::isfinite(x[0]);
   }
 
   // The periodic state for boundaries b and each boundary's condition.
@@ -547,19 +527,17 @@ class Solution {
     }
     // z(b0 + T) = Φzz·z(b0) + Φzf·f(b0) = z(b0).
     const Vec f = Basis(b[0]);
-    std::array<std::array<double, 4>, 3> system{};
+    std::vector<std::vector<double>> closing(3, std::vector<double>(3));
+    std::vector<double> rhs(3), z;
     for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) system[i][j] = (i == j ? 1 : 0) - chain[i][j];
-      double rhs = 0;
-      for (int j = 3; j < kN; ++j) rhs += chain[i][j] * f[j];
-      system[i][3] = rhs;
+      for (int j = 0; j < 3; ++j) closing[i][j] = (i == j ? 1 : 0) - chain[i][j];
+      for (int j = 3; j < kN; ++j) rhs[i] += chain[i][j] * f[j];
     }
-    const auto z = Solve3(system);
-    if (!z) return false;
+    if (!SolveDense(closing, rhs, z)) return false;
     Vec w = f;
-    w[kIc] = (*z)[0];
-    w[kIL] = (*z)[1];
-    w[kVC] = (*z)[2];
+    w[kIc] = z[0];
+    w[kIL] = z[1];
+    w[kVC] = z[2];
     start_ = w;
     for (std::size_t i = 0; i < count; ++i) {
       const Piece& piece = topology_.pieces[i];
@@ -573,7 +551,6 @@ class Solution {
     return true;
   }
 
-  SourceCircuit circuit_;
   Parameters p_{};
   Topology topology_;
   Vec start_{};
@@ -582,7 +559,7 @@ class Solution {
 }  // namespace
 
 double PathLeakage(const SourceParameters& source) {
-  return (source.kind == RectifierKind::kBridge6 ? 2 : 1) * source.leakage_inductance;
+  return WindingsInPath(source.kind) * source.leakage_inductance;
 }
 
 double CrestOverPhasePeak(RectifierKind kind) {
@@ -595,10 +572,6 @@ std::optional<SourceSteadyState> SteadyStateAsIfContinuous(const SourceCircuit& 
   return solution.Figures();
 }
 
-std::optional<SourceSteadyState> SolveSourceSteadyState(const SourceCircuit& circuit) {
-  const auto s = SteadyStateAsIfContinuous(circuit);
-  if (!s || !(s->IL_min >= -1e-9 * std::abs(s->IL_peak))) return std::nullopt;
-  return s;
-}
+bool Continuous(const SourceSteadyState& s) { return s.IL_min >= -1e-9 * std::abs(s.IL_peak); }
 
 }  // namespace quembrel::design

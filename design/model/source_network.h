@@ -44,14 +44,14 @@ struct SourceSteadyState {
   double I_winding_rms;            // one secondary phase winding
 };
 
-// None when the choke current does not stay continuous (its lowest point is
-// then reported by LowestSourceCurrent) or no periodic state is found.
-std::optional<SourceSteadyState> SolveSourceSteadyState(const SourceCircuit& circuit);
-
 // The steady state computed as if the choke conducted throughout (IL_min is
 // negative where a real one would stop), or none when no periodic state is
 // found.
 std::optional<SourceSteadyState> SteadyStateAsIfContinuous(const SourceCircuit& circuit);
+
+// Whether that steady state's choke current stays above zero, as the
+// solution assumes, to rounding.
+bool Continuous(const SourceSteadyState& s);
 
 // The inductance in the choke's path while one path conducts: the leakage of
 // one phase, two in series for a three-phase bridge.

@@ -1,7 +1,6 @@
 #include "design/spice/verification.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <numbers>
 
