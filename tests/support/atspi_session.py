@@ -105,6 +105,10 @@ def start_display(platform, runtime):
     server, display_env = start_weston(runtime) if platform == "wayland" else start_xvfb()
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **display_env)
     env.pop("WAYLAND_DISPLAY" if platform == "x11" else "DISPLAY", None)
+    # As with_weston.sh says: Mesa's EGL leaks inside a driver that is gone by
+    # the leak report, and only the full stack reaches its suppression.
+    if platform == "wayland" and env.get("LSAN_OPTIONS"):
+        env["LSAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
     return server, env
 
 

@@ -32,6 +32,10 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [[ -S $runtime/$socket ]] || { echo "weston did not open its socket" >&2; exit 1; }
+# Mesa's EGL, which Qt's Wayland client initialises, allocates inside a DRI
+# driver that is unloaded before the leak report; the fast unwinder stops at
+# that driver, so only the full stack reaches the suppressed library.
+if [[ -n ${LSAN_OPTIONS:-} ]]; then export LSAN_OPTIONS="$LSAN_OPTIONS:fast_unwind_on_malloc=0"; fi
 # The headless backend has no seat, and Qt 6.4's Wayland input-method
 # context reaches for the seat on every focus change: no input method here.
 env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
