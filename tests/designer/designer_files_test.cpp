@@ -37,7 +37,18 @@ class DesignerFilesTest : public DesignerTest {
       auto* files = qobject_cast<QFileDialog*>(&dialog);
       if (files == nullptr) return dialog.reject();
       if (started_in != nullptr) *started_in = files->directory().absolutePath();
-      files->selectFile(path);
+      // The dialog's file model loads in a thread and, when it is done, may
+      // put the initial name back: pick the file until it stays picked.
+      int steady = 0;
+      for (int tries = 0; tries < 200 && steady < 5; ++tries) {
+        if (files->selectedFiles().value(0) == path) {
+          ++steady;
+        } else {
+          steady = 0;
+          files->selectFile(path);
+        }
+        QTest::qWait(20);
+      }
       // Past QFileDialog's own question about replacing a file: the old file is the point.
       files->QDialog::accept();
     });
