@@ -185,15 +185,39 @@ TEST(Ratings, StandardRatedVoltages) {
 TEST(Ratings, WarningsNameWhatToCheck) {
   const DesignRow high = EvaluateDesign({6, 300, 30.857, 540, 10, 20}, {});
   const auto warnings = DesignWarnings(high);
-  ASSERT_EQ(warnings.size(), 2u);
+  ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0].rfind("resonance peak of 34.5 dB at 90.45 Hz", 0), 0u) << warnings[0];
-  EXPECT_EQ(warnings[1].rfind("the capacitor sees 1.0", 0), 0u) << warnings[1];
+  EXPECT_EQ(warnings[1].rfind("the bleeder takes the full load", 0), 0u) << warnings[1];
+  EXPECT_EQ(warnings[2].rfind("the capacitor sees 1.0", 0), 0u) << warnings[2];
+}
+
+// Em1 against the ideal m-pulse rectifier's for Eo, beyond 1.5 times either
+// way: π/2·Eo is what a half-wave rectifier always has, 2/3·Eo a full-wave.
+TEST(Ratings, Em1WarnsFarFromTheIdealRectifiers) {
+  struct Case {
+    DesignInputs inputs;
+    const char* warning;  // "" for none
+  };
+  const Case cases[] = {
+      {{1, 50, 18.85, 12, 20, 2}, ""},  // the ideal half-wave, above Eo
+      {{2, 100, 12, 12, 20, 2}, ""},    // 1.5 times: the edge
+      {{2, 100, 24, 12, 20, 2},
+       "Em1 is 3.00 times what an ideal 2-pulse rectifier gives for "
+       "Eo (8.000 V)"},
+      {{6, 300, 10, 540, 10, 20},
+       "Em1 is 0.324 times what an ideal 6-pulse rectifier gives "
+       "for Eo (30.86 V)"},
+      {{3, 150, 4, 12, 20, 2}, ""},  // 1.33 times
+  };
   DesignOptions relaxed;
-  relaxed.damping_target_dB = 40;
-  const DesignRow ripple = EvaluateDesign({2, 100, 24, 12, 20, 2}, relaxed);
-  const auto ripple_warnings = DesignWarnings(ripple);
-  ASSERT_EQ(ripple_warnings.size(), 1u);
-  EXPECT_EQ(ripple_warnings[0].rfind("Em1 is above Eo", 0), 0u);
+  relaxed.damping_target_dB = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs[0]);
+    std::string found;
+    for (const std::string& w : DesignWarnings(EvaluateDesign(c.inputs, relaxed)))
+      if (w.rfind("Em1", 0) == 0) found = w;
+    EXPECT_EQ(found, c.warning);
+  }
 }
 
 TEST(Ratings, IdealRectifierFromTheMains) {

@@ -48,7 +48,8 @@ double ShownValue(const QString& text, char separator) {
   if (kUnits.contains(unit)) return number;
   static const QMap<QChar, double> kPrefixes = {{'p', 1e-12}, {'n', 1e-9},  {'u', 1e-6},
                                                 {u'µ', 1e-6}, {u'μ', 1e-6}, {'m', 1e-3},
-                                                {'k', 1e3},   {'M', 1e6},   {'G', 1e9}};
+                                                {'k', 1e3},   {'G', 1e9}};
+  if (unit.startsWith("Meg") && kUnits.contains(unit.mid(3))) return number * 1e6;
   if (!kPrefixes.contains(unit.front()) || !kUnits.contains(unit.mid(1))) return std::nan("");
   return number * kPrefixes[unit.front()];
 }
