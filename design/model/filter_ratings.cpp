@@ -98,8 +98,9 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
   r.R_bleeder = design.Eo / r.In_min;
   const double bleeder_volts = std::max(r.Eo_no_load, r.VC_max);
   r.P_bleeder = std::isfinite(r.R_bleeder) ? bleeder_volts * bleeder_volts / r.R_bleeder : 0;
-  // The root's tolerance: at L = L1 the lightest load is the full one.
-  r.bleeder_takes_full_load = r.In_min >= design.In * (1 - 1e-9);
+  // The root's tolerance: at L = L1 the lightest load is the full one. Where
+  // conduction is not continuous even at In, no bleeder helps.
+  r.bleeder_takes_full_load = r.continuous && r.In_min >= design.In * (1 - 1e-9);
 
   const GainPeak peak = PeakGain(x, b);
   r.peak_dB = Decibels(peak.gain);

@@ -280,7 +280,7 @@ std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
                        " times what an ideal " + ShortestText(row.design.m) +
                        "-pulse rectifier gives for Eo (" +
                        FormatEngineering(ideal, "V", 4, separator) + ")");
-  if (r.bleeder_takes_full_load && std::isfinite(r.R_bleeder))
+  if (r.bleeder_takes_full_load)
     warnings.push_back(
         "the bleeder takes the full load (In_min = In): with these parts "
         "conduction is continuous only at full load; a choke larger than L1 "
