@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "design/model/filter_network.h"
 #include "design/model/rectifier.h"
@@ -28,6 +29,36 @@ double LightestLoadRatio(const RectifierWaveform& waveform, double x, double b, 
   }
   if (f_low >= 0) return 0;
   return BracketedRoot(lowest_at, low, high, f_low, f_high, 1e-12 * high);
+}
+
+// A figure that has a value must be a number: a blank or infinite one would
+// pass for a rating.
+void CheckFigures(const FilterRatings& r) {
+  const auto check = [](const char* name, double value, bool positive = false) {
+    if (!std::isfinite(value) || (positive && !(value > 0)))
+      throw DesignError(std::nullopt,
+                        std::string(name) + " is beyond the range of numbers for these inputs");
+  };
+  check("IL_min", r.IL_min);
+  check("IL_peak", r.IL_peak);
+  check("IL_rms", r.IL_rms);
+  check("IL_power_on", r.IL_power_on);
+  check("W_L", r.W_L);
+  check("IC_rms", r.IC_rms);
+  check("VC_max", r.VC_max);
+  check("In_min", r.In_min);
+  check("Eo_no_load", r.Eo_no_load);
+  // Infinite where no bleeder is needed (In_min = 0).
+  if (r.In_min > 0) check("R_bleeder", r.R_bleeder, true);
+  check("P_bleeder", r.P_bleeder);
+  check("peak_dB", r.peak_dB);
+  check("f_peak", r.f_peak);
+  if (r.gain_supply_dB) check("gain_supply_dB", *r.gain_supply_dB);
+  if (r.ripple_unbalance) check("ripple_unbalance", *r.ripple_unbalance);
+  if (r.damping) {
+    check("Rd", r.damping->Rd, true);
+    check("Cd", r.damping->Cd, true);
+  }
 }
 
 }  // namespace
@@ -65,11 +96,22 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
   r.VC_rated = RatedVoltage(r.VC_max);
   r.In_min = LightestLoadRatio(waveform, x, b, lowest) * design.In;
   r.R_bleeder = design.Eo / r.In_min;
+  const double bleeder_volts = std::max(r.Eo_no_load, r.VC_max);
+  r.P_bleeder = std::isfinite(r.R_bleeder) ? bleeder_volts * bleeder_volts / r.R_bleeder : 0;
+  // The root's tolerance: at L = L1 the lightest load is the full one. Where
+  // conduction is not continuous even at In, no bleeder helps.
+  r.bleeder_takes_full_load = r.continuous && r.In_min >= design.In * (1 - 1e-9);
 
   const GainPeak peak = PeakGain(x, b);
   r.peak_dB = Decibels(peak.gain);
   r.f_peak = peak.w * w / (2 * std::numbers::pi);
-  if (design.m >= 2) r.gain_supply_dB = Decibels(Gain(1 / design.m, x, b));
+  if (const std::optional<SupplyLeak> leak = UnbalanceLeak(design.m)) {
+    const double w_leak = leak->harmonic / design.m;  // in multiples of fc
+    const double gain = Gain(w_leak, x, b);
+    r.f_supply_leak = w_leak * w / (2 * std::numbers::pi);
+    r.gain_supply_dB = Decibels(gain);
+    r.ripple_unbalance = leak->amplitude * design.Eo * gain;
+  }
   r.damping_target_dB = damping_target_dB;
   if (r.peak_dB > damping_target_dB) {
     const DampingDesign best = OptimalDamping(x, b, std::pow(10, damping_target_dB / 20));
@@ -81,6 +123,7 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
     d.f_peak = best.peak.w * w / (2 * std::numbers::pi);
     r.damping = d;
   }
+  CheckFigures(r);
   return r;
 }
 

@@ -45,16 +45,24 @@ struct FilterRatings {
   double In_min;                   // the lightest load current that keeps conduction continuous, A
   double Eo_no_load;               // the output without load: the rectifier's crest, V
   double R_bleeder;                // Eo / In_min: keeps conduction continuous without load
+  double P_bleeder;                // W, at VC_max (at least Eo_no_load); 0 without a bleeder
+  bool bleeder_takes_full_load;    // In_min >= In: only the full load keeps conduction
   double peak_dB;                  // the highest gain from input to output, 0 without a peak
   double f_peak;                   // Hz, 0 without a peak
-  std::optional<double> gain_supply_dB;  // the gain at fc/m, for m >= 2
+  // What an unbalanced supply leaks (rectifier.h's UnbalanceLeak), for m >= 2:
+  // where, the filter's gain there, and the output ripple it leaves.
+  std::optional<double> f_supply_leak;     // Hz: fc/m, 2·fc/m for m = 6 and 12
+  std::optional<double> gain_supply_dB;    // the gain at f_supply_leak
+  std::optional<double> ripple_unbalance;  // V amplitude, one phase kSupplyUnbalance high
   double damping_target_dB;
   std::optional<Damping> damping;  // proposed when peak_dB exceeds the target
   bool continuous;                 // IL_min >= 0: the parts keep conduction continuous at In
 };
 
 // Rates L and C (> 0) for the design's rectifier and load. A damping branch
-// is proposed when the peak exceeds damping_target_dB (> 0).
+// is proposed when the peak exceeds damping_target_dB (> 0). Throws
+// DesignError (kDesign, naming the figure) when a figure that has a value is
+// not a finite number (Em1 = 1e-300: the choke's current is beyond doubles).
 FilterRatings RateFilter(const Design& design, double L, double C,
                          double damping_target_dB = kDefaultDampingPeakDb);
 

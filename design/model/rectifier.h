@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 namespace quembrel::design {
 
@@ -48,5 +49,34 @@ struct RectifierWaveform {
 
 // em1_over_eo is Em1/Eo; m >= 1.
 RectifierWaveform MakeRectifierWaveform(double m, double em1_over_eo);
+
+// The supply unbalance the ratings assume: one phase's amplitude this much
+// above the others'.
+inline constexpr double kSupplyUnbalance = 0.02;
+
+// What an unbalanced supply leaks into an ideal rectifier's output below fc:
+// its lowest harmonic of the mains frequency that the balanced supply does
+// not have. The rectifiers, on a supply whose phases are sinusoids:
+//   m = 2   centre-tapped: the higher of two antiphase sources; one high
+//           makes the half-cycles differ: the mains frequency leaks
+//   m = 6   three-phase bridge: the highest line-to-line voltage
+//   m = 12  a bridge on the phases in series with one on a delta winding's
+//           (30 degrees on); each bridge's output is the same after half a
+//           mains period whatever the amplitudes (its voltages only change
+//           sign), so the mains frequency cancels and twice it leaks
+//   others  m-phase star: the highest phase; the mains frequency leaks
+// The harmonics are the exact Fourier integrals of the piecewise cosine
+// output, over the balanced rectifier's DC. None for m = 1: one source has
+// no unbalance.
+struct SupplyLeak {
+  int harmonic;      // of the mains frequency fc/m: 1, or 2 for m = 6 and 12
+  double amplitude;  // over the balanced output's DC
+};
+std::optional<SupplyLeak> UnbalanceLeak(double m, double unbalance = kSupplyUnbalance);
+
+// The n-th harmonic of the mains frequency (0: the DC) in the output of the
+// rectifier above, its first phase's amplitude 1 + unbalance, the others 1:
+// amplitude, or the mean for n = 0. m >= 2.
+double UnbalancedHarmonic(double m, double unbalance, int n);
 
 }  // namespace quembrel::design

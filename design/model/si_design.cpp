@@ -24,6 +24,12 @@ std::optional<DesignError> CheckInput(Input input, double value) {
   if (input == Input::kM) {
     if (!std::isfinite(value) || value < 1 || value != std::floor(value))
       return problem(" must be a whole number of at least 1");
+    // Above it the ripple, a cap of cos(θ/m), differs from its crest by less
+    // than a double resolves to eight digits: the figures lose theirs.
+    if (value > kHighestM)
+      return problem(
+          " must be at most 10000: above it the rectifier's waveform is beyond the "
+          "digits of the arithmetic");
     return std::nullopt;
   }
   if (!std::isfinite(value)) return problem(" must be a finite number");

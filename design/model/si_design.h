@@ -29,11 +29,15 @@ namespace quembrel::design {
 
 // The first rule an input breaks, checked in input order, or none:
 //   m       a finite whole number of at least 1 ("m must be a whole number of at least 1")
+//           and at most kHighestM ("m must be at most 10000: ..."): the figures
+//           keep eight digits up to it and lose them fast above (1e6: the
+//           fourth)
 //   others  finite ("fc must be a finite number") and greater than 0
 //           ("fc must be greater than 0")
 //   q       besides, greater than 1 ("q must be greater than 1: a filter with
 //           q ≤ 1 does not smooth")
 std::optional<DesignError> CheckInput(Input input, double value);
+inline constexpr double kHighestM = 10000;
 
 // fc and Em1 of an ideal m-pulse rectifier on a supply of mains_hz: fc =
 // m·mains_hz and Em1 = 2·Eo/(m² − 1) (π·Eo/2 for m = 1), from the inputs' m

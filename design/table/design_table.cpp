@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 
+#include "design/model/rectifier.h"
 #include "design/text/engineering_notation.h"
 
 namespace quembrel::design {
@@ -23,6 +24,12 @@ struct Figure {
 };
 
 constexpr double kNone = NAN;
+
+// Em1 beyond this factor of the ideal rectifier's, above or below, warns.
+constexpr double kEm1Factor = 1.5;
+
+// The ripple_unbalance label states the unbalance.
+static_assert(kSupplyUnbalance == 0.02);
 
 const Figure kDesignFigures[] = {
     {"Rn", "Ohm", "", [](const DesignRow& r) { return r.design.Rn; }},
@@ -63,14 +70,24 @@ const Figure kRatingFigures[] = {
        return std::isfinite(r.ratings.R_bleeder) ? r.ratings.R_bleeder : kNone;
      },
      "none needed"},
+    {"P_bleeder", "W", "bleeder dissipation at the highest output voltage, VC_max",
+     [](const DesignRow& r) { return r.ratings.P_bleeder > 0 ? r.ratings.P_bleeder : kNone; },
+     "none needed"},
     {"peak_dB", "dB", "resonance peak of the gain from input to output",
      [](const DesignRow& r) { return r.ratings.peak_dB; }, "", true},
     {"f_peak", "Hz", "frequency of the resonance peak",
      [](const DesignRow& r) { return r.ratings.peak_dB > 0 ? r.ratings.f_peak : kNone; },
      "no peak"},
-    {"gain_supply_dB", "dB", "gain at the supply frequency fc/m",
+    {"gain_supply_dB", "dB", "gain at f_supply_leak, where an unbalanced supply leaks",
      [](const DesignRow& r) { return r.ratings.gain_supply_dB.value_or(kNone); },
-     "no supply frequency below fc for m = 1", true},
+     "no supply unbalance for m = 1", true},
+    {"f_supply_leak", "Hz",
+     "frequency an unbalanced supply leaks at: fc/m, 2 fc/m for m = 6 and 12",
+     [](const DesignRow& r) { return r.ratings.f_supply_leak.value_or(kNone); },
+     "no supply unbalance for m = 1"},
+    {"ripple_unbalance", "V", "output ripple at f_supply_leak, one supply phase 2 % high",
+     [](const DesignRow& r) { return r.ratings.ripple_unbalance.value_or(kNone); },
+     "no supply unbalance for m = 1"},
     {"Rd", "Ohm", "damping resistor, in series with Cd across C",
      [](const DesignRow& r) { return r.ratings.damping ? r.ratings.damping->Rd : kNone; },
      "no damping needed"},
@@ -281,8 +298,19 @@ std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
            " x C) brings it to " + db(r.damping->peak_dB);
     warnings.push_back(std::move(w));
   }
-  if (row.design.Em1 > row.design.Eo)
-    warnings.push_back("Em1 is above Eo: the ripple is larger than the DC it rides on");
+  // The ideal rectifier's Em1 for Eo is π/2·Eo for m = 1 and 2/3·Eo for m = 2:
+  // an Em1 far from it, either way, is worth a second look.
+  const double ideal = IdealEm1(row.design.m, row.design.Eo), ratio = row.design.Em1 / ideal;
+  if (ratio > kEm1Factor || ratio < 1 / kEm1Factor)
+    warnings.push_back("Em1 is " + FormatSignificant(ratio, 3, separator) +
+                       " times what an ideal " + ShortestText(row.design.m) +
+                       "-pulse rectifier gives for Eo (" +
+                       FormatEngineering(ideal, "V", 4, separator) + ")");
+  if (r.bleeder_takes_full_load)
+    warnings.push_back(
+        "the bleeder takes the full load (In_min = In): with these parts "
+        "conduction is continuous only at full load; a choke larger than L1 "
+        "lowers the bleeder's load");
   if (row.source && row.source->leakage_suffices)
     warnings.push_back(
         "the source's leakage inductance alone keeps the choke current continuous at In: L1 is 0, "

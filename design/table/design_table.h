@@ -6,8 +6,9 @@
 // C (F), q_parts and Ff_parts (Hz) for the standard parts; then the ratings
 // of the parts built (the standard parts, or L1 and C1): IL_peak, IL_rms,
 // IL_power_on (A), W_L (J), IC_rms (A), VC_max, VC_rated (V), In_min (A),
-// Eo_no_load (V), R_bleeder (Ohm), peak_dB, f_peak (Hz), gain_supply_dB, and
-// the damping branch Rd (Ohm), Cd (F). Numbers are in the base units; the
+// Eo_no_load (V), R_bleeder (Ohm), P_bleeder (W), peak_dB, f_peak (Hz),
+// gain_supply_dB, f_supply_leak (Hz), ripple_unbalance (V), and the damping
+// branch Rd (Ohm), Cd (F). Numbers are in the base units; the
 // human forms in engineering notation with 4 significant digits (the parts
 // with their series' digits). A figure that does not apply or cannot be
 // computed (no damping proposed, above the highest rated voltage) has no
@@ -76,8 +77,9 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
                        const std::vector<TableCell>& cells, char separator);
 
 // Short warnings for the row, each a sentence without a final period: the
-// resonance peak above the target, Em1 above Eo, conduction not continuous,
-// a voltage above the standard ratings.
+// resonance peak above the target, Em1 beyond 1.5 times (or below 1/1.5 of)
+// the ideal m-pulse rectifier's for Eo, conduction not continuous, a bleeder
+// that takes the full load, a voltage above the standard ratings.
 std::vector<std::string> DesignWarnings(const DesignRow& row, char separator = '.');
 
 // A column and a cell for an input's value (a sweep's point).

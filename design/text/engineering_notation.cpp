@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kLowestPrefixExponent = -12;
 constexpr int kHighestPrefixExponent = 6;
-constexpr std::array<std::string_view, 7> kPrefixes = {"p", "n", "u", "m", "", "k", "M"};
+// Mega as SPICE writes it, which the design-number reader takes back: a lone
+// M it refuses (SPICE's milli).
+constexpr std::array<std::string_view, 7> kPrefixes = {"p", "n", "u", "m", "", "k", "Meg"};
 
 // Significant digits beyond what a double holds add nothing but zeros.
 constexpr int kMaxDigits = 17;

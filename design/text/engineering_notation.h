@@ -7,9 +7,12 @@
 //   FormatEngineering(6, "Ohm", 4)             -> "6.000 Ohm"
 //   FormatEngineering(999.96, "Hz", 4)         -> "1.000 kHz" (rounding moves the prefix)
 //   FormatEngineering(10e-3, "F", 2)           -> "10 mF"
-//   FormatEngineering(0.5e-15, "F", 4)         -> "5.000e-16 F" (beyond p ... M)
+//   FormatEngineering(105.6e6, "A", 4)         -> "105.6 MegA"
+//   FormatEngineering(0.5e-15, "F", 4)         -> "5.000e-16 F" (beyond p ... Meg)
 //
-// The prefixes are p, n, u (ASCII for micro), m, none, k and M. Zero is
+// The prefixes are p, n, u (ASCII for micro), m, none, k and Meg: each reads
+// back as the same through design_number.h, which refuses a lone M (milli in
+// SPICE, mega elsewhere). Zero is
 // "0.000 F" (with digits − 1 zeros); infinities and NaN are "inf" and "nan"
 // with the unit. separator replaces the decimal point. An empty unit leaves
 // the number alone: ("25.85", no trailing blank).

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "design/text/design_number.h"
+
 namespace quembrel::design {
 namespace {
 
@@ -38,12 +40,26 @@ INSTANTIATE_TEST_SUITE_P(
                     NotationCase{1e-3, "H", 4, "1.000 mH"},  // an exact power of ten
                     NotationCase{0.99999e-6, "F", 4, "1.000 uF"},
                     NotationCase{4.7e-12, "F", 2, "4.7 pF"}, NotationCase{10e-3, "F", 2, "10 mF"},
-                    NotationCase{120e6, "Ohm", 3, "120 MOhm"},
+                    NotationCase{120e6, "Ohm", 3, "120 MegOhm"},
                     NotationCase{5e-16, "F", 4, "5.000e-16 F"},  // below pico
                     NotationCase{2.5e9, "Hz", 4, "2.500e+09 Hz"},
                     NotationCase{-0.0123, "V", 4, "-12.30 mV"}, NotationCase{0, "H", 4, "0.000 H"},
                     NotationCase{25.845, "", 4, "25.84"},  // 25.845 is a little below in binary
                     NotationCase{INFINITY, "H", 4, "inf H"}));
+
+// What the tool writes, a reader of its inputs takes back as the same value:
+// every prefix, the shortest form exactly and the 4-digit form to its digits.
+// A lone M (read as milli, or refused) would fail here.
+TEST(EngineeringNotation, EveryPrefixReadsBack) {
+  for (const double value : {3.3e-12, 4.7e-9, 2.2e-6, 1.5e-3, 12.0, 4.7e3, 105.6e6, 999.9e6}) {
+    SCOPED_TRACE(value);
+    const std::string shortest = FormatEngineeringShortest(value, "A");
+    EXPECT_EQ(ReadDesignNumber(Input::kIn, shortest), value) << shortest;
+    const std::string four = FormatEngineering(value, "Hz", 4);
+    EXPECT_NEAR(ReadDesignNumber(Input::kFc, four), value, 5e-4 * value) << four;
+  }
+  EXPECT_EQ(FormatEngineering(105.6e6, "A", 4), "105.6 MegA");
+}
 
 TEST(EngineeringNotation, SeparatorReplacesThePoint) {
   EXPECT_EQ(FormatEngineering(6.3661977e-3, "H", 4, ','), "6,366 mH");
@@ -127,7 +143,7 @@ TEST(EngineeringNotation, ShortestWithPrefixKeepsEveryDigit) {
       {1200, "1.2 kA"},
       {-0.5, "-500 mA"},
       {1e-20, "1e-20 A"},
-      {5e8, "500 MA"},
+      {5e8, "500 MegA"},
       {5e10, "5e+10 A"},
       {0, "0 A"},
   };

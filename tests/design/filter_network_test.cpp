@@ -4,6 +4,7 @@
 #include "design/model/filter_network.h"
 
 #include <cmath>
+#include <complex>
 
 #include <gtest/gtest.h>
 
@@ -185,15 +186,159 @@ TEST(Ratings, StandardRatedVoltages) {
 TEST(Ratings, WarningsNameWhatToCheck) {
   const DesignRow high = EvaluateDesign({6, 300, 30.857, 540, 10, 20}, {});
   const auto warnings = DesignWarnings(high);
-  ASSERT_EQ(warnings.size(), 2u);
+  ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0].rfind("resonance peak of 34.5 dB at 90.45 Hz", 0), 0u) << warnings[0];
-  EXPECT_EQ(warnings[1].rfind("the capacitor sees 1.0", 0), 0u) << warnings[1];
+  EXPECT_EQ(warnings[1].rfind("the bleeder takes the full load", 0), 0u) << warnings[1];
+  EXPECT_EQ(warnings[2].rfind("the capacitor sees 1.0", 0), 0u) << warnings[2];
+}
+
+// Em1 against the ideal m-pulse rectifier's for Eo, beyond 1.5 times either
+// way: π/2·Eo is what a half-wave rectifier always has, 2/3·Eo a full-wave.
+TEST(Ratings, Em1WarnsFarFromTheIdealRectifiers) {
+  struct Case {
+    DesignInputs inputs;
+    const char* warning;  // "" for none
+  };
+  const Case cases[] = {
+      {{1, 50, 18.85, 12, 20, 2}, ""},  // the ideal half-wave, above Eo
+      {{2, 100, 12, 12, 20, 2}, ""},    // 1.5 times: the edge
+      {{2, 100, 24, 12, 20, 2},
+       "Em1 is 3.00 times what an ideal 2-pulse rectifier gives for "
+       "Eo (8.000 V)"},
+      {{6, 300, 10, 540, 10, 20},
+       "Em1 is 0.324 times what an ideal 6-pulse rectifier gives "
+       "for Eo (30.86 V)"},
+      {{3, 150, 4, 12, 20, 2}, ""},  // 1.33 times
+  };
   DesignOptions relaxed;
-  relaxed.damping_target_dB = 40;
-  const DesignRow ripple = EvaluateDesign({2, 100, 24, 12, 20, 2}, relaxed);
-  const auto ripple_warnings = DesignWarnings(ripple);
-  ASSERT_EQ(ripple_warnings.size(), 1u);
-  EXPECT_EQ(ripple_warnings[0].rfind("Em1 is above Eo", 0), 0u);
+  relaxed.damping_target_dB = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs[0]);
+    std::string found;
+    for (const std::string& w : DesignWarnings(EvaluateDesign(c.inputs, relaxed)))
+      if (w.rfind("Em1", 0) == 0) found = w;
+    EXPECT_EQ(found, c.warning);
+  }
+}
+
+// Up to the highest m the figures keep their digits: the crest tends to
+// Eo·(1 + (Em1/Eo)·π²/12) (the ripple becomes a parabola), and the choke's
+// peak settles.
+TEST(Ratings, TheHighestPulseCountKeepsItsDigits) {
+  const DesignRow thousand = EvaluateDesign({1000, 100, 8, 12, 20, 2}, {});
+  const DesignRow highest = EvaluateDesign({kHighestM, 100, 8, 12, 20, 2}, {});
+  const double parabola = 12 * (1 + 8.0 / 12 * std::numbers::pi * std::numbers::pi / 12);
+  EXPECT_NEAR(highest.ratings.Eo_no_load, parabola, 1e-6 * parabola);
+  EXPECT_NEAR(highest.ratings.IL_peak, thousand.ratings.IL_peak, 1e-6 * thousand.ratings.IL_peak);
+  EXPECT_NEAR(highest.ratings.IL_peak, 4, 0.01);
+}
+
+// A figure that has a value and is not a number fails the design, naming it.
+TEST(Ratings, FiguresBeyondNumbersFailTheDesign) {
+  struct Case {
+    DesignInputs inputs;
+    const char* figure;
+  };
+  const Case cases[] = {
+      {{2, 100, 1e-300, 12, 20, 2}, "IL_min"},  // a ripple no double resolves
+      {{2, 100, 8, 12, 20, 1e308}, "IL_peak"},  // twice In
+  };
+  for (const Case& c : cases) {
+    try {
+      EvaluateDesign(c.inputs, {});
+      ADD_FAILURE() << "no DesignError for " << c.figure;
+    } catch (const DesignError& e) {
+      EXPECT_EQ(e.kind(), DesignError::Kind::kDesign);
+      EXPECT_EQ(std::string(e.what()),
+                std::string(c.figure) + " is beyond the range of numbers for these inputs");
+    }
+  }
+}
+
+// The bleeder dissipates VC_max²/R_bleeder. At L1 only the full load keeps
+// conduction continuous, so the bleeder is the full load and says so; a
+// larger choke lowers it and the warning goes.
+TEST(Ratings, TheBleedersDissipationAndWhenItIsTheFullLoad) {
+  const DesignRow row = EvaluateDesign({6, 300, 30.857142857, 540, 1.2, 30}, {});
+  const FilterRatings& r = row.ratings;
+  EXPECT_TRUE(r.bleeder_takes_full_load);
+  EXPECT_NEAR(r.R_bleeder, 18, 1e-6);
+  EXPECT_NEAR(r.P_bleeder, r.VC_max * r.VC_max / 18, 1e-6 * r.P_bleeder);
+  const auto bleeder_warning = [](const DesignRow& design_row) {
+    for (const std::string& w : DesignWarnings(design_row))
+      if (w.rfind("the bleeder takes the full load", 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(bleeder_warning(row));
+
+  DesignRow larger = row;
+  larger.ratings = RateFilter(row.design, 1.5 * row.design.L1, row.design.C1);
+  EXPECT_FALSE(larger.ratings.bleeder_takes_full_load);
+  EXPECT_LT(larger.ratings.In_min, 0.9 * 30);
+  EXPECT_LT(larger.ratings.P_bleeder, 0.9 * r.P_bleeder);
+  EXPECT_FALSE(bleeder_warning(larger));
+}
+
+// The unbalanced rectifier's exact Fourier integrals: balanced, the ripple's
+// fundamental is the ideal Em1 (2/(m²−1) of the DC); one phase high, a star
+// leaks at the mains frequency (for m = 2 exactly π·ε/4 of the DC: the
+// raised half-wave ε·max(cos, 0) has a fundamental of ε/2), a bridge only at
+// twice it.
+TEST(Rectifier, UnbalancedSupplyLeaks) {
+  for (const double m : {2.0, 3.0, 4.0, 6.0, 12.0}) {
+    SCOPED_TRACE(m);
+    const double dc = UnbalancedHarmonic(m, 0, 0);
+    EXPECT_NEAR(UnbalancedHarmonic(m, 0, static_cast<int>(m)) / dc, IdealEm1(m, 1), 1e-12);
+    EXPECT_NEAR(UnbalancedHarmonic(m, 0, 1) / dc, 0, 1e-12);
+    const bool bridge = m == 6 || m == 12;
+    const double at_mains = UnbalancedHarmonic(m, 0.02, 1) / dc;
+    const double at_twice = UnbalancedHarmonic(m, 0.02, 2) / dc;
+    if (bridge) {
+      EXPECT_NEAR(at_mains, 0, 1e-12);
+      EXPECT_GT(at_twice, 0.003);
+    } else {
+      EXPECT_GT(at_mains, 0.005);
+    }
+    const std::optional<SupplyLeak> leak = UnbalanceLeak(m);
+    ASSERT_TRUE(leak.has_value());
+    EXPECT_EQ(leak->harmonic, bridge ? 2 : 1);
+    EXPECT_DOUBLE_EQ(leak->amplitude, bridge ? at_twice : at_mains);
+  }
+  EXPECT_NEAR(UnbalanceLeak(2)->amplitude, std::numbers::pi * 0.02 / 4, 1e-12);
+  EXPECT_FALSE(UnbalanceLeak(1).has_value());
+}
+
+// Where each rectifier leaks, and the ripple there through the filter.
+TEST(Ratings, SupplyLeakFrequencyAndRipple) {
+  struct Case {
+    DesignInputs inputs;
+    double f_leak;  // 0: none
+  };
+  const Case cases[] = {{{1, 50, 18.85, 12, 20, 2}, 0},
+                        {{2, 100, 8, 12, 20, 2}, 50},
+                        {{3, 150, 3, 12, 20, 2}, 50},
+                        {{6, 300, 30.857142857, 540, 10, 20}, 100},
+                        {{12, 600, 7.552, 540, 10, 20}, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inputs[0]);
+    const DesignRow row = EvaluateDesign(c.inputs, {});
+    const FilterRatings& r = row.ratings;
+    if (c.f_leak == 0) {
+      EXPECT_FALSE(r.f_supply_leak || r.gain_supply_dB || r.ripple_unbalance);
+      continue;
+    }
+    ASSERT_TRUE(r.f_supply_leak && r.gain_supply_dB && r.ripple_unbalance);
+    EXPECT_NEAR(*r.f_supply_leak, c.f_leak, 1e-9);
+    // The loaded L-section's gain there, 1/|1 − w²LC + jwL/Rn|, and the
+    // input's leak through it.
+    const Design& d = row.design;
+    const double w = 2 * std::numbers::pi * c.f_leak;
+    const double gain =
+        1 / std::abs(std::complex<double>(1 - w * w * d.L1 * d.C1, w * d.L1 / d.Rn));
+    EXPECT_NEAR(*r.gain_supply_dB, 20 * std::log10(gain), 1e-9);
+    const double input_leak = UnbalanceLeak(d.m)->amplitude * d.Eo;
+    EXPECT_NEAR(*r.ripple_unbalance, input_leak * gain, 1e-9 * input_leak);
+  }
 }
 
 TEST(Ratings, IdealRectifierFromTheMains) {

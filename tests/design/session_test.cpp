@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "design/sweep/sweep.h"
+
 namespace quembrel::design {
 namespace {
 
@@ -123,12 +125,19 @@ TEST(Session, RefusesRangesNoChartCanDraw) {
             "\u2264 1 does not smooth");
   request.sweep_input = Input::kM;
   EXPECT_EQ(reason("1", "12", false), "the chart cannot run along m, a whole number");
-  // Around a value near the largest double, the range's end is beyond it.
+  // Em1 some 1e-307 of Eo: the choke current's figures are beyond doubles, and
+  // the design fails naming one rather than showing blanks.
   request = Typed({"2", "100", "8", "1e308", "20", "1e308"});
   request.sweep_input = Input::kEo;
   const SessionAnswer& a = session.Update(request);
-  ASSERT_TRUE(a.row.has_value()) << a.reason;
-  EXPECT_EQ(a.chart_reason, "a sweep's range must be finite");
+  EXPECT_FALSE(a.row.has_value());
+  EXPECT_NE(a.reason.find(" is beyond the range of numbers for these inputs"), std::string::npos)
+      << a.reason;
+  // No finite design lies a factor 4 from the largest double, so the range's
+  // own rule is asked directly.
+  const auto infinite = SweepRangeProblem(1, INFINITY, true);
+  ASSERT_TRUE(infinite.has_value());
+  EXPECT_STREQ(infinite->what(), "a sweep's range must be finite");
 }
 
 TEST(Session, TheGainChartMarksFc) {

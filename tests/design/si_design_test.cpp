@@ -81,6 +81,9 @@ TEST_P(InputRuleTest, NamesTheInputAndItsRule) {
 }
 
 constexpr double kInf = INFINITY;
+constexpr const char* kTooManyPulses =
+    "m must be at most 10000: above it the rectifier's waveform is beyond the digits of the "
+    "arithmetic";
 constexpr const char* kNoSmoothing =
     "q must be greater than 1: a filter with q \u2264 1 does not smooth";
 
@@ -91,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{Input::kM, 2.5, "m must be a whole number of at least 1"},
                     RuleCase{Input::kM, -3, "m must be a whole number of at least 1"},
                     RuleCase{Input::kM, kInf, "m must be a whole number of at least 1"},
+                    RuleCase{Input::kM, 10000, nullptr}, RuleCase{Input::kM, 10001, kTooManyPulses},
+                    RuleCase{Input::kM, 1e9, kTooManyPulses},
                     RuleCase{Input::kQ, 0, "q must be greater than 0"},
                     RuleCase{Input::kQ, -0.0, "q must be greater than 0"},
                     RuleCase{Input::kQ, 1, kNoSmoothing}, RuleCase{Input::kQ, 0.5, kNoSmoothing},

@@ -21,6 +21,7 @@
 #include "design/spice/spice_netlist.h"
 #include "design/spice/verification.h"
 #include "design/table/design_table.h"
+#include "design/text/engineering_notation.h"
 
 namespace quembrel::design {
 namespace {
@@ -181,6 +182,88 @@ std::string EndlessNetlist() {
   circuit.periods = 100000000;
   return SpiceNetlist(circuit);
 }
+
+// An unbalanced supply in ngspice: one phase kSupplyUnbalance high, through
+// near-ideal diodes (the centre-tapped pair for m = 2, a three-phase bridge for
+// m = 6), into the design's L, C and load without damping. The output's
+// component at f_supply_leak, over the last whole mains periods once the
+// filter has settled, must be ripple_unbalance. The choke is twice L1: at L1
+// the weaker phases' current falls to zero, the rectifier stops conducting
+// for part of the cycle and the linear network no longer holds.
+struct UnbalanceCase {
+  DesignInputs inputs;  // Em1 is the ideal rectifier's
+  double settle;        // s: some five times the filter's decay time 2·Rn·C
+};
+
+class SupplyUnbalanceTest : public testing::TestWithParam<UnbalanceCase> {};
+
+std::string UnbalancedNetlist(const Design& d, const FilterRatings& rated, double mains,
+                              double settle) {
+  // The phases' amplitude whose balanced rectifier gives Eo.
+  const double amplitude = d.Eo / UnbalancedHarmonic(d.m, 0, 0);
+  // The bridge's supply is a star whose neutral floats (held by 1 MOhm); the
+  // output's low side is ground either way.
+  const std::string neutral = d.m == 2 ? " 0" : " nn";
+  const auto source = [&](int k, const std::string& node, double degrees) {
+    const double a = amplitude * (k == 0 ? 1 + kSupplyUnbalance : 1);
+    return "V" + std::to_string(k) + " " + node + neutral + " SIN(0 " + ShortestText(a) + " " +
+           ShortestText(mains) + " 0 0 " + ShortestText(degrees) + ")\n";
+  };
+  std::string n = "* unbalanced supply\n.model DIDEAL D(IS=1e-9 N=0.05 RS=1e-4)\n";
+  if (d.m == 2) {
+    n += source(0, "p0", 90) + source(1, "p1", -90);
+    n += "D0 p0 in DIDEAL\nD1 p1 in DIDEAL\n";
+  } else {
+    for (int k = 0; k < 3; ++k) {
+      const std::string node = "p" + std::to_string(k);
+      n += source(k, node, 90 - 120.0 * k);
+      n += "DU" + std::to_string(k) + " " + node + " in DIDEAL\n";
+      n += "DL" + std::to_string(k) + " 0 " + node + " DIDEAL\n";
+    }
+    n += "RG nn 0 1e6\n";
+  }
+  const double w = 2 * std::numbers::pi * *rated.f_supply_leak;
+  const double end = settle + 0.1, step = 1 / (200 * d.omega / (2 * std::numbers::pi));
+  n += "L1 in out " + ShortestText(rated.L) + " IC=" + ShortestText(d.In) + "\n";
+  n += "C1 out 0 " + ShortestText(rated.C) + " IC=" + ShortestText(d.Eo) + "\n";
+  n += "RN out 0 " + ShortestText(d.Rn) + "\n";
+  n += "BC fc 0 V=v(out)*cos(" + ShortestText(w) + "*time)\n";
+  n += "BS fs 0 V=v(out)*sin(" + ShortestText(w) + "*time)\n";
+  const double w_mains = 2 * std::numbers::pi * mains;
+  n += "BCM mc 0 V=v(out)*cos(" + ShortestText(w_mains) + "*time)\n";
+  n += "BSM ms 0 V=v(out)*sin(" + ShortestText(w_mains) + "*time)\n";
+  const std::string window = " from=" + ShortestText(settle) + " to=" + ShortestText(end) + "\n";
+  n += ".control\ntran " + ShortestText(step) + " " + ShortestText(end) + " 0 " +
+       ShortestText(step) + " uic\n";
+  n += "meas tran lc integ v(fc)" + window + "meas tran ls integ v(fs)" + window;
+  n += "meas tran mc integ v(mc)" + window + "meas tran ms integ v(ms)" + window;
+  n += "quit 0\n.endc\n.end\n";
+  return n;
+}
+
+TEST_P(SupplyUnbalanceTest, LeakMatchesNgspice) {
+  const Design design = EvaluateDesign(GetParam().inputs, {}).design;
+  const FilterRatings rated = RateFilter(design, 2 * design.L1, design.C1);
+  ASSERT_TRUE(rated.f_supply_leak && rated.ripple_unbalance);
+  const double mains = design.omega / (2 * std::numbers::pi) / design.m;
+  std::map<std::string, double> r =
+      Simulate(UnbalancedNetlist(design, rated, mains, GetParam().settle));
+  ASSERT_EQ(r.count("lc"), 1u) << "no measurements";
+  const double simulated = 2 / 0.1 * std::hypot(r["lc"], r["ls"]);
+  EXPECT_NEAR(simulated, *rated.ripple_unbalance, 0.1 * *rated.ripple_unbalance);
+  // A bridge leaks at twice the mains frequency, hardly at the mains itself.
+  const double at_mains = 2 / 0.1 * std::hypot(r["mc"], r["ms"]);
+  if (design.m == 6) {
+    EXPECT_LT(at_mains, 0.1 * simulated);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, SupplyUnbalanceTest,
+                         testing::Values(UnbalanceCase{{2, 100, 8, 12, 20, 2}, 0.5},
+                                         UnbalanceCase{{6, 300, 2 * 540.0 / 35, 540, 10, 20}, 1.0}),
+                         [](const testing::TestParamInfo<UnbalanceCase>& info) {
+                           return "m" + std::to_string(static_cast<int>(info.param.inputs[0]));
+                         });
 
 TEST(NgspiceRun, TheTimeLimitEndsARunThatHangs) {
   NgspiceOptions options;

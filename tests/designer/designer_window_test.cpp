@@ -48,7 +48,8 @@ double ShownValue(const QString& text, char separator) {
   if (kUnits.contains(unit)) return number;
   static const QMap<QChar, double> kPrefixes = {{'p', 1e-12}, {'n', 1e-9},  {'u', 1e-6},
                                                 {u'µ', 1e-6}, {u'μ', 1e-6}, {'m', 1e-3},
-                                                {'k', 1e3},   {'M', 1e6},   {'G', 1e9}};
+                                                {'k', 1e3},   {'G', 1e9}};
+  if (unit.startsWith("Meg") && kUnits.contains(unit.mid(3))) return number * 1e6;
   if (!kPrefixes.contains(unit.front()) || !kUnits.contains(unit.mid(1))) return std::nan("");
   return number * kPrefixes[unit.front()];
 }
@@ -189,24 +190,31 @@ class DesignerWindowTest : public DesignerTest {
     const QStringList two_phases = {"2", "100", "8", "12", "20", "2"};
     QTest::newRow("two phases")
         << two_phases << "none"
-        << "6" << QStringList{"IL_peak=3.999 A",
-                              "IL_rms=2.460 A",
-                              "IL_power_on=15.23 A",
-                              "W_L=53.02 mJ",
-                              "IC_rms=1.432 A",
-                              "VC_max=21.40 V",
-                              "VC_rated=25.00 V",
-                              "In_min=2.000 A",
-                              "Eo_no_load=18.85 V",
-                              "R_bleeder=6.000 Ω",
-                              "peak_dB=16.41 dB",
-                              "f_peak=21.70 Hz",
-                              "gain_supply_dB=-12.59 dB",
-                              "Rd=996.8 mΩ",
-                              "Cd=12.03 mF"}
+        << "6"
+        << QStringList{"IL_peak=3.999 A",
+                       "IL_rms=2.460 A",
+                       "IL_power_on=15.23 A",
+                       "W_L=53.02 mJ",
+                       "IC_rms=1.432 A",
+                       "VC_max=21.40 V",
+                       "VC_rated=25.00 V",
+                       "In_min=2.000 A",
+                       "Eo_no_load=18.85 V",
+                       "R_bleeder=6.000 Ω",
+                       "peak_dB=16.41 dB",
+                       "f_peak=21.70 Hz",
+                       "P_bleeder=76.33 W",
+                       "gain_supply_dB=-12.59 dB",
+                       "f_supply_leak=50.00 Hz",
+                       "ripple_unbalance=44.24 mV",
+                       "Rd=996.8 mΩ",
+                       "Cd=12.03 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
-               "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
+               "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB.",
+               "The bleeder takes the full load (In_min = In): with these parts conduction is "
+               "continuous "
+               "only at full load; a choke larger than L1 lowers the bleeder's load."};
     // With a series, the ratings are the standard parts'.
     QTest::newRow("two phases' E12 parts")
         << two_phases << "E12"
@@ -221,30 +229,45 @@ class DesignerWindowTest : public DesignerTest {
         << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mΩ", "Cd=92.06 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 3.00 dB; the damping "
-               "branch Rd-Cd (Cd = 11.5 x C) brings it to 3.00 dB."};
+               "branch Rd-Cd (Cd = 11.5 x C) brings it to 3.00 dB.",
+               "The bleeder takes the full load (In_min = In): with these parts conduction is "
+               "continuous "
+               "only at full load; a choke larger than L1 lowers the bleeder's load."};
     QTest::newRow("half-wave with a small peak")
         << QStringList{"1", "50", "1", "1", "1.5", "1"} << "none"
-        << "6" << QStringList{"IC_rms=615.4 mA",
-                              "VC_rated=6.300 V",
-                              "peak_dB=1.146 dB",
-                              "gain_supply_dB=no supply frequency below fc for m = 1",
-                              "Rd=no damping needed",
-                              "Cd=no damping needed"}
-        << QStringList{};
+        << "6"
+        << QStringList{"IC_rms=615.4 mA",
+                       "VC_rated=6.300 V",
+                       "peak_dB=1.146 dB",
+                       "gain_supply_dB=no supply unbalance for m = 1",
+                       "ripple_unbalance=no supply unbalance for m = 1",
+                       "Rd=no damping needed",
+                       "Cd=no damping needed"}
+        << QStringList{"Em1 is 0.637 times what an ideal 1-pulse rectifier gives for Eo (1.571 V).",
+                       "The bleeder takes the full load (In_min = In): with these parts conduction "
+                       "is continuous "
+                       "only at full load; a choke larger than L1 lowers the bleeder's load."};
     QTest::newRow("above the highest rated voltage")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
         << "6" << QStringList{"VC_max=723.4 V", "VC_rated=above 630 V: no standard rating"}
         << QStringList{
                "Resonance peak of 26.5 dB at 7.923 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 2.05 x C) brings it to 6.00 dB.",
+               "Em1 is 3.58 times what an ideal 3-pulse rectifier gives for Eo (93.75 V).",
+               "The bleeder takes the full load (In_min = In): with these parts conduction is "
+               "continuous "
+               "only at full load; a choke larger than L1 lowers the bleeder's load.",
                "The capacitor sees 723.4 V, above the highest standard rating of 630 V."};
-    QTest::newRow("Em1 above Eo")
+    QTest::newRow("Em1 far above the ideal rectifier's")
         << QStringList{"2", "100", "13", "12", "20", "2"} << "none"
         << "6" << QStringList{"IL_peak=3.998 A", "W_L=86.14 mJ"}
         << QStringList{
                "Resonance peak of 12.2 dB at 21.50 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 1.04 x C) brings it to 6.00 dB.",
-               "Em1 is above Eo: the ripple is larger than the DC it rides on."};
+               "Em1 is 1.62 times what an ideal 2-pulse rectifier gives for Eo (8.000 V).",
+               "The bleeder takes the full load (In_min = In): with these parts conduction is "
+               "continuous "
+               "only at full load; a choke larger than L1 lowers the bleeder's load."};
   }
   void ratings_and_warnings_show_under_the_design() {
     QFETCH(QStringList, inputs);
@@ -276,7 +299,10 @@ class DesignerWindowTest : public DesignerTest {
   }
 
   void the_warnings_never_move_the_inputs() {
-    TypeInputs({"1", "50", "1", "1", "1.5", "1"});
+    // Standard parts: at L1 itself the bleeder would be the full load, a warning.
+    QComboBox* box = Window().Results()->SeriesBox();
+    box->setCurrentIndex(box->findText("E12"));
+    TypeInputs({"1", "50", "1.1", "1", "1.5", "1"});
     QVERIFY(Window().Ratings()->Warnings().isEmpty());
     const auto where = [this] {
       QList<QRect> places;
@@ -291,14 +317,14 @@ class DesignerWindowTest : public DesignerTest {
     QApplication::processEvents();
     const QList<QRect> before = where();
     TypeInputs({"3", "150", "336", "375", "357", "21"});
-    QCOMPARE(Window().Ratings()->Warnings().size(), 2);
+    QCOMPARE(Window().Ratings()->Warnings().size(), 3);
     QApplication::processEvents();
     QCOMPARE(where(), before);
     TypeInputs({"2", "100", "13", "12", "20", "2"});
     QCOMPARE(Window().Ratings()->Warnings().size(), 2);
     QApplication::processEvents();
     QCOMPARE(where(), before);
-    TypeInputs({"1", "50", "1", "1", "1.5", "1"});
+    TypeInputs({"1", "50", "1.1", "1", "1.5", "1"});
     QVERIFY(Window().Ratings()->Warnings().isEmpty());
     QApplication::processEvents();
     QCOMPARE(where(), before);

@@ -352,8 +352,10 @@ const std::string kSiResults2Phases100HzJson =
     "\"IL_rms\": 2.4602005853679336, \"IL_power_on\": 15.227337216684022, "
     "\"W_L\": 0.0530240160543756, \"IC_rms\": 1.431907582679403, "
     "\"VC_max\": 21.400810403115102, \"VC_rated\": 25, \"In_min\": 2, "
-    "\"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, \"peak_dB\": 16.411545636893845, "
-    "\"f_peak\": 21.70229448383919, \"gain_supply_dB\": -12.590549576867833, "
+    "\"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, \"P_bleeder\": 76.33244765167993, "
+    "\"peak_dB\": 16.411545636893845, \"f_peak\": 21.70229448383919, "
+    "\"gain_supply_dB\": -12.590549576867833, \"f_supply_leak\": 50, "
+    "\"ripple_unbalance\": 0.04423577538977928, "
     "\"Rd\": 0.9967774161126188, \"Cd\": 0.012032316788391924}\n"
     "]\n";
 
@@ -372,13 +374,19 @@ const std::string kSiResults2Phases100Hz =
     "In_min = 2.000 A   lightest load current with continuous conduction\n"
     "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
     "R_bleeder = 6.000 Ohm   bleeder that keeps conduction continuous without load\n"
+    "P_bleeder = 76.33 W   bleeder dissipation at the highest output voltage, VC_max\n"
     "peak_dB = 16.41 dB   resonance peak of the gain from input to output\n"
     "f_peak = 21.70 Hz   frequency of the resonance peak\n"
-    "gain_supply_dB = -12.59 dB   gain at the supply frequency fc/m\n"
+    "gain_supply_dB = -12.59 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
+    "f_supply_leak = 50.00 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for m = 6 "
+    "and 12\n"
+    "ripple_unbalance = 44.24 mV   output ripple at f_supply_leak, one supply phase 2 % high\n"
     "Rd = 996.8 mOhm   damping resistor, in series with Cd across C\n"
     "Cd = 12.03 mF   damping capacitor\n"
     "warning: resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
-    "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n";
+    "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n"
+    "warning: the bleeder takes the full load (In_min = In): with these parts conduction is "
+    "continuous only at full load; a choke larger than L1 lowers the bleeder's load\n";
 
 // The engineer's design: physical units, engineering notation, standard parts.
 // The design's numbers are checked against an independent reference in
@@ -410,76 +418,109 @@ INSTANTIATE_TEST_SUITE_P(
             "In_min = 20.00 A   lightest load current with continuous conduction\n"
             "Eo_no_load = 565.5 V   output without load (the rectifier's crest)\n"
             "R_bleeder = 27.00 Ohm   bleeder that keeps conduction continuous without load\n"
+            "P_bleeder = 41.85 kW   bleeder dissipation at the highest output voltage, VC_max\n"
             "peak_dB = 34.49 dB   resonance peak of the gain from input to output\n"
             "f_peak = 90.45 Hz   frequency of the resonance peak\n"
-            "gain_supply_dB = 3.166 dB   gain at the supply frequency fc/m\n"
+            "gain_supply_dB = 13.03 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
+            "f_supply_leak = 100.0 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for "
+            "m = 6 and 12\n"
+            "ripple_unbalance = 16.10 V   output ripple at f_supply_leak, one supply phase 2 % "
+            "high\n"
             "Rd = 436.7 mOhm   damping resistor, in series with Cd across C\n"
             "Cd = 7.652 mF   damping capacitor\n"
             "warning: resonance peak of 34.5 dB at 90.45 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
+            "warning: the bleeder takes the full load (In_min = In): with these parts conduction "
+            "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n"
             "warning: the capacitor sees 1.063 kV, above the highest standard rating of 630 V\n",
             "",
             0},
-        ToolCase{"e12_parts_and_what_they_give",
-                 {"--series", "E12", "2", "100", "8", "12", "20", "2"},
+        ToolCase{
+            "e12_parts_and_what_they_give",
+            {"--series", "E12", "2", "100", "8", "12", "20", "2"},
+            "",
+            "Rn = 6.000 Ohm\n"
+            "L1 = 6.632 mH\n"
+            "C1 = 8.016 mF\n"
+            "Ff = 21.83 Hz\n"
+            "L = 6.8 mH   standard choke (E12)\n"
+            "C = 8.2 mF   standard capacitor (E12)\n"
+            "q_parts = 21.03   q with these parts\n"
+            "Ff_parts = 21.31 Hz   Ff with these parts\n"
+            "IL_peak = 3.945 A   choke current, steady-state peak\n"
+            "IL_rms = 2.438 A   choke current, RMS\n"
+            "IL_power_on = 15.20 A   choke current, peak at power-on into discharged parts\n"
+            "W_L = 52.91 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms = 1.393 A   capacitor ripple current, RMS\n"
+            "VC_max = 21.48 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+            "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
+            "In_min = 1.946 A   lightest load current with continuous conduction\n"
+            "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
+            "R_bleeder = 6.167 Ohm   bleeder that keeps conduction continuous without load\n"
+            "P_bleeder = 74.81 W   bleeder dissipation at the highest output voltage, VC_max\n"
+            "peak_dB = 16.40 dB   resonance peak of the gain from input to output\n"
+            "f_peak = 21.19 Hz   frequency of the resonance peak\n"
+            "gain_supply_dB = -13.10 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
+            "f_supply_leak = 50.00 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for "
+            "m = 6 and 12\n"
+            "ripple_unbalance = 41.73 mV   output ripple at f_supply_leak, one supply phase 2 % "
+            "high\n"
+            "Rd = 998.4 mOhm   damping resistor, in series with Cd across C\n"
+            "Cd = 12.30 mF   damping capacitor\n"
+            "warning: resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the "
+            "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
+            "",
+            0},
+        ToolCase{
+            "e96_parts_have_three_digits",
+            {"--series=e96", "2", "100", "8", "12", "20", "2"},
+            "",
+            "Rn = 6.000 Ohm\n"
+            "L1 = 6.632 mH\n"
+            "C1 = 8.016 mF\n"
+            "Ff = 21.83 Hz\n"
+            "L = 6.65 mH   standard choke (E96)\n"
+            "C = 8.06 mF   standard capacitor (E96)\n"
+            "q_parts = 20.17   q with these parts\n"
+            "Ff_parts = 21.74 Hz   Ff with these parts\n"
+            "IL_peak = 3.993 A   choke current, steady-state peak\n"
+            "IL_rms = 2.458 A   choke current, RMS\n"
+            "IL_power_on = 15.25 A   choke current, peak at power-on into discharged parts\n"
+            "W_L = 53.00 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms = 1.427 A   capacitor ripple current, RMS\n"
+            "VC_max = 21.42 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+            "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
+            "In_min = 1.994 A   lightest load current with continuous conduction\n"
+            "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
+            "R_bleeder = 6.019 Ohm   bleeder that keeps conduction continuous without load\n"
+            "P_bleeder = 76.22 W   bleeder dissipation at the highest output voltage, VC_max\n"
+            "peak_dB = 16.42 dB   resonance peak of the gain from input to output\n"
+            "f_peak = 21.61 Hz   frequency of the resonance peak\n"
+            "gain_supply_dB = -12.68 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
+            "f_supply_leak = 50.00 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for "
+            "m = 6 and 12\n"
+            "ripple_unbalance = 43.79 mV   output ripple at f_supply_leak, one supply phase 2 % "
+            "high\n"
+            "Rd = 995.0 mOhm   damping resistor, in series with Cd across C\n"
+            "Cd = 12.11 mF   damping capacitor\n"
+            "warning: resonance peak of 16.4 dB at 21.61 Hz, above the target of 6.00 dB; the "
+            "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
+            "",
+            0},
+        // Figures that are not numbers fail the design rather than print blank.
+        ToolCase{"si_fails_where_a_rating_is_beyond_numbers",
+                 {"--si", "2", "100", "1e-300", "12", "20", "2"},
                  "",
-                 "Rn = 6.000 Ohm\n"
-                 "L1 = 6.632 mH\n"
-                 "C1 = 8.016 mF\n"
-                 "Ff = 21.83 Hz\n"
-                 "L = 6.8 mH   standard choke (E12)\n"
-                 "C = 8.2 mF   standard capacitor (E12)\n"
-                 "q_parts = 21.03   q with these parts\n"
-                 "Ff_parts = 21.31 Hz   Ff with these parts\n"
-                 "IL_peak = 3.945 A   choke current, steady-state peak\n"
-                 "IL_rms = 2.438 A   choke current, RMS\n"
-                 "IL_power_on = 15.20 A   choke current, peak at power-on into discharged parts\n"
-                 "W_L = 52.91 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-                 "IC_rms = 1.393 A   capacitor ripple current, RMS\n"
-                 "VC_max = 21.48 V   capacitor voltage, highest (power-on overshoot or no load)\n"
-                 "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
-                 "In_min = 1.946 A   lightest load current with continuous conduction\n"
-                 "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
-                 "R_bleeder = 6.167 Ohm   bleeder that keeps conduction continuous without load\n"
-                 "peak_dB = 16.40 dB   resonance peak of the gain from input to output\n"
-                 "f_peak = 21.19 Hz   frequency of the resonance peak\n"
-                 "gain_supply_dB = -13.10 dB   gain at the supply frequency fc/m\n"
-                 "Rd = 998.4 mOhm   damping resistor, in series with Cd across C\n"
-                 "Cd = 12.30 mF   damping capacitor\n"
-                 "warning: resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the "
-                 "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
                  "",
-                 0},
-        ToolCase{"e96_parts_have_three_digits",
-                 {"--series=e96", "2", "100", "8", "12", "20", "2"},
+                 "quembrel-calc: IL_min is beyond the range of numbers for these inputs.\n",
+                 1},
+        ToolCase{"si_refuses_m_whose_waveform_a_double_cannot_hold",
+                 {"--si", "1e9", "100", "8", "12", "20", "2"},
                  "",
-                 "Rn = 6.000 Ohm\n"
-                 "L1 = 6.632 mH\n"
-                 "C1 = 8.016 mF\n"
-                 "Ff = 21.83 Hz\n"
-                 "L = 6.65 mH   standard choke (E96)\n"
-                 "C = 8.06 mF   standard capacitor (E96)\n"
-                 "q_parts = 20.17   q with these parts\n"
-                 "Ff_parts = 21.74 Hz   Ff with these parts\n"
-                 "IL_peak = 3.993 A   choke current, steady-state peak\n"
-                 "IL_rms = 2.458 A   choke current, RMS\n"
-                 "IL_power_on = 15.25 A   choke current, peak at power-on into discharged parts\n"
-                 "W_L = 53.00 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-                 "IC_rms = 1.427 A   capacitor ripple current, RMS\n"
-                 "VC_max = 21.42 V   capacitor voltage, highest (power-on overshoot or no load)\n"
-                 "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
-                 "In_min = 1.994 A   lightest load current with continuous conduction\n"
-                 "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
-                 "R_bleeder = 6.019 Ohm   bleeder that keeps conduction continuous without load\n"
-                 "peak_dB = 16.42 dB   resonance peak of the gain from input to output\n"
-                 "f_peak = 21.61 Hz   frequency of the resonance peak\n"
-                 "gain_supply_dB = -12.68 dB   gain at the supply frequency fc/m\n"
-                 "Rd = 995.0 mOhm   damping resistor, in series with Cd across C\n"
-                 "Cd = 12.11 mF   damping capacitor\n"
-                 "warning: resonance peak of 16.4 dB at 21.61 Hz, above the target of 6.00 dB; the "
-                 "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
                  "",
-                 0},
+                 "quembrel-calc: m must be at most 10000: above it the rectifier's waveform is "
+                 "beyond the digits of the arithmetic.\n",
+                 1},
         ToolCase{"si_refuses_q_of_zero_which_the_window_takes",
                  {"--si", "2", "100", "8", "12", "0", "2"},
                  "",
@@ -530,73 +571,84 @@ INSTANTIATE_TEST_SUITE_P(
                  "quembrel-calc: In: M is ambiguous (milli in SPICE, mega elsewhere): write m or "
                  "Meg.\n",
                  1},
-        ToolCase{"si_with_comma_separator",
-                 {"--si", "--decimal-separator", ",", "2,0", "100", "8", "12", "20", "2"},
-                 "",
-                 "Rn = 6,000 Ohm\n"
-                 "L1 = 6,632 mH\n"
-                 "C1 = 8,016 mF\n"
-                 "Ff = 21,83 Hz\n"
-                 "IL_peak = 3,999 A   choke current, steady-state peak\n"
-                 "IL_rms = 2,460 A   choke current, RMS\n"
-                 "IL_power_on = 15,23 A   choke current, peak at power-on into discharged parts\n"
-                 "W_L = 53,02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-                 "IC_rms = 1,432 A   capacitor ripple current, RMS\n"
-                 "VC_max = 21,40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
-                 "VC_rated = 25,00 V   capacitor rated voltage, next standard\n"
-                 "In_min = 2,000 A   lightest load current with continuous conduction\n"
-                 "Eo_no_load = 18,85 V   output without load (the rectifier's crest)\n"
-                 "R_bleeder = 6,000 Ohm   bleeder that keeps conduction continuous without load\n"
-                 "peak_dB = 16,41 dB   resonance peak of the gain from input to output\n"
-                 "f_peak = 21,70 Hz   frequency of the resonance peak\n"
-                 "gain_supply_dB = -12,59 dB   gain at the supply frequency fc/m\n"
-                 "Rd = 996,8 mOhm   damping resistor, in series with Cd across C\n"
-                 "Cd = 12,03 mF   damping capacitor\n"
-                 "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
-                 "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n",
-                 "",
-                 0},
-        ToolCase{"si_batch_in_text_is_tab_separated",
-                 {"--si", "--batch"},
-                 kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
-                 "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 A\t53.02 "
-                 "mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 Ohm\t16.41 dB\t21.70 "
-                 "Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n"
-                 "error\tq must be greater than 0.\n",
-                 "",
-                 1}),
+        ToolCase{
+            "si_with_comma_separator",
+            {"--si", "--decimal-separator", ",", "2,0", "100", "8", "12", "20", "2"},
+            "",
+            "Rn = 6,000 Ohm\n"
+            "L1 = 6,632 mH\n"
+            "C1 = 8,016 mF\n"
+            "Ff = 21,83 Hz\n"
+            "IL_peak = 3,999 A   choke current, steady-state peak\n"
+            "IL_rms = 2,460 A   choke current, RMS\n"
+            "IL_power_on = 15,23 A   choke current, peak at power-on into discharged parts\n"
+            "W_L = 53,02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms = 1,432 A   capacitor ripple current, RMS\n"
+            "VC_max = 21,40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+            "VC_rated = 25,00 V   capacitor rated voltage, next standard\n"
+            "In_min = 2,000 A   lightest load current with continuous conduction\n"
+            "Eo_no_load = 18,85 V   output without load (the rectifier's crest)\n"
+            "R_bleeder = 6,000 Ohm   bleeder that keeps conduction continuous without load\n"
+            "P_bleeder = 76,33 W   bleeder dissipation at the highest output voltage, VC_max\n"
+            "peak_dB = 16,41 dB   resonance peak of the gain from input to output\n"
+            "f_peak = 21,70 Hz   frequency of the resonance peak\n"
+            "gain_supply_dB = -12,59 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
+            "f_supply_leak = 50,00 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for "
+            "m = 6 and 12\n"
+            "ripple_unbalance = 44,24 mV   output ripple at f_supply_leak, one supply phase 2 % "
+            "high\n"
+            "Rd = 996,8 mOhm   damping resistor, in series with Cd across C\n"
+            "Cd = 12,03 mF   damping capacitor\n"
+            "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
+            "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n"
+            "warning: the bleeder takes the full load (In_min = In): with these parts conduction "
+            "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n",
+            "",
+            0},
+        ToolCase{
+            "si_batch_in_text_is_tab_separated",
+            {"--si", "--batch"},
+            kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
+            "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 A\t53.02 "
+            "mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 Ohm\t76.33 W\t16.41 dB\t21.70 "
+            "Hz\t-12.59 dB\t50.00 Hz\t44.24 mV\t996.8 mOhm\t12.03 mF\n"
+            "error\tq must be greater than 0.\n",
+            "",
+            1}),
     CaseName);
 
 // Sweeps: the swept value first, one row per point, a failed point in its row.
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolCaseTest,
-    testing::Values(ToolCase{"si_sweep_of_q_with_a_failing_point",
-                             {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
-                             "",
-                             "0\terror\tq must be greater than 0.\n"
-                             "10\t6.000 Ohm\t6.951 mH\t3.999 mF\t30.19 Hz\t3.996 A\t2.459 A\t9.827 "
-                             "A\t55.49 mJ\t1.428 A\t20.50 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
-                             "Ohm\t13.21 dB\t29.82 Hz\t-5.013 dB\t1.711 Ohm\t4.674 mF\n"
-                             "20\t6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 "
-                             "A\t53.02 mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
-                             "Ohm\t16.41 dB\t21.70 Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n",
-                             "",
-                             1},
-                    ToolCase{"window_sweep_in_tsv",
-                             {"--sweep=fc=100:200:2", "--format", "tsv", "2", "999", "8", "12",
-                              "20", "2"},
-                             "",
-                             "fc (Hz)\tRn (Om)\tL1 (uH)\tC1 (uF)\tFf (kHz)\n"
-                             "100\t6.00\t20000.00\t0.03\t43.64\n"
-                             "200\t6.00\t10000.00\t0.01\t87.29\n",
-                             "",
-                             0},
-                    ToolCase{"window_sweep_reports_nan_points",
-                             {"--sweep", "q=-22:-21:2", "2", "100", "8", "12", "20", "2"},
-                             "",
-                             "-22\t6.00\t20000.00\t-0.03\tNAN\n-21\t6.00\t20000.00\t-0.03\tNAN\n",
-                             "sqrt: DOMAIN error\nsqrt: DOMAIN error\n",
-                             1}),
+    testing::Values(
+        ToolCase{
+            "si_sweep_of_q_with_a_failing_point",
+            {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
+            "",
+            "0\terror\tq must be greater than 0.\n"
+            "10\t6.000 Ohm\t6.951 mH\t3.999 mF\t30.19 Hz\t3.996 A\t2.459 A\t9.827 "
+            "A\t55.49 mJ\t1.428 A\t20.50 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
+            "Ohm\t70.04 W\t13.21 dB\t29.82 Hz\t-5.013 dB\t50.00 Hz\t105.8 mV\t1.711 Ohm\t4.674 mF\n"
+            "20\t6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 "
+            "A\t53.02 mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
+            "Ohm\t76.33 W\t16.41 dB\t21.70 Hz\t-12.59 dB\t50.00 Hz\t44.24 mV\t996.8 mOhm\t12.03 "
+            "mF\n",
+            "",
+            1},
+        ToolCase{"window_sweep_in_tsv",
+                 {"--sweep=fc=100:200:2", "--format", "tsv", "2", "999", "8", "12", "20", "2"},
+                 "",
+                 "fc (Hz)\tRn (Om)\tL1 (uH)\tC1 (uF)\tFf (kHz)\n"
+                 "100\t6.00\t20000.00\t0.03\t43.64\n"
+                 "200\t6.00\t10000.00\t0.01\t87.29\n",
+                 "",
+                 0},
+        ToolCase{"window_sweep_reports_nan_points",
+                 {"--sweep", "q=-22:-21:2", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "-22\t6.00\t20000.00\t-0.03\tNAN\n-21\t6.00\t20000.00\t-0.03\tNAN\n",
+                 "sqrt: DOMAIN error\nsqrt: DOMAIN error\n",
+                 1}),
     CaseName);
 
 // tsv, csv and json for single runs and batches (parsed by real parsers in
