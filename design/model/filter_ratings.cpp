@@ -57,11 +57,14 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
   const RmsCurrents rms = RmsFromHarmonics(waveform, x, b);
   r.IL_rms = rms.choke * design.In;
   r.IC_rms = rms.capacitor * design.In;
-  const PowerOn power_on = PowerOnPeaks(steady);
-  r.IL_power_on = std::max(power_on.i_peak * design.In, r.IL_peak);
+  const WorstPowerOn power_on = WorstPowerOnPeaks(steady);
+  r.IL_power_on = std::max(power_on.peaks.i_peak * design.In, r.IL_peak);
   r.W_L = L * r.IL_peak * r.IL_peak / 2;
   r.Eo_no_load = waveform.Crest() * design.Eo;
-  r.VC_max = std::max({power_on.u_peak, extremes.highest_voltage, waveform.Crest()}) * design.Eo;
+  r.VC_power_on = std::max(power_on.peaks.u_peak, extremes.highest_voltage) * design.Eo;
+  r.VC_power_on_no_load = WorstPowerOnNoLoad(steady).u_peak * design.Eo;
+  r.VC_load_removed = WorstLoadRemoved(steady).u_peak * design.Eo;
+  r.VC_max = std::max({r.VC_power_on, r.VC_power_on_no_load, r.VC_load_removed, r.Eo_no_load});
   r.VC_rated = RatedVoltage(r.VC_max);
   r.In_min = LightestLoadRatio(waveform, x, b, lowest) * design.In;
   r.R_bleeder = design.Eo / r.In_min;

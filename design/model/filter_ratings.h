@@ -31,16 +31,22 @@ struct Damping {
 };
 
 struct FilterRatings {
-  double L, C;                     // the parts rated
-  double q;                        // |1 + jωL·(1/Rn + jωC)|
-  double Ff;                       // 1 / (2π·√(L·C))
-  double IL_min;                   // the choke current's lowest point in steady state, A
-  double IL_peak;                  // its highest point, A
-  double IL_rms;                   // A
-  double IL_power_on;              // the highest choke current after switching on, A
-  double W_L;                      // ½·L·IL_peak², J: what sizes the core
-  double IC_rms;                   // the capacitor's ripple current, A
-  double VC_max;                   // the larger of the power-on overshoot and Eo_no_load, V
+  double L, C;         // the parts rated
+  double q;            // |1 + jωL·(1/Rn + jωC)|
+  double Ff;           // 1 / (2π·√(L·C))
+  double IL_min;       // the choke current's lowest point in steady state, A
+  double IL_peak;      // its highest point, A
+  double IL_rms;       // A
+  double IL_power_on;  // the highest choke current after switching on, A, at the
+                       // worst instant of the supply's cycle
+  double W_L;          // ½·L·IL_peak², J: what sizes the core
+  double IC_rms;       // the capacitor's ripple current, A
+  // The capacitor's highest voltage, V, each at the worst instant: switched on
+  // into discharged parts with the load, and without it (the choke current
+  // falls back to zero and C holds its charge), and the load removed in
+  // steady state (the choke's current charges C until it falls to zero).
+  double VC_power_on, VC_power_on_no_load, VC_load_removed;
+  double VC_max;                   // the highest of these and Eo_no_load, V
   std::optional<double> VC_rated;  // none above the highest standard rating
   double In_min;                   // the lightest load current that keeps conduction continuous, A
   double Eo_no_load;               // the output without load: the rectifier's crest, V
