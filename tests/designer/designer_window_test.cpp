@@ -189,21 +189,25 @@ class DesignerWindowTest : public DesignerTest {
     const QStringList two_phases = {"2", "100", "8", "12", "20", "2"};
     QTest::newRow("two phases")
         << two_phases << "none"
-        << "6" << QStringList{"IL_peak=3.999 A",
-                              "IL_rms=2.460 A",
-                              "IL_power_on=15.23 A",
-                              "W_L=53.02 mJ",
-                              "IC_rms=1.432 A",
-                              "VC_max=21.40 V",
-                              "VC_rated=25.00 V",
-                              "In_min=2.000 A",
-                              "Eo_no_load=18.85 V",
-                              "R_bleeder=6.000 Ω",
-                              "peak_dB=16.41 dB",
-                              "f_peak=21.70 Hz",
-                              "gain_supply_dB=-12.59 dB",
-                              "Rd=996.8 mΩ",
-                              "Cd=12.03 mF"}
+        << "6"
+        << QStringList{"IL_peak=3.999 A",
+                       "IL_rms=2.460 A",
+                       "IL_power_on=15.32 A",
+                       "W_L=53.02 mJ",
+                       "IC_rms=1.432 A",
+                       "VC_power_on=21.87 V",
+                       "VC_power_on_no_load=24.47 V",
+                       "VC_load_removed=18.85 V",
+                       "VC_max=24.47 V",
+                       "VC_rated=25.00 V",
+                       "In_min=2.000 A",
+                       "Eo_no_load=18.85 V",
+                       "R_bleeder=6.000 Ω",
+                       "peak_dB=16.41 dB",
+                       "f_peak=21.70 Hz",
+                       "gain_supply_dB=-12.59 dB",
+                       "Rd=996.8 mΩ",
+                       "Cd=12.03 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
@@ -233,11 +237,11 @@ class DesignerWindowTest : public DesignerTest {
         << QStringList{};
     QTest::newRow("above the highest rated voltage")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
-        << "6" << QStringList{"VC_max=723.4 V", "VC_rated=above 630 V: no standard rating"}
+        << "6" << QStringList{"VC_max=750.3 V", "VC_rated=above 630 V: no standard rating"}
         << QStringList{
                "Resonance peak of 26.5 dB at 7.923 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 2.05 x C) brings it to 6.00 dB.",
-               "The capacitor sees 723.4 V, above the highest standard rating of 630 V."};
+               "The capacitor sees 750.3 V, above the highest standard rating of 630 V."};
     QTest::newRow("Em1 above Eo")
         << QStringList{"2", "100", "13", "12", "20", "2"} << "none"
         << "6" << QStringList{"IL_peak=3.998 A", "W_L=86.14 mJ"}
@@ -266,7 +270,7 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(ratings->Warnings(), warnings);
     // Each figure says what it is.
     QCOMPARE(ratings->Label("IL_power_on"),
-             QString("Choke current, peak at power-on into discharged parts"));
+             QString("Choke current, peak at power-on into discharged parts, worst instant"));
     QCOMPARE(ratings->Label("Rd"), QString("Damping resistor, in series with Cd across C"));
 
     // Without a design, no figures and no warnings.

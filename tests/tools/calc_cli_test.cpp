@@ -349,9 +349,11 @@ const std::string kSiResults2Phases100HzJson =
     "[\n"
     "{\"Rn\": 6, \"L1\": 0.0066317797855115655, \"C1\": 0.008016410662526443, "
     "\"Ff\": 21.828058288138873, \"IL_peak\": 3.9988605421196324, "
-    "\"IL_rms\": 2.4602005853679336, \"IL_power_on\": 15.227337216684022, "
+    "\"IL_rms\": 2.4602005853679336, \"IL_power_on\": 15.319089575601655, "
     "\"W_L\": 0.0530240160543756, \"IC_rms\": 1.431907582679403, "
-    "\"VC_max\": 21.400810403115102, \"VC_rated\": 25, \"In_min\": 2, "
+    "\"VC_power_on\": 21.868360911465412, \"VC_power_on_no_load\": 24.471315999102707, "
+    "\"VC_load_removed\": 18.84955592153876, \"VC_max\": 24.471315999102707, "
+    "\"VC_rated\": 25, \"In_min\": 2, "
     "\"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, \"peak_dB\": 16.411545636893845, "
     "\"f_peak\": 21.70229448383919, \"gain_supply_dB\": -12.590549576867833, "
     "\"Rd\": 0.9967774161126188, \"Cd\": 0.012032316788391924}\n"
@@ -364,10 +366,14 @@ const std::string kSiResults2Phases100Hz =
     "Ff = 21.83 Hz\n"
     "IL_peak = 3.999 A   choke current, steady-state peak\n"
     "IL_rms = 2.460 A   choke current, RMS\n"
-    "IL_power_on = 15.23 A   choke current, peak at power-on into discharged parts\n"
+    "IL_power_on = 15.32 A   choke current, peak at power-on into discharged parts, worst instant\n"
     "W_L = 53.02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
     "IC_rms = 1.432 A   capacitor ripple current, RMS\n"
-    "VC_max = 21.40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+    "VC_power_on = 21.87 V   capacitor voltage, peak at power-on with the load, worst instant\n"
+    "VC_power_on_no_load = 24.47 V   capacitor voltage, peak at power-on without load, worst "
+    "instant\n"
+    "VC_load_removed = 18.85 V   capacitor voltage, peak when the load is removed, worst instant\n"
+    "VC_max = 24.47 V   capacitor voltage, highest (power-on, load removed or no load)\n"
     "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
     "In_min = 2.000 A   lightest load current with continuous conduction\n"
     "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
@@ -402,10 +408,17 @@ INSTANTIATE_TEST_SUITE_P(
             "Ff = 90.45 Hz\n"
             "IL_peak = 40.00 A   choke current, steady-state peak\n"
             "IL_rms = 24.61 A   choke current, RMS\n"
-            "IL_power_on = 1.045 kA   choke current, peak at power-on into discharged parts\n"
+            "IL_power_on = 1.091 kA   choke current, peak at power-on into discharged parts, worst "
+            "instant\n"
             "W_L = 716.3 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
             "IC_rms = 14.34 A   capacitor ripple current, RMS\n"
-            "VC_max = 1.063 kV   capacitor voltage, highest (power-on overshoot or no load)\n"
+            "VC_power_on = 1.067 kV   capacitor voltage, peak at power-on with the load, worst "
+            "instant\n"
+            "VC_power_on_no_load = 1.083 kV   capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed = 565.5 V   capacitor voltage, peak when the load is removed, worst "
+            "instant\n"
+            "VC_max = 1.083 kV   capacitor voltage, highest (power-on, load removed or no load)\n"
             "VC_rated = above 630 V: no standard rating\n"
             "In_min = 20.00 A   lightest load current with continuous conduction\n"
             "Eo_no_load = 565.5 V   output without load (the rectifier's crest)\n"
@@ -417,69 +430,85 @@ INSTANTIATE_TEST_SUITE_P(
             "Cd = 7.652 mF   damping capacitor\n"
             "warning: resonance peak of 34.5 dB at 90.45 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
-            "warning: the capacitor sees 1.063 kV, above the highest standard rating of 630 V\n",
+            "warning: the capacitor sees 1.083 kV, above the highest standard rating of 630 V\n",
             "",
             0},
-        ToolCase{"e12_parts_and_what_they_give",
-                 {"--series", "E12", "2", "100", "8", "12", "20", "2"},
-                 "",
-                 "Rn = 6.000 Ohm\n"
-                 "L1 = 6.632 mH\n"
-                 "C1 = 8.016 mF\n"
-                 "Ff = 21.83 Hz\n"
-                 "L = 6.8 mH   standard choke (E12)\n"
-                 "C = 8.2 mF   standard capacitor (E12)\n"
-                 "q_parts = 21.03   q with these parts\n"
-                 "Ff_parts = 21.31 Hz   Ff with these parts\n"
-                 "IL_peak = 3.945 A   choke current, steady-state peak\n"
-                 "IL_rms = 2.438 A   choke current, RMS\n"
-                 "IL_power_on = 15.20 A   choke current, peak at power-on into discharged parts\n"
-                 "W_L = 52.91 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-                 "IC_rms = 1.393 A   capacitor ripple current, RMS\n"
-                 "VC_max = 21.48 V   capacitor voltage, highest (power-on overshoot or no load)\n"
-                 "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
-                 "In_min = 1.946 A   lightest load current with continuous conduction\n"
-                 "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
-                 "R_bleeder = 6.167 Ohm   bleeder that keeps conduction continuous without load\n"
-                 "peak_dB = 16.40 dB   resonance peak of the gain from input to output\n"
-                 "f_peak = 21.19 Hz   frequency of the resonance peak\n"
-                 "gain_supply_dB = -13.10 dB   gain at the supply frequency fc/m\n"
-                 "Rd = 998.4 mOhm   damping resistor, in series with Cd across C\n"
-                 "Cd = 12.30 mF   damping capacitor\n"
-                 "warning: resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the "
-                 "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
-                 "",
-                 0},
-        ToolCase{"e96_parts_have_three_digits",
-                 {"--series=e96", "2", "100", "8", "12", "20", "2"},
-                 "",
-                 "Rn = 6.000 Ohm\n"
-                 "L1 = 6.632 mH\n"
-                 "C1 = 8.016 mF\n"
-                 "Ff = 21.83 Hz\n"
-                 "L = 6.65 mH   standard choke (E96)\n"
-                 "C = 8.06 mF   standard capacitor (E96)\n"
-                 "q_parts = 20.17   q with these parts\n"
-                 "Ff_parts = 21.74 Hz   Ff with these parts\n"
-                 "IL_peak = 3.993 A   choke current, steady-state peak\n"
-                 "IL_rms = 2.458 A   choke current, RMS\n"
-                 "IL_power_on = 15.25 A   choke current, peak at power-on into discharged parts\n"
-                 "W_L = 53.00 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-                 "IC_rms = 1.427 A   capacitor ripple current, RMS\n"
-                 "VC_max = 21.42 V   capacitor voltage, highest (power-on overshoot or no load)\n"
-                 "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
-                 "In_min = 1.994 A   lightest load current with continuous conduction\n"
-                 "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
-                 "R_bleeder = 6.019 Ohm   bleeder that keeps conduction continuous without load\n"
-                 "peak_dB = 16.42 dB   resonance peak of the gain from input to output\n"
-                 "f_peak = 21.61 Hz   frequency of the resonance peak\n"
-                 "gain_supply_dB = -12.68 dB   gain at the supply frequency fc/m\n"
-                 "Rd = 995.0 mOhm   damping resistor, in series with Cd across C\n"
-                 "Cd = 12.11 mF   damping capacitor\n"
-                 "warning: resonance peak of 16.4 dB at 21.61 Hz, above the target of 6.00 dB; the "
-                 "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
-                 "",
-                 0},
+        ToolCase{
+            "e12_parts_and_what_they_give",
+            {"--series", "E12", "2", "100", "8", "12", "20", "2"},
+            "",
+            "Rn = 6.000 Ohm\n"
+            "L1 = 6.632 mH\n"
+            "C1 = 8.016 mF\n"
+            "Ff = 21.83 Hz\n"
+            "L = 6.8 mH   standard choke (E12)\n"
+            "C = 8.2 mF   standard capacitor (E12)\n"
+            "q_parts = 21.03   q with these parts\n"
+            "Ff_parts = 21.31 Hz   Ff with these parts\n"
+            "IL_peak = 3.945 A   choke current, steady-state peak\n"
+            "IL_rms = 2.438 A   choke current, RMS\n"
+            "IL_power_on = 15.24 A   choke current, peak at power-on into discharged parts, worst "
+            "instant\n"
+            "W_L = 52.91 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms = 1.393 A   capacitor ripple current, RMS\n"
+            "VC_power_on = 21.74 V   capacitor voltage, peak at power-on with the load, worst "
+            "instant\n"
+            "VC_power_on_no_load = 24.33 V   capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed = 18.85 V   capacitor voltage, peak when the load is removed, worst "
+            "instant\n"
+            "VC_max = 24.33 V   capacitor voltage, highest (power-on, load removed or no load)\n"
+            "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
+            "In_min = 1.946 A   lightest load current with continuous conduction\n"
+            "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
+            "R_bleeder = 6.167 Ohm   bleeder that keeps conduction continuous without load\n"
+            "peak_dB = 16.40 dB   resonance peak of the gain from input to output\n"
+            "f_peak = 21.19 Hz   frequency of the resonance peak\n"
+            "gain_supply_dB = -13.10 dB   gain at the supply frequency fc/m\n"
+            "Rd = 998.4 mOhm   damping resistor, in series with Cd across C\n"
+            "Cd = 12.30 mF   damping capacitor\n"
+            "warning: resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the "
+            "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
+            "",
+            0},
+        ToolCase{
+            "e96_parts_have_three_digits",
+            {"--series=e96", "2", "100", "8", "12", "20", "2"},
+            "",
+            "Rn = 6.000 Ohm\n"
+            "L1 = 6.632 mH\n"
+            "C1 = 8.016 mF\n"
+            "Ff = 21.83 Hz\n"
+            "L = 6.65 mH   standard choke (E96)\n"
+            "C = 8.06 mF   standard capacitor (E96)\n"
+            "q_parts = 20.17   q with these parts\n"
+            "Ff_parts = 21.74 Hz   Ff with these parts\n"
+            "IL_peak = 3.993 A   choke current, steady-state peak\n"
+            "IL_rms = 2.458 A   choke current, RMS\n"
+            "IL_power_on = 15.33 A   choke current, peak at power-on into discharged parts, worst "
+            "instant\n"
+            "W_L = 53.00 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms = 1.427 A   capacitor ripple current, RMS\n"
+            "VC_power_on = 21.85 V   capacitor voltage, peak at power-on with the load, worst "
+            "instant\n"
+            "VC_power_on_no_load = 24.45 V   capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed = 18.85 V   capacitor voltage, peak when the load is removed, worst "
+            "instant\n"
+            "VC_max = 24.45 V   capacitor voltage, highest (power-on, load removed or no load)\n"
+            "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
+            "In_min = 1.994 A   lightest load current with continuous conduction\n"
+            "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
+            "R_bleeder = 6.019 Ohm   bleeder that keeps conduction continuous without load\n"
+            "peak_dB = 16.42 dB   resonance peak of the gain from input to output\n"
+            "f_peak = 21.61 Hz   frequency of the resonance peak\n"
+            "gain_supply_dB = -12.68 dB   gain at the supply frequency fc/m\n"
+            "Rd = 995.0 mOhm   damping resistor, in series with Cd across C\n"
+            "Cd = 12.11 mF   damping capacitor\n"
+            "warning: resonance peak of 16.4 dB at 21.61 Hz, above the target of 6.00 dB; the "
+            "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
+            "",
+            0},
         ToolCase{"si_refuses_q_of_zero_which_the_window_takes",
                  {"--si", "2", "100", "8", "12", "0", "2"},
                  "",
@@ -530,38 +559,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "quembrel-calc: In: M is ambiguous (milli in SPICE, mega elsewhere): write m or "
                  "Meg.\n",
                  1},
-        ToolCase{"si_with_comma_separator",
-                 {"--si", "--decimal-separator", ",", "2,0", "100", "8", "12", "20", "2"},
-                 "",
-                 "Rn = 6,000 Ohm\n"
-                 "L1 = 6,632 mH\n"
-                 "C1 = 8,016 mF\n"
-                 "Ff = 21,83 Hz\n"
-                 "IL_peak = 3,999 A   choke current, steady-state peak\n"
-                 "IL_rms = 2,460 A   choke current, RMS\n"
-                 "IL_power_on = 15,23 A   choke current, peak at power-on into discharged parts\n"
-                 "W_L = 53,02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-                 "IC_rms = 1,432 A   capacitor ripple current, RMS\n"
-                 "VC_max = 21,40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
-                 "VC_rated = 25,00 V   capacitor rated voltage, next standard\n"
-                 "In_min = 2,000 A   lightest load current with continuous conduction\n"
-                 "Eo_no_load = 18,85 V   output without load (the rectifier's crest)\n"
-                 "R_bleeder = 6,000 Ohm   bleeder that keeps conduction continuous without load\n"
-                 "peak_dB = 16,41 dB   resonance peak of the gain from input to output\n"
-                 "f_peak = 21,70 Hz   frequency of the resonance peak\n"
-                 "gain_supply_dB = -12,59 dB   gain at the supply frequency fc/m\n"
-                 "Rd = 996,8 mOhm   damping resistor, in series with Cd across C\n"
-                 "Cd = 12,03 mF   damping capacitor\n"
-                 "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
-                 "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n",
-                 "",
-                 0},
+        ToolCase{
+            "si_with_comma_separator",
+            {"--si", "--decimal-separator", ",", "2,0", "100", "8", "12", "20", "2"},
+            "",
+            "Rn = 6,000 Ohm\n"
+            "L1 = 6,632 mH\n"
+            "C1 = 8,016 mF\n"
+            "Ff = 21,83 Hz\n"
+            "IL_peak = 3,999 A   choke current, steady-state peak\n"
+            "IL_rms = 2,460 A   choke current, RMS\n"
+            "IL_power_on = 15,32 A   choke current, peak at power-on into discharged parts, worst "
+            "instant\n"
+            "W_L = 53,02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms = 1,432 A   capacitor ripple current, RMS\n"
+            "VC_power_on = 21,87 V   capacitor voltage, peak at power-on with the load, worst "
+            "instant\n"
+            "VC_power_on_no_load = 24,47 V   capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed = 18,85 V   capacitor voltage, peak when the load is removed, worst "
+            "instant\n"
+            "VC_max = 24,47 V   capacitor voltage, highest (power-on, load removed or no load)\n"
+            "VC_rated = 25,00 V   capacitor rated voltage, next standard\n"
+            "In_min = 2,000 A   lightest load current with continuous conduction\n"
+            "Eo_no_load = 18,85 V   output without load (the rectifier's crest)\n"
+            "R_bleeder = 6,000 Ohm   bleeder that keeps conduction continuous without load\n"
+            "peak_dB = 16,41 dB   resonance peak of the gain from input to output\n"
+            "f_peak = 21,70 Hz   frequency of the resonance peak\n"
+            "gain_supply_dB = -12,59 dB   gain at the supply frequency fc/m\n"
+            "Rd = 996,8 mOhm   damping resistor, in series with Cd across C\n"
+            "Cd = 12,03 mF   damping capacitor\n"
+            "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
+            "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n",
+            "",
+            0},
         ToolCase{"si_batch_in_text_is_tab_separated",
                  {"--si", "--batch"},
                  kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
-                 "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 A\t53.02 "
-                 "mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 Ohm\t16.41 dB\t21.70 "
-                 "Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n"
+                 "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.32 A\t53.02 "
+                 "mJ\t1.432 A\t21.87 V\t24.47 V\t18.85 V\t24.47 V\t25.00 V\t2.000 A\t18.85 "
+                 "V\t6.000 Ohm\t16.41 dB\t21.70 Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n"
                  "error\tq must be greater than 0.\n",
                  "",
                  1}),
@@ -574,12 +611,14 @@ INSTANTIATE_TEST_SUITE_P(
                              {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
                              "",
                              "0\terror\tq must be greater than 0.\n"
-                             "10\t6.000 Ohm\t6.951 mH\t3.999 mF\t30.19 Hz\t3.996 A\t2.459 A\t9.827 "
-                             "A\t55.49 mJ\t1.428 A\t20.50 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
-                             "Ohm\t13.21 dB\t29.82 Hz\t-5.013 dB\t1.711 Ohm\t4.674 mF\n"
-                             "20\t6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 "
-                             "A\t53.02 mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
-                             "Ohm\t16.41 dB\t21.70 Hz\t-12.59 dB\t996.8 mOhm\t12.03 mF\n",
+                             "10\t6.000 Ohm\t6.951 mH\t3.999 mF\t30.19 Hz\t3.996 A\t2.459 A\t11.98 "
+                             "A\t55.49 mJ\t1.428 A\t21.15 V\t24.70 V\t18.85 V\t24.70 V\t25.00 "
+                             "V\t2.000 A\t18.85 V\t6.000 Ohm\t13.21 dB\t29.82 Hz\t-5.013 "
+                             "dB\t1.711 Ohm\t4.674 mF\n"
+                             "20\t6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.32 "
+                             "A\t53.02 mJ\t1.432 A\t21.87 V\t24.47 V\t18.85 V\t24.47 V\t25.00 "
+                             "V\t2.000 A\t18.85 V\t6.000 Ohm\t16.41 dB\t21.70 Hz\t-12.59 "
+                             "dB\t996.8 mOhm\t12.03 mF\n",
                              "",
                              1},
                     ToolCase{"window_sweep_in_tsv",
