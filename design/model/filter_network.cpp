@@ -390,6 +390,39 @@ RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double
 
 namespace {
 
+// A figure at one switch-on instant and its slope in that instant. Where the
+// figure peaks in θ, its slope in θ0 is the slope at fixed θ (the envelope):
+// the network's response, at the peak, to the input's value at θ0.
+struct Sloped {
+  double value, slope;
+};
+
+// The worst instant near b, the best of a coarse grid a step h apart with
+// its neighbours' values fa and fc: the secant on the slope from b and the
+// vertex of the parabola through the three, within a step of b. The highest
+// value met, and where.
+template <typename Eval>
+WorstNoLoad RefineWorst(const Eval& eval, double b, double h, double fa, double fb, double fc) {
+  const double curvature = fa - 2 * fb + fc;
+  const double vertex = curvature < 0 ? b + std::clamp(h * (fa - fc) / (2 * curvature), -h, h) : b;
+  const Sloped at_b = eval(b);
+  WorstNoLoad worst{at_b.value, b};
+  double t0 = b, g0 = at_b.slope;
+  double t1 = vertex != b ? vertex : b + (g0 > 0 ? h : -h) / 4;
+  for (int i = 0; i < 5; ++i) {
+    const Sloped at = eval(t1);
+    if (at.value > worst.u_peak) worst = {at.value, t1};
+    if (at.slope == g0) break;
+    const double t2 = std::clamp(t1 - at.slope * (t1 - t0) / (at.slope - g0), b - h, b + h);
+    // The peak is flat at the worst instant: a thousandth of the grid's step
+    // leaves the figure within about 1e-6 of its own size.
+    if (!(std::abs(t2 - t1) > 1e-3 * h)) break;
+    t0 = t1, g0 = at.slope;
+    t1 = t2;
+  }
+  return worst;
+}
+
 // The grid the power-on solutions are sampled on: whole fractions of a period
 // from the first piece's start, so that the steady state's samples repeat and
 // are taken once for every switch-on instant.
@@ -414,9 +447,13 @@ class PowerOnGrid {
   double Step() const { return step_; }
   double Start() const { return steady_.Waveform().pieces[0].start; }
 
-  // The peaks from rest at θ0; refined by Newton's method when refine is set,
-  // the best samples otherwise.
-  PowerOn Peaks(double theta0, bool refine) const {
+  // The peaks from rest at θ0, the best samples; with refine, that one
+  // refined by Newton's method, and its slope in θ0.
+  struct Result {
+    PowerOn peaks;
+    Sloped sloped;
+  };
+  Result Peaks(double theta0, std::optional<Quantity> refine) const {
     const double start = Start();
     // θ0 on the grid starts its decay there; off it, at the next grid point.
     const double position = (theta0 - start) / step_;
@@ -448,8 +485,8 @@ class PowerOnGrid {
       if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
       if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
     }
-    if (!refine) return peaks;
-    // Refine each where its slope changes sign: i' ∝ v − u, u' ∝ i − u, by
+    if (!refine) return {peaks, {}};
+    // Refine where its slope changes sign: i' ∝ v − u, u' ∝ i − u, by
     // Newton's method from the vertex of the parabola through the best sample
     // and its neighbours.
     const auto point = [this, theta0, minus](double theta) {
@@ -463,18 +500,20 @@ class PowerOnGrid {
       const NetworkState decay = steady_.Propagate(theta - theta0, minus);
       return NetworkState{ss.i + decay.i, ss.u + decay.u};
     };
-    const auto refined = [&](std::optional<double> sampled_at, double sampled, Quantity quantity) {
-      if (!sampled_at) return sampled;
-      const double at = *sampled_at;
-      const SampledExtreme sample{at, step_, Of(quantity, sample_at(at - step_)), sampled,
-                                  Of(quantity, sample_at(at + step_))};
-      return RefineExtreme(steady_, point, Extremum::kHighest, quantity, sample,
-                           std::max(at - step_, theta0))
-          .value;
-    };
-    peaks.i_peak = refined(i_at, peaks.i_peak, Quantity::kCurrent);
-    peaks.u_peak = refined(u_at, peaks.u_peak, Quantity::kVoltage);
-    return peaks;
+    const Quantity quantity = *refine;
+    double& value = quantity == Quantity::kCurrent ? peaks.i_peak : peaks.u_peak;
+    const std::optional<double> sampled_at = quantity == Quantity::kCurrent ? i_at : u_at;
+    if (!sampled_at) return {peaks, {value, 0}};
+    const double at = *sampled_at;
+    const SampledExtreme sample{at, step_, Of(quantity, sample_at(at - step_)), value,
+                                Of(quantity, sample_at(at + step_))};
+    const SteadyState::Extreme refined = RefineExtreme(steady_, point, Extremum::kHighest, quantity,
+                                                       sample, std::max(at - step_, theta0));
+    value = refined.value;
+    // Switching on later leaves out the input's push v(θ0)/x on the current.
+    const NetworkState push =
+        steady_.Propagate(refined.theta - theta0, {steady_.Input(theta0) / steady_.X(), 0});
+    return {peaks, {value, -Of(quantity, push)}};
   }
 
  private:
@@ -485,84 +524,40 @@ class PowerOnGrid {
   Transition over_step_;
 };
 
-// The highest f near b, where f(b) is at least f(a) and f(c), a < b < c:
-// the vertex of the parabola through the three best points, a golden step
-// when the vertex falls outside or too near, until a step is below tolerance.
-template <typename F>
-double HighestNear(const F& f, double a, double b, double c, double fa, double fb, double fc,
-                   double tolerance) {
-  for (int i = 0; i < 24 && c - a > tolerance; ++i) {
-    const double p = (b - a) * (fb - fc), r = (b - c) * (fb - fa);
-    const double den = p - r;
-    double t = den != 0 ? b - ((b - a) * p - (b - c) * r) / (2 * den) : b;
-    const bool parabolic = t > a && t < c;
-    if (parabolic && std::abs(t - b) < tolerance / 2) break;  // settled
-    if (!parabolic) t = c - b > b - a ? b + 0.381966 * (c - b) : b - 0.381966 * (b - a);
-    const double ft = f(t);
-    if (ft >= fb) {
-      (t > b ? a : c) = b;
-      (t > b ? fa : fc) = fb;
-      b = t, fb = ft;
-    } else {
-      (t > b ? c : a) = t;
-      (t > b ? fc : fa) = ft;
-    }
-  }
-  return fb;
-}
-
-// The worst instant over a period: the best of values, f on a coarse grid a
-// step h apart from start, refined by exact(θ) between its neighbours.
-template <typename Exact>
-WorstNoLoad WorstOverPeriod(double start, double h, std::span<const double> values,
-                            const Exact& exact) {
-  const auto best = static_cast<std::size_t>(
-      std::distance(values.begin(), std::max_element(values.begin(), values.end())));
-  const double b = start + static_cast<double>(best) * h;
-  const double fa = exact(b - h), fb = exact(b), fc = exact(b + h);
-  if (!(fb >= fa && fb >= fc)) {
-    // The exact values disagree with the coarse ones: keep the best found.
-    const double top = std::max({fa, fb, fc});
-    return {top, top == fa ? b - h : top == fb ? b : b + h};
-  }
-  WorstNoLoad worst{fb, b};
-  const auto tracked = [&exact, &worst](double theta) {
-    const double v = exact(theta);
-    if (v > worst.u_peak) worst = {v, theta};
-    return v;
-  };
-  HighestNear(tracked, b - h, b, b + h, fa, fb, fc, 1e-4 * h);
-  return worst;
-}
-
 }  // namespace
 
 PowerOn PowerOnPeaks(const SteadyState& steady, double theta0) {
-  return PowerOnGrid(steady).Peaks(theta0, true);
+  const PowerOnGrid grid(steady);
+  return {grid.Peaks(theta0, Quantity::kCurrent).peaks.i_peak,
+          grid.Peaks(theta0, Quantity::kVoltage).peaks.u_peak};
 }
 
 WorstPowerOn WorstPowerOnPeaks(const SteadyState& steady) {
   const PowerOnGrid grid(steady);
-  // The coarse grid: every few of the steady state's samples, about 16 a
-  // period, from its samples alone.
-  const std::size_t stride = std::max<std::size_t>(1, grid.PerPeriod() / 16);
+  // The coarse grid: every few of the steady state's samples, at least 6 a
+  // period and a whole number of them, from its samples alone.
+  std::size_t stride = std::max<std::size_t>(1, grid.PerPeriod() / 6);
+  while (grid.PerPeriod() % stride != 0) --stride;
   const std::size_t count = grid.PerPeriod() / stride;
   const double h = grid.Step() * static_cast<double>(stride);
-  std::array<double, kPeriodSamples> coarse_i{}, coarse_u{};
-  for (std::size_t k = 0; k < count; ++k) {
-    const PowerOn p = grid.Peaks(grid.Start() + static_cast<double>(k) * h, false);
-    coarse_i[k] = p.i_peak;
-    coarse_u[k] = p.u_peak;
-  }
-  const auto worst = [&](const std::array<double, kPeriodSamples>& coarse, Quantity quantity) {
-    const auto exact = [&grid, quantity](double theta) {
-      const PowerOn p = grid.Peaks(theta, true);
-      return quantity == Quantity::kCurrent ? p.i_peak : p.u_peak;
+  std::array<PowerOn, kPeriodSamples> coarse{};
+  for (std::size_t k = 0; k < count; ++k)
+    coarse[k] = grid.Peaks(grid.Start() + static_cast<double>(k) * h, {}).peaks;
+  const auto worst = [&](Quantity quantity) {
+    const bool current = quantity == Quantity::kCurrent;
+    const auto value = [current](const PowerOn& p) { return current ? p.i_peak : p.u_peak; };
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < count; ++k)
+      if (value(coarse[k]) > value(coarse[best])) best = k;
+    const auto eval = [&grid, quantity](double theta) {
+      return grid.Peaks(theta, quantity).sloped;
     };
-    return WorstOverPeriod(grid.Start(), h, std::span<const double>(coarse.data(), count), exact);
+    return RefineWorst(eval, grid.Start() + static_cast<double>(best) * h, h,
+                       value(coarse[(best + count - 1) % count]), value(coarse[best]),
+                       value(coarse[(best + 1) % count]));
   };
-  const WorstNoLoad i = worst(coarse_i, Quantity::kCurrent);
-  const WorstNoLoad u = worst(coarse_u, Quantity::kVoltage);
+  const WorstNoLoad i = worst(Quantity::kCurrent);
+  const WorstNoLoad u = worst(Quantity::kVoltage);
   return {{i.u_peak, u.u_peak}, i.theta, u.theta};
 }
 
@@ -578,39 +573,58 @@ class NoLoadNetwork {
   explicit NoLoadNetwork(const SteadyState& steady)
       : waveform_(steady.Waveform()), b_(steady.B()), w0_(1 / std::sqrt(steady.X() * steady.B())) {
     // Fine enough for the choke current's return to zero to fall between two
-    // steps of the same sign at most once: a 16th of the ripple's period and
-    // a 32nd of the resonance's.
-    const double target = std::min(kPeriod / 16, kPeriod / w0_ / 32);
+    // steps of the same sign at most once: a 10th of the ripple's period and
+    // a 20th of the resonance's.
+    const double target = std::min(kPeriod / 10, kPeriod / w0_ / 20);
     for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
       const WaveformPiece& piece = waveform_.pieces[p];
       const double length = piece.end - piece.start;
       steps_[p] = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(length / target)));
       step_maps_[p] = Map(p, length / static_cast<double>(steps_[p]));
+      whole_maps_[p] = Map(p, length);
+      start_turns_[p] = {std::cos(piece.nu * piece.start), std::sin(piece.nu * piece.start)};
     }
+    // The choke current's ripple, at most: each harmonic through j·k·x +
+    // 1/(j·k·b), which has no zero for k >= 1 as x·b > 1.
+    const double x = steady.X();
+    for (int k = 1; k <= 16; ++k)
+      ripple_ += std::abs(waveform_.Harmonic(k)) / std::abs(k * x - 1 / (k * b_));
   }
 
-  // The highest u from θ0 and start (i over In, u over Eo).
-  double Peak(double theta0, NetworkState start) const {
+  // The highest u from θ0 and start (i over In, u over Eo), and where the
+  // first pulse ends (none when the figure is not its end).
+  struct Result {
+    double value;
+    std::optional<double> first_end;
+  };
+  Result Peak(double theta0, NetworkState start) const {
     const double crest = waveform_.Crest();
     double theta = theta0;
     State s{start.u, start.i / b_};
     double highest = start.u;
-    for (int restart = 0; restart < 16; ++restart) {
+    std::optional<double> first_end;
+    // A pulse that starts where the rectifier's voltage just passes the
+    // capacitor's overshoots the crest only when the network is quick beside
+    // the ripple, and then the first of them does.
+    for (int restart = 0; restart < 2; ++restart) {
       const std::optional<double> end = Conduct(theta, s);
       if (!end) break;  // still conducting at the end of the watch
-      highest = std::max(highest, s.u);
+      if (restart == 0) first_end = end;
+      if (s.u > highest) highest = s.u, first_end = restart == 0 ? end : std::nullopt;
       // Held until the rectifier's voltage rises above it again, if it does.
-      if (!(s.u < crest * (1 - 1e-9))) return highest;
+      if (!(s.u < crest * (1 - 1e-9))) return {highest, first_end};
       const std::optional<double> next = NextRise(*end, s.u);
       if (!next) break;
       theta = *next;
       s.du = 0;
     }
-    // Below the crest, each later pulse starts where the rectifier's voltage
-    // just passes the capacitor's and adds less than the gap: the charge
-    // creeps up to the crest.
-    return std::max(highest, crest);
+    // Below the crest, the later pulses add less and less: the charge creeps
+    // up to the crest.
+    if (highest < crest) return {crest, std::nullopt};
+    return {highest, first_end};
   }
+
+  double W0() const { return w0_; }
 
  private:
   struct State {
@@ -693,18 +707,45 @@ class NoLoadNetwork {
         double next = piece_start + std::floor((at - piece_start) / h + 1e-12) * h + h;
         if (next > piece_end) next = piece_end;
         State state = s;
+        const bool aligned = at <= piece_start + 1e-12 * kPeriod;
+        if (aligned && steps_[p] > 1) {
+          // The whole piece in one step, where the current stays clear of
+          // zero throughout: above its ripple and the bend of the slow
+          // resonance over the piece at both ends.
+          const double length = piece.end - piece.start;
+          const State after =
+              Apply(whole_maps_[p], piece, state, start_turns_[p][0], start_turns_[p][1], w0_);
+          const double swing = std::max(state.du, after.du) * b_ + 2 * ripple_;
+          const double margin = 4 * ripple_ + swing * w0_ * w0_ * length * length / 4;
+          if (std::min(state.du, after.du) * b_ > margin) {
+            s = after;
+            at = piece_end;
+            continue;
+          }
+        }
         // A partial step to the grid, then whole ones by the step's map.
-        double cn = std::cos(piece.nu * local(at)), sn = std::sin(piece.nu * local(at));
+        double cn = aligned ? start_turns_[p][0] : std::cos(piece.nu * local(at));
+        double sn = aligned ? start_turns_[p][1] : std::sin(piece.nu * local(at));
         bool partial = next - at < h * (1 - 1e-9);
         while (at < piece_end - 1e-12 * kPeriod) {
           const State after = partial ? After(p, local(at), state, next - at)
                                       : Apply(step_maps_[p], piece, state, cn, sn, w0_);
           if (after.du <= 0) {
-            // Returned to zero within the step: the root by regula falsi.
-            const auto current = [&](double t) { return After(p, local(at), state, t - at).du; };
-            const double end =
-                BracketedRoot(current, at, next, state.du, after.du, 1e-12 * (next - at + 1));
-            s = After(p, local(at), state, end - at);
+            // Returned to zero within the step: Newton's method on u' from
+            // where the straight line between the ends crosses zero, with
+            // u'' = w0²·(v − u). The voltage is flat there (u' = i/b): the
+            // root's error enters it squared.
+            double end = at + (next - at) * state.du / (state.du - after.du);
+            for (int i = 0; i < 3; ++i) {
+              s = After(p, local(at), state, end - at);
+              const double v = piece.c0 + piece.c1 * std::cos(piece.nu * local(end));
+              const double slope = w0_ * w0_ * (v - s.u);
+              if (!(slope < 0)) break;
+              const double moved = std::clamp(end - s.du / slope, at, next);
+              if (std::abs(moved - end) <= 1e-9 * (next - at)) break;
+              end = moved;
+              if (i == 2) s = After(p, local(at), state, end - at);
+            }
             s.du = 0;
             return end;
           }
@@ -746,38 +787,60 @@ class NoLoadNetwork {
 
   RectifierWaveform waveform_;
   double b_, w0_;
+  double ripple_ = 0;  // the choke current's ripple, over In, at most
   std::array<std::size_t, 2> steps_{};
-  std::array<StepMap, 2> step_maps_{};
+  std::array<StepMap, 2> step_maps_{}, whole_maps_{};
+  std::array<std::array<double, 2>, 2> start_turns_{};  // cos and sin of nu·θ at each piece's start
 };
 
-// f, exact, on a coarse grid of a dozen instants, then refined.
-template <typename F>
-WorstNoLoad WorstOnCoarseGrid(double start, const F& f) {
-  constexpr std::size_t kCoarse = 12;
+// eval, exact, on a coarse grid of six instants, the best refined.
+template <typename Eval>
+WorstNoLoad WorstOnCoarseGrid(double start, const Eval& eval) {
+  constexpr std::size_t kCoarse = 6;
   const double h = kPeriod / kCoarse;
   std::array<double, kCoarse> values{};
-  for (std::size_t k = 0; k < kCoarse; ++k) values[k] = f(start + static_cast<double>(k) * h);
-  return WorstOverPeriod(start, h, values, f);
+  for (std::size_t k = 0; k < kCoarse; ++k)
+    values[k] = eval(start + static_cast<double>(k) * h).value;
+  const auto best = static_cast<std::size_t>(
+      std::distance(values.begin(), std::max_element(values.begin(), values.end())));
+  const WorstNoLoad refined = RefineWorst(eval, start + static_cast<double>(best) * h, h,
+                                          values[(best + kCoarse - 1) % kCoarse], values[best],
+                                          values[(best + 1) % kCoarse]);
+  return refined;
 }
 
 }  // namespace
 
 double NoLoadPeak(const SteadyState& steady, double theta0, NetworkState start) {
-  return NoLoadNetwork(steady).Peak(theta0, start);
+  return NoLoadNetwork(steady).Peak(theta0, start).value;
 }
 
 WorstNoLoad WorstPowerOnNoLoad(const SteadyState& steady) {
   const NoLoadNetwork network(steady);
-  const auto at = [&network](double theta) { return network.Peak(theta, {0, 0}); };
-  return WorstOnCoarseGrid(steady.Waveform().pieces[0].start, at);
+  const double w0 = network.W0();
+  const auto eval = [&network, &steady, w0](double theta) {
+    const auto [value, end] = network.Peak(theta, {0, 0});
+    // Switching on later leaves out the push v(θ0)/x on the current, which
+    // the undamped network turns into u = v·w0·sin(w0·τ).
+    const double slope = end ? -steady.Input(theta) * w0 * std::sin(w0 * (*end - theta)) : 0;
+    return Sloped{value, slope};
+  };
+  return WorstOnCoarseGrid(steady.Waveform().pieces[0].start, eval);
 }
 
 WorstNoLoad WorstLoadRemoved(const SteadyState& steady) {
   const NoLoadNetwork network(steady);
-  const auto at = [&network, &steady](double theta) {
-    return network.Peak(theta, steady.At(theta));
+  const double w0 = network.W0();
+  const auto eval = [&network, &steady, w0](double theta) {
+    const NetworkState at = steady.At(theta);
+    const auto [value, end] = network.Peak(theta, at);
+    // Removing the load later leaves the load's pull −u/b on the voltage
+    // acting a moment longer, which the undamped network turns into
+    // δu·cos(w0·τ).
+    const double slope = end ? -at.u / steady.B() * std::cos(w0 * (*end - theta)) : 0;
+    return Sloped{value, slope};
   };
-  return WorstOnCoarseGrid(steady.Waveform().pieces[0].start, at);
+  return WorstOnCoarseGrid(steady.Waveform().pieces[0].start, eval);
 }
 
 double Gain(double w, double x, double b, DampingBranch damping) {

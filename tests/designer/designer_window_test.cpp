@@ -237,11 +237,11 @@ class DesignerWindowTest : public DesignerTest {
         << QStringList{};
     QTest::newRow("above the highest rated voltage")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
-        << "6" << QStringList{"VC_max=750.3 V", "VC_rated=above 630 V: no standard rating"}
+        << "6" << QStringList{"VC_max=750.2 V", "VC_rated=above 630 V: no standard rating"}
         << QStringList{
                "Resonance peak of 26.5 dB at 7.923 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 2.05 x C) brings it to 6.00 dB.",
-               "The capacitor sees 750.3 V, above the highest standard rating of 630 V."};
+               "The capacitor sees 750.2 V, above the highest standard rating of 630 V."};
     QTest::newRow("Em1 above Eo")
         << QStringList{"2", "100", "13", "12", "20", "2"} << "none"
         << "6" << QStringList{"IL_peak=3.998 A", "W_L=86.14 mJ"}
