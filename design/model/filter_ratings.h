@@ -4,8 +4,9 @@
 // are in filter_network.h.
 //
 //   m 2, fc 100 Hz, Em1 8 V, Eo 12 V, q 20, In 2 A, with L1 and C1:
-//     IL_peak 3.999 A, IL_rms 2.460 A, IL_power_on 15.23 A, IC_rms 1.432 A,
-//     VC_max 21.40 V (rated 25 V), Eo_no_load 18.85 V, peak 16.41 dB at 21.7 Hz
+//     IL_peak 3.999 A, IL_rms 2.460 A, IL_power_on 15.32 A, IC_rms 1.432 A,
+//     VC_power_on 21.87 V, VC_power_on_no_load 24.47 V, VC_load_removed 18.85 V,
+//     VC_max 24.47 V (rated 25 V), Eo_no_load 18.85 V, peak 16.41 dB at 21.7 Hz
 #pragma once
 
 #include <optional>
