@@ -434,7 +434,7 @@ class PowerOnGrid {
     const double resonance = kPeriod * std::sqrt(steady.X() * steady.B());
     window_ = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
     per_period_ = static_cast<std::size_t>(
-        std::clamp(4 * static_cast<int>(std::ceil(64 * kPeriod / window_)), 8, kPeriodSamples));
+        std::clamp(4 * static_cast<int>(std::ceil(32 * kPeriod / window_)), 8, kPeriodSamples));
     step_ = kPeriod / static_cast<double>(per_period_);
     steady.Sample(std::span<NetworkState>(sampled_.data(), per_period_));
     // e^(A·step) from its two columns, each as Propagate forms it.
