@@ -161,8 +161,9 @@ WorstPowerOn WorstPowerOnPeaks(const SteadyState& steady);
 // Without the load (Rn infinite) the network is x·di/dθ = v − u, b·du/dθ = i,
 // undamped. Driven from θ0 with the state start, the choke current falls back
 // to zero, the rectifier stops and the capacitor holds its charge, highest
-// then; it conducts again where the rectifier's voltage rises above it. The
-// highest capacitor voltage, over Eo.
+// then; it conducts again where the rectifier's voltage rises above it, and
+// a charge still below the crest after that pulse creeps up to the crest.
+// The highest capacitor voltage, over Eo: at least the crest.
 double NoLoadPeak(const SteadyState& steady, double theta0, NetworkState start);
 
 struct WorstNoLoad {
