@@ -42,6 +42,7 @@ DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& op
   r.W_L = L * r.IL_peak * r.IL_peak / 2;
   r.continuous = true;
   r.Eo_no_load = s.Eo_no_load;
+  r.P_bleeder = BleederPower(r.R_bleeder, r.Eo_no_load);
   r.VC_max = std::max(r.VC_max, s.Eo_no_load);
   r.VC_rated = RatedVoltage(r.VC_max);
   row.source = s;

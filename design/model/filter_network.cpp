@@ -388,71 +388,459 @@ RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double
   return {std::sqrt(1 + choke), std::sqrt(capacitor)};
 }
 
-PowerOn PowerOnPeaks(const SteadyState& steady) {
-  // From rest, the state is the steady state less the network's own response
-  // to the steady state's value at the switching instant, θ = 0.
-  const NetworkState initial = steady.At(0);
-  const auto point = [&steady, initial](double theta) {
-    SteadyState::Point p = steady.Evaluate(theta);
-    const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
-    p.state = {p.state.i + decay.i, p.state.u + decay.u};
-    return p;
-  };
-  // The first swing of the resonance holds both peaks: watch three quarters
-  // of its period, and at least two ripple periods, on a grid of whole
-  // fractions of a period so that the steady state's samples repeat.
-  const double x = steady.X(), b = steady.B();
-  const double resonance = kPeriod * std::sqrt(x * b);
-  const double window = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
-  const int per_period =
-      std::clamp(4 * static_cast<int>(std::ceil(64 * kPeriod / window)), 8, kPeriodSamples);
-  std::array<NetworkState, kPeriodSamples> sampled;
-  const std::span<NetworkState> periodic(sampled.data(), static_cast<std::size_t>(per_period));
-  steady.Sample(periodic);
-  const double step = kPeriod / per_period;
-  const double start = steady.Waveform().pieces[0].start;
-  const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
-  const auto samples = static_cast<std::size_t>(std::ceil(window / step));
-  // e^(A·step) from its two columns, each as Propagate forms it.
-  const NetworkState unit_i = steady.Propagate(step, {1, 0}),
-                     unit_u = steady.Propagate(step, {0, 1});
-  const Transition over_step{unit_i.i, unit_u.i, unit_i.u, unit_u.u};
-  NetworkState decay{-initial.i, -initial.u};
-  PowerOn peaks{0, 0};
-  // Where each peak was sampled, none while it is still the zero it starts from.
-  std::optional<double> i_at, u_at;
-  std::size_t index = zero_index % periodic.size();  // of the steady state's sample, wrapping
-  for (std::size_t k = 1; k <= samples; ++k) {
-    decay = over_step * decay;
-    if (++index == periodic.size()) index = 0;
-    const NetworkState& ss = periodic[index];
-    const NetworkState s{ss.i + decay.i, ss.u + decay.u};
-    if (s.i < 0) break;  // the rectifier stops conducting: the linear model ends
-    const double theta = static_cast<double>(k) * step;
-    if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
-    if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
+namespace {
+
+// A figure at one switch-on instant and its slope in that instant. Where the
+// figure peaks in θ, its slope in θ0 is the slope at fixed θ (the envelope):
+// the network's response, at the peak, to the input's value at θ0.
+struct Sloped {
+  double value, slope;
+};
+
+// The worst instant near b, the best of a coarse grid a step h apart with
+// its neighbours' values fa and fc: the secant on the slope from b and the
+// vertex of the parabola through the three, within a step of b. The highest
+// value met, and where.
+template <typename Eval>
+WorstNoLoad RefineWorst(const Eval& eval, double b, double h, double fa, double fb, double fc) {
+  const double curvature = fa - 2 * fb + fc;
+  const double vertex = curvature < 0 ? b + std::clamp(h * (fa - fc) / (2 * curvature), -h, h) : b;
+  const Sloped at_b = eval(b);
+  WorstNoLoad worst{at_b.value, b};
+  double t0 = b, g0 = at_b.slope;
+  double t1 = vertex != b ? vertex : b + (g0 > 0 ? h : -h) / 4;
+  for (int i = 0; i < 5; ++i) {
+    const Sloped at = eval(t1);
+    if (at.value > worst.u_peak) worst = {at.value, t1};
+    if (at.slope == g0) break;
+    const double t2 = std::clamp(t1 - at.slope * (t1 - t0) / (at.slope - g0), b - h, b + h);
+    // The peak is flat at the worst instant: a thousandth of the grid's step
+    // leaves the figure within about 1e-6 of its own size.
+    if (!(std::abs(t2 - t1) > 1e-3 * h)) break;
+    t0 = t1, g0 = at.slope;
+    t1 = t2;
   }
-  // Refine each where its slope changes sign: i' ∝ v − u, u' ∝ i − u, by
-  // Newton's method from the vertex of the parabola through the best sample
-  // and its neighbours.
-  const auto sample_at = [&](double theta) {
-    const auto k = static_cast<std::size_t>(std::lround(theta / step));
-    const NetworkState& ss = periodic[(zero_index + k) % periodic.size()];
-    const NetworkState decay = steady.Propagate(theta, {-initial.i, -initial.u});
-    return NetworkState{ss.i + decay.i, ss.u + decay.u};
+  return worst;
+}
+
+// The grid the power-on solutions are sampled on: whole fractions of a period
+// from the first piece's start, so that the steady state's samples repeat and
+// are taken once for every switch-on instant.
+class PowerOnGrid {
+ public:
+  explicit PowerOnGrid(const SteadyState& steady) : steady_(steady) {
+    // The first swing of the resonance holds both peaks: watch three quarters
+    // of its period, and at least two ripple periods.
+    const double resonance = kPeriod * std::sqrt(steady.X() * steady.B());
+    window_ = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
+    per_period_ = static_cast<std::size_t>(
+        std::clamp(4 * static_cast<int>(std::ceil(32 * kPeriod / window_)), 8, kPeriodSamples));
+    step_ = kPeriod / static_cast<double>(per_period_);
+    steady.Sample(std::span<NetworkState>(sampled_.data(), per_period_));
+    // e^(A·step) from its two columns, each as Propagate forms it.
+    const NetworkState unit_i = steady.Propagate(step_, {1, 0}),
+                       unit_u = steady.Propagate(step_, {0, 1});
+    over_step_ = {unit_i.i, unit_u.i, unit_i.u, unit_u.u};
+  }
+
+  std::size_t PerPeriod() const { return per_period_; }
+  double Step() const { return step_; }
+  double Start() const { return steady_.Waveform().pieces[0].start; }
+
+  // The peaks from rest at θ0, the best samples; with refine, that one
+  // refined by Newton's method, and its slope in θ0.
+  struct Result {
+    PowerOn peaks;
+    Sloped sloped;
   };
-  const auto refine = [&](std::optional<double> sampled_at, double sampled, Quantity quantity) {
-    if (!sampled_at) return sampled;
+  Result Peaks(double theta0, std::optional<Quantity> refine) const {
+    const double start = Start();
+    // θ0 on the grid starts its decay there; off it, at the next grid point.
+    const double position = (theta0 - start) / step_;
+    const double whole = std::round(position);
+    const bool on_grid = std::abs(position - whole) <= 1e-9;
+    const double first = on_grid ? whole : std::floor(position);
+    const NetworkState initial = steady_.At(theta0);
+    const NetworkState minus{-initial.i, -initial.u};
+    const auto wrap = [this](double k) {
+      const double n = static_cast<double>(per_period_);
+      const double r = std::fmod(k, n);
+      return static_cast<std::size_t>(r < 0 ? r + n : r);
+    };
+    std::size_t index = wrap(first);
+    const double first_theta = start + first * step_;
+    NetworkState decay = on_grid ? minus : steady_.Propagate(first_theta + step_ - theta0, minus);
+    const auto samples =
+        static_cast<std::size_t>(std::ceil((theta0 + window_ - first_theta) / step_));
+    PowerOn peaks{0, 0};
+    // Where each peak was sampled, none while it is still the zero it starts from.
+    std::optional<double> i_at, u_at;
+    for (std::size_t k = 1; k <= samples; ++k) {
+      if (k > 1 || on_grid) decay = over_step_ * decay;
+      if (++index == per_period_) index = 0;
+      const NetworkState& ss = sampled_[index];
+      const NetworkState s{ss.i + decay.i, ss.u + decay.u};
+      if (s.i < 0) break;  // the rectifier stops conducting: the linear model ends
+      const double theta = first_theta + static_cast<double>(k) * step_;
+      if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
+      if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
+    }
+    if (!refine) return {peaks, {}};
+    // Refine where its slope changes sign: i' ∝ v − u, u' ∝ i − u, by
+    // Newton's method from the vertex of the parabola through the best sample
+    // and its neighbours.
+    const auto point = [this, theta0, minus](double theta) {
+      SteadyState::Point p = steady_.Evaluate(theta);
+      const NetworkState decay = steady_.Propagate(theta - theta0, minus);
+      p.state = {p.state.i + decay.i, p.state.u + decay.u};
+      return p;
+    };
+    const auto sample_at = [&](double theta) {
+      const NetworkState& ss = sampled_[wrap(std::round((theta - start) / step_))];
+      const NetworkState decay = steady_.Propagate(theta - theta0, minus);
+      return NetworkState{ss.i + decay.i, ss.u + decay.u};
+    };
+    const Quantity quantity = *refine;
+    double& value = quantity == Quantity::kCurrent ? peaks.i_peak : peaks.u_peak;
+    const std::optional<double> sampled_at = quantity == Quantity::kCurrent ? i_at : u_at;
+    if (!sampled_at) return {peaks, {value, 0}};
     const double at = *sampled_at;
-    const SampledExtreme sample{at, step, Of(quantity, sample_at(at - step)), sampled,
-                                Of(quantity, sample_at(at + step))};
-    return RefineExtreme(steady, point, Extremum::kHighest, quantity, sample,
-                         std::max(at - step, 0.0))
-        .value;
+    const SampledExtreme sample{at, step_, Of(quantity, sample_at(at - step_)), value,
+                                Of(quantity, sample_at(at + step_))};
+    const SteadyState::Extreme refined = RefineExtreme(steady_, point, Extremum::kHighest, quantity,
+                                                       sample, std::max(at - step_, theta0));
+    value = refined.value;
+    // Switching on later leaves out the input's push v(θ0)/x on the current.
+    const NetworkState push =
+        steady_.Propagate(refined.theta - theta0, {steady_.Input(theta0) / steady_.X(), 0});
+    return {peaks, {value, -Of(quantity, push)}};
+  }
+
+ private:
+  const SteadyState& steady_;
+  double window_, step_;
+  std::size_t per_period_;
+  std::array<NetworkState, kPeriodSamples> sampled_;
+  Transition over_step_;
+};
+
+}  // namespace
+
+PowerOn PowerOnPeaks(const SteadyState& steady, double theta0) {
+  const PowerOnGrid grid(steady);
+  return {grid.Peaks(theta0, Quantity::kCurrent).peaks.i_peak,
+          grid.Peaks(theta0, Quantity::kVoltage).peaks.u_peak};
+}
+
+WorstPowerOn WorstPowerOnPeaks(const SteadyState& steady) {
+  const PowerOnGrid grid(steady);
+  // The coarse grid: every few of the steady state's samples, at least 6 a
+  // period and a whole number of them, from its samples alone.
+  std::size_t stride = std::max<std::size_t>(1, grid.PerPeriod() / 6);
+  while (grid.PerPeriod() % stride != 0) --stride;
+  const std::size_t count = grid.PerPeriod() / stride;
+  const double h = grid.Step() * static_cast<double>(stride);
+  std::array<PowerOn, kPeriodSamples> coarse{};
+  for (std::size_t k = 0; k < count; ++k)
+    coarse[k] = grid.Peaks(grid.Start() + static_cast<double>(k) * h, {}).peaks;
+  const auto worst = [&](Quantity quantity) {
+    const bool current = quantity == Quantity::kCurrent;
+    const auto value = [current](const PowerOn& p) { return current ? p.i_peak : p.u_peak; };
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < count; ++k)
+      if (value(coarse[k]) > value(coarse[best])) best = k;
+    const auto eval = [&grid, quantity](double theta) {
+      return grid.Peaks(theta, quantity).sloped;
+    };
+    return RefineWorst(eval, grid.Start() + static_cast<double>(best) * h, h,
+                       value(coarse[(best + count - 1) % count]), value(coarse[best]),
+                       value(coarse[(best + 1) % count]));
   };
-  peaks.i_peak = refine(i_at, peaks.i_peak, Quantity::kCurrent);
-  peaks.u_peak = refine(u_at, peaks.u_peak, Quantity::kVoltage);
-  return peaks;
+  const WorstNoLoad i = worst(Quantity::kCurrent);
+  const WorstNoLoad u = worst(Quantity::kVoltage);
+  return {{i.u_peak, u.u_peak}, i.theta, u.theta};
+}
+
+namespace {
+
+// The network without its load, from a state at one instant, piece by piece
+// of the rectifier's waveform. In u and its slope u' = i/b it is
+// u'' = w0²·(v − u), w0 = 1/√(x·b); each step's exact solution is its own
+// response to the state plus its response to each part of the input, which
+// for c0 + c1·cos(nu·θ) turns with the input's phase.
+class NoLoadNetwork {
+ public:
+  explicit NoLoadNetwork(const SteadyState& steady)
+      : waveform_(steady.Waveform()), b_(steady.B()), w0_(1 / std::sqrt(steady.X() * steady.B())) {
+    // Fine enough for the choke current's return to zero to fall between two
+    // steps of the same sign at most once: a 10th of the ripple's period and
+    // a 20th of the resonance's.
+    const double target = std::min(kPeriod / 10, kPeriod / w0_ / 20);
+    for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+      const WaveformPiece& piece = waveform_.pieces[p];
+      const double length = piece.end - piece.start;
+      steps_[p] = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(length / target)));
+      step_maps_[p] = Map(p, length / static_cast<double>(steps_[p]));
+      whole_maps_[p] = Map(p, length);
+      start_turns_[p] = {std::cos(piece.nu * piece.start), std::sin(piece.nu * piece.start)};
+    }
+    // The choke current's ripple, at most: each harmonic through j·k·x +
+    // 1/(j·k·b), which has no zero for k >= 1 as x·b > 1.
+    const double x = steady.X();
+    for (int k = 1; k <= 16; ++k)
+      ripple_ += std::abs(waveform_.Harmonic(k)) / std::abs(k * x - 1 / (k * b_));
+  }
+
+  // The highest u from θ0 and start (i over In, u over Eo), and where the
+  // first pulse ends (none when the figure is not its end).
+  struct Result {
+    double value;
+    std::optional<double> first_end;
+  };
+  Result Peak(double theta0, NetworkState start) const {
+    const double crest = waveform_.Crest();
+    double theta = theta0;
+    State s{start.u, start.i / b_};
+    double highest = start.u;
+    std::optional<double> first_end;
+    // A pulse that starts where the rectifier's voltage just passes the
+    // capacitor's overshoots the crest only when the network is quick beside
+    // the ripple, and then the first of them does.
+    for (int restart = 0; restart < 2; ++restart) {
+      const std::optional<double> end = Conduct(theta, s);
+      if (!end) break;  // still conducting at the end of the watch
+      if (restart == 0) first_end = end;
+      if (s.u > highest) highest = s.u, first_end = restart == 0 ? end : std::nullopt;
+      // Held until the rectifier's voltage rises above it again, if it does.
+      if (!(s.u < crest * (1 - 1e-9))) return {highest, first_end};
+      const std::optional<double> next = NextRise(*end, s.u);
+      if (!next) break;
+      theta = *next;
+      s.du = 0;
+    }
+    // Below the crest, the later pulses add less and less: the charge creeps
+    // up to the crest.
+    if (highest < crest) return {crest, std::nullopt};
+    return {highest, first_end};
+  }
+
+  double W0() const { return w0_; }
+
+ private:
+  struct State {
+    double u, du;
+  };
+  // A step's exact map: s -> R·s + c0·k0 + c1·(cos·kc + sin·ks), with cos and
+  // sin of nu·θ at the step's start.
+  struct StepMap {
+    double ec, es;          // cos(w0·h), sin(w0·h)
+    State k0, kc, ks;       // the input parts' responses from rest
+    double turn_c, turn_s;  // cos and sin of nu·h
+  };
+
+  // sin(d·τ/2)/d without cancellation for small d.
+  static double HalfSinc(double d, double tau) {
+    const double z = d * tau / 2;
+    return std::abs(z) < 1e-4 ? tau / 2 * (1 - z * z / 6) : std::sin(z) / d;
+  }
+
+  // The responses over τ from rest to c0 = 1 and to cos(nu·τ) and −sin(nu·τ)
+  // with c1 = 1; near resonance (nu close to w0) in the forms whose
+  // quotients have no 0/0.
+  StepMap Map(std::size_t piece, double tau) const {
+    const WaveformPiece& p = waveform_.pieces[piece];
+    const double w = w0_, nu = p.nu;
+    StepMap m{};
+    m.ec = std::cos(w * tau);
+    m.es = std::sin(w * tau);
+    m.k0 = {1 - m.ec, w * m.es};
+    const double sum = w + nu, d = w - nu, hs = HalfSinc(d, tau);
+    const double cs = std::cos(sum * tau / 2), ss = std::sin(sum * tau / 2);
+    const double kc = 2 * ss / sum * hs;
+    const double dkc = (2 * w * cs * hs + std::sin(nu * tau)) / sum;
+    const double ks = (-2 * cs * hs + m.es / w) / sum;
+    m.kc = {w * w * kc, w * w * dkc};
+    m.ks = {-w * w * ks, -w * w * nu * kc};
+    m.turn_c = std::cos(nu * tau);
+    m.turn_s = std::sin(nu * tau);
+    return m;
+  }
+
+  static State Apply(const StepMap& m, const WaveformPiece& p, State s, double cn, double sn,
+                     double w0) {
+    const double hu = s.u * m.ec + s.du / w0 * m.es;
+    const double hdu = -s.u * w0 * m.es + s.du * m.ec;
+    return {hu + p.c0 * m.k0.u + p.c1 * (cn * m.kc.u + sn * m.ks.u),
+            hdu + p.c0 * m.k0.du + p.c1 * (cn * m.kc.du + sn * m.ks.du)};
+  }
+
+  // The state τ after θ within piece p, in closed form.
+  State After(std::size_t p, double theta, State s, double tau) const {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    return Apply(Map(p, tau), piece, s, std::cos(piece.nu * theta), std::sin(piece.nu * theta),
+                 w0_);
+  }
+
+  // Drives the network from θ with s until the choke current returns to zero;
+  // s becomes the state there, and the instant is returned. None when it
+  // does not return within the watch, or never starts (i = 0 and v <= u).
+  std::optional<double> Conduct(double theta, State& s) const {
+    // The piece and period θ is in.
+    const double start = waveform_.pieces[0].start;
+    double base = start + std::floor((theta - start) / kPeriod) * kPeriod;
+    std::size_t p = waveform_.piece_count > 1 && theta - base >= waveform_.pieces[0].end - start;
+    if (s.du <= 0) {
+      const WaveformPiece& piece = waveform_.pieces[p];
+      const double v = piece.c0 + piece.c1 * std::cos(piece.nu * (theta - base + start));
+      if (s.du < 0 || v <= s.u) return theta;  // it does not conduct: held as it is
+    }
+    // Whole periods the resonance might take, and some: the watch.
+    const int limit = 4 + static_cast<int>(std::ceil(2 / w0_));
+    double at = theta;  // the step's start
+    for (int period = 0; period <= limit; ++period) {
+      for (; p < waveform_.piece_count; ++p) {
+        const WaveformPiece& piece = waveform_.pieces[p];
+        const double piece_start = base + piece.start - start, piece_end = base + piece.end - start;
+        const double h = (piece.end - piece.start) / static_cast<double>(steps_[p]);
+        // The local θ of the piece's cosine.
+        const auto local = [&](double t) { return t - base + start; };
+        double next = piece_start + std::floor((at - piece_start) / h + 1e-12) * h + h;
+        if (next > piece_end) next = piece_end;
+        State state = s;
+        const bool aligned = at <= piece_start + 1e-12 * kPeriod;
+        if (aligned && steps_[p] > 1) {
+          // The whole piece in one step, where the current stays clear of
+          // zero throughout: above its ripple and the bend of the slow
+          // resonance over the piece at both ends.
+          const double length = piece.end - piece.start;
+          const State after =
+              Apply(whole_maps_[p], piece, state, start_turns_[p][0], start_turns_[p][1], w0_);
+          const double swing = std::max(state.du, after.du) * b_ + 2 * ripple_;
+          const double margin = 4 * ripple_ + swing * w0_ * w0_ * length * length / 4;
+          if (std::min(state.du, after.du) * b_ > margin) {
+            s = after;
+            at = piece_end;
+            continue;
+          }
+        }
+        // A partial step to the grid, then whole ones by the step's map.
+        double cn = aligned ? start_turns_[p][0] : std::cos(piece.nu * local(at));
+        double sn = aligned ? start_turns_[p][1] : std::sin(piece.nu * local(at));
+        bool partial = next - at < h * (1 - 1e-9);
+        while (at < piece_end - 1e-12 * kPeriod) {
+          const State after = partial ? After(p, local(at), state, next - at)
+                                      : Apply(step_maps_[p], piece, state, cn, sn, w0_);
+          if (after.du <= 0) {
+            // Returned to zero within the step: Newton's method on u' from
+            // where the straight line between the ends crosses zero, with
+            // u'' = w0²·(v − u). The voltage is flat there (u' = i/b): the
+            // root's error enters it squared.
+            double end = at + (next - at) * state.du / (state.du - after.du);
+            for (int i = 0; i < 3; ++i) {
+              s = After(p, local(at), state, end - at);
+              const double v = piece.c0 + piece.c1 * std::cos(piece.nu * local(end));
+              const double slope = w0_ * w0_ * (v - s.u);
+              if (!(slope < 0)) break;
+              const double moved = std::clamp(end - s.du / slope, at, next);
+              if (std::abs(moved - end) <= 1e-9 * (next - at)) break;
+              end = moved;
+              if (i == 2) s = After(p, local(at), state, end - at);
+            }
+            s.du = 0;
+            return end;
+          }
+          state = after;
+          if (partial) {
+            cn = std::cos(piece.nu * local(next));
+            sn = std::sin(piece.nu * local(next));
+            partial = false;
+          } else {
+            const double c = cn * step_maps_[p].turn_c - sn * step_maps_[p].turn_s;
+            sn = sn * step_maps_[p].turn_c + cn * step_maps_[p].turn_s;
+            cn = c;
+          }
+          at = next;
+          next = std::min(at + h, piece_end);
+        }
+        at = piece_end;
+        s = state;
+      }
+      p = 0;
+      base += kPeriod;
+    }
+    return std::nullopt;
+  }
+
+  // The first instant after θ where the rectifier's voltage rises through u.
+  std::optional<double> NextRise(double theta, double u) const {
+    const double start = waveform_.pieces[0].start;
+    const WaveformPiece& piece = waveform_.pieces[0];  // the conducting cap holds the crest
+    if (piece.c1 <= 0) return std::nullopt;
+    const double c = (u - piece.c0) / piece.c1;
+    if (!(c < 1)) return std::nullopt;
+    // In the cap, before its crest.
+    const double rise = std::max(-std::acos(std::max(c, -1.0)) / piece.nu, piece.start);
+    double base = start + std::floor((theta - start) / kPeriod) * kPeriod - start;
+    while (base + rise <= theta) base += kPeriod;
+    return base + rise;
+  }
+
+  RectifierWaveform waveform_;
+  double b_, w0_;
+  double ripple_ = 0;  // the choke current's ripple, over In, at most
+  std::array<std::size_t, 2> steps_{};
+  std::array<StepMap, 2> step_maps_{}, whole_maps_{};
+  std::array<std::array<double, 2>, 2> start_turns_{};  // cos and sin of nu·θ at each piece's start
+};
+
+// eval, exact, on a coarse grid of six instants, the best refined.
+template <typename Eval>
+WorstNoLoad WorstOnCoarseGrid(double start, const Eval& eval) {
+  constexpr std::size_t kCoarse = 6;
+  const double h = kPeriod / kCoarse;
+  std::array<double, kCoarse> values{};
+  for (std::size_t k = 0; k < kCoarse; ++k)
+    values[k] = eval(start + static_cast<double>(k) * h).value;
+  const auto best = static_cast<std::size_t>(
+      std::distance(values.begin(), std::max_element(values.begin(), values.end())));
+  const WorstNoLoad refined = RefineWorst(eval, start + static_cast<double>(best) * h, h,
+                                          values[(best + kCoarse - 1) % kCoarse], values[best],
+                                          values[(best + 1) % kCoarse]);
+  return refined;
+}
+
+}  // namespace
+
+double NoLoadPeak(const SteadyState& steady, double theta0, NetworkState start) {
+  return NoLoadNetwork(steady).Peak(theta0, start).value;
+}
+
+WorstNoLoad WorstPowerOnNoLoad(const SteadyState& steady) {
+  const NoLoadNetwork network(steady);
+  const double w0 = network.W0();
+  const auto eval = [&network, &steady, w0](double theta) {
+    const auto [value, end] = network.Peak(theta, {0, 0});
+    // Switching on later leaves out the push v(θ0)/x on the current, which
+    // the undamped network turns into u = v·w0·sin(w0·τ).
+    const double slope = end ? -steady.Input(theta) * w0 * std::sin(w0 * (*end - theta)) : 0;
+    return Sloped{value, slope};
+  };
+  return WorstOnCoarseGrid(steady.Waveform().pieces[0].start, eval);
+}
+
+WorstNoLoad WorstLoadRemoved(const SteadyState& steady) {
+  const NoLoadNetwork network(steady);
+  const double w0 = network.W0();
+  const auto eval = [&network, &steady, w0](double theta) {
+    const NetworkState at = steady.At(theta);
+    const auto [value, end] = network.Peak(theta, at);
+    // Removing the load later leaves the load's pull −u/b on the voltage
+    // acting a moment longer, which the undamped network turns into
+    // δu·cos(w0·τ).
+    const double slope = end ? -at.u / steady.B() * std::cos(w0 * (*end - theta)) : 0;
+    return Sloped{value, slope};
+  };
+  return WorstOnCoarseGrid(steady.Waveform().pieces[0].start, eval);
 }
 
 double Gain(double w, double x, double b, DampingBranch damping) {

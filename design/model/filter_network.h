@@ -141,13 +141,39 @@ struct RmsCurrents {
 };
 RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double b);
 
-// Switched on at the crest of the supply (θ = 0) into discharged parts, the
-// load connected: the highest choke current and capacitor voltage while the
-// rectifier conducts, from the exact solution of the linear network.
+// Switched on at θ0 (the rectifier's output from θ0 on; θ0 = 0 is the crest)
+// into discharged parts, the load connected: the highest choke current and
+// capacitor voltage while the rectifier conducts, from the exact solution of
+// the linear network.
 struct PowerOn {
   double i_peak, u_peak;
 };
-PowerOn PowerOnPeaks(const SteadyState& steady);
+PowerOn PowerOnPeaks(const SteadyState& steady, double theta0 = 0);
+
+// The same at the worst switch-on instant of a period, each peak at its own:
+// a coarse search of θ0 over the period, then refined.
+struct WorstPowerOn {
+  PowerOn peaks;
+  double i_theta, u_theta;  // the worst instants
+};
+WorstPowerOn WorstPowerOnPeaks(const SteadyState& steady);
+
+// Without the load (Rn infinite) the network is x·di/dθ = v − u, b·du/dθ = i,
+// undamped. Driven from θ0 with the state start, the choke current falls back
+// to zero, the rectifier stops and the capacitor holds its charge, highest
+// then; it conducts again where the rectifier's voltage rises above it, and
+// a charge still below the crest after that pulse creeps up to the crest.
+// The highest capacitor voltage, over Eo: at least the crest.
+double NoLoadPeak(const SteadyState& steady, double theta0, NetworkState start);
+
+struct WorstNoLoad {
+  double u_peak, theta;  // over Eo, and the worst instant
+};
+// Switched on without load into discharged parts, at the worst instant.
+WorstNoLoad WorstPowerOnNoLoad(const SteadyState& steady);
+// The load removed in steady state, at the worst instant: the choke's current
+// charges C until it falls to zero.
+WorstNoLoad WorstLoadRemoved(const SteadyState& steady);
 
 // The gain from the rectifier's voltage to the output at the frequency
 // w·fc: |1 / (1 + j·w·x·Y)| with Y = 1 + j·w·b (+ the damping branch).

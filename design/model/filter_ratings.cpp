@@ -69,6 +69,10 @@ std::optional<double> RatedVoltage(double volts) {
   return std::nullopt;
 }
 
+double BleederPower(double ohms, double volts) {
+  return std::isfinite(ohms) ? volts * volts / ohms : 0;
+}
+
 FilterRatings RateFilter(const Design& design, double L, double C, double damping_target_dB) {
   const double w = design.omega;
   const double x = w * L / design.Rn, b = w * design.Rn * C;
@@ -88,16 +92,20 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
   const RmsCurrents rms = RmsFromHarmonics(waveform, x, b);
   r.IL_rms = rms.choke * design.In;
   r.IC_rms = rms.capacitor * design.In;
-  const PowerOn power_on = PowerOnPeaks(steady);
-  r.IL_power_on = std::max(power_on.i_peak * design.In, r.IL_peak);
+  const WorstPowerOn power_on = WorstPowerOnPeaks(steady);
+  r.IL_power_on = std::max(power_on.peaks.i_peak * design.In, r.IL_peak);
   r.W_L = L * r.IL_peak * r.IL_peak / 2;
   r.Eo_no_load = waveform.Crest() * design.Eo;
-  r.VC_max = std::max({power_on.u_peak, extremes.highest_voltage, waveform.Crest()}) * design.Eo;
+  r.VC_power_on = std::max(power_on.peaks.u_peak, extremes.highest_voltage) * design.Eo;
+  r.VC_power_on_no_load = WorstPowerOnNoLoad(steady).u_peak * design.Eo;
+  r.VC_load_removed = WorstLoadRemoved(steady).u_peak * design.Eo;
+  r.VC_max = std::max({r.VC_power_on, r.VC_power_on_no_load, r.VC_load_removed, r.Eo_no_load});
   r.VC_rated = RatedVoltage(r.VC_max);
   r.In_min = LightestLoadRatio(waveform, x, b, lowest) * design.In;
   r.R_bleeder = design.Eo / r.In_min;
-  const double bleeder_volts = std::max(r.Eo_no_load, r.VC_max);
-  r.P_bleeder = std::isfinite(r.R_bleeder) ? bleeder_volts * bleeder_volts / r.R_bleeder : 0;
+  // Dissipated for as long as the output stands without load; the power-on
+  // peaks above it last a few milliseconds.
+  r.P_bleeder = BleederPower(r.R_bleeder, r.Eo_no_load);
   // The root's tolerance: at L = L1 the lightest load is the full one. Where
   // conduction is not continuous even at In, no bleeder helps.
   r.bleeder_takes_full_load = r.continuous && r.In_min >= design.In * (1 - 1e-9);

@@ -4,8 +4,9 @@
 // are in filter_network.h.
 //
 //   m 2, fc 100 Hz, Em1 8 V, Eo 12 V, q 20, In 2 A, with L1 and C1:
-//     IL_peak 3.999 A, IL_rms 2.460 A, IL_power_on 15.23 A, IC_rms 1.432 A,
-//     VC_max 21.40 V (rated 25 V), Eo_no_load 18.85 V, peak 16.41 dB at 21.7 Hz
+//     IL_peak 3.999 A, IL_rms 2.460 A, IL_power_on 15.32 A, IC_rms 1.432 A,
+//     VC_power_on 21.87 V, VC_power_on_no_load 24.47 V, VC_load_removed 18.85 V,
+//     VC_max 24.47 V (rated 25 V), Eo_no_load 18.85 V, peak 16.41 dB at 21.7 Hz
 #pragma once
 
 #include <optional>
@@ -23,6 +24,9 @@ inline constexpr double kRatedVoltages[] = {6.3, 10,  16,  25,  35,  50,  63,  8
 // The smallest standard rated voltage at or above volts, or none above 630 V.
 std::optional<double> RatedVoltage(double volts);
 
+// A bleeder of ohms at volts, in watts; 0 where there is no bleeder (infinite ohms).
+double BleederPower(double ohms, double volts);
+
 struct Damping {
   double Rd, Cd;   // ohm, farad: the branch across C
   double n;        // Cd / C
@@ -31,21 +35,27 @@ struct Damping {
 };
 
 struct FilterRatings {
-  double L, C;                     // the parts rated
-  double q;                        // |1 + jωL·(1/Rn + jωC)|
-  double Ff;                       // 1 / (2π·√(L·C))
-  double IL_min;                   // the choke current's lowest point in steady state, A
-  double IL_peak;                  // its highest point, A
-  double IL_rms;                   // A
-  double IL_power_on;              // the highest choke current after switching on, A
-  double W_L;                      // ½·L·IL_peak², J: what sizes the core
-  double IC_rms;                   // the capacitor's ripple current, A
-  double VC_max;                   // the larger of the power-on overshoot and Eo_no_load, V
+  double L, C;         // the parts rated
+  double q;            // |1 + jωL·(1/Rn + jωC)|
+  double Ff;           // 1 / (2π·√(L·C))
+  double IL_min;       // the choke current's lowest point in steady state, A
+  double IL_peak;      // its highest point, A
+  double IL_rms;       // A
+  double IL_power_on;  // the highest choke current after switching on, A, at the
+                       // worst instant of the supply's cycle
+  double W_L;          // ½·L·IL_peak², J: what sizes the core
+  double IC_rms;       // the capacitor's ripple current, A
+  // The capacitor's highest voltage, V, each at the worst instant: switched on
+  // into discharged parts with the load, and without it (the choke current
+  // falls back to zero and C holds its charge), and the load removed in
+  // steady state (the choke's current charges C until it falls to zero).
+  double VC_power_on, VC_power_on_no_load, VC_load_removed;
+  double VC_max;                   // the highest of these and Eo_no_load, V
   std::optional<double> VC_rated;  // none above the highest standard rating
   double In_min;                   // the lightest load current that keeps conduction continuous, A
   double Eo_no_load;               // the output without load: the rectifier's crest, V
   double R_bleeder;                // Eo / In_min: keeps conduction continuous without load
-  double P_bleeder;                // W, at VC_max (at least Eo_no_load); 0 without a bleeder
+  double P_bleeder;                // W, at Eo_no_load; 0 without a bleeder
   bool bleeder_takes_full_load;    // In_min >= In: only the full load keeps conduction
   double peak_dB;                  // the highest gain from input to output, 0 without a peak
   double f_peak;                   // Hz, 0 without a peak

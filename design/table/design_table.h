@@ -5,9 +5,10 @@
 // Columns: Rn (Ohm), L1 (H), C1 (F), Ff (Hz); with a series, also L (H),
 // C (F), q_parts and Ff_parts (Hz) for the standard parts; then the ratings
 // of the parts built (the standard parts, or L1 and C1): IL_peak, IL_rms,
-// IL_power_on (A), W_L (J), IC_rms (A), VC_max, VC_rated (V), In_min (A),
-// Eo_no_load (V), R_bleeder (Ohm), P_bleeder (W), peak_dB, f_peak (Hz),
-// gain_supply_dB, f_supply_leak (Hz), ripple_unbalance (V), and the damping
+// IL_power_on (A), W_L (J), IC_rms (A), VC_power_on, VC_power_on_no_load,
+// VC_load_removed, VC_max, VC_rated (V), In_min (A), Eo_no_load (V),
+// R_bleeder (Ohm), P_bleeder (W), peak_dB, f_peak (Hz), gain_supply_dB,
+// f_supply_leak (Hz), ripple_unbalance (V), and the damping
 // branch Rd (Ohm), Cd (F). Numbers are in the base units; the
 // human forms in engineering notation with 4 significant digits (the parts
 // with their series' digits). A figure that does not apply or cannot be

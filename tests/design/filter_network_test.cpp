@@ -3,8 +3,11 @@
 // instead; and the properties that define L1, the damping and the light load.
 #include "design/model/filter_network.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,84 @@ INSTANTIATE_TEST_SUITE_P(
         NetworkCase{2, 0.10000000000000001, 100, 0.100190677521, 1008.07732125, 1.999996478,
                     1.230294071, 0.7166749617, 100.86219, 1.9825732, 100.30871, 0.099501271}));
 
+struct SwitchOnCase {
+  double m, q;
+};
+
+class SwitchOnTest : public testing::TestWithParam<SwitchOnCase> {
+ protected:
+  SteadyState Steady() const {
+    const SwitchOnCase& c = GetParam();
+    const RectifierWaveform waveform = MakeRectifierWaveform(c.m, IdealEm1(c.m, 1));
+    const double x = *CriticalX(waveform, c.q);
+    return SteadyState(waveform, x, (1 + std::sqrt(c.q * c.q - x * x)) / x);
+  }
+};
+
+// The worst instant against every one of a fine grid of instants over the
+// cycle: no instant gives more (within what the grid between them misses),
+// and the crest is one of them.
+TEST_P(SwitchOnTest, TheWorstInstantIsTheWorstOfTheCycle) {
+  const SteadyState steady = Steady();
+  const double start = steady.Waveform().pieces[0].start;
+  const WorstPowerOn worst = WorstPowerOnPeaks(steady);
+  const WorstNoLoad no_load = WorstPowerOnNoLoad(steady);
+  double i_peak = 0, u_peak = 0, u_no_load = 0;
+  constexpr int kInstants = 240;
+  for (int k = 0; k < kInstants; ++k) {
+    const double theta = start + 2 * std::numbers::pi * k / kInstants;
+    const PowerOn p = PowerOnPeaks(steady, theta);
+    i_peak = std::max(i_peak, p.i_peak);
+    u_peak = std::max(u_peak, p.u_peak);
+    u_no_load = std::max(u_no_load, NoLoadPeak(steady, theta, {0, 0}));
+  }
+  EXPECT_GE(worst.peaks.i_peak, i_peak * (1 - 1e-4));
+  EXPECT_LE(worst.peaks.i_peak, i_peak * (1 + 1e-4));
+  EXPECT_GE(worst.peaks.u_peak, u_peak * (1 - 2e-3));
+  EXPECT_LE(worst.peaks.u_peak, u_peak * (1 + 1e-4));
+  EXPECT_GE(no_load.u_peak, u_no_load * (1 - 1e-3));
+  EXPECT_LE(no_load.u_peak, u_no_load * (1 + 1e-4));
+  // What it reports is what switching on there gives.
+  EXPECT_NEAR(PowerOnPeaks(steady, worst.i_theta).i_peak, worst.peaks.i_peak,
+              1e-9 * worst.peaks.i_peak);
+  EXPECT_NEAR(NoLoadPeak(steady, no_load.theta, {0, 0}), no_load.u_peak, 1e-9 * no_load.u_peak);
+
+  const PowerOn crest = PowerOnPeaks(steady);
+  EXPECT_GE(worst.peaks.i_peak, crest.i_peak);
+  EXPECT_GE(worst.peaks.u_peak, crest.u_peak);
+  // Without the load nothing drains the capacitor: it rises at least as far,
+  // and at least to the crest; taking the load off in steady state leaves it
+  // at least at the crest too.
+  EXPECT_GE(no_load.u_peak, worst.peaks.u_peak);
+  EXPECT_GE(no_load.u_peak, steady.Waveform().Crest());
+  EXPECT_GE(WorstLoadRemoved(steady).u_peak, steady.Waveform().Crest());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectifiers, SwitchOnTest,
+                         testing::Values(SwitchOnCase{1, 5}, SwitchOnCase{2, 20},
+                                         SwitchOnCase{2, 1.5}, SwitchOnCase{3, 5},
+                                         SwitchOnCase{3, 50}, SwitchOnCase{6, 100}));
+
+TEST(NoLoad, ADirectVoltageSwingsAsTheUndampedNetworkDoes) {
+  // With no ripple the input is Eo itself: from rest the capacitor swings to
+  // twice it; from the loaded steady state (In, Eo) to 1 + √(x/b), where the
+  // choke's energy has moved into C.
+  const RectifierWaveform flat = MakeRectifierWaveform(2, 0);
+  for (const auto& [x, b] : {std::pair{0.7, 30.0}, std::pair{2.0, 1.5}, std::pair{0.05, 900.0}}) {
+    const SteadyState steady(flat, x, b);
+    EXPECT_NEAR(NoLoadPeak(steady, 0.3, {0, 0}), 2, 1e-9) << x;
+    EXPECT_NEAR(NoLoadPeak(steady, 0.3, {1, 1}), 1 + std::sqrt(x / b), 1e-9) << x;
+  }
+  // The network's resonance on the rectifier's own frequency (w0 = 1/m)
+  // gives what a resonance a hair away does, not 0/0.
+  const RectifierWaveform two = MakeRectifierWaveform(2, IdealEm1(2, 1));
+  const double x = 0.5;
+  const double exact = NoLoadPeak(SteadyState(two, x, 4 / x), 0.2, {0, 0});
+  const double near = NoLoadPeak(SteadyState(two, x, 4 * (1 + 1e-7) / x), 0.2, {0, 0});
+  EXPECT_TRUE(std::isfinite(exact));
+  EXPECT_NEAR(exact, near, 1e-5 * near);
+}
+
 TEST(Rectifier, IdealHarmonicsAndCrests) {
   EXPECT_DOUBLE_EQ(IdealEm1(2, 12), 8);
   EXPECT_DOUBLE_EQ(IdealEm1(6, 540), 2 * 540.0 / 35);
@@ -168,6 +249,9 @@ TEST(Ratings, LightLoadAndCapacitorVoltage) {
   EXPECT_NEAR(r.R_bleeder, 12 / r.In_min, 1e-9);
   EXPECT_NEAR(r.Eo_no_load, 12 * std::numbers::pi / 2, 1e-12);
   EXPECT_GE(r.VC_max, r.Eo_no_load);
+  EXPECT_EQ(r.VC_max,
+            std::max({r.VC_power_on, r.VC_power_on_no_load, r.VC_load_removed, r.Eo_no_load}));
+  EXPECT_EQ(r.VC_rated, RatedVoltage(r.VC_max));
   EXPECT_TRUE(r.continuous);
   // The design itself sits on the edge: In_min is In.
   const DesignRow design = EvaluateDesign({2, 100, 8, 12, 20, 2}, {});
@@ -263,7 +347,9 @@ TEST(Ratings, TheBleedersDissipationAndWhenItIsTheFullLoad) {
   const FilterRatings& r = row.ratings;
   EXPECT_TRUE(r.bleeder_takes_full_load);
   EXPECT_NEAR(r.R_bleeder, 18, 1e-6);
-  EXPECT_NEAR(r.P_bleeder, r.VC_max * r.VC_max / 18, 1e-6 * r.P_bleeder);
+  // Dissipated without load, at the rectifier's crest (565.5 V), not at a power-on peak.
+  EXPECT_NEAR(r.Eo_no_load, 540 * std::numbers::pi / 3, 1e-6);
+  EXPECT_NEAR(r.P_bleeder, r.Eo_no_load * r.Eo_no_load / 18, 1e-6 * r.P_bleeder);
   const auto bleeder_warning = [](const DesignRow& design_row) {
     for (const std::string& w : DesignWarnings(design_row))
       if (w.rfind("the bleeder takes the full load", 0) == 0) return true;

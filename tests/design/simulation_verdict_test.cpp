@@ -16,8 +16,8 @@ DesignRow Row() {
   DesignRow row = EvaluateDesign({2, 100, 8, 12, 20, 2}, {});
   const FilterRatings& r = row.ratings;
   // What an ideal simulation would measure: the design's own figures.
-  row.simulated = SimulatedFigures{row.design.q, row.design.Eo, r.IL_min, r.IL_peak,
-                                   r.IL_rms,     r.IC_rms,      r.VC_max, r.IL_power_on};
+  row.simulated = SimulatedFigures{row.design.q, row.design.Eo, r.IL_min,      r.IL_peak,
+                                   r.IL_rms,     r.IC_rms,      r.VC_power_on, r.IL_power_on};
   return row;
 }
 

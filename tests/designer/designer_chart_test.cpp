@@ -46,15 +46,27 @@ double C1At(double fc) { return kC1 * 100 / fc; }
 double FfAt(double fc) { return kFf * fc / 100; }
 
 // The columns after the design's (and the parts') in every exported row.
-const QStringList kRatingHeader = {"IL_peak (A)",        "IL_rms (A)",
-                                   "IL_power_on (A)",    "W_L (J)",
-                                   "IC_rms (A)",         "VC_max (V)",
-                                   "VC_rated (V)",       "In_min (A)",
-                                   "Eo_no_load (V)",     "R_bleeder (Ohm)",
-                                   "P_bleeder (W)",      "peak_dB (dB)",
-                                   "f_peak (Hz)",        "gain_supply_dB (dB)",
-                                   "f_supply_leak (Hz)", "ripple_unbalance (V)",
-                                   "Rd (Ohm)",           "Cd (F)"};
+const QStringList kRatingHeader = {"IL_peak (A)",
+                                   "IL_rms (A)",
+                                   "IL_power_on (A)",
+                                   "W_L (J)",
+                                   "IC_rms (A)",
+                                   "VC_power_on (V)",
+                                   "VC_power_on_no_load (V)",
+                                   "VC_load_removed (V)",
+                                   "VC_max (V)",
+                                   "VC_rated (V)",
+                                   "In_min (A)",
+                                   "Eo_no_load (V)",
+                                   "R_bleeder (Ohm)",
+                                   "P_bleeder (W)",
+                                   "peak_dB (dB)",
+                                   "f_peak (Hz)",
+                                   "gain_supply_dB (dB)",
+                                   "f_supply_leak (Hz)",
+                                   "ripple_unbalance (V)",
+                                   "Rd (Ohm)",
+                                   "Cd (F)"};
 
 QColor CurveColor(std::size_t curve) {
   const design::ChartColor c = design::CurveColor(curve);

@@ -193,17 +193,20 @@ class DesignerWindowTest : public DesignerTest {
         << "6"
         << QStringList{"IL_peak=3.999 A",
                        "IL_rms=2.460 A",
-                       "IL_power_on=15.23 A",
+                       "IL_power_on=15.32 A",
                        "W_L=53.02 mJ",
                        "IC_rms=1.432 A",
-                       "VC_max=21.40 V",
+                       "VC_power_on=21.87 V",
+                       "VC_power_on_no_load=24.47 V",
+                       "VC_load_removed=18.85 V",
+                       "VC_max=24.47 V",
                        "VC_rated=25.00 V",
                        "In_min=2.000 A",
                        "Eo_no_load=18.85 V",
                        "R_bleeder=6.000 Ω",
                        "peak_dB=16.41 dB",
                        "f_peak=21.70 Hz",
-                       "P_bleeder=76.33 W",
+                       "P_bleeder=59.22 W",
                        "gain_supply_dB=-12.59 dB",
                        "f_supply_leak=50.00 Hz",
                        "ripple_unbalance=44.24 mV",
@@ -249,7 +252,7 @@ class DesignerWindowTest : public DesignerTest {
                        "only at full load; a choke larger than L1 lowers the bleeder's load."};
     QTest::newRow("above the highest rated voltage")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
-        << "6" << QStringList{"VC_max=723.4 V", "VC_rated=above 630 V: no standard rating"}
+        << "6" << QStringList{"VC_max=750.2 V", "VC_rated=above 630 V: no standard rating"}
         << QStringList{
                "Resonance peak of 26.5 dB at 7.923 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 2.05 x C) brings it to 6.00 dB.",
@@ -257,7 +260,7 @@ class DesignerWindowTest : public DesignerTest {
                "The bleeder takes the full load (In_min = In): with these parts conduction is "
                "continuous "
                "only at full load; a choke larger than L1 lowers the bleeder's load.",
-               "The capacitor sees 723.4 V, above the highest standard rating of 630 V."};
+               "The capacitor sees 750.2 V, above the highest standard rating of 630 V."};
     QTest::newRow("Em1 far above the ideal rectifier's")
         << QStringList{"2", "100", "13", "12", "20", "2"} << "none"
         << "6" << QStringList{"IL_peak=3.998 A", "W_L=86.14 mJ"}
@@ -289,7 +292,7 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(ratings->Warnings(), warnings);
     // Each figure says what it is.
     QCOMPARE(ratings->Label("IL_power_on"),
-             QString("Choke current, peak at power-on into discharged parts"));
+             QString("Choke current, peak at power-on into discharged parts, worst instant"));
     QCOMPARE(ratings->Label("Rd"), QString("Damping resistor, in series with Cd across C"));
 
     // Without a design, no figures and no warnings.

@@ -347,16 +347,16 @@ INSTANTIATE_TEST_SUITE_P(
 // 2 100 8 12 20 2 in JSON: the design in base units, every figure.
 const std::string kSiResults2Phases100HzJson =
     "[\n"
-    "{\"Rn\": 6, \"L1\": 0.0066317797855115655, \"C1\": 0.008016410662526443, "
-    "\"Ff\": 21.828058288138873, \"IL_peak\": 3.9988605421196324, "
-    "\"IL_rms\": 2.4602005853679336, \"IL_power_on\": 15.227337216684022, "
-    "\"W_L\": 0.0530240160543756, \"IC_rms\": 1.431907582679403, "
-    "\"VC_max\": 21.400810403115102, \"VC_rated\": 25, \"In_min\": 2, "
-    "\"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, \"P_bleeder\": 76.33244765167993, "
-    "\"peak_dB\": 16.411545636893845, \"f_peak\": 21.70229448383919, "
-    "\"gain_supply_dB\": -12.590549576867833, \"f_supply_leak\": 50, "
-    "\"ripple_unbalance\": 0.04423577538977928, "
-    "\"Rd\": 0.9967774161126188, \"Cd\": 0.012032316788391924}\n"
+    "{\"Rn\": 6, \"L1\": 0.0066317797855115655, \"C1\": 0.008016410662526443, \"Ff\": "
+    "21.828058288138873, \"IL_peak\": 3.9988605421196324, \"IL_rms\": 2.4602005853679336, "
+    "\"IL_power_on\": 15.319089455780876, \"W_L\": 0.0530240160543756, \"IC_rms\": "
+    "1.431907582679403, \"VC_power_on\": 21.868360911451127, \"VC_power_on_no_load\": "
+    "24.47131599873238, \"VC_load_removed\": 18.84955592153876, \"VC_max\": 24.47131599873238, "
+    "\"VC_rated\": 25, \"In_min\": 2, \"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, "
+    "\"P_bleeder\": 59.21762640653615, \"peak_dB\": 16.411545636893845, \"f_peak\": "
+    "21.70229448383919, \"gain_supply_dB\": -12.590549576867833, \"f_supply_leak\": 50, "
+    "\"ripple_unbalance\": 0.04423577538977928, \"Rd\": 0.9967774161126188, \"Cd\": "
+    "0.012032316788391924}\n"
     "]\n";
 
 const std::string kSiResults2Phases100Hz =
@@ -366,15 +366,19 @@ const std::string kSiResults2Phases100Hz =
     "Ff = 21.83 Hz\n"
     "IL_peak = 3.999 A   choke current, steady-state peak\n"
     "IL_rms = 2.460 A   choke current, RMS\n"
-    "IL_power_on = 15.23 A   choke current, peak at power-on into discharged parts\n"
+    "IL_power_on = 15.32 A   choke current, peak at power-on into discharged parts, worst instant\n"
     "W_L = 53.02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
     "IC_rms = 1.432 A   capacitor ripple current, RMS\n"
-    "VC_max = 21.40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+    "VC_power_on = 21.87 V   capacitor voltage, peak at power-on with the load, worst instant\n"
+    "VC_power_on_no_load = 24.47 V   capacitor voltage, peak at power-on without load, worst "
+    "instant\n"
+    "VC_load_removed = 18.85 V   capacitor voltage, peak when the load is removed, worst instant\n"
+    "VC_max = 24.47 V   capacitor voltage, highest (power-on, load removed or no load)\n"
     "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
     "In_min = 2.000 A   lightest load current with continuous conduction\n"
     "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
     "R_bleeder = 6.000 Ohm   bleeder that keeps conduction continuous without load\n"
-    "P_bleeder = 76.33 W   bleeder dissipation at the highest output voltage, VC_max\n"
+    "P_bleeder = 59.22 W   bleeder dissipation without load, at Eo_no_load\n"
     "peak_dB = 16.41 dB   resonance peak of the gain from input to output\n"
     "f_peak = 21.70 Hz   frequency of the resonance peak\n"
     "gain_supply_dB = -12.59 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
@@ -410,15 +414,22 @@ INSTANTIATE_TEST_SUITE_P(
             "Ff = 90.45 Hz\n"
             "IL_peak = 40.00 A   choke current, steady-state peak\n"
             "IL_rms = 24.61 A   choke current, RMS\n"
-            "IL_power_on = 1.045 kA   choke current, peak at power-on into discharged parts\n"
+            "IL_power_on = 1.091 kA   choke current, peak at power-on into discharged parts, worst "
+            "instant\n"
             "W_L = 716.3 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
             "IC_rms = 14.34 A   capacitor ripple current, RMS\n"
-            "VC_max = 1.063 kV   capacitor voltage, highest (power-on overshoot or no load)\n"
+            "VC_power_on = 1.067 kV   capacitor voltage, peak at power-on with the load, worst "
+            "instant\n"
+            "VC_power_on_no_load = 1.083 kV   capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed = 565.5 V   capacitor voltage, peak when the load is removed, worst "
+            "instant\n"
+            "VC_max = 1.083 kV   capacitor voltage, highest (power-on, load removed or no load)\n"
             "VC_rated = above 630 V: no standard rating\n"
             "In_min = 20.00 A   lightest load current with continuous conduction\n"
             "Eo_no_load = 565.5 V   output without load (the rectifier's crest)\n"
             "R_bleeder = 27.00 Ohm   bleeder that keeps conduction continuous without load\n"
-            "P_bleeder = 41.85 kW   bleeder dissipation at the highest output voltage, VC_max\n"
+            "P_bleeder = 11.85 kW   bleeder dissipation without load, at Eo_no_load\n"
             "peak_dB = 34.49 dB   resonance peak of the gain from input to output\n"
             "f_peak = 90.45 Hz   frequency of the resonance peak\n"
             "gain_supply_dB = 13.03 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
@@ -432,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
             "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
             "warning: the bleeder takes the full load (In_min = In): with these parts conduction "
             "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n"
-            "warning: the capacitor sees 1.063 kV, above the highest standard rating of 630 V\n",
+            "warning: the capacitor sees 1.083 kV, above the highest standard rating of 630 V\n",
             "",
             0},
         ToolCase{
@@ -449,15 +460,22 @@ INSTANTIATE_TEST_SUITE_P(
             "Ff_parts = 21.31 Hz   Ff with these parts\n"
             "IL_peak = 3.945 A   choke current, steady-state peak\n"
             "IL_rms = 2.438 A   choke current, RMS\n"
-            "IL_power_on = 15.20 A   choke current, peak at power-on into discharged parts\n"
+            "IL_power_on = 15.24 A   choke current, peak at power-on into discharged parts, worst "
+            "instant\n"
             "W_L = 52.91 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
             "IC_rms = 1.393 A   capacitor ripple current, RMS\n"
-            "VC_max = 21.48 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+            "VC_power_on = 21.74 V   capacitor voltage, peak at power-on with the load, worst "
+            "instant\n"
+            "VC_power_on_no_load = 24.33 V   capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed = 18.85 V   capacitor voltage, peak when the load is removed, worst "
+            "instant\n"
+            "VC_max = 24.33 V   capacitor voltage, highest (power-on, load removed or no load)\n"
             "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
             "In_min = 1.946 A   lightest load current with continuous conduction\n"
             "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
             "R_bleeder = 6.167 Ohm   bleeder that keeps conduction continuous without load\n"
-            "P_bleeder = 74.81 W   bleeder dissipation at the highest output voltage, VC_max\n"
+            "P_bleeder = 57.62 W   bleeder dissipation without load, at Eo_no_load\n"
             "peak_dB = 16.40 dB   resonance peak of the gain from input to output\n"
             "f_peak = 21.19 Hz   frequency of the resonance peak\n"
             "gain_supply_dB = -13.10 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
@@ -485,15 +503,22 @@ INSTANTIATE_TEST_SUITE_P(
             "Ff_parts = 21.74 Hz   Ff with these parts\n"
             "IL_peak = 3.993 A   choke current, steady-state peak\n"
             "IL_rms = 2.458 A   choke current, RMS\n"
-            "IL_power_on = 15.25 A   choke current, peak at power-on into discharged parts\n"
+            "IL_power_on = 15.33 A   choke current, peak at power-on into discharged parts, worst "
+            "instant\n"
             "W_L = 53.00 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
             "IC_rms = 1.427 A   capacitor ripple current, RMS\n"
-            "VC_max = 21.42 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+            "VC_power_on = 21.85 V   capacitor voltage, peak at power-on with the load, worst "
+            "instant\n"
+            "VC_power_on_no_load = 24.45 V   capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed = 18.85 V   capacitor voltage, peak when the load is removed, worst "
+            "instant\n"
+            "VC_max = 24.45 V   capacitor voltage, highest (power-on, load removed or no load)\n"
             "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
             "In_min = 1.994 A   lightest load current with continuous conduction\n"
             "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
             "R_bleeder = 6.019 Ohm   bleeder that keeps conduction continuous without load\n"
-            "P_bleeder = 76.22 W   bleeder dissipation at the highest output voltage, VC_max\n"
+            "P_bleeder = 59.03 W   bleeder dissipation without load, at Eo_no_load\n"
             "peak_dB = 16.42 dB   resonance peak of the gain from input to output\n"
             "f_peak = 21.61 Hz   frequency of the resonance peak\n"
             "gain_supply_dB = -12.68 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
@@ -581,15 +606,22 @@ INSTANTIATE_TEST_SUITE_P(
             "Ff = 21,83 Hz\n"
             "IL_peak = 3,999 A   choke current, steady-state peak\n"
             "IL_rms = 2,460 A   choke current, RMS\n"
-            "IL_power_on = 15,23 A   choke current, peak at power-on into discharged parts\n"
+            "IL_power_on = 15,32 A   choke current, peak at power-on into discharged parts, worst "
+            "instant\n"
             "W_L = 53,02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
             "IC_rms = 1,432 A   capacitor ripple current, RMS\n"
-            "VC_max = 21,40 V   capacitor voltage, highest (power-on overshoot or no load)\n"
+            "VC_power_on = 21,87 V   capacitor voltage, peak at power-on with the load, worst "
+            "instant\n"
+            "VC_power_on_no_load = 24,47 V   capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed = 18,85 V   capacitor voltage, peak when the load is removed, worst "
+            "instant\n"
+            "VC_max = 24,47 V   capacitor voltage, highest (power-on, load removed or no load)\n"
             "VC_rated = 25,00 V   capacitor rated voltage, next standard\n"
             "In_min = 2,000 A   lightest load current with continuous conduction\n"
             "Eo_no_load = 18,85 V   output without load (the rectifier's crest)\n"
             "R_bleeder = 6,000 Ohm   bleeder that keeps conduction continuous without load\n"
-            "P_bleeder = 76,33 W   bleeder dissipation at the highest output voltage, VC_max\n"
+            "P_bleeder = 59,22 W   bleeder dissipation without load, at Eo_no_load\n"
             "peak_dB = 16,41 dB   resonance peak of the gain from input to output\n"
             "f_peak = 21,70 Hz   frequency of the resonance peak\n"
             "gain_supply_dB = -12,59 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
@@ -605,36 +637,36 @@ INSTANTIATE_TEST_SUITE_P(
             "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n",
             "",
             0},
-        ToolCase{
-            "si_batch_in_text_is_tab_separated",
-            {"--si", "--batch"},
-            kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
-            "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 A\t53.02 "
-            "mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 Ohm\t76.33 W\t16.41 dB\t21.70 "
-            "Hz\t-12.59 dB\t50.00 Hz\t44.24 mV\t996.8 mOhm\t12.03 mF\n"
-            "error\tq must be greater than 0.\n",
-            "",
-            1}),
+        ToolCase{"si_batch_in_text_is_tab_separated",
+                 {"--si", "--batch"},
+                 kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
+                 "6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	3.999 A	2.460 A	"
+                 "15.32 A	53.02 mJ	1.432 A	21.87 V	24.47 V	18.85 V	24.47 V	25.00 V	"
+                 "2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	"
+                 "-12.59 dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF\n"
+                 "error	q must be greater than 0.\n",
+                 "",
+                 1}),
     CaseName);
 
 // Sweeps: the swept value first, one row per point, a failed point in its row.
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolCaseTest,
     testing::Values(
-        ToolCase{
-            "si_sweep_of_q_with_a_failing_point",
-            {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
-            "",
-            "0\terror\tq must be greater than 0.\n"
-            "10\t6.000 Ohm\t6.951 mH\t3.999 mF\t30.19 Hz\t3.996 A\t2.459 A\t9.827 "
-            "A\t55.49 mJ\t1.428 A\t20.50 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
-            "Ohm\t70.04 W\t13.21 dB\t29.82 Hz\t-5.013 dB\t50.00 Hz\t105.8 mV\t1.711 Ohm\t4.674 mF\n"
-            "20\t6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t3.999 A\t2.460 A\t15.23 "
-            "A\t53.02 mJ\t1.432 A\t21.40 V\t25.00 V\t2.000 A\t18.85 V\t6.000 "
-            "Ohm\t76.33 W\t16.41 dB\t21.70 Hz\t-12.59 dB\t50.00 Hz\t44.24 mV\t996.8 mOhm\t12.03 "
-            "mF\n",
-            "",
-            1},
+        ToolCase{"si_sweep_of_q_with_a_failing_point",
+                 {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
+                 "",
+                 "0	error	q must be greater than 0.\n"
+                 "10	6.000 Ohm	6.951 mH	3.999 mF	30.19 Hz	3.996 A	"
+                 "2.459 A	11.98 A	55.49 mJ	1.428 A	21.16 V	24.70 V	18.85 V	24.70 V	"
+                 "25.00 V	2.000 A	18.85 V	6.000 Ohm	59.22 W	13.21 dB	29.82 "
+                 "Hz	-5.013 dB	50.00 Hz	105.8 mV	1.711 Ohm	4.674 mF\n"
+                 "20	6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	3.999 A	"
+                 "2.460 A	15.32 A	53.02 mJ	1.432 A	21.87 V	24.47 V	18.85 V	24.47 V	"
+                 "25.00 V	2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 "
+                 "Hz	-12.59 dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF\n",
+                 "",
+                 1},
         ToolCase{"window_sweep_in_tsv",
                  {"--sweep=fc=100:200:2", "--format", "tsv", "2", "999", "8", "12", "20", "2"},
                  "",

@@ -1,0 +1,119 @@
+// The power-on and highest-voltage figures against the real ngspice: the
+// ideal rectifier switched on at the design's worst instant into discharged
+// parts, with the load and without it, and the load removed in steady state.
+// Each run is one short transient; the figures must agree within 5 %.
+
+#include <cmath>
+#include <future>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "design/model/filter_network.h"
+#include "design/model/rectifier.h"
+#include "design/spice/ngspice_run.h"
+#include "design/table/design_table.h"
+#include "design/text/engineering_notation.h"
+
+namespace quembrel::design {
+namespace {
+
+using std::numbers::pi;
+
+std::string Number(double value) { return ShortestText(value); }
+
+// The rectifier switched on at θ0 (in the ripple's radians, 0 at the crest),
+// L and C starting from start (over In and Eo), with or without the load;
+// measures the highest output voltage and choke current.
+std::string Netlist(const DesignRow& row, double theta0, NetworkState start, bool load) {
+  const Design& d = row.design;
+  const int m = static_cast<int>(d.m);
+  const double fc = d.omega / (2 * pi), crest = CrestRatio(d.m) * d.Eo;
+  const double supply = m == 1 ? fc : fc / m;
+  // θ0 of the ripple is θ0/m of the supply's cycle.
+  const double shift = theta0 / (m == 1 ? 1 : m) * 180 / pi;
+  std::string n = "* power-on check\n.model DIDEAL D(IS=1e-9 N=0.05 RS=1e-4)\n";
+  for (int k = 0; k < m; ++k) {
+    const std::string phase = "p" + std::to_string(k + 1);
+    n += "V" + std::to_string(k + 1) + " " + phase + " 0 SIN(0 " + Number(crest) + " " +
+         Number(supply) + " 0 0 " + Number(90 - 360.0 * k / m + shift) + ")\n";
+    n += "D" + std::to_string(k + 1) + " " + phase + " in DIDEAL\n";
+  }
+  if (m == 1) n += "DF 0 in DIDEAL\n";
+  n += "L1 in out " + Number(d.L1) + " IC=" + Number(start.i * d.In) + "\n";
+  n += "C1 out 0 " + Number(d.C1) + " IC=" + Number(start.u * d.Eo) + "\n";
+  if (load) n += "RN out 0 " + Number(d.Rn) + "\n";
+  // The first swing of the resonance and a few ripple periods after it.
+  const double stop = 2 * pi * std::sqrt(d.L1 * d.C1) + 3 / fc;
+  const double step = std::min(1 / fc / 400, stop / 4000);
+  n += ".options method=gear\n.control\n";
+  n += "tran " + Number(step) + " " + Number(stop) + " 0 " + Number(step) + " uic\n";
+  n += "meas tran vmax max v(out)\nmeas tran imax max i(L1)\nquit 0\n.endc\n.end\n";
+  return n;
+}
+
+struct Measured {
+  double v, i;
+};
+
+std::future<Measured> Simulate(std::string netlist) {
+  return std::async(std::launch::async, [netlist = std::move(netlist)] {
+    const NgspiceRun run = RunNgspice(netlist);
+    EXPECT_EQ(run.failure, NgspiceFailure::kNone) << run.reason;
+    const auto value = [&run](const char* name) {
+      const auto it = run.values.find(name);
+      return it == run.values.end() ? NAN : it->second;
+    };
+    return Measured{value("vmax"), value("imax")};
+  });
+}
+
+class PowerOnSimulatorTest : public testing::TestWithParam<DesignInputs> {};
+
+TEST_P(PowerOnSimulatorTest, WorstInstantsAgreeWithNgspice) {
+  const DesignRow row = EvaluateDesign(GetParam(), {});
+  const Design& d = row.design;
+  const FilterRatings& r = row.ratings;
+  const SteadyState steady(MakeRectifierWaveform(d.m, d.Em1 / d.Eo), d.omega * d.L1 / d.Rn,
+                           d.omega * d.Rn * d.C1);
+  const WorstPowerOn on = WorstPowerOnPeaks(steady);
+  const WorstNoLoad no_load = WorstPowerOnNoLoad(steady);
+  const WorstNoLoad removed = WorstLoadRemoved(steady);
+
+  // The runs are separate processes: side by side.
+  auto current = Simulate(Netlist(row, on.i_theta, {0, 0}, true));
+  auto voltage = Simulate(Netlist(row, on.u_theta, {0, 0}, true));
+  auto unloaded = Simulate(Netlist(row, no_load.theta, {0, 0}, false));
+  auto unloading = Simulate(Netlist(row, removed.theta, steady.At(removed.theta), false));
+
+  EXPECT_NEAR(current.get().i, r.IL_power_on, 0.05 * r.IL_power_on);
+  EXPECT_NEAR(voltage.get().v, r.VC_power_on, 0.05 * r.VC_power_on);
+  // A figure at the crest says that the first swing ends below it and the
+  // later pulses creep up to it, over more periods than a short run holds:
+  // the run must then stay below it.
+  const auto expect_without_load = [&r](double simulated, double figure, const char* what) {
+    if (figure > r.Eo_no_load * (1 + 1e-9)) {
+      EXPECT_NEAR(simulated, figure, 0.05 * figure) << what;
+    } else {
+      EXPECT_LT(simulated, figure * 1.01) << what;
+      EXPECT_GT(simulated, 0.5 * figure) << what;
+    }
+  };
+  expect_without_load(unloaded.get().v, r.VC_power_on_no_load, "switched on without load");
+  expect_without_load(unloading.get().v, r.VC_load_removed, "load removed");
+}
+
+// m = 1, 2, 3, 6, at low and high q; Em1 is the ideal rectifier's, as the
+// sources give.
+INSTANTIATE_TEST_SUITE_P(Rectifiers, PowerOnSimulatorTest,
+                         testing::Values(DesignInputs{2, 100, 8, 12, 20, 2},
+                                         DesignInputs{2, 100, 8, 12, 1.5, 2},
+                                         DesignInputs{1, 50, pi * 24 / 2, 24, 5, 0.5},
+                                         DesignInputs{3, 150, 25, 100, 5, 1},
+                                         DesignInputs{6, 300, 2 * 540.0 / 35, 540, 100, 20}));
+
+}  // namespace
+}  // namespace quembrel::design
