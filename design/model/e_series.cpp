@@ -98,6 +98,19 @@ double NextStandardValue(double value, ESeries series) {
   }
 }
 
+double NearestStandardValue(double value, ESeries series) {
+  const double above = NextStandardValue(value, series);
+  if (above <= value) return above;
+  // The series' value below: the next at or above a little under it.
+  const std::span<const std::uint16_t> mantissas = ESeriesMantissas(series);
+  const double step = std::pow(10.0, 1.0 / static_cast<double>(mantissas.size()));
+  double below = NextStandardValue(value / (step * step), series);
+  for (double next = NextStandardValue(below * (1 + 1e-6), series); next < value;
+       next = NextStandardValue(next * (1 + 1e-6), series))
+    below = next;
+  return value / below <= above / value ? below : above;
+}
+
 StandardParts PickStandardParts(const Design& design, ESeries series) {
   StandardParts parts{};
   parts.L = NextStandardValue(design.L1, series);

@@ -37,6 +37,11 @@ std::span<const std::uint16_t> ESeriesMantissas(ESeries series);
 // and not the next one up because of rounding in the last bits of a double.
 double NextStandardValue(double value, ESeries series);
 
+// The value of the series nearest value (> 0 and finite), by ratio: for a
+// resistor, which may lie either side.
+//   NearestStandardValue(0.9968, E12) -> 1.0;  NearestStandardValue(0.4367, E12) -> 0.47
+double NearestStandardValue(double value, ESeries series);
+
 // What standard parts at or above the design's minimums give.
 struct StandardParts {
   double L, C;  // henry, farad

@@ -62,7 +62,8 @@ DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& option
     L = row.parts->L;
     C = row.parts->C;
   }
-  if (options.ratings) row.ratings = RateFilter(row.design, L, C, options.damping_target_dB);
+  if (options.ratings)
+    row.ratings = RateFilter(row.design, L, C, options.damping_target_dB, options.series);
   return row;
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "design/model/damped_network.h"
 #include "design/model/filter_network.h"
 #include "design/model/rectifier.h"
 #include "design/model/root_finding.h"
@@ -73,7 +74,8 @@ double BleederPower(double ohms, double volts) {
   return std::isfinite(ohms) ? volts * volts / ohms : 0;
 }
 
-FilterRatings RateFilter(const Design& design, double L, double C, double damping_target_dB) {
+FilterRatings RateFilter(const Design& design, double L, double C, double damping_target_dB,
+                         std::optional<ESeries> series) {
   const double w = design.omega;
   const double x = w * L / design.Rn, b = w * design.Rn * C;
   const RectifierWaveform waveform = MakeRectifierWaveform(design.m, design.Em1 / design.Eo);
@@ -127,8 +129,26 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
     d.n = best.n;
     d.Rd = best.branch.rd * design.Rn;
     d.Cd = best.n * C;
-    d.peak_dB = Decibels(best.peak.gain);
-    d.f_peak = best.peak.w * w / (2 * std::numbers::pi);
+    DampingBranch branch = best.branch;
+    GainPeak damped_peak = best.peak;
+    if (series) {
+      d.Rd = NearestStandardValue(d.Rd, *series);
+      d.Cd = NextStandardValue(d.Cd, *series);
+      d.n = d.Cd / C;
+      branch = {d.Rd / design.Rn, w * design.Rn * d.Cd};
+      damped_peak = PeakGain(x, b, branch);
+    }
+    d.peak_dB = Decibels(damped_peak.gain);
+    d.f_peak = damped_peak.w * w / (2 * std::numbers::pi);
+    const DampedFigures f = RateDampedNetwork(waveform, x, b, branch);
+    d.q = f.q;
+    r.IC_rms = f.ic_rms * design.In;
+    d.ICd_rms = f.icd_rms * design.In;
+    d.P_Rd = f.p_rd * design.Rn * design.In * design.In;
+    d.E_Rd_power_on = f.e_rd_power_on * design.Rn * design.In * design.In / w;
+    d.VCd_max = f.ud_max * design.Eo;
+    d.IL_power_on = f.i_power_on * design.In;
+    d.VC_power_on = f.u_power_on * design.Eo;
     r.damping = d;
   }
   CheckFigures(r);

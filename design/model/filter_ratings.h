@@ -11,11 +11,20 @@
 
 #include <optional>
 
+#include "design/model/e_series.h"
 #include "design/model/si_design.h"
 
 namespace quembrel::design {
 
 inline constexpr double kDefaultDampingPeakDb = 6;
+
+// Past these a design is one no one should build, and the table says so: a
+// choke current at power-on above 10 x In (what a soft-start resistor or an
+// NTC thermistor is for), more than 1 F of capacitance, or more than 10 kJ
+// stored in the capacitors at their highest voltage.
+inline constexpr double kPowerOnCurrentLimit = 10;    // times In
+inline constexpr double kCapacitanceLimit = 1;        // F
+inline constexpr double kStoredEnergyLimit = 10'000;  // J
 
 // The standard rated voltages of capacitors, in volts, rising.
 inline constexpr double kRatedVoltages[] = {6.3, 10,  16,  25,  35,  50,  63,  80, 100,
@@ -27,11 +36,21 @@ std::optional<double> RatedVoltage(double volts);
 // A bleeder of ohms at volts, in watts; 0 where there is no bleeder (infinite ohms).
 double BleederPower(double ohms, double volts);
 
+// The branch across C and the figures of the circuit built with it.
 struct Damping {
-  double Rd, Cd;   // ohm, farad: the branch across C
+  double Rd, Cd;   // ohm, farad: the branch across C (standard parts with a series)
   double n;        // Cd / C
   double peak_dB;  // the filter's peak with it
   double f_peak;   // hertz; 0 when the gain has no peak
+  double q;        // |1/H(jω)| with the branch
+  double ICd_rms;  // Cd's ripple current, A
+  double P_Rd;     // Rd's steady-state dissipation, W
+  // The energy Rd takes at power-on beyond its steady dissipation, J: from
+  // rest at the supply's crest until the transient has died away.
+  double E_Rd_power_on;
+  double VCd_max;      // Cd's highest voltage (power-on, steady state or no load), V
+  double IL_power_on;  // the choke's highest current after switching on, with the branch, A
+  double VC_power_on;  // the capacitor's highest voltage after switching on, with the branch, V
 };
 
 struct FilterRatings {
@@ -44,7 +63,7 @@ struct FilterRatings {
   double IL_power_on;  // the highest choke current after switching on, A, at the
                        // worst instant of the supply's cycle
   double W_L;          // ½·L·IL_peak², J: what sizes the core
-  double IC_rms;       // the capacitor's ripple current, A
+  double IC_rms;       // the capacitor's ripple current (C's share with a branch), A
   // The capacitor's highest voltage, V, each at the worst instant: switched on
   // into discharged parts with the load, and without it (the choke current
   // falls back to zero and C holds its charge), and the load removed in
@@ -70,10 +89,13 @@ struct FilterRatings {
 };
 
 // Rates L and C (> 0) for the design's rectifier and load. A damping branch
-// is proposed when the peak exceeds damping_target_dB (> 0). Throws
-// DesignError (kDesign, naming the figure) when a figure that has a value is
-// not a finite number (Em1 = 1e-300: the choke's current is beyond doubles).
+// is proposed when the peak exceeds damping_target_dB (> 0); with a series,
+// as its nearest standard Rd and the standard Cd at or above, rated as such.
+// Throws DesignError (kDesign, naming the figure) when a figure that has a
+// value is not a finite number (Em1 = 1e-300: the choke's current is beyond
+// doubles).
 FilterRatings RateFilter(const Design& design, double L, double C,
-                         double damping_target_dB = kDefaultDampingPeakDb);
+                         double damping_target_dB = kDefaultDampingPeakDb,
+                         std::optional<ESeries> series = std::nullopt);
 
 }  // namespace quembrel::design

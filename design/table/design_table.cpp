@@ -9,6 +9,8 @@
 namespace quembrel::design {
 namespace {
 
+constexpr double kNone = NAN;
+
 // A figure of the table: its column, its label, and where its number comes
 // from. A value that is NaN has no number; none_text then says why.
 struct Figure {
@@ -19,11 +21,17 @@ struct Figure {
   const char* none_text = "";
   bool plain = false;  // a bare number (q, dB): no prefix
   bool part = false;   // a standard part: the text names its series
+  // A standard part when a series is named (the damping branch), in its digits.
+  bool series_part = false;
   // For a simulated figure, the design's own, which the text sets beside it.
   double (*design_value)(const DesignRow&) = nullptr;
 };
 
-constexpr double kNone = NAN;
+// A figure of the circuit with the damping branch, none without one.
+template <double Damping::*member>
+double Damped(const DesignRow& r) {
+  return r.ratings.damping ? (*r.ratings.damping).*member : kNone;
+}
 
 // Em1 beyond this factor of the ideal rectifier's, above or below, warns.
 constexpr double kEm1Factor = 1.5;
@@ -94,12 +102,22 @@ const Figure kRatingFigures[] = {
     {"ripple_unbalance", "V", "output ripple at f_supply_leak, one supply phase 2 % high",
      [](const DesignRow& r) { return r.ratings.ripple_unbalance.value_or(kNone); },
      "no supply unbalance for m = 1"},
-    {"Rd", "Ohm", "damping resistor, in series with Cd across C",
-     [](const DesignRow& r) { return r.ratings.damping ? r.ratings.damping->Rd : kNone; },
+    {"Rd", "Ohm", "damping resistor, in series with Cd across C", Damped<&Damping::Rd>,
+     "no damping needed", false, false, true},
+    {"Cd", "F", "damping capacitor", Damped<&Damping::Cd>, "no damping needed", false, false, true},
+    {"q_damped", "", "q with the damping branch", Damped<&Damping::q>, "no damping needed", true},
+    {"ICd_rms", "A", "damping capacitor ripple current, RMS", Damped<&Damping::ICd_rms>,
      "no damping needed"},
-    {"Cd", "F", "damping capacitor",
-     [](const DesignRow& r) { return r.ratings.damping ? r.ratings.damping->Cd : kNone; },
+    {"P_Rd", "W", "damping resistor dissipation, steady state", Damped<&Damping::P_Rd>,
      "no damping needed"},
+    {"E_Rd_power_on", "J", "damping resistor energy at power-on, beyond its steady dissipation",
+     Damped<&Damping::E_Rd_power_on>, "no damping needed"},
+    {"VCd_max", "V", "damping capacitor voltage, highest", Damped<&Damping::VCd_max>,
+     "no damping needed"},
+    {"IL_power_on_damped", "A", "choke current, peak at power-on with the damping branch",
+     Damped<&Damping::IL_power_on>, "no damping needed"},
+    {"VC_power_on_damped", "V", "capacitor voltage, highest after power-on with the damping branch",
+     Damped<&Damping::VC_power_on>, "no damping needed"},
 };
 
 const SourceRatings& Src(const DesignRow& r) { return *r.source; }
@@ -126,27 +144,35 @@ const SimulatedFigures& Sim(const DesignRow& r) { return *r.simulated; }
 const Figure kSimulatedFigures[] = {
     // With standard parts the circuit is theirs, so is the q it must give.
     {"q_sim", "", "q in ngspice", [](const DesignRow& r) { return Sim(r).q; }, "", true, false,
-     [](const DesignRow& r) { return r.parts ? r.parts->q : r.design.q; }},
+     false,
+     [](const DesignRow& r) {
+       if (r.ratings.damping) return r.ratings.damping->q;
+       return r.parts ? r.parts->q : r.design.q;
+     }},
     {"Eo_sim", "V", "DC output in ngspice", [](const DesignRow& r) { return Sim(r).Eo; }, "", false,
-     false, [](const DesignRow& r) { return r.design.Eo; }},
+     false, false, [](const DesignRow& r) { return r.design.Eo; }},
     {"IL_min_sim", "A", "lowest choke current in ngspice",
-     [](const DesignRow& r) { return Sim(r).IL_min; }, "", false, false,
+     [](const DesignRow& r) { return Sim(r).IL_min; }, "", false, false, false,
      [](const DesignRow& r) { return r.ratings.IL_min; }},
     {"IL_peak_sim", "A", "highest choke current in ngspice",
-     [](const DesignRow& r) { return Sim(r).IL_peak; }, "", false, false,
+     [](const DesignRow& r) { return Sim(r).IL_peak; }, "", false, false, false,
      [](const DesignRow& r) { return r.ratings.IL_peak; }},
     {"IL_rms_sim", "A", "choke RMS current in ngspice",
-     [](const DesignRow& r) { return Sim(r).IL_rms; }, "", false, false,
+     [](const DesignRow& r) { return Sim(r).IL_rms; }, "", false, false, false,
      [](const DesignRow& r) { return r.ratings.IL_rms; }},
     {"IC_rms_sim", "A", "capacitor RMS current in ngspice",
-     [](const DesignRow& r) { return Sim(r).IC_rms; }, "", false, false,
+     [](const DesignRow& r) { return Sim(r).IC_rms; }, "", false, false, false,
      [](const DesignRow& r) { return r.ratings.IC_rms; }},
     {"VC_power_on_sim", "V", "highest output at power-on in ngspice",
-     [](const DesignRow& r) { return Sim(r).VC_power_on; }, "", false, false,
-     [](const DesignRow& r) { return r.ratings.VC_power_on; }},
+     [](const DesignRow& r) { return Sim(r).VC_power_on; }, "", false, false, false,
+     [](const DesignRow& r) {
+       return r.ratings.damping ? r.ratings.damping->VC_power_on : r.ratings.VC_power_on;
+     }},
     {"IL_power_on_sim", "A", "highest choke current at power-on in ngspice",
-     [](const DesignRow& r) { return Sim(r).IL_power_on; }, "", false, false,
-     [](const DesignRow& r) { return r.ratings.IL_power_on; }},
+     [](const DesignRow& r) { return Sim(r).IL_power_on; }, "", false, false, false,
+     [](const DesignRow& r) {
+       return r.ratings.damping ? r.ratings.damping->IL_power_on : r.ratings.IL_power_on;
+     }},
 };
 
 // The figures of a row in column order.
@@ -157,7 +183,8 @@ void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool so
   if (series)
     for (std::size_t i = 0; i < std::size(kPartFigures); ++i)
       visit(kPartFigures[i], i < 2 ? SignificantDigits(*series) : 4);
-  for (const Figure& f : kRatingFigures) visit(f, 4);
+  for (const Figure& f : kRatingFigures)
+    visit(f, series && f.series_part ? SignificantDigits(*series) : 4);
   if (source)
     for (const Figure& f : kSourceFigures) visit(f, 4);
   if (simulated)
@@ -272,7 +299,8 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
                   text.append(f.key).append(" = ").append(cell.human);
                   if (*f.label != '\0' && !std::isnan(f.value(row))) {
                     text.append("   ").append(f.label);
-                    if (f.part) text.append(" (").append(ESeriesName(*series)).append(")");
+                    if (f.part || (f.series_part && series))
+                      text.append(" (").append(ESeriesName(*series)).append(")");
                   }
                   if (f.design_value != nullptr) {
                     // Beside the design's own figure, with the difference in percent.
@@ -286,6 +314,16 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
     text.append("warning: ").append(warning).append("\n");
   return text;
 }
+
+namespace {
+
+// A ratio as people say it: "67.6", "34841" (not "3.48e+04").
+std::string Times(double ratio, char separator) {
+  return ratio < 1000 ? FormatSignificant(ratio, 3, separator)
+                      : ShortestText(std::round(ratio), separator);
+}
+
+}  // namespace
 
 std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
   std::vector<std::string> warnings;
@@ -324,6 +362,28 @@ std::vector<std::string> DesignWarnings(const DesignRow& row, char separator) {
   if (!r.VC_rated)
     warnings.push_back("the capacitor sees " + FormatEngineering(r.VC_max, "V", 4, separator) +
                        ", above the highest standard rating of 630 V");
+  // What the circuit as built does at power-on: with the branch when one is proposed.
+  const double power_on = r.damping ? r.damping->IL_power_on : r.IL_power_on;
+  if (power_on > kPowerOnCurrentLimit * row.design.In)
+    warnings.push_back("the choke current at power-on reaches " +
+                       FormatEngineering(power_on, "A", 4, separator) + ", " +
+                       Times(power_on / row.design.In, separator) + " x In (above " +
+                       ShortestText(kPowerOnCurrentLimit, separator) +
+                       " x In): limit it with a soft-start resistor or an NTC thermistor");
+  const double capacitance = r.C + (r.damping ? r.damping->Cd : 0);
+  if (capacitance > kCapacitanceLimit)
+    warnings.push_back("the filter needs " + FormatEngineering(capacitance, "F", 4, separator) +
+                       " of capacitance, above " +
+                       FormatEngineeringShortest(kCapacitanceLimit, "F", separator) +
+                       ": a design no one should build; a lower q or a higher fc needs less");
+  const double stored =
+      r.C * r.VC_max * r.VC_max / 2 +
+      (r.damping ? r.damping->Cd * r.damping->VCd_max * r.damping->VCd_max / 2 : 0);
+  if (stored > kStoredEnergyLimit)
+    warnings.push_back("the capacitors store " + FormatEngineering(stored, "J", 4, separator) +
+                       " at their highest voltage (1/2 C VC_max^2), above " +
+                       FormatEngineeringShortest(kStoredEnergyLimit, "J", separator) +
+                       ": a design no one should build");
   return warnings;
 }
 

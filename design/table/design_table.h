@@ -8,10 +8,12 @@
 // IL_power_on (A), W_L (J), IC_rms (A), VC_power_on, VC_power_on_no_load,
 // VC_load_removed, VC_max, VC_rated (V), In_min (A), Eo_no_load (V),
 // R_bleeder (Ohm), P_bleeder (W), peak_dB, f_peak (Hz), gain_supply_dB,
-// f_supply_leak (Hz), ripple_unbalance (V), and the damping
-// branch Rd (Ohm), Cd (F). Numbers are in the base units; the
-// human forms in engineering notation with 4 significant digits (the parts
-// with their series' digits). A figure that does not apply or cannot be
+// f_supply_leak (Hz), ripple_unbalance (V), the damping branch Rd (Ohm),
+// Cd (F), and the circuit with it: q_damped, ICd_rms (A), P_Rd (W),
+// E_Rd_power_on (J), VCd_max (V), IL_power_on_damped (A), VC_power_on_damped
+// (V). Numbers are in the base units; the human forms in engineering notation
+// with 4 significant digits (the parts, and Rd and Cd with a series, with
+// their series' digits). A figure that does not apply or cannot be
 // computed (no damping proposed, above the highest rated voltage) has no
 // number, and its human form says why.
 #pragma once
@@ -80,7 +82,9 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
 // Short warnings for the row, each a sentence without a final period: the
 // resonance peak above the target, Em1 beyond 1.5 times (or below 1/1.5 of)
 // the ideal m-pulse rectifier's for Eo, conduction not continuous, a bleeder
-// that takes the full load, a voltage above the standard ratings.
+// that takes the full load, a voltage above the standard ratings, and a
+// design no one should build (the limits in filter_ratings.h: power-on
+// current, capacitance, energy).
 std::vector<std::string> DesignWarnings(const DesignRow& row, char separator = '.');
 
 // A column and a cell for an input's value (a sweep's point).

@@ -102,6 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
                     PickCase{1e-12, ESeries::kE6, 1e-12}, PickCase{123456, ESeries::kE96, 124000},
                     PickCase{0.0999, ESeries::kE48, 0.1}));
 
+class NearestStandardValueTest : public testing::TestWithParam<PickCase> {};
+
+TEST_P(NearestStandardValueTest, PicksTheNearestByRatio) {
+  const PickCase& c = GetParam();
+  EXPECT_DOUBLE_EQ(NearestStandardValue(c.value, c.series), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, NearestStandardValueTest,
+    testing::Values(PickCase{0.9968, ESeries::kE12, 1.0},    // just below a value
+                    PickCase{0.4367, ESeries::kE12, 0.47},   // 0.47/0.4367 < 0.4367/0.39
+                    PickCase{1.09, ESeries::kE12, 1.0},      // 1.09 < 1.2/1.09
+                    PickCase{1.1, ESeries::kE12, 1.2},       // 1.2/1.1 < 1.1
+                    PickCase{9.0, ESeries::kE12, 8.2},       // across the decade, below
+                    PickCase{9.5, ESeries::kE12, 10},        // across the decade, above
+                    PickCase{4.7e3, ESeries::kE24, 4.7e3},   // on the series
+                    PickCase{0.095, ESeries::kE6, 0.1},      // 0.1/0.095 < 0.095/0.068
+                    PickCase{9.14, ESeries::kE192, 9.09}));  // 9.09 and 9.20 either side
+
 TEST(ESeries, StandardPartsOf2Phases100Hz8V12V) {
   const Design design = ComputeDesign({2, 100, 8, 12, 20, 2});
   const StandardParts parts = PickStandardParts(design, ESeries::kE12);

@@ -270,10 +270,12 @@ TEST(Ratings, StandardRatedVoltages) {
 TEST(Ratings, WarningsNameWhatToCheck) {
   const DesignRow high = EvaluateDesign({6, 300, 30.857, 540, 10, 20}, {});
   const auto warnings = DesignWarnings(high);
-  ASSERT_EQ(warnings.size(), 3u);
+  ASSERT_EQ(warnings.size(), 4u);
   EXPECT_EQ(warnings[0].rfind("resonance peak of 34.5 dB at 90.45 Hz", 0), 0u) << warnings[0];
   EXPECT_EQ(warnings[1].rfind("the bleeder takes the full load", 0), 0u) << warnings[1];
   EXPECT_EQ(warnings[2].rfind("the capacitor sees 1.0", 0), 0u) << warnings[2];
+  EXPECT_EQ(warnings[3].rfind("the choke current at power-on reaches 1.354 kA", 0), 0u)
+      << warnings[3];
 }
 
 // Em1 against the ideal m-pulse rectifier's for Eo, beyond 1.5 times either

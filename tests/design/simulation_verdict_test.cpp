@@ -15,9 +15,11 @@ namespace {
 DesignRow Row() {
   DesignRow row = EvaluateDesign({2, 100, 8, 12, 20, 2}, {});
   const FilterRatings& r = row.ratings;
-  // What an ideal simulation would measure: the design's own figures.
-  row.simulated = SimulatedFigures{row.design.q, row.design.Eo, r.IL_min,      r.IL_peak,
-                                   r.IL_rms,     r.IC_rms,      r.VC_power_on, r.IL_power_on};
+  // What an ideal simulation would measure: the design's own figures, those
+  // of the circuit with its damping branch where the branch changes them.
+  const Damping& d = r.damping.value();
+  row.simulated = SimulatedFigures{d.q,      row.design.Eo, r.IL_min,      r.IL_peak,
+                                   r.IL_rms, r.IC_rms,      d.VC_power_on, d.IL_power_on};
   return row;
 }
 

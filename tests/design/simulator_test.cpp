@@ -74,7 +74,13 @@ TEST_P(SimulatorTest, AgreesWithTheDesign) {
   EXPECT_NEAR(SimulatedQ(at_l1), q, 0.03 * q);
   EXPECT_NEAR(at_l1["vdc"], eo, 0.02 * eo);
   EXPECT_NEAR(at_l1["ilmax"], row.ratings.IL_peak, 0.1 * row.ratings.IL_peak);
-  EXPECT_NEAR(at_l1["icrms"], row.ratings.IC_rms, 0.1 * row.ratings.IC_rms);
+  // The circuit simulated has no damping branch: C takes the whole ripple.
+  const double ic_rms = RmsFromHarmonics(MakeRectifierWaveform(row.design.m, row.design.Em1 / eo),
+                                         row.design.omega * row.design.L1 / row.design.Rn,
+                                         row.design.omega * row.design.Rn * row.design.C1)
+                            .capacitor *
+                        in;
+  EXPECT_NEAR(at_l1["icrms"], ic_rms, 0.1 * ic_rms);
   EXPECT_NEAR(at_l1["ilrms"], row.ratings.IL_rms, 0.1 * row.ratings.IL_rms);
 
   // Continuous just above L1: the lowest current stays clearly above zero.
@@ -174,6 +180,47 @@ INSTANTIATE_TEST_SUITE_P(
             16 - 2 * 0.7 - (0.2 + 2 * 0.05) * kSourceIn - 2 / kPi * 2 * kPi * 50 * 2e-3 * kSourceIn,
             2, 8 * kPi - 0.2 * kSourceIn - (0.7 + 0.05 * kSourceIn), 1}),
     [](const testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+
+// The circuit with its damping branch, as quembrel-calc --verify runs it:
+// the figures of the network with the branch (smoothing, C's and Cd's ripple
+// currents, the power-on peaks) against the real simulator. Without the
+// branch in the model, the power-on current was 15-27 % below ngspice's.
+struct DampedSimulatedCase {
+  DesignInputs inputs;
+  std::optional<ESeries> series;
+};
+
+class DampedSimulatorTest : public testing::TestWithParam<DampedSimulatedCase> {};
+
+TEST_P(DampedSimulatorTest, TheCircuitWithItsBranchAgrees) {
+  DesignOptions options;
+  options.series = GetParam().series;
+  const DesignRow row = EvaluateDesign(GetParam().inputs, options);
+  ASSERT_TRUE(row.ratings.damping.has_value());
+  const Damping& d = *row.ratings.damping;
+  std::string netlist = DesignNetlist(row);
+  // Cd's current, measured over the steady run's window like C's.
+  const std::string c_rms = "meas tran icrms rms i(VIC)";
+  const std::size_t at = netlist.find(c_rms);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = netlist.find('\n', at) + 1;
+  const std::string window = netlist.substr(at + c_rms.size(), end - at - c_rms.size());
+  netlist.insert(end, "let icd = (v(out) - v(damp)) / " + ShortestText(d.Rd) +
+                          "\nmeas tran icdrms rms icd" + window);
+  auto r = Simulate(netlist);
+  ASSERT_EQ(r.count("icdrms"), 1u) << "no measurements";
+  EXPECT_NEAR(SimulatedQ(r), d.q, 0.02 * d.q);
+  EXPECT_NEAR(r["icrms"], row.ratings.IC_rms, 0.02 * row.ratings.IC_rms);
+  EXPECT_NEAR(r["icdrms"], d.ICd_rms, 0.02 * d.ICd_rms);
+  EXPECT_NEAR(r["ilon"], d.IL_power_on, 0.05 * d.IL_power_on);
+  EXPECT_NEAR(r["vcon"], d.VC_power_on, 0.05 * d.VC_power_on);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damped, DampedSimulatorTest,
+    testing::Values(DampedSimulatedCase{{2, 100, 8, 12, 20, 2}, std::nullopt},
+                    DampedSimulatedCase{{3, 150, 25, 100, 5, 1}, ESeries::kE12},
+                    DampedSimulatedCase{{6, 300, 2 * 540.0 / 35, 540, 10, 20}, std::nullopt}));
 
 // A run that would take far too long: many thousand periods of a fine step.
 std::string EndlessNetlist() {

@@ -101,19 +101,15 @@ class DesignerSimulationTest : public DesignerTest {
     QTRY_VERIFY_WITH_TIMEOUT(!Panel().Running(), kRunMs);
 
     QVERIFY2(Panel().HasResults(), qPrintable(Panel().Message()));
-    // The design holds, but its power-on ratings leave out the damping branch
-    // that the simulated circuit has: the sentence names them rather than
-    // calling it agreement.
-    QVERIFY2(Panel().Message().startsWith(
-                 "Simulated in ngspice: it meets the design, but these differ by more than 5 %: "),
-             qPrintable(Panel().Message()));
-    QVERIFY2(Panel().Message().contains("IL_power_on (+"), qPrintable(Panel().Message()));
+    // The simulated circuit has the damping branch, and so do the design's
+    // figures it is set beside: they agree.
+    QCOMPARE(Panel().Message(), QString("Simulated in ngspice: it agrees with the design."));
     QVERIFY(!Panel().findChild<QWidget*>("simulation_busy")->isVisible());
     QVERIFY(!Panel().findChild<QPushButton*>("cancel_simulation")->isEnabled());
-    QCOMPARE(Number(Panel().Design("q_sim")), 20.0);
-    // A little above 20: the proposed damping branch adds its capacitance.
+    // Above the asked 20: the proposed damping branch adds its capacitance.
+    QCOMPARE(Number(Panel().Design("q_sim")), 21.09);
     const double q = Number(Panel().Simulated("q_sim"));
-    QVERIFY2(q > 19.4 && q < 22, qPrintable(Panel().Simulated("q_sim")));
+    QVERIFY2(std::abs(q - 21.09) < 0.1, qPrintable(Panel().Simulated("q_sim")));
     QVERIFY(Panel().Difference("q_sim").endsWith(" %"));
     // The DC output in volts beside the design's Eo; the currents in amperes.
     QVERIFY(Panel().Design("Eo_sim").endsWith(" V"));

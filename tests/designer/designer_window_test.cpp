@@ -221,12 +221,11 @@ class DesignerWindowTest : public DesignerTest {
     // With a series, the ratings are the standard parts'.
     QTest::newRow("two phases' E12 parts")
         << two_phases << "E12"
-        << "6"
-        << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ω", "f_peak=21.19 Hz",
-                       "Cd=12.30 mF"}
+        << "6" << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ω",
+                              "f_peak=21.19 Hz", "Rd=1.0 Ω",       "Cd=15 mF"}
         << QStringList{
                "Resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the damping "
-               "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB."};
+               "branch Rd-Cd (Cd = 1.83 x C) brings it to 5.14 dB."};
     QTest::newRow("a damping target of 3 dB")
         << two_phases << "none"
         << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mΩ", "Cd=92.06 mF"}

@@ -387,6 +387,14 @@ const std::string kSiResults2Phases100Hz =
     "ripple_unbalance = 44.24 mV   output ripple at f_supply_leak, one supply phase 2 % high\n"
     "Rd = 996.8 mOhm   damping resistor, in series with Cd across C\n"
     "Cd = 12.03 mF   damping capacitor\n"
+    "q_damped = 21.09   q with the damping branch\n"
+    "ICd_rms = 267.1 mA   damping capacitor ripple current, RMS\n"
+    "P_Rd = 71.13 mW   damping resistor dissipation, steady state\n"
+    "E_Rd_power_on = 1.061 J   damping resistor energy at power-on, beyond its steady dissipation\n"
+    "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
+    "IL_power_on_damped = 17.61 A   choke current, peak at power-on with the damping branch\n"
+    "VC_power_on_damped = 17.76 V   capacitor voltage, highest after power-on with the damping "
+    "branch\n"
     "warning: resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
     "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n"
     "warning: the bleeder takes the full load (In_min = In): with these parts conduction is "
@@ -439,6 +447,16 @@ INSTANTIATE_TEST_SUITE_P(
             "high\n"
             "Rd = 436.7 mOhm   damping resistor, in series with Cd across C\n"
             "Cd = 7.652 mF   damping capacitor\n"
+            "q_damped = 11.27   q with the damping branch\n"
+            "ICd_rms = 4.393 A   damping capacitor ripple current, RMS\n"
+            "P_Rd = 8.429 W   damping resistor dissipation, steady state\n"
+            "E_Rd_power_on = 1.459 kJ   damping resistor energy at power-on, beyond its steady "
+            "dissipation\n"
+            "VCd_max = 664.2 V   damping capacitor voltage, highest\n"
+            "IL_power_on_damped = 1.352 kA   choke current, peak at power-on with the damping "
+            "branch\n"
+            "VC_power_on_damped = 811.1 V   capacitor voltage, highest after power-on with the "
+            "damping branch\n"
             "warning: resonance peak of 34.5 dB at 90.45 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
             "warning: the bleeder takes the full load (In_min = In): with these parts conduction "
@@ -756,7 +774,7 @@ TEST(CalcCliDesign, DampingPeakSetsTheTargetOfTheBranch) {
   EXPECT_NE(six, three);
   // A target above the peak asks for no branch: null, never a number.
   EXPECT_EQ(cd_of({"--damping-peak=20", "--format=json", "2", "100", "8", "12", "20", "2"}),
-            std::string("\"Cd\": null}\n]\n"));
+            std::string("\"Cd\": null, \"q_damped\": null, "));
 }
 
 TEST(CalcCliSweep, EveryRowIsTheSingleRunOfItsPoint) {

@@ -1,0 +1,339 @@
+#include "design/model/damped_network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <span>
+#include <vector>
+
+namespace quembrel::design {
+namespace {
+
+using std::numbers::pi;
+using Complex = std::complex<double>;
+
+constexpr double kPeriod = 2 * pi;
+
+using Vector3 = std::array<double, 3>;
+
+Vector3 ToVector(DampedState s) { return {s.i, s.u, s.ud}; }
+DampedState ToState(const Vector3& v) { return {v[0], v[1], v[2]}; }
+
+Vector3 Times(const Matrix3& m, const Vector3& v) {
+  Vector3 r{};
+  for (std::size_t row = 0; row < 3; ++row)
+    r[row] = m[row][0] * v[0] + m[row][1] * v[1] + m[row][2] * v[2];
+  return r;
+}
+
+Matrix3 Times(const Matrix3& a, const Matrix3& b) {
+  Matrix3 r{};
+  for (std::size_t row = 0; row < 3; ++row)
+    for (std::size_t col = 0; col < 3; ++col)
+      r[row][col] = a[row][0] * b[0][col] + a[row][1] * b[1][col] + a[row][2] * b[2][col];
+  return r;
+}
+
+// The v with m·v = r, by elimination with partial pivoting.
+template <std::size_t N>
+std::array<double, N> SolveLinear(std::array<std::array<double, N>, N> m, std::array<double, N> r) {
+  for (std::size_t col = 0; col < N; ++col) {
+    std::size_t pivot = col;
+    for (std::size_t row = col + 1; row < N; ++row)
+      if (std::abs(m[row][col]) > std::abs(m[pivot][col])) pivot = row;
+    std::swap(m[col], m[pivot]);
+    std::swap(r[col], r[pivot]);
+    for (std::size_t row = col + 1; row < N; ++row) {
+      const double f = m[row][col] / m[col][col];
+      for (std::size_t k = col; k < N; ++k) m[row][k] -= f * m[col][k];
+      r[row] -= f * r[col];
+    }
+  }
+  std::array<double, N> v{};
+  for (std::size_t k = N; k-- > 0;) {
+    double sum = r[k];
+    for (std::size_t j = k + 1; j < N; ++j) sum -= m[k][j] * v[j];
+    v[k] = sum / m[k][k];
+  }
+  return v;
+}
+
+Vector3 Solve(const Matrix3& m, const Vector3& r) { return SolveLinear<3>(m, r); }
+
+// The network's response at k·ω to an input of amplitude a: the choke
+// current, the capacitor voltage and Cd's voltage as phasors.
+struct Phasors {
+  Complex i, u, ud;
+};
+
+Phasors HarmonicResponse(double k, double a, double x, double b, DampingBranch d) {
+  const Complex branch(1, k * d.rd * d.bd);
+  const Complex y = Complex(1, k * b) + Complex(0, k * d.bd) / branch;
+  const Complex i = a / (Complex(0, k * x) + 1.0 / y);
+  const Complex u = i / y;
+  return {i, u, u / branch};
+}
+
+// The largest value of f over [low, high] by golden-section search: each
+// window holds a single smooth extreme, found from its best sample.
+template <typename F>
+double HighestNear(const F& f, double low, double high, double sampled) {
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double a = low, c = high;
+  double p = c - g * (c - a), q = a + g * (c - a);
+  double fp = f(p), fq = f(q);
+  for (int i = 0; i < 48 && c - a > 1e-10 * (1 + std::abs(c)); ++i) {
+    if (fp > fq) {
+      c = q, q = p, fq = fp;
+      p = c - g * (c - a), fp = f(p);
+    } else {
+      a = p, p = q, fp = fq;
+      q = a + g * (c - a), fq = f(q);
+    }
+  }
+  return std::max({sampled, fp, fq});
+}
+
+double Of(std::size_t k, DampedState s) { return k == 0 ? s.i : k == 1 ? s.u : s.ud; }
+
+// ∫ (icd² − icd_ss²) dθ over θ >= 0 for the state ss(θ) + e^(Aθ)·d, exactly:
+// with icd = c·s, c = (0, 1, −1)/rd, the integrand is (2·icd_ss + c·e^(Aθ)d)
+// times c·e^(Aθ)d. The square's integral is d·P·d, P = ∫ e^(Aᵀθ) cᵀc e^(Aθ)
+// dθ the solution of AᵀP + PA = −cᵀc; the cross term sums over periods as a
+// geometric series, ∫₀^2π icd_ss·c·e^(Aθ) dθ · (I − e^(2πA))⁻¹·d, its one
+// period by Simpson's rule on the steady state's samples.
+double ExcessBranchEnergy(const DampedNetwork& network, std::span<const DampedState> steady,
+                          std::size_t zero_index, const Vector3& d) {
+  const double rd = network.Branch().rd;
+  const Vector3 c{0, 1 / rd, -1 / rd};
+  const Matrix3& a = network.System();
+  // AᵀP + PA = −cᵀc as nine equations in P's elements, P[i][j] at 3i + j.
+  std::array<std::array<double, 9>, 9> m{};
+  std::array<double, 9> r{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) {
+      const std::size_t row = 3 * i + j;
+      for (std::size_t k = 0; k < 3; ++k) {
+        m[row][3 * k + j] += a[k][i];  // (AᵀP)[i][j] = Σ A[k][i]·P[k][j]
+        m[row][3 * i + k] += a[k][j];  // (PA)[i][j] = Σ P[i][k]·A[k][j]
+      }
+      r[row] = -c[i] * c[j];
+    }
+  const std::array<double, 9> p = SolveLinear(m, r);
+  double square = 0;
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) square += d[i] * p[3 * i + j] * d[j];
+
+  const std::size_t n = steady.size();
+  const double h = 2 * std::numbers::pi / static_cast<double>(n);
+  const Matrix3 over_step = network.Response(h);
+  // w = ∫₀^2π icd_ss(θ)·c·e^(Aθ) dθ, a row; c·e^(Aθ) stepped as a row.
+  Vector3 row = c, w{};
+  for (std::size_t k = 0; k <= n; ++k) {
+    const DampedState& ss = steady[(zero_index + k) % n];
+    const double icd_ss = (ss.u - ss.ud) / rd;
+    const double weight = (k == 0 || k == n) ? 1 : (k % 2 != 0 ? 4 : 2);
+    for (std::size_t j = 0; j < 3; ++j) w[j] += weight * icd_ss * row[j];
+    Vector3 next{};
+    for (std::size_t j = 0; j < 3; ++j)
+      next[j] = row[0] * over_step[0][j] + row[1] * over_step[1][j] + row[2] * over_step[2][j];
+    row = next;
+  }
+  for (double& e : w) e *= h / 3;
+  const Matrix3 period = network.Response(2 * std::numbers::pi);
+  Matrix3 closing{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) closing[i][j] = (i == j ? 1 : 0) - period[i][j];
+  const Vector3 summed = Solve(closing, d);
+  const double cross = w[0] * summed[0] + w[1] * summed[1] + w[2] * summed[2];
+  return square + 2 * cross;
+}
+
+}  // namespace
+
+DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double b,
+                             DampingBranch damping)
+    : waveform_(waveform), x_(x), b_(b), damping_(damping) {
+  const double rd = damping.rd, tau = damping.rd * damping.bd;
+  a_ = {{{0, -1 / x, 0}, {1 / b, -(1 + 1 / rd) / b, 1 / (rd * b)}, {0, 1 / tau, -1 / tau}}};
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    if (piece.c1 == 0) continue;
+    const Phasors r = HarmonicResponse(piece.nu, piece.c1, x, b, damping);
+    phasor_[p] = {r.i.real(), r.i.imag(), r.u.real(), r.u.imag(), r.ud.real(), r.ud.imag()};
+  }
+  // Over each piece s_end = P_end + E·(s_start − P_start); chained over a
+  // period and closed, (I − Φ)·s = r.
+  std::array<Matrix3, 2> over{};
+  Matrix3 chained{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  Vector3 r{};
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    over[p] = Response(piece.end - piece.start);
+    const Vector3 start = ToVector(Particular(p, piece.start));
+    const Vector3 end = ToVector(Particular(p, piece.end));
+    const Vector3 moved_start = Times(over[p], start), moved_r = Times(over[p], r);
+    for (std::size_t k = 0; k < 3; ++k) r[k] = moved_r[k] + end[k] - moved_start[k];
+    chained = Times(over[p], chained);
+  }
+  Matrix3 closing{};
+  for (std::size_t row = 0; row < 3; ++row)
+    for (std::size_t col = 0; col < 3; ++col)
+      closing[row][col] = (row == col ? 1 : 0) - chained[row][col];
+  Vector3 state = Solve(closing, r);
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    const Vector3 start = ToVector(Particular(p, piece.start));
+    Vector3 d{};
+    for (std::size_t k = 0; k < 3; ++k) d[k] = state[k] - start[k];
+    deviation_[p] = ToState(d);
+    const Vector3 moved = Times(over[p], d), end = ToVector(Particular(p, piece.end));
+    for (std::size_t k = 0; k < 3; ++k) state[k] = moved[k] + end[k];
+  }
+  at_zero_ = SteadyAt(0);
+}
+
+Matrix3 DampedNetwork::Response(double tau) const {
+  // Scaled to a norm of at most 1/4, where 16 terms leave less than 1e-20.
+  double norm = 0;
+  for (const auto& row : a_)
+    norm = std::max(norm, std::abs(row[0] * tau) + std::abs(row[1] * tau) + std::abs(row[2] * tau));
+  const int squarings = norm > 0.25 ? static_cast<int>(std::ceil(std::log2(norm / 0.25))) : 0;
+  const double scale = tau / std::ldexp(1.0, squarings);
+  Matrix3 scaled{};
+  for (std::size_t row = 0; row < 3; ++row)
+    for (std::size_t col = 0; col < 3; ++col) scaled[row][col] = a_[row][col] * scale;
+  Matrix3 sum{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, term = sum;
+  for (int n = 1; n <= 16; ++n) {
+    term = Times(term, scaled);
+    for (auto& row : term)
+      for (double& e : row) e /= n;
+    for (std::size_t row = 0; row < 3; ++row)
+      for (std::size_t col = 0; col < 3; ++col) sum[row][col] += term[row][col];
+  }
+  for (int s = 0; s < squarings; ++s) sum = Times(sum, sum);
+  return sum;
+}
+
+DampedState DampedNetwork::Particular(std::size_t piece, double theta) const {
+  const WaveformPiece& p = waveform_.pieces[piece];
+  if (p.c1 == 0) return {p.c0, p.c0, p.c0};
+  const double c = std::cos(p.nu * theta), s = std::sin(p.nu * theta);
+  const auto& f = phasor_[piece];
+  return {p.c0 + f[0] * c - f[1] * s, p.c0 + f[2] * c - f[3] * s, p.c0 + f[4] * c - f[5] * s};
+}
+
+DampedState DampedNetwork::SteadyAt(double theta) const {
+  const double start = waveform_.pieces[0].start;
+  double offset = std::fmod(theta - start, kPeriod);
+  if (offset < 0) offset += kPeriod;
+  const double reduced = start + offset;
+  const std::size_t p = waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
+  const Vector3 moved =
+      Times(Response(reduced - waveform_.pieces[p].start), ToVector(deviation_[p]));
+  const DampedState part = Particular(p, reduced);
+  return {part.i + moved[0], part.u + moved[1], part.ud + moved[2]};
+}
+
+DampedState DampedNetwork::PowerOnAt(double theta) const {
+  const DampedState ss = SteadyAt(theta);
+  const Vector3 decay = Times(Response(theta), Vector3{-at_zero_.i, -at_zero_.u, -at_zero_.ud});
+  return {ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
+}
+
+DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, double b,
+                                DampingBranch damping) {
+  DampedFigures f{};
+  f.q = 1 / Gain(1, x, b, damping);
+  // The harmonics' currents fall as 1/k³ in the choke and no slower in the
+  // branches: 64 of them leave out less than 1e-9 of the sums of squares.
+  double ic = 0, icd = 0;
+  for (int k = 1; k <= 64; ++k) {
+    const double a = waveform.Harmonic(k);
+    if (a == 0) continue;
+    const Phasors r = HarmonicResponse(k, a, x, b, damping);
+    ic += std::norm(r.u * Complex(0, k * b)) / 2;
+    icd += std::norm((r.u - r.ud) / damping.rd) / 2;
+  }
+  f.ic_rms = std::sqrt(ic);
+  f.icd_rms = std::sqrt(icd);
+  f.p_rd = damping.rd * icd;
+
+  const DampedNetwork network(waveform, x, b, damping);
+  // The steady state on a grid of whole fractions of a period, from the first
+  // piece's start: θ = 0 falls on it, and the power-on run reuses it.
+  const double resonance = kPeriod * std::sqrt(x * (b + damping.bd));
+  const double window = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
+  const double periods = window / kPeriod;
+  const auto per_period = static_cast<std::size_t>(
+      std::clamp(4.0 * std::ceil(1024 / periods), 16.0, 128.0));  // a multiple of 4
+  const double step = kPeriod / static_cast<double>(per_period);
+  const double start = waveform.pieces[0].start;
+  std::vector<DampedState> steady(per_period);
+  for (std::size_t k = 0; k < per_period; ++k)
+    steady[k] = network.SteadyAt(start + static_cast<double>(k) * step);
+  const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
+
+  // The steady state's own peaks, refined around the best sample.
+  std::array<double, 3> steady_peak{};
+  for (std::size_t q = 0; q < 3; ++q) {
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < per_period; ++k)
+      if (Of(q, steady[k]) > Of(q, steady[best])) best = k;
+    const double around = start + static_cast<double>(best) * step;
+    steady_peak[q] = HighestNear([&](double t) { return Of(q, network.SteadyAt(t)); },
+                                 around - step, around + step, Of(q, steady[best]));
+  }
+
+  // From rest: the steady state plus the decaying e^(Aθ)·(−s(0)), stepped
+  // over the first swing of the resonance.
+  const Matrix3 over_step = network.Response(step);
+  const DampedState s0 = steady[zero_index];
+  const Vector3 start_decay{-s0.i, -s0.u, -s0.ud};
+  Vector3 decay = start_decay;
+  std::array<double, 3> peak{};
+  std::array<double, 3> peak_at{-1, -1, -1};
+  const auto samples = static_cast<std::size_t>(std::ceil(window / step));
+  // Rd's energy beyond its steady dissipation, (2·icd_ss + icd_tr)·icd_tr,
+  // by the trapezoidal rule while stepping: what counts when the choke stops
+  // conducting within the swing and the linear model ends there.
+  const auto excess = [&damping](const DampedState& ss, const Vector3& tr) {
+    const double icd_ss = (ss.u - ss.ud) / damping.rd, icd_tr = (tr[1] - tr[2]) / damping.rd;
+    return (2 * icd_ss + icd_tr) * icd_tr;
+  };
+  double stepped = excess(s0, decay) / 2;
+  bool interrupted = false;
+  std::size_t index = zero_index;
+  for (std::size_t k = 1; k <= samples; ++k) {
+    decay = Times(over_step, decay);
+    if (++index == per_period) index = 0;
+    const DampedState& ss = steady[index];
+    const DampedState s{ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
+    if (s.i < 0) {  // the rectifier stops conducting: the linear model ends
+      interrupted = true;
+      break;
+    }
+    const double theta = static_cast<double>(k) * step;
+    for (std::size_t q = 0; q < 3; ++q)
+      if (Of(q, s) > peak[q]) peak[q] = Of(q, s), peak_at[q] = theta;
+    stepped += excess(ss, decay);
+  }
+  // Conducting through the swing, the transient dies away within the linear
+  // model: its whole integral, exactly.
+  f.e_rd_power_on =
+      damping.rd *
+      (interrupted ? stepped * step : ExcessBranchEnergy(network, steady, zero_index, start_decay));
+  for (std::size_t q = 0; q < 3; ++q) {
+    if (peak_at[q] < 0) continue;
+    const double at = peak_at[q];
+    peak[q] = HighestNear([&](double t) { return Of(q, network.PowerOnAt(t)); },
+                          std::max(at - step, 0.0), at + step, peak[q]);
+  }
+  f.i_power_on = std::max(peak[0], steady_peak[0]);
+  f.u_power_on = std::max(peak[1], steady_peak[1]);
+  f.ud_max = std::max({peak[2], steady_peak[2], waveform.Crest()});
+  return f;
+}
+
+}  // namespace quembrel::design
