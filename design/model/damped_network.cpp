@@ -75,24 +75,32 @@ Phasors HarmonicResponse(double k, double a, double x, double b, DampingBranch d
   return {i, u, u / branch};
 }
 
-// The largest value of f over [low, high] by golden-section search: each
-// window holds a single smooth extreme, found from its best sample.
+// The peak of f near a sample that is at least its neighbours a step either
+// side, by successive parabolic interpolation inside that bracket: a smooth
+// peak settles in a few steps. At least the sampled value.
 template <typename F>
-double HighestNear(const F& f, double low, double high, double sampled) {
-  const double g = (std::sqrt(5.0) - 1) / 2;
-  double a = low, c = high;
-  double p = c - g * (c - a), q = a + g * (c - a);
-  double fp = f(p), fq = f(q);
-  for (int i = 0; i < 48 && c - a > 1e-10 * (1 + std::abs(c)); ++i) {
-    if (fp > fq) {
-      c = q, q = p, fq = fp;
-      p = c - g * (c - a), fp = f(p);
+double PeakNear(const F& f, double a, double fa, double b, double fb, double c, double fc) {
+  const double sampled = fb;
+  for (int i = 0; i < 12; ++i) {
+    const double p = (b - a) * (fb - fc), q = (b - c) * (fb - fa);
+    const double denominator = p - q;
+    if (!(denominator != 0)) break;
+    const double t = b - ((b - a) * p - (b - c) * q) / (2 * denominator);
+    if (!(t > a && t < c) || std::abs(t - b) <= 1e-10 * (c - a)) break;
+    const double ft = f(t);
+    if (t > b) {
+      if (ft >= fb)
+        a = b, fa = fb, b = t, fb = ft;
+      else
+        c = t, fc = ft;
     } else {
-      a = p, p = q, fp = fq;
-      q = a + g * (c - a), fq = f(q);
+      if (ft >= fb)
+        c = b, fc = fb, b = t, fb = ft;
+      else
+        a = t, fa = ft;
     }
   }
-  return std::max({sampled, fp, fq});
+  return std::max(sampled, fb);
 }
 
 double Of(std::size_t k, DampedState s) { return k == 0 ? s.i : k == 1 ? s.u : s.ud; }
@@ -242,6 +250,30 @@ DampedState DampedNetwork::PowerOnAt(double theta) const {
   return {ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
 }
 
+DampedState DampedNetwork::Advance(DampedState s, double theta, double tau,
+                                   const Matrix3* over) const {
+  const double start = waveform_.pieces[0].start;
+  while (tau > 0) {
+    double offset = std::fmod(theta - start, kPeriod);
+    if (offset < 0) offset += kPeriod;
+    const double reduced = start + offset;
+    const std::size_t p = waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
+    const double end =
+        p == 0 && waveform_.piece_count == 1 ? start + kPeriod : waveform_.pieces[p].end;
+    // Within rounding of the piece's end counts as within it: the particular
+    // solution runs on smoothly past it by that much.
+    const bool whole = !(end - reduced < tau * (1 - 1e-9)) || end - reduced <= 0;
+    const double span = whole ? tau : end - reduced;
+    const Matrix3 e = whole && over != nullptr ? *over : Response(span);
+    const DampedState from = Particular(p, reduced), to = Particular(p, reduced + span);
+    const Vector3 moved = Times(e, Vector3{s.i - from.i, s.u - from.u, s.ud - from.ud});
+    s = {to.i + moved[0], to.u + moved[1], to.ud + moved[2]};
+    theta += span;
+    tau = whole ? 0 : tau - span;
+  }
+  return s;
+}
+
 DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, double b,
                                 DampingBranch damping) {
   DampedFigures f{};
@@ -270,9 +302,13 @@ DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, dou
       std::clamp(4.0 * std::ceil(1024 / periods), 16.0, 128.0));  // a multiple of 4
   const double step = kPeriod / static_cast<double>(per_period);
   const double start = waveform.pieces[0].start;
+  const Matrix3 over_step = network.Response(step);
   std::vector<DampedState> steady(per_period);
-  for (std::size_t k = 0; k < per_period; ++k)
-    steady[k] = network.SteadyAt(start + static_cast<double>(k) * step);
+  DampedState state = network.SteadyAt(start);
+  for (std::size_t k = 0; k < per_period; ++k) {
+    steady[k] = state;
+    state = network.Advance(state, start + static_cast<double>(k) * step, step, &over_step);
+  }
   const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
 
   // The steady state's own peaks, refined around the best sample.
@@ -281,19 +317,27 @@ DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, dou
     std::size_t best = 0;
     for (std::size_t k = 1; k < per_period; ++k)
       if (Of(q, steady[k]) > Of(q, steady[best])) best = k;
-    const double around = start + static_cast<double>(best) * step;
-    steady_peak[q] = HighestNear([&](double t) { return Of(q, network.SteadyAt(t)); },
-                                 around - step, around + step, Of(q, steady[best]));
+    const std::size_t before = (best + per_period - 1) % per_period;
+    const double from = start + (static_cast<double>(best) - 1) * step;
+    const auto at = [&](double t) {
+      return Of(q, network.Advance(steady[before], from, t - from));
+    };
+    steady_peak[q] = PeakNear(at, from, Of(q, steady[before]), from + step, Of(q, steady[best]),
+                              from + 2 * step, Of(q, steady[(best + 1) % per_period]));
   }
 
   // From rest: the steady state plus the decaying e^(Aθ)·(−s(0)), stepped
   // over the first swing of the resonance.
-  const Matrix3 over_step = network.Response(step);
   const DampedState s0 = steady[zero_index];
   const Vector3 start_decay{-s0.i, -s0.u, -s0.ud};
   Vector3 decay = start_decay;
   std::array<double, 3> peak{};
-  std::array<double, 3> peak_at{-1, -1, -1};
+  // Each peak's sample (0 while none), the states a step either side of it,
+  // and whether the run reached the one after.
+  std::array<std::size_t, 3> peak_at{};
+  std::array<DampedState, 3> before_peak{}, after_peak{};
+  std::array<bool, 3> bracketed{};
+  DampedState previous{0, 0, 0};
   const auto samples = static_cast<std::size_t>(std::ceil(window / step));
   // Rd's energy beyond its steady dissipation, (2·icd_ss + icd_tr)·icd_tr,
   // by the trapezoidal rule while stepping: what counts when the choke stops
@@ -310,13 +354,29 @@ DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, dou
     if (++index == per_period) index = 0;
     const DampedState& ss = steady[index];
     const DampedState s{ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
-    if (s.i < 0) {  // the rectifier stops conducting: the linear model ends
+    if (s.i < 0) {
+      // The rectifier stops conducting and the linear model ends: where, by
+      // bisection from the last sample, for the voltages still rising then.
       interrupted = true;
+      const double from = static_cast<double>(k - 1) * step;
+      double low = 0, high = step;
+      for (int i = 0; i < 30; ++i) {
+        const double mid = (low + high) / 2;
+        (network.Advance(previous, from, mid).i < 0 ? high : low) = mid;
+      }
+      const DampedState stop = network.Advance(previous, from, low);
+      for (std::size_t q = 1; q < 3; ++q) {
+        if (Of(q, stop) > peak[q]) peak[q] = Of(q, stop), bracketed[q] = false;
+      }
       break;
     }
-    const double theta = static_cast<double>(k) * step;
-    for (std::size_t q = 0; q < 3; ++q)
-      if (Of(q, s) > peak[q]) peak[q] = Of(q, s), peak_at[q] = theta;
+    for (std::size_t q = 0; q < 3; ++q) {
+      if (peak_at[q] + 1 == k) after_peak[q] = s, bracketed[q] = true;
+      if (Of(q, s) > peak[q]) {
+        peak[q] = Of(q, s), peak_at[q] = k, before_peak[q] = previous, bracketed[q] = false;
+      }
+    }
+    previous = s;
     stepped += excess(ss, decay);
   }
   // Conducting through the swing, the transient dies away within the linear
@@ -325,10 +385,14 @@ DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, dou
       damping.rd *
       (interrupted ? stepped * step : ExcessBranchEnergy(network, steady, zero_index, start_decay));
   for (std::size_t q = 0; q < 3; ++q) {
-    if (peak_at[q] < 0) continue;
-    const double at = peak_at[q];
-    peak[q] = HighestNear([&](double t) { return Of(q, network.PowerOnAt(t)); },
-                          std::max(at - step, 0.0), at + step, peak[q]);
+    // A peak on the run's last sample has no neighbour after it to bracket.
+    if (!bracketed[q]) continue;
+    const double from = static_cast<double>(peak_at[q] - 1) * step;
+    const auto at = [&](double t) {
+      return Of(q, network.Advance(before_peak[q], from, t - from));
+    };
+    peak[q] = PeakNear(at, from, Of(q, before_peak[q]), from + step, peak[q], from + 2 * step,
+                       Of(q, after_peak[q]));
   }
   f.i_power_on = std::max(peak[0], steady_peak[0]);
   f.u_power_on = std::max(peak[1], steady_peak[1]);

@@ -41,6 +41,10 @@ class DampedNetwork {
   // while the choke conducts.
   DampedState PowerOnAt(double theta) const;
 
+  // The state τ >= 0 after s at θ, piece by piece of the input; over, when
+  // given, is e^(Aτ), used while τ stays within one piece.
+  DampedState Advance(DampedState s, double theta, double tau, const Matrix3* over = nullptr) const;
+
   // e^(Aτ), by scaling and squaring of its Taylor series.
   Matrix3 Response(double tau) const;
 
