@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {2, 100, 8, 12, 1e9, 2},
                     {kPowerOn + "69.68 kA, 34838 x In (above 10 x In): limit it with a soft-start "
                                 "resistor or an NTC thermistor",
-                     kCapacitance + "1.332 MF of capacitance, above 1 F", kStored + "236.7 MJ"},
+                     kCapacitance + "1.332 MegF of capacitance, above 1 F", kStored + "280.9 MegJ"},
                     {}},
         // 540 V at 200 A: 35 mF, but 20 kJ at 1.06 kV.
         WarningCase{"high_voltage_bank",

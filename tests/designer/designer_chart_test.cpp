@@ -66,7 +66,14 @@ const QStringList kRatingHeader = {"IL_peak (A)",
                                    "f_supply_leak (Hz)",
                                    "ripple_unbalance (V)",
                                    "Rd (Ohm)",
-                                   "Cd (F)"};
+                                   "Cd (F)",
+                                   "q_damped",
+                                   "ICd_rms (A)",
+                                   "P_Rd (W)",
+                                   "E_Rd_power_on (J)",
+                                   "VCd_max (V)",
+                                   "IL_power_on_damped (A)",
+                                   "VC_power_on_damped (V)"};
 
 QColor CurveColor(std::size_t curve) {
   const design::ChartColor c = design::CurveColor(curve);

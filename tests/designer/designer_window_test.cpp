@@ -195,7 +195,7 @@ class DesignerWindowTest : public DesignerTest {
                        "IL_rms=2.460 A",
                        "IL_power_on=15.32 A",
                        "W_L=53.02 mJ",
-                       "IC_rms=1.432 A",
+                       "IC_rms=1.359 A",
                        "VC_power_on=21.87 V",
                        "VC_power_on_no_load=24.47 V",
                        "VC_load_removed=18.85 V",
@@ -234,7 +234,9 @@ class DesignerWindowTest : public DesignerTest {
                "branch Rd-Cd (Cd = 11.5 x C) brings it to 3.00 dB.",
                "The bleeder takes the full load (In_min = In): with these parts conduction is "
                "continuous "
-               "only at full load; a choke larger than L1 lowers the bleeder's load."};
+               "only at full load; a choke larger than L1 lowers the bleeder's load.",
+               "The choke current at power-on reaches 28.44 A, 14.2 x In (above 10 x In): limit "
+               "it with a soft-start resistor or an NTC thermistor."};
     QTest::newRow("half-wave with a small peak")
         << QStringList{"1", "50", "1", "1", "1.5", "1"} << "none"
         << "6"
@@ -259,7 +261,11 @@ class DesignerWindowTest : public DesignerTest {
                "The bleeder takes the full load (In_min = In): with these parts conduction is "
                "continuous "
                "only at full load; a choke larger than L1 lowers the bleeder's load.",
-               "The capacitor sees 750.2 V, above the highest standard rating of 630 V."};
+               "The capacitor sees 750.2 V, above the highest standard rating of 630 V.",
+               "The choke current at power-on reaches 579.0 A, 27.6 x In (above 10 x In): limit "
+               "it with a soft-start resistor or an NTC thermistor.",
+               "The capacitors store 17.25 kJ at their highest voltage (1/2 C VC_max^2), above "
+               "10 kJ: a design no one should build."};
     QTest::newRow("Em1 far above the ideal rectifier's")
         << QStringList{"2", "100", "13", "12", "20", "2"} << "none"
         << "6" << QStringList{"IL_peak=3.998 A", "W_L=86.14 mJ"}
@@ -319,7 +325,7 @@ class DesignerWindowTest : public DesignerTest {
     QApplication::processEvents();
     const QList<QRect> before = where();
     TypeInputs({"3", "150", "336", "375", "357", "21"});
-    QCOMPARE(Window().Ratings()->Warnings().size(), 3);
+    QCOMPARE(Window().Ratings()->Warnings().size(), 5);
     QApplication::processEvents();
     QCOMPARE(where(), before);
     TypeInputs({"2", "100", "13", "12", "20", "2"});

@@ -350,13 +350,16 @@ const std::string kSiResults2Phases100HzJson =
     "{\"Rn\": 6, \"L1\": 0.0066317797855115655, \"C1\": 0.008016410662526443, \"Ff\": "
     "21.828058288138873, \"IL_peak\": 3.9988605421196324, \"IL_rms\": 2.4602005853679336, "
     "\"IL_power_on\": 15.319089455780876, \"W_L\": 0.0530240160543756, \"IC_rms\": "
-    "1.431907582679403, \"VC_power_on\": 21.868360911451127, \"VC_power_on_no_load\": "
+    "1.3586601188367335, \"VC_power_on\": 21.868360911451127, \"VC_power_on_no_load\": "
     "24.47131599873238, \"VC_load_removed\": 18.84955592153876, \"VC_max\": 24.47131599873238, "
     "\"VC_rated\": 25, \"In_min\": 2, \"Eo_no_load\": 18.84955592153876, \"R_bleeder\": 6, "
     "\"P_bleeder\": 59.21762640653615, \"peak_dB\": 16.411545636893845, \"f_peak\": "
     "21.70229448383919, \"gain_supply_dB\": -12.590549576867833, \"f_supply_leak\": 50, "
     "\"ripple_unbalance\": 0.04423577538977928, \"Rd\": 0.9967774161126188, \"Cd\": "
-    "0.012032316788391924}\n"
+    "0.012032316788391924, \"q_damped\": 21.08722130620533, \"ICd_rms\": 0.2671421376312267, "
+    "\"P_Rd\": 0.07113494225139247, \"E_Rd_power_on\": 1.061347518066825, \"VCd_max\": "
+    "18.84955592153876, \"IL_power_on_damped\": 17.609702604436457, \"VC_power_on_damped\": "
+    "17.75958960948201}\n"
     "]\n";
 
 const std::string kSiResults2Phases100Hz =
@@ -368,7 +371,7 @@ const std::string kSiResults2Phases100Hz =
     "IL_rms = 2.460 A   choke current, RMS\n"
     "IL_power_on = 15.32 A   choke current, peak at power-on into discharged parts, worst instant\n"
     "W_L = 53.02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-    "IC_rms = 1.432 A   capacitor ripple current, RMS\n"
+    "IC_rms = 1.359 A   capacitor ripple current, RMS\n"
     "VC_power_on = 21.87 V   capacitor voltage, peak at power-on with the load, worst instant\n"
     "VC_power_on_no_load = 24.47 V   capacitor voltage, peak at power-on without load, worst "
     "instant\n"
@@ -425,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
             "IL_power_on = 1.091 kA   choke current, peak at power-on into discharged parts, worst "
             "instant\n"
             "W_L = 716.3 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-            "IC_rms = 14.34 A   capacitor ripple current, RMS\n"
+            "IC_rms = 12.74 A   capacitor ripple current, RMS\n"
             "VC_power_on = 1.067 kV   capacitor voltage, peak at power-on with the load, worst "
             "instant\n"
             "VC_power_on_no_load = 1.083 kV   capacitor voltage, peak at power-on without load, "
@@ -461,7 +464,9 @@ INSTANTIATE_TEST_SUITE_P(
             "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
             "warning: the bleeder takes the full load (In_min = In): with these parts conduction "
             "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n"
-            "warning: the capacitor sees 1.083 kV, above the highest standard rating of 630 V\n",
+            "warning: the capacitor sees 1.083 kV, above the highest standard rating of 630 V\n"
+            "warning: the choke current at power-on reaches 1.352 kA, 67.6 x In (above 10 x In): "
+            "limit it with a soft-start resistor or an NTC thermistor\n",
             "",
             0},
         ToolCase{
@@ -481,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
             "IL_power_on = 15.24 A   choke current, peak at power-on into discharged parts, worst "
             "instant\n"
             "W_L = 52.91 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-            "IC_rms = 1.393 A   capacitor ripple current, RMS\n"
+            "IC_rms = 1.331 A   capacitor ripple current, RMS\n"
             "VC_power_on = 21.74 V   capacitor voltage, peak at power-on with the load, worst "
             "instant\n"
             "VC_power_on_no_load = 24.33 V   capacitor voltage, peak at power-on without load, "
@@ -501,10 +506,20 @@ INSTANTIATE_TEST_SUITE_P(
             "m = 6 and 12\n"
             "ripple_unbalance = 41.73 mV   output ripple at f_supply_leak, one supply phase 2 % "
             "high\n"
-            "Rd = 998.4 mOhm   damping resistor, in series with Cd across C\n"
-            "Cd = 12.30 mF   damping capacitor\n"
+            "Rd = 1.0 Ohm   damping resistor, in series with Cd across C (E12)\n"
+            "Cd = 15 mF   damping capacitor (E12)\n"
+            "q_damped = 22.02   q with the damping branch\n"
+            "ICd_rms = 255.8 mA   damping capacitor ripple current, RMS\n"
+            "P_Rd = 65.42 mW   damping resistor dissipation, steady state\n"
+            "E_Rd_power_on = 1.339 J   damping resistor energy at power-on, beyond its steady "
+            "dissipation\n"
+            "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
+            "IL_power_on_damped = 17.52 A   choke current, peak at power-on with the damping "
+            "branch\n"
+            "VC_power_on_damped = 17.33 V   capacitor voltage, highest after power-on with the "
+            "damping branch\n"
             "warning: resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the "
-            "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
+            "damping branch Rd-Cd (Cd = 1.83 x C) brings it to 5.14 dB\n",
             "",
             0},
         ToolCase{
@@ -524,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
             "IL_power_on = 15.33 A   choke current, peak at power-on into discharged parts, worst "
             "instant\n"
             "W_L = 53.00 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-            "IC_rms = 1.427 A   capacitor ripple current, RMS\n"
+            "IC_rms = 1.356 A   capacitor ripple current, RMS\n"
             "VC_power_on = 21.85 V   capacitor voltage, peak at power-on with the load, worst "
             "instant\n"
             "VC_power_on_no_load = 24.45 V   capacitor voltage, peak at power-on without load, "
@@ -544,10 +559,20 @@ INSTANTIATE_TEST_SUITE_P(
             "m = 6 and 12\n"
             "ripple_unbalance = 43.79 mV   output ripple at f_supply_leak, one supply phase 2 % "
             "high\n"
-            "Rd = 995.0 mOhm   damping resistor, in series with Cd across C\n"
-            "Cd = 12.11 mF   damping capacitor\n"
+            "Rd = 1.00 Ohm   damping resistor, in series with Cd across C (E96)\n"
+            "Cd = 12.4 mF   damping capacitor (E96)\n"
+            "q_damped = 21.24   q with the damping branch\n"
+            "ICd_rms = 264.5 mA   damping capacitor ripple current, RMS\n"
+            "P_Rd = 69.98 mW   damping resistor dissipation, steady state\n"
+            "E_Rd_power_on = 1.098 J   damping resistor energy at power-on, beyond its steady "
+            "dissipation\n"
+            "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
+            "IL_power_on_damped = 17.61 A   choke current, peak at power-on with the damping "
+            "branch\n"
+            "VC_power_on_damped = 17.68 V   capacitor voltage, highest after power-on with the "
+            "damping branch\n"
             "warning: resonance peak of 16.4 dB at 21.61 Hz, above the target of 6.00 dB; the "
-            "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n",
+            "damping branch Rd-Cd (Cd = 1.54 x C) brings it to 5.88 dB\n",
             "",
             0},
         // Figures that are not numbers fail the design rather than print blank.
@@ -627,7 +652,7 @@ INSTANTIATE_TEST_SUITE_P(
             "IL_power_on = 15,32 A   choke current, peak at power-on into discharged parts, worst "
             "instant\n"
             "W_L = 53,02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-            "IC_rms = 1,432 A   capacitor ripple current, RMS\n"
+            "IC_rms = 1,359 A   capacitor ripple current, RMS\n"
             "VC_power_on = 21,87 V   capacitor voltage, peak at power-on with the load, worst "
             "instant\n"
             "VC_power_on_no_load = 24,47 V   capacitor voltage, peak at power-on without load, "
@@ -649,6 +674,16 @@ INSTANTIATE_TEST_SUITE_P(
             "high\n"
             "Rd = 996,8 mOhm   damping resistor, in series with Cd across C\n"
             "Cd = 12,03 mF   damping capacitor\n"
+            "q_damped = 21,09   q with the damping branch\n"
+            "ICd_rms = 267,1 mA   damping capacitor ripple current, RMS\n"
+            "P_Rd = 71,13 mW   damping resistor dissipation, steady state\n"
+            "E_Rd_power_on = 1,061 J   damping resistor energy at power-on, beyond its steady "
+            "dissipation\n"
+            "VCd_max = 18,85 V   damping capacitor voltage, highest\n"
+            "IL_power_on_damped = 17,61 A   choke current, peak at power-on with the damping "
+            "branch\n"
+            "VC_power_on_damped = 17,76 V   capacitor voltage, highest after power-on with the "
+            "damping branch\n"
             "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
             "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n"
             "warning: the bleeder takes the full load (In_min = In): with these parts conduction "
@@ -659,9 +694,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--si", "--batch"},
                  kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
                  "6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	3.999 A	2.460 A	"
-                 "15.32 A	53.02 mJ	1.432 A	21.87 V	24.47 V	18.85 V	24.47 V	25.00 V	"
+                 "15.32 A	53.02 mJ	1.359 A	21.87 V	24.47 V	18.85 V	24.47 V	25.00 V	"
                  "2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	"
-                 "-12.59 dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF\n"
+                 "-12.59 dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF	"
+                 "21.09	267.1 mA	71.13 mW	1.061 J	18.85 V	17.61 A	17.76 V\n"
                  "error	q must be greater than 0.\n",
                  "",
                  1}),
@@ -671,20 +707,23 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolCaseTest,
     testing::Values(
-        ToolCase{"si_sweep_of_q_with_a_failing_point",
-                 {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
-                 "",
-                 "0	error	q must be greater than 0.\n"
-                 "10	6.000 Ohm	6.951 mH	3.999 mF	30.19 Hz	3.996 A	"
-                 "2.459 A	11.98 A	55.49 mJ	1.428 A	21.16 V	24.70 V	18.85 V	24.70 V	"
-                 "25.00 V	2.000 A	18.85 V	6.000 Ohm	59.22 W	13.21 dB	29.82 "
-                 "Hz	-5.013 dB	50.00 Hz	105.8 mV	1.711 Ohm	4.674 mF\n"
-                 "20	6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	3.999 A	"
-                 "2.460 A	15.32 A	53.02 mJ	1.432 A	21.87 V	24.47 V	18.85 V	24.47 V	"
-                 "25.00 V	2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 "
-                 "Hz	-12.59 dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF\n",
-                 "",
-                 1},
+        ToolCase{
+            "si_sweep_of_q_with_a_failing_point",
+            {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
+            "",
+            "0	error	q must be greater than 0.\n"
+            "10	6.000 Ohm	6.951 mH	3.999 mF	30.19 Hz	3.996 A	2.459 A	"
+            "11.98 A	55.49 mJ	1.307 A	21.16 V	24.70 V	18.85 V	24.70 V	25.00 V	2.000 A	"
+            "18.85 V	6.000 Ohm	59.22 W	13.21 dB	29.82 Hz	-5.013 dB	"
+            "50.00 Hz	105.8 mV	1.711 Ohm	4.674 mF	10.94	296.9 mA	"
+            "150.8 mW	391.0 mJ	18.85 V	12.58 A	17.69 V\n"
+            "20	6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	3.999 A	2.460 A	"
+            "15.32 A	53.02 mJ	1.359 A	21.87 V	24.47 V	18.85 V	24.47 V	25.00 V	2.000 A	"
+            "18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	-12.59 dB	"
+            "50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF	21.09	267.1 mA	"
+            "71.13 mW	1.061 J	18.85 V	17.61 A	17.76 V\n",
+            "",
+            1},
         ToolCase{"window_sweep_in_tsv",
                  {"--sweep=fc=100:200:2", "--format", "tsv", "2", "999", "8", "12", "20", "2"},
                  "",
