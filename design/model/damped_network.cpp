@@ -253,11 +253,14 @@ DampedState DampedNetwork::PowerOnAt(double theta) const {
 DampedState DampedNetwork::Advance(DampedState s, double theta, double tau,
                                    const Matrix3* over) const {
   const double start = waveform_.pieces[0].start;
+  double offset = std::fmod(theta - start, kPeriod);
+  if (offset < 0) offset += kPeriod;
+  // The piece and the place in it are carried from piece to piece, not found
+  // again from θ: far from zero, θ plus a sliver of a piece rounds back to θ,
+  // and the search would stand still.
+  double reduced = start + offset;
+  std::size_t p = waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
   while (tau > 0) {
-    double offset = std::fmod(theta - start, kPeriod);
-    if (offset < 0) offset += kPeriod;
-    const double reduced = start + offset;
-    const std::size_t p = waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
     const double end =
         p == 0 && waveform_.piece_count == 1 ? start + kPeriod : waveform_.pieces[p].end;
     // Within rounding of the piece's end counts as within it: the particular
@@ -268,8 +271,15 @@ DampedState DampedNetwork::Advance(DampedState s, double theta, double tau,
     const DampedState from = Particular(p, reduced), to = Particular(p, reduced + span);
     const Vector3 moved = Times(e, Vector3{s.i - from.i, s.u - from.u, s.ud - from.ud});
     s = {to.i + moved[0], to.u + moved[1], to.ud + moved[2]};
-    theta += span;
-    tau = whole ? 0 : tau - span;
+    if (whole) break;
+    tau -= span;
+    if (waveform_.piece_count > 1 && p == 0) {
+      p = 1;
+      reduced = waveform_.pieces[1].start;
+    } else {
+      p = 0;
+      reduced = start;
+    }
   }
   return s;
 }
