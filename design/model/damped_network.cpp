@@ -158,6 +158,28 @@ double ExcessBranchEnergy(const DampedNetwork& network, std::span<const DampedSt
   return square + 2 * cross;
 }
 
+Matrix3 Exponential(const Matrix3& a, double tau) {
+  // Scaled to a norm of at most 1/4, where 16 terms leave less than 1e-20.
+  double norm = 0;
+  for (const auto& row : a)
+    norm = std::max(norm, std::abs(row[0] * tau) + std::abs(row[1] * tau) + std::abs(row[2] * tau));
+  const int squarings = norm > 0.25 ? static_cast<int>(std::ceil(std::log2(norm / 0.25))) : 0;
+  const double scale = tau / std::ldexp(1.0, squarings);
+  Matrix3 scaled{};
+  for (std::size_t row = 0; row < 3; ++row)
+    for (std::size_t col = 0; col < 3; ++col) scaled[row][col] = a[row][col] * scale;
+  Matrix3 sum{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, term = sum;
+  for (int n = 1; n <= 16; ++n) {
+    term = Times(term, scaled);
+    for (auto& row : term)
+      for (double& e : row) e /= n;
+    for (std::size_t row = 0; row < 3; ++row)
+      for (std::size_t col = 0; col < 3; ++col) sum[row][col] += term[row][col];
+  }
+  for (int s = 0; s < squarings; ++s) sum = Times(sum, sum);
+  return sum;
+}
+
 }  // namespace
 
 DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double b,
@@ -203,25 +225,13 @@ DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double
 }
 
 Matrix3 DampedNetwork::Response(double tau) const {
-  // Scaled to a norm of at most 1/4, where 16 terms leave less than 1e-20.
-  double norm = 0;
-  for (const auto& row : a_)
-    norm = std::max(norm, std::abs(row[0] * tau) + std::abs(row[1] * tau) + std::abs(row[2] * tau));
-  const int squarings = norm > 0.25 ? static_cast<int>(std::ceil(std::log2(norm / 0.25))) : 0;
-  const double scale = tau / std::ldexp(1.0, squarings);
-  Matrix3 scaled{};
-  for (std::size_t row = 0; row < 3; ++row)
-    for (std::size_t col = 0; col < 3; ++col) scaled[row][col] = a_[row][col] * scale;
-  Matrix3 sum{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, term = sum;
-  for (int n = 1; n <= 16; ++n) {
-    term = Times(term, scaled);
-    for (auto& row : term)
-      for (double& e : row) e /= n;
-    for (std::size_t row = 0; row < 3; ++row)
-      for (std::size_t col = 0; col < 3; ++col) sum[row][col] += term[row][col];
-  }
-  for (int s = 0; s < squarings; ++s) sum = Times(sum, sum);
-  return sum;
+  for (std::size_t k = 0; k < kept_count_; ++k)
+    if (kept_[k].tau == tau) return kept_[k].e;
+  const Matrix3 e = Exponential(a_, tau);
+  kept_[kept_next_] = {tau, e};
+  kept_next_ = (kept_next_ + 1) % kept_.size();
+  kept_count_ = std::max(kept_count_, kept_next_ == 0 ? kept_.size() : kept_next_);
+  return e;
 }
 
 DampedState DampedNetwork::Particular(std::size_t piece, double theta) const {

@@ -45,7 +45,9 @@ class DampedNetwork {
   // given, is e^(Aτ), used while τ stays within one piece.
   DampedState Advance(DampedState s, double theta, double tau, const Matrix3* over = nullptr) const;
 
-  // e^(Aτ), by scaling and squaring of its Taylor series.
+  // e^(Aτ), by scaling and squaring of its Taylor series. The few spans a
+  // periodic stepping meets (a step, a step cut at a piece's end) recur
+  // every period: they are kept. A network is not shared between threads.
   Matrix3 Response(double tau) const;
 
   // A of s' = A·s + (v/x, 0, 0) in θ.
@@ -65,6 +67,12 @@ class DampedNetwork {
   std::array<std::array<double, 6>, 2> phasor_{};  // i, u, ud as (re, im) per piece
   std::array<DampedState, 2> deviation_{};         // state − particular, at each piece's start
   DampedState at_zero_{};                          // the steady state at θ = 0
+  struct KeptResponse {
+    double tau;
+    Matrix3 e;
+  };
+  mutable std::array<KeptResponse, 8> kept_{};
+  mutable std::size_t kept_count_ = 0, kept_next_ = 0;
 };
 
 // What the branch is rated by, normalised: currents over In, voltages over
