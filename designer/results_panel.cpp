@@ -27,7 +27,7 @@ constexpr std::array<const char*, 4> kPartWhat = {
     "L, standard inductance", "C, standard capacitance", "q, smoothing factor of the parts",
     "Ff, resonance frequency of the parts"};
 constexpr std::array<const char*, 4> kPartTips = {
-    "The smallest inductance of the series at or above L1",
+    "The smallest inductance of the series at or above the recommended 1.2 x L1",
     "The smallest capacitance of the series at or above C1",
     "The smoothing factor that the standard parts give",
     "The resonance frequency of the standard parts"};

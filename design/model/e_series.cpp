@@ -111,9 +111,11 @@ double NearestStandardValue(double value, ESeries series) {
   return value / below <= above / value ? below : above;
 }
 
+double RecommendedChoke(const Design& design) { return kChokeMargin * design.L1; }
+
 StandardParts PickStandardParts(const Design& design, ESeries series) {
   StandardParts parts{};
-  parts.L = NextStandardValue(design.L1, series);
+  parts.L = design.L1 > 0 ? NextStandardValue(RecommendedChoke(design), series) : 0;
   parts.C = NextStandardValue(design.C1, series);
   parts.q = Smoothing(design.omega * parts.L / design.Rn, design.omega * design.Rn * parts.C);
   parts.Ff = 1 / (2 * std::numbers::pi * std::sqrt(parts.L * parts.C));

@@ -42,7 +42,16 @@ double NextStandardValue(double value, ESeries series);
 //   NearestStandardValue(0.9968, E12) -> 1.0;  NearestStandardValue(0.4367, E12) -> 0.47
 double NearestStandardValue(double value, ESeries series);
 
-// What standard parts at or above the design's minimums give.
+// The choke to build is this much above L1: at L1 itself the current just
+// touches zero at In, so a choke at its lower tolerance, or any resistance in
+// the source, the choke or the capacitor, breaks continuity. With 20 % more
+// the lowest point stays near In/6 above zero.
+inline constexpr double kChokeMargin = 1.2;
+
+// kChokeMargin·L1; 0 where L1 is 0 (the source's leakage suffices).
+double RecommendedChoke(const Design& design);
+
+// What standard parts at or above the recommended choke and C1 give.
 struct StandardParts {
   double L, C;  // henry, farad
   double q;     // |1 + jωL·(1/Rn + jωC)|, the load included

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 
+#include "design/model/e_series.h"
 #include "design/model/rectifier.h"
 #include "design/text/engineering_notation.h"
 
@@ -38,6 +39,8 @@ constexpr double kEm1Factor = 1.5;
 
 // The ripple_unbalance label states the unbalance.
 static_assert(kSupplyUnbalance == 0.02);
+// And L_rec's its margin.
+static_assert(kChokeMargin == 1.2);
 
 const Figure kDesignFigures[] = {
     {"Rn", "Ohm", "", [](const DesignRow& r) { return r.design.Rn; }},
@@ -55,6 +58,9 @@ const Figure kPartFigures[] = {
 };
 
 const Figure kRatingFigures[] = {
+    {"L_rec", "H", "recommended choke, 1.2 x L1: continuous at In with margin",
+     [](const DesignRow& r) { return r.design.L1 > 0 ? RecommendedChoke(r.design) : kNone; },
+     "none: the source's leakage keeps the current continuous"},
     {"IL_peak", "A", "choke current, steady-state peak",
      [](const DesignRow& r) { return r.ratings.IL_peak; }},
     {"IL_rms", "A", "choke current, RMS", [](const DesignRow& r) { return r.ratings.IL_rms; }},

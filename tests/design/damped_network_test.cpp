@@ -190,11 +190,11 @@ TEST(DampedRows, ASeriesGivesStandardRdAndCdAndRatesThose) {
   const DesignRow row = EvaluateDesign({2, 100, 8, 12, 20, 2}, e12);
   ASSERT_TRUE(row.ratings.damping.has_value());
   const Damping& d = *row.ratings.damping;
-  // The optimum is Rd 996.8 mOhm, Cd 12.03 mF with L 6.8 mH and C 8.2 mF.
-  EXPECT_EQ(d.Rd, 1.0);
-  EXPECT_EQ(d.Cd, 15e-3);
-  EXPECT_EQ(Human(row, e12.series, "Rd"), "1.0 Ohm");
-  EXPECT_EQ(Human(row, e12.series, "Cd"), "15 mF");
+  // With L 8.2 mH and C 8.2 mF the optimum Rd and Cd round to these.
+  EXPECT_EQ(d.Rd, 1.2);
+  EXPECT_EQ(d.Cd, 12e-3);
+  EXPECT_EQ(Human(row, e12.series, "Rd"), "1.2 Ohm");
+  EXPECT_EQ(Human(row, e12.series, "Cd"), "12 mF");
   const double w = row.design.omega, rn = row.design.Rn;
   const DampingBranch branch{d.Rd / rn, w * rn * d.Cd};
   const double x = w * row.ratings.L / rn, b = w * rn * row.ratings.C;

@@ -124,11 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ESeries, StandardPartsOf2Phases100Hz8V12V) {
   const Design design = ComputeDesign({2, 100, 8, 12, 20, 2});
   const StandardParts parts = PickStandardParts(design, ESeries::kE12);
-  EXPECT_DOUBLE_EQ(parts.L, 6.8e-3);
+  // The choke at or above 1.2·L1 = 7.958 mH, not L1's 6.8 mH.
+  EXPECT_NEAR(RecommendedChoke(design), 1.2 * design.L1, 1e-15);
+  EXPECT_DOUBLE_EQ(parts.L, 8.2e-3);
   EXPECT_DOUBLE_EQ(parts.C, 8.2e-3);
   // |1 + jωL(1/Rn + jωC)| and 1/(2π√(LC)), worked out apart in Python.
-  EXPECT_NEAR(parts.q, 21.025227923524263, 1e-12);
-  EXPECT_NEAR(parts.Ff, 21.313695117088386, 1e-12);
+  EXPECT_NEAR(parts.q, 25.55971650800117, 1e-12);
+  EXPECT_NEAR(parts.Ff, 19.409139401450652, 1e-12);
   // Larger parts never smooth less than asked.
   EXPECT_GE(parts.q, 20);
 }

@@ -66,7 +66,7 @@ TEST(Session, GroupsTheFiguresAndResolvesTheChartsRange) {
   EXPECT_EQ(a.figures.design[1].cell.human, "6.632 mH");
   ASSERT_EQ(a.figures.parts.size(), 4u);
   EXPECT_EQ(a.figures.parts[0].key, "L");
-  EXPECT_EQ(a.figures.ratings.front().key, "IL_peak");
+  EXPECT_EQ(a.figures.ratings.front().key, "L_rec");
   EXPECT_EQ(a.figures.design.size() + a.figures.parts.size() + a.figures.ratings.size(),
             a.cells.size());
   ASSERT_TRUE(a.sweep.has_value());

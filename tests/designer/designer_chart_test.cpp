@@ -46,7 +46,8 @@ double C1At(double fc) { return kC1 * 100 / fc; }
 double FfAt(double fc) { return kFf * fc / 100; }
 
 // The columns after the design's (and the parts') in every exported row.
-const QStringList kRatingHeader = {"IL_peak (A)",
+const QStringList kRatingHeader = {"L_rec (H)",
+                                   "IL_peak (A)",
                                    "IL_rms (A)",
                                    "IL_power_on (A)",
                                    "W_L (J)",

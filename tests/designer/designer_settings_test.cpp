@@ -65,8 +65,8 @@ class DesignerSettingsTest : public DesignerTest {
     QCOMPARE(Window().Inputs()->Edit(Input::kEm1)->text(), QString("93.75"));
     // As quembrel-calc --si --mains 60 --damping-peak 3 --series E24 3 - - 375 357 21, in Ω.
     QCOMPARE(Results(), (QStringList{"17.86 Ω", "3.931 mH", "71.19 mF", "9.513 Hz"}));
-    // Rd as the nearest E24 resistor to the optimum's 69.51 mΩ.
-    QCOMPARE(Window().Ratings()->Figure("Rd"), QString("68 mΩ"));
+    // Rd as the nearest E24 resistor to the optimum for the E24 parts.
+    QCOMPARE(Window().Ratings()->Figure("Rd"), QString("75 mΩ"));
     QCOMPARE(Window().Results()->SeriesBox()->currentText(), QString("E24"));
     sweep = Window().Sweep();
     QCOMPARE(sweep->InputBox()->currentText(), QString("In"));

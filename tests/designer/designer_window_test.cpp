@@ -158,9 +158,10 @@ class DesignerWindowTest : public DesignerTest {
     QTest::addColumn<QString>("series");
     QTest::addColumn<QStringList>("parts");
     QTest::newRow("none") << "none" << QStringList{"", "", "", ""};
-    QTest::newRow("E6") << "E6" << QStringList{"6.8 mH", "10 mF", "25.86", "19.30 Hz"};
-    QTest::newRow("E12") << "E12" << QStringList{"6.8 mH", "8.2 mF", "21.03", "21.31 Hz"};
-    QTest::newRow("E96") << "E96" << QStringList{"6.65 mH", "8.06 mF", "20.17", "21.74 Hz"};
+    // The choke at or above the recommended 1.2·L1 = 7.958 mH.
+    QTest::newRow("E6") << "E6" << QStringList{"10 mH", "10 mF", "38.49", "15.92 Hz"};
+    QTest::newRow("E12") << "E12" << QStringList{"8.2 mH", "8.2 mF", "25.56", "19.41 Hz"};
+    QTest::newRow("E96") << "E96" << QStringList{"8.06 mH", "8.06 mF", "24.66", "19.75 Hz"};
   }
   void a_series_picks_standard_parts_beside_the_minimums() {
     QFETCH(QString, series);
@@ -221,11 +222,12 @@ class DesignerWindowTest : public DesignerTest {
     // With a series, the ratings are the standard parts'.
     QTest::newRow("two phases' E12 parts")
         << two_phases << "E12"
-        << "6" << QStringList{"IL_peak=3.945 A", "In_min=1.946 A", "R_bleeder=6.167 Ω",
-                              "f_peak=21.19 Hz", "Rd=1.0 Ω",       "Cd=15 mF"}
+        << "6"
+        << QStringList{"L_rec=7.958 mH",  "IL_peak=3.600 A", "In_min=1.601 A", "R_bleeder=7.497 Ω",
+                       "f_peak=19.27 Hz", "Rd=1.2 Ω",        "Cd=12 mF"}
         << QStringList{
-               "Resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the damping "
-               "branch Rd-Cd (Cd = 1.83 x C) brings it to 5.14 dB."};
+               "Resonance peak of 15.6 dB at 19.27 Hz, above the target of 6.00 dB; the damping "
+               "branch Rd-Cd (Cd = 1.46 x C) brings it to 5.75 dB."};
     QTest::newRow("a damping target of 3 dB")
         << two_phases << "none"
         << "3" << QStringList{"IL_peak=3.999 A", "Rd=324.1 mΩ", "Cd=92.06 mF"}

@@ -77,6 +77,27 @@ TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
       << result.out;
 }
 
+// At L1 the choke current just touches zero; the choke's and the capacitor's
+// resistance take no margin from the recommended choke: parts at L_rec
+// (E192 gives 7.96 mH for 7.958 mH) keep the current well above zero.
+TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
+  const auto lowest = [](std::vector<std::string> series) {
+    std::vector<std::string> arguments = {"--verify", "--format", "json", "--choke-resistance",
+                                          "0.18",     "--esr",    "0.03"};
+    arguments.insert(arguments.end(), series.begin(), series.end());
+    for (const char* input : {"2", "100", "8", "12", "20", "2"}) arguments.push_back(input);
+    const ToolResult result = RunTool(ToolRun(arguments));
+    EXPECT_EQ(result.exit_code, 0) << result.err << result.out;
+    return Members(result.out);
+  };
+  auto at_l1 = lowest({});
+  EXPECT_LT(at_l1["IL_min_sim"], 0.01 * 2);
+  EXPECT_NEAR(at_l1["L_rec"], 1.2 * at_l1["L1"], 1e-12);
+  auto at_rec = lowest({"--series", "E192"});
+  EXPECT_GE(at_rec["L"], at_rec["L_rec"]);
+  EXPECT_GT(at_rec["IL_min_sim"], 0.1 * 2);
+}
+
 TEST(Verify, ASimulationThatContradictsTheDesignFails) {
   // A capacitor with 20 Ω in series barely smooths: q falls far below 20.
   const ToolResult result =
