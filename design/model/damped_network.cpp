@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <vector>
@@ -163,6 +164,13 @@ Matrix3 Exponential(const Matrix3& a, double tau) {
   double norm = 0;
   for (const auto& row : a)
     norm = std::max(norm, std::abs(row[0] * tau) + std::abs(row[1] * tau) + std::abs(row[2] * tau));
+  // A network beyond the range of numbers has no exponential: NaN, which the
+  // figures' check then names.
+  if (!std::isfinite(norm)) {
+    Matrix3 none{};
+    for (auto& row : none) row.fill(std::numeric_limits<double>::quiet_NaN());
+    return none;
+  }
   const int squarings = norm > 0.25 ? static_cast<int>(std::ceil(std::log2(norm / 0.25))) : 0;
   const double scale = tau / std::ldexp(1.0, squarings);
   Matrix3 scaled{};

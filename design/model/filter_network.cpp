@@ -695,7 +695,10 @@ class NoLoadNetwork {
       if (s.du < 0 || v <= s.u) return theta;  // it does not conduct: held as it is
     }
     // Whole periods the resonance might take, and some: the watch.
-    const int limit = 4 + static_cast<int>(std::ceil(2 / w0_));
+    const double watch = std::ceil(2 / w0_);
+    // A resonance slower than a million periods (x·b beyond doubles) is not watched.
+    if (!(watch < 1e6)) return std::nullopt;
+    const int limit = 4 + static_cast<int>(watch);
     double at = theta;  // the step's start
     for (int period = 0; period <= limit; ++period) {
       for (; p < waveform_.piece_count; ++p) {
