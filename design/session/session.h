@@ -29,6 +29,7 @@
 #include "design/model/si_design.h"
 #include "design/sweep/sweep.h"
 #include "design/table/design_table.h"
+#include "design/table/parts_list.h"
 
 namespace quembrel::design {
 
@@ -83,8 +84,9 @@ struct SessionAnswer {
   std::optional<DesignRow> row;
   std::vector<TableCell> cells;  // row's, in DesignColumns' order
   FigureGroups figures;
-  std::vector<std::string> warnings;  // sentences without a final period
-  std::string window_line;            // the Quembrel window's four results
+  std::vector<std::string> warnings;    // sentences without a final period
+  std::optional<PartsList> parts_list;  // what to order, from the row's figures
+  std::string window_line;              // the Quembrel window's four results
 
   // The chart's range (the CSV export's too), or why there is none.
   std::optional<Sweep> sweep;
