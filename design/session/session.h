@@ -84,15 +84,17 @@ struct SessionAnswer {
   std::optional<DesignRow> row;
   std::vector<TableCell> cells;  // row's, in DesignColumns' order
   FigureGroups figures;
-  std::vector<std::string> warnings;    // sentences without a final period
-  std::optional<PartsList> parts_list;  // what to order, from the row's figures
-  std::string window_line;              // the Quembrel window's four results
+  std::vector<std::string> warnings;  // sentences without a final period
+  std::string window_line;            // the Quembrel window's four results
 
   // The chart's range (the CSV export's too), or why there is none.
   std::optional<Sweep> sweep;
   std::string sweep_reason;
   std::optional<SessionChart> chart;
   std::string chart_reason;  // why there is no chart, when there is none
+
+  // What to order, from the row's figures; none without a design.
+  std::optional<PartsList> parts_list;
 };
 
 // One input's text as every front end reads it: the number in the current
