@@ -10,15 +10,18 @@
 // for every part, which tsv, csv and JSON write as a plain table and a
 // script filters by part or key. For people, the text form groups the rows
 // under their part and sets them as the figures' text does ("key = value",
-// then the words), aligned:
+// then the words), each column as wide as its longest entry; for
+// --series E12 --damping-peak 20 2 100 8 12 20 2:
 //
 //   Parts list: standard E12 values, and the ratings for them
-//   Choke       L = 6.8 mH           inductance, standard (E12)
-//               In = 2 A             DC current, the load's
-//               IL_peak = 3.945 A    peak current, steady state
-//   ...
-//   Capacitor   C = 8.2 mF           capacitance, standard (E12)
-//               VC_rated = 25.00 V   rated voltage, next standard
+//   Choke       L = 6.8 mH              inductance, standard (E12)
+//               In = 2 A                DC current, the load's
+//               IL_peak = 3.945 A       peak current, steady state
+//               ...
+//   Capacitor   C = 8.2 mF              capacitance, standard (E12)
+//               VC_rated = 25.00 V      rated voltage, next standard
+//               ...
+//   Bleeder     R_bleeder = 6.167 Ohm   resistance, at most: keeps conduction continuous ...
 //
 // The parts, in the order of the circuit: Transformer and Diodes (with a
 // source), Choke (none when the source's leakage alone suffices: L = 0),
