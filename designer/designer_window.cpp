@@ -32,6 +32,7 @@
 #include "designer/inputs_panel.h"
 #include "designer/numbers_help.h"
 #include "designer/options_panel.h"
+#include "designer/parts_panel.h"
 #include "designer/ratings_panel.h"
 #include "designer/results_panel.h"
 #include "designer/simulation_panel.h"
@@ -110,6 +111,14 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   simulation_dock_->setWidget(simulation_);
   addDockWidget(Qt::RightDockWidgetArea, simulation_dock_);
   simulation_dock_->hide();
+
+  // What to order, at hand when asked for.
+  parts_dock_ = new QDockWidget(tr("Parts list"), this);
+  parts_dock_->setObjectName(QStringLiteral("parts_dock"));
+  parts_ = new PartsPanel(parts_dock_);
+  parts_dock_->setWidget(parts_);
+  addDockWidget(Qt::RightDockWidgetArea, parts_dock_);
+  parts_dock_->hide();
 
   BuildMenus();
 
@@ -191,6 +200,18 @@ void DesignerWindow::BuildMenus() {
       edit->addAction(tr("&Copy Inputs and Results"), this, &DesignerWindow::CopyResults);
   copy->setObjectName(QStringLiteral("copy"));
   copy->setShortcut(QKeySequence::Copy);
+  copy_parts_ = edit->addAction(tr("Copy &Parts List"), this, &DesignerWindow::CopyParts);
+  copy_parts_->setObjectName(QStringLiteral("copy_parts"));
+  copy_parts_->setShortcut(QKeySequence(tr("Ctrl+Shift+C")));
+  // A disabled copy says why in its tooltip.
+  edit->setToolTipsVisible(true);
+
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  QAction* parts_pane = parts_dock_->toggleViewAction();
+  parts_pane->setText(tr("&Parts List"));
+  parts_pane->setObjectName(QStringLiteral("parts_pane"));
+  parts_pane->setShortcut(QKeySequence(tr("Ctrl+L")));
+  view->addAction(parts_pane);
 
   QMenu* simulation = menuBar()->addMenu(tr("&Simulation"));
   simulate_ = simulation->addAction(tr("Si&mulate"), this, &DesignerWindow::Simulate);
@@ -259,6 +280,10 @@ void DesignerWindow::Recompute() {
     results_->ShowNone(q(a.reason));
     ratings_->ShowNone();
   }
+  if (a.parts_list)
+    parts_->ShowList(*a.parts_list);
+  else
+    parts_->ShowNone(q(a.reason));
   simulation_->SetDesign(a.row, series, q(a.reason));
   window_line_->SetText(
       q(a.window_line),
@@ -306,6 +331,9 @@ void DesignerWindow::UpdateExportActions() {
   export_netlist_->setEnabled(design);
   export_netlist_->setToolTip(design ? QString()
                                      : tr("There is no design to export: %1").arg(reason));
+  copy_parts_->setEnabled(a.parts_list.has_value());
+  copy_parts_->setToolTip(a.parts_list ? QString()
+                                       : tr("There is no parts list to copy: %1").arg(reason));
   simulate_->setEnabled(design);
   simulate_->setToolTip(design ? QString() : tr("There is no design to simulate: %1").arg(reason));
 }
@@ -320,6 +348,15 @@ QString DesignerWindow::WindowLineText() const { return window_line_->FullText()
 void DesignerWindow::CopyResults() { QGuiApplication::clipboard()->setText(CopyTable()); }
 
 QString DesignerWindow::CopyTable() const { return QString::fromStdString(session_.CopyTable()); }
+
+void DesignerWindow::CopyParts() { QGuiApplication::clipboard()->setText(CopyPartsList()); }
+
+QString DesignerWindow::CopyPartsList() const {
+  const auto& list = session_.Answer().parts_list;
+  if (!list) return {};
+  return QString::fromStdString(
+      design::PartsListTable(*list, design::TableFormat::kTsv, session_.Request().separator));
+}
 
 bool DesignerWindow::IsMenuShortcut(const QKeyEvent& key) const {
   const QKeySequence pressed(

@@ -25,6 +25,7 @@ class ChartWidget;
 class ElidedLine;
 class InputsPanel;
 class OptionsPanel;
+class PartsPanel;
 class RatingsPanel;
 class SimulationPanel;
 class ResultsPanel;
@@ -46,6 +47,8 @@ class DesignerWindow : public QMainWindow {
   ChartWidget* Chart() const { return chart_; }
   SimulationPanel* Simulation() const { return simulation_; }
   QDockWidget* SimulationDock() const { return simulation_dock_; }
+  PartsPanel* Parts() const { return parts_; }
+  QDockWidget* PartsDock() const { return parts_dock_; }
   QString WindowLineText() const;
 
   // The exports behind the File menu; an empty text on success, else why not.
@@ -60,6 +63,9 @@ class DesignerWindow : public QMainWindow {
   // What Ctrl+C copies: the inputs, the results and the standard parts as a
   // header row and a row of numbers, tab-separated, for a spreadsheet.
   QString CopyTable() const;
+  // What Copy Parts List copies: the parts list as the CSV export's columns,
+  // tab-separated; empty without a design.
+  QString CopyPartsList() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -75,6 +81,7 @@ class DesignerWindow : public QMainWindow {
   void ShowChart();
   QString NoSweepReason() const;
   void CopyResults();
+  void CopyParts();
   void UpdateExportActions();
   bool IsMenuShortcut(const QKeyEvent& key) const;
   void ExportWithDialog(const QString& title, const QString& filter, const QString& suffix,
@@ -92,6 +99,7 @@ class DesignerWindow : public QMainWindow {
   QAction* export_csv_ = nullptr;
   QAction* export_netlist_ = nullptr;
   QAction* simulate_ = nullptr;
+  QAction* copy_parts_ = nullptr;
   InputsPanel* inputs_ = nullptr;
   OptionsPanel* options_ = nullptr;
   ResultsPanel* results_ = nullptr;
@@ -101,6 +109,8 @@ class DesignerWindow : public QMainWindow {
   ChartWidget* chart_ = nullptr;
   QDockWidget* simulation_dock_ = nullptr;
   SimulationPanel* simulation_ = nullptr;
+  QDockWidget* parts_dock_ = nullptr;
+  PartsPanel* parts_ = nullptr;
 
   // Everything the window shows of the design comes from here.
   design::DesignSession session_;

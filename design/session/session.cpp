@@ -179,6 +179,7 @@ const SessionAnswer& DesignSession::Update(const SessionRequest& request) {
   DesignCells(*a.row, request.series, request.separator, a.cells);
   GroupFigures(request, a);
   a.warnings = DesignWarnings(*a.row, request.separator);
+  a.parts_list = MakePartsList(*a.row, request.series, request.separator);
   Chart(request, a);
   return a;
 }

@@ -29,6 +29,7 @@
 #include "design/model/si_design.h"
 #include "design/sweep/sweep.h"
 #include "design/table/design_table.h"
+#include "design/table/parts_list.h"
 
 namespace quembrel::design {
 
@@ -91,6 +92,9 @@ struct SessionAnswer {
   std::string sweep_reason;
   std::optional<SessionChart> chart;
   std::string chart_reason;  // why there is no chart, when there is none
+
+  // What to order, from the row's figures; none without a design.
+  std::optional<PartsList> parts_list;
 };
 
 // One input's text as every front end reads it: the number in the current

@@ -316,6 +316,11 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
                   }
                   text.push_back('\n');
                 });
+  return text + WarningLines(row, separator);
+}
+
+std::string WarningLines(const DesignRow& row, char separator) {
+  std::string text;
   for (const std::string& warning : DesignWarnings(row, separator))
     text.append("warning: ").append(warning).append("\n");
   return text;

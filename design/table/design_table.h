@@ -79,6 +79,9 @@ std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char se
 std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
                        const std::vector<TableCell>& cells, char separator);
 
+// The warnings as text, a line each: "warning: " and the sentence.
+std::string WarningLines(const DesignRow& row, char separator);
+
 // Short warnings for the row, each a sentence without a final period: the
 // resonance peak above the target, Em1 beyond 1.5 times (or below 1/1.5 of)
 // the ideal m-pulse rectifier's for Eo, conduction not continuous, a bleeder

@@ -106,6 +106,10 @@ void TableWriter::NumberField(std::string_view number) {
   Field(local);
 }
 
+bool TableWriter::Text(std::size_t column) const {
+  return column < columns_.size() && columns_[column].text;
+}
+
 void TableWriter::Row(std::span<const TableCell> cells) {
   StartRow();
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -115,14 +119,20 @@ void TableWriter::Row(std::span<const TableCell> cells) {
         break;
       case TableFormat::kTsv:
       case TableFormat::kCsv:
-        NumberField(cells[i].number);
+        if (Text(i))
+          Field(cells[i].human);
+        else
+          NumberField(cells[i].number);
         break;
       case TableFormat::kJson:
         if (i > 0) out_ += ", ";
         out_ += '"';
         out_ += JsonEscaped(columns_[i].key);
         out_ += "\": ";
-        out_ += cells[i].number.empty() ? std::string_view("null") : cells[i].number;
+        if (Text(i))
+          out_.append("\"").append(JsonEscaped(cells[i].human)).append("\"");
+        else
+          out_ += cells[i].number.empty() ? std::string_view("null") : cells[i].number;
         break;
     }
   }

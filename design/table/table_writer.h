@@ -8,7 +8,9 @@
 //   json  an array of objects, one per row: {"Rn": 6, "L1": 0.006366197723675814}
 //
 // In tsv and csv, numbers carry the decimal separator given (so "6,366" with
-// ","); JSON numbers always use ".". A cell without a number (the window's
+// ","); JSON numbers always use ".". A text column (a parts list's part and
+// rating) holds words rather than numbers: its cells' human forms in every
+// format, a JSON string. A cell without a number (the window's
 // "NAN") is empty in tsv and csv and null in JSON. A failed row keeps its
 // leading cells (a sweep's point) and then holds "error" and the message in
 // text, tsv and csv, and an "error" member in JSON.
@@ -28,8 +30,9 @@ enum class TableFormat { kText, kTsv, kCsv, kJson };
 std::optional<TableFormat> TableFormatByName(std::string_view name);
 
 struct TableColumn {
-  std::string key;   // "L1"; the JSON member name
-  std::string unit;  // "H"; the header says "L1 (H)", or "L1" without a unit
+  std::string key;    // "L1"; the JSON member name
+  std::string unit;   // "H"; the header says "L1 (H)", or "L1" without a unit
+  bool text = false;  // words, not a number: "Choke"
 };
 
 struct TableCell {
@@ -52,6 +55,7 @@ class TableWriter {
   void StartRow();
   void Field(std::string_view text);
   void NumberField(std::string_view number);
+  bool Text(std::size_t column) const;
 
   TableFormat format_;
   std::vector<TableColumn> columns_;

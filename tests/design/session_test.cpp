@@ -153,6 +153,26 @@ TEST(Session, TheGainChartMarksFc) {
   EXPECT_TRUE(session.SweepCsv().has_value());
 }
 
+// The parts list in the request's series, damping target and separator,
+// and none without a design.
+TEST(Session, AnswersWithThePartsListAsAsked) {
+  DesignSession session;
+  SessionRequest request = Typed({"2", "100", "8", "12", "20", "2"});
+  request.series = ESeries::kE12;
+  request.damping_peak = "20";
+  request.separator = ',';
+  const SessionAnswer& a = session.Update(request);
+  ASSERT_TRUE(a.parts_list.has_value()) << a.reason;
+  EXPECT_EQ(a.parts_list->values, "standard E12 values, and the ratings for them");
+  ASSERT_FALSE(a.parts_list->rows.empty());
+  EXPECT_EQ(a.parts_list->rows[0].key, "L");
+  EXPECT_EQ(a.parts_list->rows[0].cell.human, "6,8 mH");
+  for (const PartsListRow& row : a.parts_list->rows) EXPECT_NE(row.key, "Rd");
+
+  request.texts[4] = "1";
+  EXPECT_FALSE(session.Update(request).parts_list.has_value());
+}
+
 TEST(Session, CopiesTheInputsWithTheDesignOrWithTheReason) {
   DesignSession session;
   session.Update(Typed({"2", "100", "8", "12", "20", "2"}));

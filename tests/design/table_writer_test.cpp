@@ -59,6 +59,25 @@ TEST(TableWriter, MissingNumbersAndEmptyTables) {
   EXPECT_EQ(out, "[\n{\"Ff\": null},\n{\"error\": \"bad\"}\n]\n");
 }
 
+// A text column writes its words in every format: a JSON string, never a
+// number, and no decimal separator put into it.
+TEST(TableWriter, TextColumnsHoldWordsInEveryFormat) {
+  const auto write = [](TableFormat format) {
+    std::string out;
+    TableWriter writer(format, {{"part", "", true}, {"value", "A"}}, ',', out);
+    writer.Begin();
+    const std::vector<TableCell> row = {{"Choke, \"1.5\"", "ignored"}, {"3.9 A", "3.9"}};
+    writer.Row(row);
+    writer.End();
+    return out;
+  };
+  EXPECT_EQ(write(TableFormat::kText), "Choke, \"1.5\"\t3.9 A\n");
+  EXPECT_EQ(write(TableFormat::kTsv), "part\tvalue (A)\nChoke, \"1.5\"\t3,9\n");
+  EXPECT_EQ(write(TableFormat::kCsv), "part,value (A)\n\"Choke, \"\"1.5\"\"\",\"3,9\"\n");
+  EXPECT_EQ(write(TableFormat::kJson),
+            "[\n{\"part\": \"Choke, \\\"1.5\\\"\", \"value\": 3.9}\n]\n");
+}
+
 TEST(TableWriter, JsonEscapingKeepsUtf8AndReadsOtherBytesAsLatin1) {
   EXPECT_EQ(JsonEscaped("a\"b\\c\n\x01"), "a\\\"b\\\\c\\u000a\\u0001");
   EXPECT_EQ(JsonEscaped("\xC3\xA4"), "\xC3\xA4");                   // ä in UTF-8 stays

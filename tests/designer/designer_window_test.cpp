@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "designer/engineer_units.h"
 #include "designer/inputs_panel.h"
 #include "designer/options_panel.h"
+#include "designer/parts_panel.h"
 #include "designer/ratings_panel.h"
 #include "designer/results_panel.h"
 #include "designer/sweep_controls.h"
@@ -702,6 +704,79 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(clipboard->text(), q->text());
   }
 
+  void the_parts_list_pane_shows_the_sessions_list_and_copies_it_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("series");
+    // The choke's row as copied: the CSV's columns, tab-separated.
+    QTest::addColumn<QString>("choke");
+    QTest::newRow("minimums") << '.' << "none"
+                              << "Choke\tL1\tinductance, the design's minimum\t"
+                                 "0.0066317797855115655\tH";
+    QTest::newRow("E12 parts under a comma locale")
+        << ',' << "E12"
+        << "Choke\tL\tinductance, standard (E12)\t0,0068\tH";
+  }
+  void the_parts_list_pane_shows_the_sessions_list_and_copies_it() {
+    QFETCH(char, separator);
+    QFETCH(QString, series);
+    QFETCH(QString, choke);
+    SetDecimalSeparator(separator);
+    QComboBox* box = Window().Results()->SeriesBox();
+    box->setCurrentIndex(box->findText(series));
+    const QStringList inputs = {"2", "100", "8", "12", "20", "2"};
+    TypeInputs(inputs);
+    // The pane opens from the View menu's shortcut, from a field.
+    QVERIFY(!Window().PartsDock()->isVisible());
+    QTest::keySequence(Window().Inputs()->Edit(Input::kQ), QKeySequence("Ctrl+L"));
+    QVERIFY(Window().PartsDock()->isVisible());
+
+    // A session of its own, asked as the window should ask its own.
+    design::SessionRequest request;
+    for (std::size_t i = 0; i < design::kInputCount; ++i)
+      request.texts[i] = inputs[static_cast<qsizetype>(i)].toStdString();
+    if (series != "none") request.series = design::ESeriesByName(series.toStdString());
+    request.separator = separator;
+    design::DesignSession session;
+    const auto& list = session.Update(request).parts_list;
+    QVERIFY(list.has_value());
+    const designer::PartsPanel* panel = Window().Parts();
+    QCOMPARE(panel->RowCount(), static_cast<int>(list->rows.size()));
+    for (std::size_t i = 0; i < list->rows.size(); ++i) {
+      const design::PartsListRow& row = list->rows[i];
+      const int r = static_cast<int>(i);
+      const bool first = i == 0 || list->rows[i - 1].part != row.part;
+      QCOMPARE(panel->Text(r, designer::PartsPanel::kPart),
+               first ? QString::fromStdString(row.part) : QString());
+      QCOMPARE(panel->Text(r, designer::PartsPanel::kKey), QString::fromStdString(row.key));
+      QCOMPARE(panel->Text(r, designer::PartsPanel::kValue),
+               designer::EngineerUnits(QString::fromStdString(row.cell.human), panel->font()));
+      QCOMPARE(panel->Text(r, designer::PartsPanel::kRating), QString::fromStdString(row.rating));
+    }
+    QVERIFY(
+        panel->Values().startsWith(series == "none" ? "The design's minimums" : "Standard E12"));
+
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("before");
+    QTest::keySequence(Window().Inputs()->Edit(Input::kQ), QKeySequence("Ctrl+Shift+C"));
+    const QString copied = clipboard->text();
+    QCOMPARE(copied, QString::fromStdString(
+                         design::PartsListTable(*list, design::TableFormat::kTsv, separator)));
+    const QStringList lines = copied.split('\n');
+    QCOMPARE(lines[0], QString("part\tkey\trating\tvalue\tunit"));
+    QCOMPARE(lines[1], choke);
+
+    // Without a design the pane is empty and says why; there is nothing to copy.
+    TypeInto(Input::kQ, "1");
+    QCOMPARE(panel->RowCount(), 0);
+    const QString reason = "q must be greater than 1: a filter with q \u2264 1 does not smooth";
+    QCOMPARE(panel->Values(), "No parts list: " + reason + ".");
+    QAction* copy = Window().findChild<QAction*>("copy_parts");
+    QVERIFY(!copy->isEnabled());
+    QCOMPARE(copy->toolTip(), "There is no parts list to copy: " + reason);
+    QTest::keySequence(Window().Inputs()->Edit(Input::kQ), QKeySequence("Ctrl+Shift+C"));
+    QCOMPARE(clipboard->text(), copied);
+  }
+
   void every_mnemonic_has_a_letter_of_its_own() {
     QMap<QKeySequence, QStringList> owners;
     const auto add = [&owners](const QString& text) {
@@ -775,6 +850,8 @@ class DesignerWindowTest : public DesignerTest {
         << "export_png" << QKeySequence("Ctrl+Shift+E") << "file dialog";
     QTest::newRow("Export Sweep as CSV") << "export_csv" << QKeySequence("Ctrl+S") << "file dialog";
     QTest::newRow("Copy") << "copy" << QKeySequence("Ctrl+C") << "";
+    QTest::newRow("Copy Parts List") << "copy_parts" << QKeySequence("Ctrl+Shift+C") << "";
+    QTest::newRow("Parts List") << "parts_pane" << QKeySequence("Ctrl+L") << "";
     QTest::newRow("About the Numbers") << "numbers_help" << QKeySequence("F1") << "box";
     QTest::newRow("Simulate") << "simulate_action" << QKeySequence("Ctrl+R") << "";
     QTest::newRow("Quit") << "quit" << QKeySequence("Ctrl+Q") << "closed";

@@ -16,6 +16,7 @@
 #include "designer/engineer_units.h"
 #include "designer/inputs_panel.h"
 #include "designer/options_panel.h"
+#include "designer/parts_panel.h"
 #include "designer/ratings_panel.h"
 #include "designer/results_panel.h"
 #include "designer/sweep_controls.h"
@@ -304,6 +305,14 @@ class SessionAgreementTest : public DesignerTest {
         QCOMPARE(w.Ratings()->Figure(f.key),
                  designer::EngineerUnits(Q(f.cell.human), w.Ratings()->font()));
       QCOMPARE(w.Ratings()->Warnings().size(), static_cast<qsizetype>(a.warnings.size()));
+    }
+    const designer::PartsPanel* parts = w.Parts();
+    QCOMPARE(parts->RowCount(), a.parts_list ? static_cast<int>(a.parts_list->rows.size()) : 0);
+    for (int r = 0; r < parts->RowCount(); ++r) {
+      const design::PartsListRow& row = a.parts_list->rows[static_cast<std::size_t>(r)];
+      QCOMPARE(parts->Text(r, designer::PartsPanel::kKey), Q(row.key));
+      QCOMPARE(parts->Text(r, designer::PartsPanel::kValue),
+               designer::EngineerUnits(Q(row.cell.human), parts->font()));
     }
     QCOMPARE(w.Chart()->HasChart(), a.chart.has_value());
     if (!a.chart) QCOMPARE(w.Chart()->Reason(), Q(a.chart_reason));

@@ -709,6 +709,212 @@ INSTANTIATE_TEST_SUITE_P(
             1}),
     CaseName);
 
+// The parts list in place of the figures: each part with its value and
+// ratings, in every format; with a source its transformer and diodes.
+INSTANTIATE_TEST_SUITE_P(
+    Parts, ToolCaseTest,
+    testing::Values(
+        ToolCase{
+            "parts_text_with_a_source_and_standard_parts",
+            {"--parts", "--rectifier=bridge", "--winding-resistance=0.12",
+             "--leakage-inductance=0.3m", "--diode=0.8", "--series=E12", "--choke-resistance=0.1",
+             "--damping-peak=20", "-", "-", "-", "12", "20", "2"},
+            "",
+            "Parts list: standard E12 values, and the ratings for them\n"
+            "Transformer   phase_windings = 1          secondary windings: one, for a single-phase "
+            "bridge\n"
+            "              V_secondary_rms = 15.71 V   voltage of each winding, RMS without load\n"
+            "              I_secondary_rms = 2.398 A   current of each winding, RMS\n"
+            "              S_transformer = 37.67 VA    rating, all windings\n"
+            "Diodes        diodes = 4                  count: a single-phase bridge\n"
+            "              V_reverse = 25.06 V         reverse voltage, highest (no load "
+            "included)\n"
+            "              ID_avg = 1.000 A            average current, the most loaded diode\n"
+            "              ID_rms = 1.699 A            RMS current\n"
+            "              ID_peak = 3.849 A           peak current, steady state\n"
+            "Choke         L = 8.2 mH                  inductance, standard (E12)\n"
+            "              In = 2 A                    DC current, the load's\n"
+            "              IL_peak = 3.849 A           peak current, steady state\n"
+            "              IL_rms = 2.407 A            RMS current\n"
+            "              IL_power_on = 12.70 A       peak current at power-on, worst instant\n"
+            "              W_L = 60.74 mJ              energy at the peak current\n"
+            "              R_choke = 100 mOhm          winding resistance, as designed for\n"
+            "Capacitor     C = 6.8 mF                  capacitance, standard (E12)\n"
+            "              VC_rated = 25.00 V          rated voltage, next standard\n"
+            "              VC_max = 24.26 V            highest voltage (power-on, load removed or "
+            "no load)\n"
+            "              IC_rms = 1.339 A            ripple current, RMS\n"
+            "Bleeder       R_bleeder = 6.552 Ohm       resistance, at most: keeps conduction "
+            "continuous without load\n"
+            "              P_bleeder = 64.87 W         dissipation without load\n",
+            "",
+            0},
+        ToolCase{
+            "parts_text_with_a_damping_branch_then_the_warnings",
+            {"--parts", "2", "100", "8", "12", "20", "2"},
+            "",
+            "Parts list: the design's minimums L1 and C1, not standard values, and the ratings for "
+            "them\n"
+            "Choke                  L1 = 6.632 mH                  inductance, the design's "
+            "minimum\n"
+            "                       In = 2 A                       DC current, the load's\n"
+            "                       IL_peak = 3.999 A              peak current, steady state\n"
+            "                       IL_rms = 2.460 A               RMS current\n"
+            "                       IL_power_on_damped = 17.61 A   peak current at power-on, with "
+            "the damping branch\n"
+            "                       W_L = 53.02 mJ                 energy at the peak current\n"
+            "Capacitor              C1 = 8.016 mF                  capacitance, the design's "
+            "minimum\n"
+            "                       VC_rated = 25.00 V             rated voltage, next standard\n"
+            "                       VC_max = 24.47 V               highest voltage (power-on, load "
+            "removed or no load)\n"
+            "                       IC_rms = 1.359 A               ripple current, RMS\n"
+            "Damping resistor Rd    Rd = 996.8 mOhm                resistance, the optimum\n"
+            "                       P_Rd = 71.13 mW                dissipation, steady state\n"
+            "                       E_Rd_power_on = 1.061 J        pulse energy at power-on, "
+            "beyond its steady dissipation\n"
+            "Damping capacitor Cd   Cd = 12.03 mF                  capacitance, the optimum\n"
+            "                       VCd_rated = 25.00 V            rated voltage, next standard\n"
+            "                       VCd_max = 18.85 V              highest voltage\n"
+            "                       ICd_rms = 267.1 mA             ripple current, RMS\n"
+            "Bleeder                R_bleeder = 6.000 Ohm          resistance, at most: keeps "
+            "conduction continuous without load\n"
+            "                       P_bleeder = 59.22 W            dissipation without load\n"
+            "warning: resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the "
+            "damping branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n"
+            "warning: the bleeder takes the full load (In_min = In): with these parts conduction "
+            "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n",
+            "",
+            0},
+        ToolCase{"parts_csv_of_the_minimums",
+                 {"--parts", "--format=csv", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "part,key,rating,value,unit\n"
+                 "Choke,L1,\"inductance, the design's minimum\",0.0066317797855115655,H\n"
+                 "Choke,In,\"DC current, the load's\",2,A\n"
+                 "Choke,IL_peak,\"peak current, steady state\",3.9988605421196324,A\n"
+                 "Choke,IL_rms,RMS current,2.4602005853679336,A\n"
+                 "Choke,IL_power_on_damped,\"peak current at power-on, with the damping "
+                 "branch\",17.609702604436457,A\n"
+                 "Choke,W_L,energy at the peak current,0.0530240160543756,J\n"
+                 "Capacitor,C1,\"capacitance, the design's minimum\",0.008016410662526443,F\n"
+                 "Capacitor,VC_rated,\"rated voltage, next standard\",25,V\n"
+                 "Capacitor,VC_max,\"highest voltage (power-on, load removed or no "
+                 "load)\",24.47131599873238,V\n"
+                 "Capacitor,IC_rms,\"ripple current, RMS\",1.3586601188367335,A\n"
+                 "Damping resistor Rd,Rd,\"resistance, the optimum\",0.9967774161126188,Ohm\n"
+                 "Damping resistor Rd,P_Rd,\"dissipation, steady state\",0.07113494225139247,W\n"
+                 "Damping resistor Rd,E_Rd_power_on,\"pulse energy at power-on, beyond its steady "
+                 "dissipation\",1.061347518066825,J\n"
+                 "Damping capacitor Cd,Cd,\"capacitance, the optimum\",0.012032316788391924,F\n"
+                 "Damping capacitor Cd,VCd_rated,\"rated voltage, next standard\",25,V\n"
+                 "Damping capacitor Cd,VCd_max,highest voltage,18.84955592153876,V\n"
+                 "Damping capacitor Cd,ICd_rms,\"ripple current, RMS\",0.2671421376312267,A\n"
+                 "Bleeder,R_bleeder,\"resistance, at most: keeps conduction continuous without "
+                 "load\",6,Ohm\n"
+                 "Bleeder,P_bleeder,dissipation without load,59.21762640653615,W\n",
+                 "",
+                 0},
+        ToolCase{
+            "parts_json_of_standard_parts",
+            {"--parts", "--format", "json", "--series", "E12", "2", "100", "8", "12", "20", "2"},
+            "",
+            "[\n"
+            "{\"part\": \"Choke\", \"key\": \"L\", \"rating\": \"inductance, standard (E12)\", "
+            "\"value\": 0.0068, \"unit\": \"H\"},\n"
+            "{\"part\": \"Choke\", \"key\": \"In\", \"rating\": \"DC current, the load's\", "
+            "\"value\": 2, \"unit\": \"A\"},\n"
+            "{\"part\": \"Choke\", \"key\": \"IL_peak\", \"rating\": \"peak current, steady "
+            "state\", \"value\": 3.9449421500824156, \"unit\": \"A\"},\n"
+            "{\"part\": \"Choke\", \"key\": \"IL_rms\", \"rating\": \"RMS current\", \"value\": "
+            "2.437891008730879, \"unit\": \"A\"},\n"
+            "{\"part\": \"Choke\", \"key\": \"IL_power_on_damped\", \"rating\": \"peak current at "
+            "power-on, with the damping branch\", \"value\": 17.522783816023463, \"unit\": "
+            "\"A\"},\n"
+            "{\"part\": \"Choke\", \"key\": \"W_L\", \"rating\": \"energy at the peak current\", "
+            "\"value\": 0.05291273312948936, \"unit\": \"J\"},\n"
+            "{\"part\": \"Capacitor\", \"key\": \"C\", \"rating\": \"capacitance, standard "
+            "(E12)\", \"value\": 0.0082, \"unit\": \"F\"},\n"
+            "{\"part\": \"Capacitor\", \"key\": \"VC_rated\", \"rating\": \"rated voltage, next "
+            "standard\", \"value\": 25, \"unit\": \"V\"},\n"
+            "{\"part\": \"Capacitor\", \"key\": \"VC_max\", \"rating\": \"highest voltage "
+            "(power-on, load removed or no load)\", \"value\": 24.32675696913168, \"unit\": "
+            "\"V\"},\n"
+            "{\"part\": \"Capacitor\", \"key\": \"IC_rms\", \"rating\": \"ripple current, RMS\", "
+            "\"value\": 1.330736374888883, \"unit\": \"A\"},\n"
+            "{\"part\": \"Damping resistor Rd\", \"key\": \"Rd\", \"rating\": \"resistance, "
+            "standard (E12), nearest the optimum\", \"value\": 1, \"unit\": \"Ohm\"},\n"
+            "{\"part\": \"Damping resistor Rd\", \"key\": \"P_Rd\", \"rating\": \"dissipation, "
+            "steady state\", \"value\": 0.06542031820163592, \"unit\": \"W\"},\n"
+            "{\"part\": \"Damping resistor Rd\", \"key\": \"E_Rd_power_on\", \"rating\": \"pulse "
+            "energy at power-on, beyond its steady dissipation\", \"value\": 1.3389209130135944, "
+            "\"unit\": \"J\"},\n"
+            "{\"part\": \"Damping capacitor Cd\", \"key\": \"Cd\", \"rating\": \"capacitance, "
+            "standard (E12)\", \"value\": 0.015, \"unit\": \"F\"},\n"
+            "{\"part\": \"Damping capacitor Cd\", \"key\": \"VCd_rated\", \"rating\": \"rated "
+            "voltage, next standard\", \"value\": 25, \"unit\": \"V\"},\n"
+            "{\"part\": \"Damping capacitor Cd\", \"key\": \"VCd_max\", \"rating\": \"highest "
+            "voltage\", \"value\": 18.84955592153876, \"unit\": \"V\"},\n"
+            "{\"part\": \"Damping capacitor Cd\", \"key\": \"ICd_rms\", \"rating\": \"ripple "
+            "current, RMS\", \"value\": 0.25577395919373014, \"unit\": \"A\"},\n"
+            "{\"part\": \"Bleeder\", \"key\": \"R_bleeder\", \"rating\": \"resistance, at most: "
+            "keeps conduction continuous without load\", \"value\": 6.166602028356002, \"unit\": "
+            "\"Ohm\"},\n"
+            "{\"part\": \"Bleeder\", \"key\": \"P_bleeder\", \"rating\": \"dissipation without "
+            "load\", \"value\": 57.61775396002657, \"unit\": \"W\"}\n"
+            "]\n",
+            "",
+            0},
+        ToolCase{
+            "parts_tsv_with_a_comma_and_no_damping",
+            {"--parts", "--format", "tsv", "--decimal-separator", ",", "--damping-peak", "20", "2",
+             "100", "8", "12", "20", "2"},
+            "",
+            "part\tkey\trating\tvalue\tunit\n"
+            "Choke\tL1\tinductance, the design's minimum\t0,0066317797855115655\tH\n"
+            "Choke\tIn\tDC current, the load's\t2\tA\n"
+            "Choke\tIL_peak\tpeak current, steady state\t3,9988605421196324\tA\n"
+            "Choke\tIL_rms\tRMS current\t2,4602005853679336\tA\n"
+            "Choke\tIL_power_on\tpeak current at power-on, worst instant\t15,319089455780876\tA\n"
+            "Choke\tW_L\tenergy at the peak current\t0,0530240160543756\tJ\n"
+            "Capacitor\tC1\tcapacitance, the design's minimum\t0,008016410662526443\tF\n"
+            "Capacitor\tVC_rated\trated voltage, next standard\t25\tV\n"
+            "Capacitor\tVC_max\thighest voltage (power-on, load removed or no "
+            "load)\t24,47131599873238\tV\n"
+            "Capacitor\tIC_rms\tripple current, RMS\t1,431907582679403\tA\n"
+            "Bleeder\tR_bleeder\tresistance, at most: keeps conduction continuous without "
+            "load\t6\tOhm\n"
+            "Bleeder\tP_bleeder\tdissipation without load\t59,21762640653615\tW\n",
+            "",
+            0},
+        ToolCase{"parts_failure_is_an_error_row",
+                 {"--parts", "--format", "json", "2", "100", "8", "12", "0", "2"},
+                 "",
+                 "[\n"
+                 "{\"error\": \"q must be greater than 0.\"}\n"
+                 "]\n",
+                 "",
+                 1},
+        ToolCase{"parts_failure_in_text_goes_to_standard_error",
+                 {"--parts", "2", "100", "8", "12", "0", "2"},
+                 "",
+                 "",
+                 "quembrel-calc: q must be greater than 0.\n",
+                 1},
+        ToolCase{"parts_refuses_a_batch",
+                 {"--parts", "--batch"},
+                 "",
+                 "",
+                 Usage("--parts takes a single design, not a batch or a sweep"),
+                 2},
+        ToolCase{"parts_refuses_a_sweep",
+                 {"--parts", "--sweep", "q=10:20:2", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("--parts takes a single design, not a batch or a sweep"),
+                 2}),
+    CaseName);
+
 // Sweeps: the swept value first, one row per point, a failed point in its row.
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolCaseTest,
@@ -878,7 +1084,7 @@ TEST(CalcCliHelp, ListsEveryOptionAndInputOnStandardOutput) {
   EXPECT_TRUE(result.out.starts_with("Usage: quembrel-calc [OPTIONS] M FC EM1 EO Q IN\n"))
       << result.out;
   for (const char* word :
-       {"--batch", "--header", "--decimal-separator C", "--si", "--series",
+       {"--batch", "--header", "--decimal-separator C", "--si", "--series", "--parts",
         "--sweep NAME=FROM:TO:COUNT[:log]", "--plot FILE.svg", "--format", "-h, --help",
         "-V, --version", "(m*fc)", "2*pi*fc", "Om", "uH", "uF", "kHz", "Exit status"})
     EXPECT_NE(result.out.find(word), std::string::npos) << word;

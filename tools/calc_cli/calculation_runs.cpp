@@ -25,6 +25,7 @@
 #include "design/sweep/ordered_parallel.h"
 #include "design/sweep/sweep.h"
 #include "design/table/design_table.h"
+#include "design/table/parts_list.h"
 #include "design/text/engineering_notation.h"
 #include "tools/calc_cli/result_rows.h"
 
@@ -153,6 +154,18 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
   blocks.Finish();
 }
 
+// The design's parts list, and in text its warnings after it, as the
+// figures' text ends.
+std::string PartsList(const ResultRows& rows, const CommandLine& command_line) {
+  const char separator = DecimalSeparator();
+  const design::DesignRow& row = *rows.Design();
+  std::string text = design::PartsListTable(
+      design::MakePartsList(row, command_line.series, separator, command_line.choke_resistance),
+      command_line.format, separator);
+  if (command_line.format == TableFormat::kText) text += design::WarningLines(row, separator);
+  return text;
+}
+
 }  // namespace
 
 int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
@@ -173,11 +186,15 @@ int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
   } else if (command_line.netlist_file) {
     WriteNetlist(*command_line.netlist_file, *rows, command_line);
   }
-  if (command_line.format == TableFormat::kText) {
+  if (command_line.parts && outcome != RowOutcome::kFailed) {
+    out.Append(PartsList(*rows, command_line));
+  } else if (command_line.format == TableFormat::kText) {
     out.Append(rows->NamedLines(cells));
   } else {
     std::string table;
-    TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table);
+    TableWriter writer(command_line.format,
+                       command_line.parts ? design::PartsListColumns() : rows->Columns(),
+                       DecimalSeparator(), table);
     writer.Begin();
     if (outcome == RowOutcome::kFailed)
       writer.ErrorRow({}, error);

@@ -123,6 +123,9 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else if (argument == "--verify") {
       line.verify = true;
       line.si = true;
+    } else if (argument == "--parts") {
+      line.parts = true;
+      line.si = true;
     } else if (options.Take("--netlist", value)) {
       if (value.empty()) throw UsageError("option --netlist needs a file name");
       line.netlist_file = value;
@@ -174,8 +177,10 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     throw UsageError(
         "--winding-resistance, --leakage-inductance and --diode describe the source: give "
         "--rectifier too");
-  if ((line.verify || line.netlist_file) && (batch || sweep))
-    throw UsageError(std::string(line.verify ? "--verify" : "--netlist") +
+  if ((line.verify || line.netlist_file || line.parts) && (batch || sweep))
+    throw UsageError(std::string(line.verify         ? "--verify"
+                                 : line.netlist_file ? "--netlist"
+                                                     : "--parts") +
                      " takes a single design, not a batch or a sweep");
   if (batch) {
     if (!line.inputs.empty())

@@ -7,9 +7,9 @@
 // OPTIONS: --si, --series E6|E12|E24|E48|E96|E192, --mains HZ,
 //          --damping-peak DB, --verify, --netlist FILE.cir,
 //          --choke-resistance OHM, --esr OHM, --rectifier KIND,
-//          --winding-resistance OHM, --leakage-inductance H, --diode VF[,RF]
-//          (each of these implies --si;
-//          --verify and --netlist take a single design),
+//          --winding-resistance OHM, --leakage-inductance H, --diode VF[,RF],
+//          --parts (each of these implies --si;
+//          --verify, --netlist and --parts take a single design),
 //          --format text|tsv|csv|json, --decimal-separator C
 //
 // An option's value follows it or is joined to it with "=" (--format=csv).
@@ -52,6 +52,7 @@ struct CommandLine {
   std::optional<double> mains_hz;  // FC and EM1 from an ideal rectifier on this supply
   std::optional<double> damping_peak_db;
   bool verify = false;                           // simulate the design in ngspice
+  bool parts = false;                            // the parts list in place of the figures
   std::optional<std::string_view> netlist_file;  // write the design's netlist
   double choke_resistance = 0, esr = 0;          // ohm, in the simulated circuit
   // The real source: the rectifier, its windings and diodes (with --mains,
