@@ -32,7 +32,7 @@ DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& op
   }
   if (!options.ratings) return row;
   FilterRatings& r = row.ratings;
-  r = RateFilter(row.design, L + leakage, C, options.damping_target_dB);
+  r = RateFilter(row.design, L + leakage, C, options.damping_target_dB, options.series);
   r.L = L;
   const SourceRatings s = RateSource(row.design, source, L, C, options.choke_resistance, r);
   r.IL_min = s.steady.IL_min;

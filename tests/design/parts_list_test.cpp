@@ -201,7 +201,7 @@ TEST(PartsList, SaysWhetherTheValuesAreStandardOrTheMinimums) {
   const PartsList b = MakePartsList(standard, ESeries::kE12, '.');
   EXPECT_EQ(b.values, "standard E12 values, and the ratings for them");
   EXPECT_EQ(Find(b, "L")->rating, "inductance, standard (E12)");
-  EXPECT_EQ(Find(b, "L")->cell.human, "6.8 mH");
+  EXPECT_EQ(Find(b, "L")->cell.human, "8.2 mH");  // at or above L_rec
   EXPECT_EQ(Find(b, "C")->rating, "capacitance, standard (E12)");
   EXPECT_EQ(Find(b, "L1"), nullptr);
 }

@@ -166,7 +166,7 @@ TEST(Session, AnswersWithThePartsListAsAsked) {
   EXPECT_EQ(a.parts_list->values, "standard E12 values, and the ratings for them");
   ASSERT_FALSE(a.parts_list->rows.empty());
   EXPECT_EQ(a.parts_list->rows[0].key, "L");
-  EXPECT_EQ(a.parts_list->rows[0].cell.human, "6,8 mH");
+  EXPECT_EQ(a.parts_list->rows[0].cell.human, "8,2 mH");
   for (const PartsListRow& row : a.parts_list->rows) EXPECT_NE(row.key, "Rd");
 
   request.texts[4] = "1";

@@ -714,7 +714,7 @@ class DesignerWindowTest : public DesignerTest {
                                  "0.0066317797855115655\tH";
     QTest::newRow("E12 parts under a comma locale")
         << ',' << "E12"
-        << "Choke\tL\tinductance, standard (E12)\t0,0068\tH";
+        << "Choke\tL\tinductance, standard (E12)\t0,0082\tH";
   }
   void the_parts_list_pane_shows_the_sessions_list_and_copies_it() {
     QFETCH(char, separator);
