@@ -141,6 +141,7 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   connect(inputs_, &InputsPanel::Changed, this, &DesignerWindow::Recompute);
   connect(results_, &ResultsPanel::SeriesChanged, this, &DesignerWindow::Recompute);
   connect(options_, &OptionsPanel::Changed, this, &DesignerWindow::Recompute);
+  connect(options_, &OptionsPanel::Changed, this, schedule_save);
   connect(sweep_controls_, &SweepControls::Changed, this, &DesignerWindow::UpdateChart);
   connect(inputs_, &InputsPanel::Changed, this, schedule_save);
   connect(results_, &ResultsPanel::SeriesChanged, this, schedule_save);
@@ -221,8 +222,10 @@ design::SessionRequest DesignerWindow::Request() const {
   std::copy(texts.begin(), texts.end(), request.texts.begin());
   request.series = results_->Series();
   const OptionsChoice options = options_->Choice();
-  request.ideal_rectifier = options.ideal_rectifier;
+  request.rectifier = options.rectifier;
   request.mains = options.mains.toStdString();
+  for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+    request.source[i] = options.source[i].toStdString();
   request.damping_peak = options.damping_peak.toStdString();
   const SweepChoice chart = sweep_controls_->Choice();
   request.chart = chart.gain_view ? design::ChartKind::kGain : design::ChartKind::kSweep;
@@ -245,16 +248,20 @@ void DesignerWindow::Recompute() {
     else
       inputs_->Mark(input, q(a.input_reasons[i]));
   }
-  for (const Input input : {Input::kFc, Input::kEm1}) {
-    const auto& derived = a.derived[static_cast<std::size_t>(input)];
-    inputs_->ShowDerived(input, derived ? std::optional<QString>(q(*derived)) : std::nullopt);
+  for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    const auto& derived = a.derived[i];
+    inputs_->ShowDerived(static_cast<Input>(i),
+                         derived ? std::optional<QString>(q(*derived)) : std::nullopt);
   }
-  options_->ShowReasons(q(a.mains_reason), q(a.damping_reason));
+  std::array<QString, design::kSourceFieldCount> source_reasons;
+  for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+    source_reasons[i] = q(a.source_reasons[i]);
+  options_->ShowReasons(q(a.mains_reason), q(a.damping_reason), source_reasons);
 
   const auto series = session_.Request().series;
   if (a.row) {
     results_->ShowFigures(a.figures);
-    ratings_->ShowFigures(a.figures.ratings, a.warnings);
+    ratings_->ShowFigures(a.figures.ratings, a.figures.source, a.warnings);
   } else {
     results_->ShowNone(q(a.reason));
     ratings_->ShowNone();

@@ -245,7 +245,7 @@ design::SessionRequest RequestFor(const SessionCase& c) {
   design::SessionRequest r;
   std::copy(c.texts.begin(), c.texts.end(), r.texts.begin());
   r.series = design::ESeriesByName(c.series);
-  r.ideal_rectifier = c.ideal;
+  r.rectifier = c.ideal ? design::RectifierChoice::kIdeal : design::RectifierChoice::kGiven;
   r.mains = c.mains;
   r.damping_peak = c.damping;
   r.chart = c.gain ? design::ChartKind::kGain : design::ChartKind::kSweep;
@@ -265,7 +265,9 @@ class SessionAgreementTest : public DesignerTest {
   void Show(const SessionCase& c) {
     designer::DesignerWindow& w = Window();
     w.Results()->SetSeries(design::ESeriesByName(c.series));
-    w.Options()->SetChoice({c.ideal, c.mains, c.damping});
+    w.Options()->SetChoice(
+        {c.ideal ? design::RectifierChoice::kIdeal : design::RectifierChoice::kGiven, c.mains,
+         c.damping});
     w.Sweep()->SetChoice({c.sweep_input, c.around, c.from, c.to, c.logarithmic, c.gain});
     QStringList texts;
     for (const char* text : c.texts) texts << text;
@@ -328,7 +330,7 @@ class SessionAgreementTest : public DesignerTest {
     web::PageRequest request;
     std::copy(c.texts.begin(), c.texts.end(), request.inputs.begin());
     request.series = c.series;
-    request.ideal_rectifier = c.ideal;
+    request.rectifier = c.ideal ? "ideal" : "given";
     request.mains = c.mains;
     request.damping_peak = c.damping;
     request.gain_chart = c.gain;
