@@ -266,7 +266,7 @@ void DesignerWindow::Recompute() {
     results_->ShowNone(q(a.reason));
     ratings_->ShowNone();
   }
-  simulation_->SetDesign(a.row, series, q(a.reason));
+  simulation_->SetDesign(a.row, series, q(a.reason), a.choke_resistance);
   window_line_->SetText(
       q(a.window_line),
       tr("What the Quembrel window shows for the same six inputs. It takes m\u00b7fc where the "
@@ -370,7 +370,9 @@ WriteFailure DesignerWindow::ExportNetlistTo(const QString& path) const {
   const design::SessionAnswer& a = session_.Answer();
   if (!a.row) return tr("There is no design to export: %1").arg(QString::fromStdString(a.reason));
   try {
-    return ExportText(path, design::DesignNetlist(*a.row));
+    design::CircuitOptions circuit;
+    circuit.choke_resistance = a.choke_resistance;
+    return ExportText(path, design::DesignNetlist(*a.row, circuit));
   } catch (const design::DesignError& e) {
     return tr("Cannot write the netlist: %1").arg(QString::fromStdString(e.what()));
   }

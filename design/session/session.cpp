@@ -263,6 +263,7 @@ const SessionAnswer& DesignSession::Update(const SessionRequest& request) {
   if (a.reason.empty()) {
     try {
       a.row = EvaluateDesign(a.values, options_);
+      a.choke_resistance = options_.choke_resistance;
     } catch (const DesignError& e) {
       a.reason = e.what();
     }

@@ -110,6 +110,10 @@ struct SessionAnswer {
   std::array<std::string, kSourceFieldCount> source_reasons;
   DesignInputs values{};  // NaN where derived values have none
 
+  // The choke's resistance the design counts behind a real source, ohm (0
+  // otherwise): the circuit simulated or exported has it too.
+  double choke_resistance = 0;
+
   std::string reason;  // why there is no design; "" when there is one
   std::optional<DesignRow> row;
   std::vector<TableCell> cells;  // row's, in DesignColumns' order
