@@ -413,12 +413,15 @@ class SessionAgreementTest : public DesignerTest {
       QCOMPARE(field.contains("shown"), a.derived[i].has_value());
       if (a.derived[i]) QCOMPARE(field["shown"].toString(), Q(*a.derived[i]));
     }
-    QCOMPARE(model["mains"].toString(), Q(a.mains_reason));
+    QCOMPARE(model["mains"].toObject()["error"].toString(), Q(a.mains_reason));
+    QCOMPARE(model["mains"].toObject()["read"].toBool(), c.ideal || c.kind);
     const QJsonArray source_fields = model["sourceFields"].toArray();
     QCOMPARE(source_fields.size(), static_cast<qsizetype>(design::kSourceFieldCount));
-    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
-      QCOMPARE(source_fields[static_cast<qsizetype>(i)].toObject()["error"].toString(),
-               Q(a.source_reasons[i]));
+    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
+      const QJsonObject field = source_fields[static_cast<qsizetype>(i)].toObject();
+      QCOMPARE(field["error"].toString(), Q(a.source_reasons[i]));
+      QCOMPARE(field["read"].toBool(), c.kind.has_value());
+    }
     QCOMPARE(model["reason"].toString(), Q(a.reason));
     QCOMPARE(model["window"].toString(), Q(a.window_line));
     CompareFigures(model["results"].toArray(), a.figures.design);

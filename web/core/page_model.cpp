@@ -53,6 +53,10 @@ class Json {
     out_ += design::JsonEscaped(text);
     out_ += '"';
   }
+  void Bool(bool value) {
+    Comma();
+    out_ += value ? "true" : "false";
+  }
   void Open(char bracket) {
     Comma();
     out_ += bracket;
@@ -113,8 +117,16 @@ PageAnswer PageModel(const PageRequest& request) {
     json.Close('}');
   }
   json.Close(']');
+  // What the choice reads, so that the page lets only that be typed.
+  const design::RectifierChoice choice = SessionRequestFor(request).rectifier;
+  const bool source = design::SourceKind(choice).has_value();
   json.Key("mains");
+  json.Open('{');
+  json.Key("error");
   json.String(a.mains_reason);
+  json.Key("read");
+  json.Bool(choice != design::RectifierChoice::kGiven);
+  json.Close('}');
   json.Key("sourceFields");
   json.Open('[');
   for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
@@ -123,6 +135,8 @@ PageAnswer PageModel(const PageRequest& request) {
     json.String(design::SourceFieldKey(static_cast<design::SourceField>(i)));
     json.Key("error");
     json.String(a.source_reasons[i]);
+    json.Key("read");
+    json.Bool(source);
     json.Close('}');
   }
   json.Close(']');

@@ -7,8 +7,9 @@
 // The answer is one JSON object:
 //   {"fields": [{"key": "m", "error": ""}, ...],    one per input, in order, with
 //                                                   "shown": "100" where the rectifier gives it
-//    "mains": "",                                    why the mains frequency has no value, or ""
-//    "sourceFields": [{"key": "winding_resistance", "error": ""}, ...],
+//    "mains": {"error": "", "read": false},         why the mains frequency has no value, or
+//                                                   "", and whether the rectifier reads it
+//    "sourceFields": [{"key": "winding_resistance", "error": "", "read": false}, ...],
 //                                                   the source's numbers, in their order
 //    "reason": "",                                   why there is no design, or ""
 //    "results": [{"key", "label", "text"}], "parts": [...], "ratings": [...],
