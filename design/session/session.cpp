@@ -203,6 +203,12 @@ void Chart(const SessionRequest& request, const DesignOptions& options, SessionA
 
 }  // namespace
 
+// The real kinds follow kIdeal in RectifierKind's order.
+static_assert(static_cast<int>(RectifierChoice::kBridge6) -
+                  static_cast<int>(RectifierChoice::kHalfWave) ==
+              static_cast<int>(RectifierKind::kBridge6));
+static_assert(kRectifierChoiceCount == static_cast<std::size_t>(RectifierChoice::kBridge6) + 1);
+
 std::optional<RectifierKind> SourceKind(RectifierChoice choice) {
   if (choice == RectifierChoice::kGiven || choice == RectifierChoice::kIdeal) return std::nullopt;
   return static_cast<RectifierKind>(static_cast<int>(choice) -
