@@ -93,10 +93,15 @@ QString IniText(const DesignerSettings& settings, char separator) {
   line("decimal_separator", Quoted(QString(QLatin1Char(separator))));
   line("series", Quoted(settings.series ? QString::fromLatin1(design::ESeriesName(*settings.series))
                                         : QStringLiteral("none")));
-  line("rectifier", Quoted(settings.options.ideal_rectifier ? QStringLiteral("ideal")
-                                                            : QStringLiteral("given")));
+  line("rectifier",
+       Quoted(QString::fromLatin1(design::RectifierChoiceKey(settings.options.rectifier))));
   line("mains", Quoted(settings.options.mains));
   line("damping_peak_dB", Quoted(settings.options.damping_peak));
+  ini += QStringLiteral("\n[source]\n");
+  for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
+    const std::string key(design::SourceFieldKey(static_cast<design::SourceField>(i)));
+    line(key.c_str(), Quoted(settings.options.source[i]));
+  }
   ini += QStringLiteral("\n[inputs]\n");
   for (std::size_t i = 0; i < design::kInputCount; ++i) {
     const std::string name(design::InputName(static_cast<design::Input>(i)));
@@ -149,8 +154,14 @@ DesignerSettings LoadSettings(const QString& path) {
   const QString series = s.value(QStringLiteral("design/series")).toString();
   settings.series = design::ESeriesByName(series.toStdString());
 
-  settings.options.ideal_rectifier =
-      s.value(QStringLiteral("design/rectifier")).toString() == QLatin1String("ideal");
+  if (const auto rectifier = design::RectifierChoiceByKey(
+          s.value(QStringLiteral("design/rectifier")).toString().toStdString()))
+    settings.options.rectifier = *rectifier;
+  // Kept as typed, as the inputs are: a text that is no number shows its reason.
+  for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+    if (const auto text = FieldText(
+            s.value(Key("source", design::SourceFieldKey(static_cast<design::SourceField>(i))))))
+      settings.options.source[i] = ForSeparator(*text, saved_separator, separator);
   const QString mains = s.value(QStringLiteral("design/mains")).toString();
   if (IsNumberText(mains)) settings.options.mains = mains;
   const QString damping = s.value(QStringLiteral("design/damping_peak_dB")).toString();

@@ -1,14 +1,19 @@
-// What the designer remembers between runs: the six input texts, the series
-// and the chart's choices, the folder of the last export, and the window's
+// What the designer remembers between runs: the six input texts, the series,
+// the rectifier with its source's texts and the damping target, the chart's
+// choices, the folder of the last export, and the window's
 // geometry. Kept as an INI file in the user's configuration folder
 // ($XDG_CONFIG_HOME/quembrel/quembrel-design.conf) that QSettings reads:
 //
 //   [design]
 //   decimal_separator=","
 //   series="E24"
+//   rectifier="bridge"
 //   [inputs]
 //   m="3"
 //   fc="30,9"
+//   ...
+//   [source]
+//   winding_resistance="120 mOhm"
 //   ...
 //
 // Each input keeps the text as typed, even one that is no number, with the

@@ -150,6 +150,7 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   connect(inputs_, &InputsPanel::Changed, this, &DesignerWindow::Recompute);
   connect(results_, &ResultsPanel::SeriesChanged, this, &DesignerWindow::Recompute);
   connect(options_, &OptionsPanel::Changed, this, &DesignerWindow::Recompute);
+  connect(options_, &OptionsPanel::Changed, this, schedule_save);
   connect(sweep_controls_, &SweepControls::Changed, this, &DesignerWindow::UpdateChart);
   connect(inputs_, &InputsPanel::Changed, this, schedule_save);
   connect(results_, &ResultsPanel::SeriesChanged, this, schedule_save);
@@ -242,8 +243,10 @@ design::SessionRequest DesignerWindow::Request() const {
   std::copy(texts.begin(), texts.end(), request.texts.begin());
   request.series = results_->Series();
   const OptionsChoice options = options_->Choice();
-  request.ideal_rectifier = options.ideal_rectifier;
+  request.rectifier = options.rectifier;
   request.mains = options.mains.toStdString();
+  for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+    request.source[i] = options.source[i].toStdString();
   request.damping_peak = options.damping_peak.toStdString();
   const SweepChoice chart = sweep_controls_->Choice();
   request.chart = chart.gain_view ? design::ChartKind::kGain : design::ChartKind::kSweep;
@@ -266,16 +269,20 @@ void DesignerWindow::Recompute() {
     else
       inputs_->Mark(input, q(a.input_reasons[i]));
   }
-  for (const Input input : {Input::kFc, Input::kEm1}) {
-    const auto& derived = a.derived[static_cast<std::size_t>(input)];
-    inputs_->ShowDerived(input, derived ? std::optional<QString>(q(*derived)) : std::nullopt);
+  for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    const auto& derived = a.derived[i];
+    inputs_->ShowDerived(static_cast<Input>(i),
+                         derived ? std::optional<QString>(q(*derived)) : std::nullopt);
   }
-  options_->ShowReasons(q(a.mains_reason), q(a.damping_reason));
+  std::array<QString, design::kSourceFieldCount> source_reasons;
+  for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+    source_reasons[i] = q(a.source_reasons[i]);
+  options_->ShowReasons(q(a.mains_reason), q(a.damping_reason), source_reasons);
 
   const auto series = session_.Request().series;
   if (a.row) {
     results_->ShowFigures(a.figures);
-    ratings_->ShowFigures(a.figures.ratings, a.warnings);
+    ratings_->ShowFigures(a.figures.ratings, a.figures.source, a.warnings);
   } else {
     results_->ShowNone(q(a.reason));
     ratings_->ShowNone();
@@ -284,7 +291,7 @@ void DesignerWindow::Recompute() {
     parts_->ShowList(*a.parts_list);
   else
     parts_->ShowNone(q(a.reason));
-  simulation_->SetDesign(a.row, series, q(a.reason));
+  simulation_->SetDesign(a.row, series, q(a.reason), a.choke_resistance);
   window_line_->SetText(
       q(a.window_line),
       tr("What the Quembrel window shows for the same six inputs. It takes m\u00b7fc where the "
@@ -400,7 +407,9 @@ WriteFailure DesignerWindow::ExportNetlistTo(const QString& path) const {
   const design::SessionAnswer& a = session_.Answer();
   if (!a.row) return tr("There is no design to export: %1").arg(QString::fromStdString(a.reason));
   try {
-    return ExportText(path, design::DesignNetlist(*a.row));
+    design::CircuitOptions circuit;
+    circuit.choke_resistance = a.choke_resistance;
+    return ExportText(path, design::DesignNetlist(*a.row, circuit));
   } catch (const design::DesignError& e) {
     return tr("Cannot write the netlist: %1").arg(QString::fromStdString(e.what()));
   }

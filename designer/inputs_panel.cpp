@@ -34,7 +34,8 @@ const std::array<InputText, design::kInputCount> kTexts = {{
     {"Em1", "V", "Em1, ripple amplitude in volts",
      "Em1: the amplitude of the ripple's fundamental at the filter's input, in volts"},
     {"Eo", "V", "Eo, DC voltage in volts",
-     "Eo: the direct voltage at the filter's input, in volts"},
+     "Eo: the direct voltage at the filter's input, in volts; behind a real rectifier, the DC "
+     "wanted at the load"},
     {"q", "", "q, smoothing factor",
      "q: the smoothing factor, how many times the filter reduces the ripple's fundamental; "
      "greater than 1"},

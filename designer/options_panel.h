@@ -1,12 +1,16 @@
-// How the design is asked for besides the six inputs: where fc and Em1 come
-// from (as typed, or from an ideal rectifier on a mains frequency) and the
-// damping peak target. The design session reads them; the reason a text
-// has no meaning goes under the fields.
+// How the design is asked for besides the six inputs: where the ripple comes
+// from (fc and Em1 as typed, an ideal rectifier on a mains frequency, or a
+// real rectifier with its windings and diodes) and the damping peak target.
+// The design session reads them; the reason a text has no meaning goes under
+// the fields.
 #pragma once
 
 #include <QGroupBox>
 #include <QString>
+#include <array>
 #include <optional>
+
+#include "design/session/session.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,9 +20,13 @@ namespace quembrel::designer {
 class MessageArea;
 
 struct OptionsChoice {
-  bool ideal_rectifier = false;  // fc and Em1 from the mains frequency and m, Eo
+  design::RectifierChoice rectifier = design::RectifierChoice::kGiven;
   QString mains = QStringLiteral("50");
   QString damping_peak = QStringLiteral("6");
+  // The real source's numbers as typed, in design::SourceField's order.
+  std::array<QString, design::kSourceFieldCount> source = {QStringLiteral("0"), QStringLiteral("0"),
+                                                           QStringLiteral("0"), QStringLiteral("0"),
+                                                           QStringLiteral("0")};
 };
 
 class OptionsPanel : public QGroupBox {
@@ -29,26 +37,35 @@ class OptionsPanel : public QGroupBox {
 
   OptionsChoice Choice() const;
   void SetChoice(const OptionsChoice& choice);
-  bool IdealRectifier() const;
+  design::RectifierChoice Rectifier() const;
+  bool IdealRectifier() const { return Rectifier() == design::RectifierChoice::kIdeal; }
 
   // Marks the numbers that have no meaning, saying why ("" for none).
-  void ShowReasons(const QString& mains, const QString& damping);
+  void ShowReasons(const QString& mains, const QString& damping,
+                   const std::array<QString, design::kSourceFieldCount>& source);
 
   QComboBox* RectifierBox() const { return rectifier_; }
   QLineEdit* MainsEdit() const { return mains_; }
   QLineEdit* DampingEdit() const { return damping_; }
+  QLineEdit* SourceEdit(design::SourceField field) const;
   QString MainsReason() const;
   QString DampingReason() const;
+  QString SourceReason(design::SourceField field) const;
 
  signals:
   void Changed();
 
  private:
+  // Only what the choice reads can be typed in.
+  void EnableFields();
+
   QComboBox* rectifier_ = nullptr;
   QLineEdit* mains_ = nullptr;
   QString mains_reason_;
   QLineEdit* damping_ = nullptr;
   QString damping_reason_;
+  std::array<QLineEdit*, design::kSourceFieldCount> source_{};
+  std::array<QString, design::kSourceFieldCount> source_reasons_;
   MessageArea* messages_ = nullptr;
 };
 

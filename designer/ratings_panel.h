@@ -1,7 +1,9 @@
 // What to order the parts by, under the design: each rating and check of the
 // design table with its label and its text (µ and Ω where the font has
-// them), then the table's warnings in an area of fixed height, so that a
-// longer or shorter warning never moves the controls around it.
+// them); behind a real rectifier, what the transformer and the diodes must
+// be, under a heading of their own; then the table's warnings in an area of
+// fixed height, so that a longer or shorter warning never moves the
+// controls around it.
 #pragma once
 
 #include <QGroupBox>
@@ -22,8 +24,10 @@ class RatingsPanel : public QGroupBox {
  public:
   explicit RatingsPanel(QWidget* parent = nullptr);
 
-  // The design session's ratings and warnings.
+  // The design session's ratings, the source's figures (none: the heading
+  // and its rows are hidden) and the warnings.
   void ShowFigures(const std::vector<design::Figure>& ratings,
+                   const std::vector<design::Figure>& source,
                    const std::vector<std::string>& warnings);
   void ShowNone();
 
@@ -34,16 +38,24 @@ class RatingsPanel : public QGroupBox {
   // The warnings as shown, one a line.
   QStringList Warnings() const;
   QLabel* WarningArea() const { return warnings_; }
+  // "Transformer and diodes", shown with a source.
+  QLabel* SourceHeading() const { return source_heading_; }
 
  private:
   struct Row {
     std::string key;
+    bool source = false;  // of the source's group
     QLabel* label = nullptr;
     QLabel* value = nullptr;
   };
   const Row* Find(std::string_view key) const;
+  // The rows of a group of the figure table, in two columns from first_row
+  // on; returns the next free row.
+  int AddRows(design::FigureGroup group, int first_row);
+  void ShowSource(bool shown);
 
   std::vector<Row> rows_;
+  QLabel* source_heading_ = nullptr;
   QLabel* warnings_ = nullptr;
   bool has_design_ = false;
 };

@@ -134,8 +134,8 @@ SimulationPanel::~SimulationPanel() {
 }
 
 void SimulationPanel::SetDesign(const std::optional<design::DesignRow>& row,
-                                const std::optional<design::ESeries>& series,
-                                const QString& reason) {
+                                const std::optional<design::ESeries>& series, const QString& reason,
+                                double choke_resistance) {
   // Whatever ran or was shown belongs to the old design.
   if (running_ != 0) {
     for (Run& run : runs_)
@@ -144,6 +144,7 @@ void SimulationPanel::SetDesign(const std::optional<design::DesignRow>& row,
   }
   row_ = row;
   series_ = series;
+  choke_resistance_ = choke_resistance;
   simulate_->setEnabled(row_.has_value());
   simulate_->setToolTip(row_ ? tr("Run the design's circuit in ngspice")
                              : tr("There is no design to simulate: %1").arg(reason));
@@ -157,7 +158,9 @@ void SimulationPanel::Simulate() {
   const quint64 id = next_id_++;
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   auto result = std::make_shared<design::Simulation>();
-  QThread* thread = QThread::create([row = *row_, options = options_, cancel, result]() mutable {
+  design::SimulationOptions options = options_;
+  options.circuit.choke_resistance = choke_resistance_;
+  QThread* thread = QThread::create([row = *row_, options, cancel, result]() mutable {
     options.run.cancel = cancel.get();
     *result = design::SimulateDesign(row, options);
   });

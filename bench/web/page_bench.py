@@ -44,6 +44,10 @@ def main():
             sync.append(a)
             laid_out.append(b)
             framed.append(c)
+        # Behind a real bridge every point of the chart is the source's design.
+        browser.open(url + "&rectifier=bridge&mains=50&winding_resistance=0.12"
+                     "&leakage_inductance=0.3m&diode_drop=0.8&diode_resistance=0&choke_resistance=0")
+        source = [browser.evaluate(KEYSTROKE)[0] for _ in range(15)]
     finally:
         browser.close()
     load = statistics.median(loads)
@@ -52,6 +56,8 @@ def main():
     print(f"keystroke to updated results and chart (median)    {key:8.2f} ms   goal 16 ms    ratio {key / 16:5.2f}")
     print(f"  ... and laid out (median)                         {statistics.median(laid_out):8.2f} ms")
     print(f"  ... and to the next frame drawn (median)          {statistics.median(framed):8.2f} ms")
+    behind = statistics.median(source)
+    print(f"  ... behind a real bridge (median of 15)           {behind:8.2f} ms   goal 16 ms    ratio {behind / 16:5.2f}")
     print(f"transferred size (HTML, CSS, JS with WebAssembly)  {size / 1000:8.1f} KB   goal 500 KB   ratio {size / 500000:5.2f}")
 
 

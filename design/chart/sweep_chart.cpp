@@ -10,7 +10,7 @@
 namespace quembrel::design {
 
 ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep, const Design& current,
-                         std::string* first_error) {
+                         std::string* first_error, DesignOptions options) {
   ChartData data;
   const std::string name(InputName(sweep.input));
   data.title = "Minimum L1, C1 and Ff against " + name;
@@ -18,7 +18,6 @@ ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep, const D
   data.x_unit = std::string(InputUnit(sweep.input));
   data.x_logarithmic = sweep.logarithmic;
   data.curves = {{"L1", "H", {}}, {"C1", "F", {}}, {"Ff", "Hz", {}}};
-  DesignOptions options;
   options.ratings = false;
   EvaluateSweep(inputs, sweep, options, [&data, first_error](const SweepPoint& p) {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();

@@ -6,6 +6,7 @@
 
 #include "calc/decimal_separator.h"
 #include "design/chart/sweep_chart.h"
+#include "design/model/rectifier.h"
 #include "design/session/window_line.h"
 #include "design/sweep/sweep_table.h"
 #include "design/text/design_number.h"
@@ -16,13 +17,13 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// An option's number above 0, or none and why not in reason; worded as the
-// inputs' rules are ("fc must be greater than 0").
-std::optional<double> ReadOption(const std::string& text, const std::string& name,
-                                 std::string_view unit, std::string& reason) {
+// The damping target's number above 0, or none and why not in reason;
+// worded as the inputs' rules are ("q must be greater than 1").
+std::optional<double> ReadDampingPeak(const std::string& text, std::string& reason) {
   reason.clear();
+  const std::string name = "the damping peak target";
   try {
-    const double value = ReadDesignNumber(name, unit, text);
+    const double value = ReadDesignNumber(name, "dB", text);
     if (value > 0) return value;
     reason = name + " must be greater than 0";
   } catch (const DesignError& e) {
@@ -31,14 +32,74 @@ std::optional<double> ReadOption(const std::string& text, const std::string& nam
   return std::nullopt;
 }
 
-bool Derived(const SessionRequest& request, Input input) {
-  return request.ideal_rectifier && (input == Input::kFc || input == Input::kEm1);
+// What a field shows for a value the rectifier gives.
+std::string DerivedText(double value, char separator) {
+  return std::isnan(value) ? "\u2014" : ShortestText(value, separator);
 }
 
-// Reads the inputs and the options into the answer; returns the first
-// reason there is no design, or none.
-std::string ReadAll(const SessionRequest& request, SessionAnswer& a,
-                    std::optional<double>& damping_dB) {
+bool Derived(const SessionRequest& request, Input input) {
+  if (request.rectifier == RectifierChoice::kGiven) return false;
+  return input == Input::kFc || input == Input::kEm1 ||
+         (input == Input::kM && SourceKind(request.rectifier));
+}
+
+// The mains and, with a real kind, the source's numbers; each reason into
+// the answer. The source is none while any of its numbers has no value.
+std::optional<double> ReadSourceTexts(const SessionRequest& request, SessionAnswer& a,
+                                      std::optional<SourceParameters>& source,
+                                      double& choke_resistance) {
+  std::optional<double> mains_hz;
+  if (request.rectifier == RectifierChoice::kGiven) return mains_hz;
+  try {
+    mains_hz = ReadMainsFrequency(request.mains, Naming::kField, request.separator);
+  } catch (const DesignError& e) {
+    a.mains_reason = e.what();
+  }
+  const std::optional<RectifierKind> kind = SourceKind(request.rectifier);
+  if (!kind) return mains_hz;
+  std::array<double, kSourceFieldCount> values{};
+  bool all = true;
+  for (std::size_t i = 0; i < kSourceFieldCount; ++i) {
+    try {
+      values[i] = ReadSourceField(static_cast<SourceField>(i), request.source[i], Naming::kField,
+                                  request.separator);
+    } catch (const DesignError& e) {
+      a.source_reasons[i] = e.what();
+      all = false;
+    }
+  }
+  if (!all || !mains_hz) return mains_hz;
+  const auto at = [&values](SourceField field) { return values[static_cast<std::size_t>(field)]; };
+  source = SourceParameters{*kind,
+                            *mains_hz,
+                            at(SourceField::kWindingResistance),
+                            at(SourceField::kLeakageInductance),
+                            at(SourceField::kDiodeDrop),
+                            at(SourceField::kDiodeResistance)};
+  choke_resistance = at(SourceField::kChokeResistance);
+  return mains_hz;
+}
+
+// What the rectifier gives, into the values and the fields that show them:
+// fc = m·mains and the ideal rectifier's Em1 for Eo, and a real kind's m.
+void Derive(const SessionRequest& request, std::optional<double> mains_hz, SessionAnswer& a) {
+  if (request.rectifier == RectifierChoice::kGiven) return;
+  if (const auto kind = SourceKind(request.rectifier)) {
+    const double m = PulseCount(*kind), eo = At(a.values, Input::kEo);
+    At(a.values, Input::kM) = m;
+    At(a.values, Input::kFc) = mains_hz ? m * *mains_hz : kNoValue;
+    At(a.values, Input::kEm1) = CheckInput(Input::kEo, eo) ? kNoValue : IdealEm1(m, eo);
+  } else if (mains_hz) {
+    SetIdealRectifier(a.values, *mains_hz);
+  }
+  for (std::size_t i = 0; i < kInputCount; ++i)
+    if (Derived(request, static_cast<Input>(i)))
+      a.derived[i] = DerivedText(a.values[i], request.separator);
+}
+
+// Reads the inputs and the options into the answer and options; returns the
+// first reason there is no design, or none.
+std::string ReadAll(const SessionRequest& request, SessionAnswer& a, DesignOptions& options) {
   std::string reason;
   for (std::size_t i = 0; i < kInputCount; ++i) {
     const auto input = static_cast<Input>(i);
@@ -49,27 +110,26 @@ std::string ReadAll(const SessionRequest& request, SessionAnswer& a,
       problem = error->what();
     if (reason.empty()) reason = problem;
   }
-  std::optional<double> mains_hz;
-  if (request.ideal_rectifier)
-    mains_hz = ReadOption(request.mains, "the mains frequency", "Hz", a.mains_reason);
-  damping_dB = ReadOption(request.damping_peak, "the damping peak target", "dB", a.damping_reason);
-  if (mains_hz) SetIdealRectifier(a.values, *mains_hz);
-  if (request.ideal_rectifier)
-    for (const Input input : {Input::kFc, Input::kEm1}) {
-      const double value = At(a.values, input);
-      a.derived[static_cast<std::size_t>(input)] =
-          std::isnan(value) ? "\u2014" : ShortestText(value, request.separator);
-    }
+  const std::optional<double> mains_hz =
+      ReadSourceTexts(request, a, options.source, options.choke_resistance);
+  Derive(request, mains_hz, a);
+  const std::optional<double> damping_dB = ReadDampingPeak(request.damping_peak, a.damping_reason);
+  options.series = request.series;
+  if (damping_dB) options.damping_target_dB = *damping_dB;
   if (reason.empty()) reason = a.mains_reason;
+  for (const std::string& problem : a.source_reasons)
+    if (reason.empty()) reason = problem;
   if (reason.empty()) reason = a.damping_reason;
   return reason;
 }
 
 void GroupFigures(const SessionRequest& request, SessionAnswer& a) {
-  const std::vector<TableColumn> columns = DesignColumns(request.series);
-  const std::vector<FigureGroup> groups = ColumnGroups(request.series);
+  const bool source = a.row->source.has_value();
+  const std::vector<TableColumn> columns = DesignColumns(request.series, false, source);
+  const std::vector<FigureGroup> groups = ColumnGroups(request.series, false, source);
   for (std::size_t i = 0; i < columns.size() && i < a.cells.size(); ++i) {
-    Figure figure{columns[i].key, std::string(ColumnLabel(i, request.series)), a.cells[i]};
+    Figure figure{columns[i].key, std::string(ColumnLabel(i, request.series, false, source)),
+                  a.cells[i]};
     switch (groups[i]) {
       case FigureGroup::kDesign:
         a.figures.design.push_back(std::move(figure));
@@ -78,6 +138,8 @@ void GroupFigures(const SessionRequest& request, SessionAnswer& a) {
         a.figures.parts.push_back(std::move(figure));
         break;
       case FigureGroup::kSource:
+        a.figures.source.push_back(std::move(figure));
+        break;
       case FigureGroup::kRatings:
       case FigureGroup::kSimulated:
         a.figures.ratings.push_back(std::move(figure));
@@ -92,6 +154,10 @@ std::variant<Sweep, std::string> ResolveSweep(const SessionRequest& request,
   if (!Chartable(request.sweep_input))
     return "the chart cannot run along " + std::string(InputName(request.sweep_input)) +
            ", a whole number";
+  // A real source's design takes no fc or Em1 of its own: its curves would be flat.
+  if (SourceKind(request.rectifier) && Derived(request, request.sweep_input))
+    return "the chart cannot run along " + std::string(InputName(request.sweep_input)) +
+           ", which the source gives";
   Sweep sweep = DefaultSweep(request.sweep_input, At(values, request.sweep_input));
   sweep.logarithmic = request.logarithmic;
   if (!request.around_design) {
@@ -111,7 +177,7 @@ std::variant<Sweep, std::string> ResolveSweep(const SessionRequest& request,
   return sweep;
 }
 
-void Chart(const SessionRequest& request, SessionAnswer& a) {
+void Chart(const SessionRequest& request, const DesignOptions& options, SessionAnswer& a) {
   auto resolved = ResolveSweep(request, a.values);
   // The sweep stays at hand for the CSV export whichever chart is shown.
   if (auto* sweep = std::get_if<Sweep>(&resolved))
@@ -127,7 +193,7 @@ void Chart(const SessionRequest& request, SessionAnswer& a) {
     return;
   }
   std::string first_error;
-  ChartData data = SweepChartData(a.values, *a.sweep, a.row->design, &first_error);
+  ChartData data = SweepChartData(a.values, *a.sweep, a.row->design, &first_error, options);
   // Empty panels on made-up axes would say nothing; the reason does.
   if (HasNoPoint(data))
     a.chart_reason = "no point of the range has a design: " + first_error;
@@ -136,6 +202,51 @@ void Chart(const SessionRequest& request, SessionAnswer& a) {
 }
 
 }  // namespace
+
+// The real kinds follow kIdeal in RectifierKind's order.
+static_assert(static_cast<int>(RectifierChoice::kBridge6) -
+                  static_cast<int>(RectifierChoice::kHalfWave) ==
+              static_cast<int>(RectifierKind::kBridge6));
+static_assert(kRectifierChoiceCount == static_cast<std::size_t>(RectifierChoice::kBridge6) + 1);
+
+std::optional<RectifierKind> SourceKind(RectifierChoice choice) {
+  if (choice == RectifierChoice::kGiven || choice == RectifierChoice::kIdeal) return std::nullopt;
+  return static_cast<RectifierKind>(static_cast<int>(choice) -
+                                    static_cast<int>(RectifierChoice::kHalfWave));
+}
+
+std::string_view RectifierChoiceKey(RectifierChoice choice) {
+  if (const auto kind = SourceKind(choice)) return RectifierKindName(*kind);
+  return choice == RectifierChoice::kIdeal ? "ideal" : "given";
+}
+
+std::optional<RectifierChoice> RectifierChoiceByKey(std::string_view key) {
+  for (std::size_t i = 0; i < kRectifierChoiceCount; ++i) {
+    const auto choice = static_cast<RectifierChoice>(i);
+    if (RectifierChoiceKey(choice) == key) return choice;
+  }
+  return std::nullopt;
+}
+
+std::string_view RectifierChoiceTitle(RectifierChoice choice) {
+  switch (choice) {
+    case RectifierChoice::kGiven:
+      return "given fc and Em1";
+    case RectifierChoice::kIdeal:
+      return "ideal rectifier";
+    case RectifierChoice::kHalfWave:
+      return "half-wave with freewheeling diode";
+    case RectifierChoice::kCentreTap:
+      return "centre-tap";
+    case RectifierChoice::kBridge:
+      return "bridge";
+    case RectifierChoice::kStar3:
+      return "three-phase star";
+    case RectifierChoice::kBridge6:
+      return "three-phase bridge";
+  }
+  return {};
+}
 
 std::optional<DesignError> ReadInputText(Input input, std::string_view text, double& value) {
   try {
@@ -153,14 +264,12 @@ const SessionAnswer& DesignSession::Update(const SessionRequest& request) {
   const DecimalSeparatorScope separator(request.separator);
   request_ = request;
   SessionAnswer& a = answer_ = {};
-  std::optional<double> damping_dB;
-  a.reason = ReadAll(request, a, damping_dB);
+  options_ = {};
+  a.reason = ReadAll(request, a, options_);
   if (a.reason.empty()) {
     try {
-      DesignOptions options;
-      options.series = request.series;
-      options.damping_target_dB = *damping_dB;
-      a.row = EvaluateDesign(a.values, options);
+      a.row = EvaluateDesign(a.values, options_);
+      a.choke_resistance = options_.choke_resistance;
     } catch (const DesignError& e) {
       a.reason = e.what();
     }
@@ -179,14 +288,14 @@ const SessionAnswer& DesignSession::Update(const SessionRequest& request) {
   DesignCells(*a.row, request.series, request.separator, a.cells);
   GroupFigures(request, a);
   a.warnings = DesignWarnings(*a.row, request.separator);
-  a.parts_list = MakePartsList(*a.row, request.series, request.separator);
-  Chart(request, a);
+  a.parts_list = MakePartsList(*a.row, request.series, request.separator, a.choke_resistance);
+  Chart(request, options_, a);
   return a;
 }
 
 std::optional<std::string> DesignSession::SweepCsv() const {
   if (!answer_.row || !answer_.sweep) return std::nullopt;
-  return design::SweepCsv(answer_.values, *answer_.sweep, request_.series);
+  return design::SweepCsv(answer_.values, *answer_.sweep, options_);
 }
 
 std::string DesignSession::DesignText() const {
@@ -215,13 +324,14 @@ std::string DesignSession::CopyTable() const {
     return table;
   }
   // What a front end shows: the design's figures and the parts', which lead
-  // the table; the ratings after them are for the exports.
-  const std::vector<TableColumn> design_columns = DesignColumns(request_.series);
-  const std::vector<FigureGroup> groups = ColumnGroups(request_.series);
+  // the table, and what the source must be; the ratings are for the exports.
+  const bool source = answer_.row->source.has_value();
+  const std::vector<TableColumn> design_columns = DesignColumns(request_.series, false, source);
+  const std::vector<FigureGroup> groups = ColumnGroups(request_.series, false, source);
   std::vector<TableCell> results;
   DesignCells(*answer_.row, request_.series, separator, results, CellForms::kNumber);
   for (std::size_t i = 0; i < design_columns.size(); ++i) {
-    if (groups[i] != FigureGroup::kDesign && groups[i] != FigureGroup::kParts) continue;
+    if (groups[i] == FigureGroup::kRatings || groups[i] == FigureGroup::kSimulated) continue;
     columns.push_back(design_columns[i]);
     cells.push_back(results[i]);
   }

@@ -10,6 +10,11 @@
 //   a.figures.design[1].cell.human   -> "6.632 mH"
 //   a.sweep->from, a.sweep->to       -> 5, 80 (q ÷ 4 to × 4)
 //
+//   request.rectifier = RectifierChoice::kBridge;   a real bridge on 50 Hz mains:
+//   request.source = {"0.12", "0.3m", "0.8", "0", "0"};
+//   a.derived[0], a.derived[1]       -> "2", "100": m and fc = m·mains
+//   a.figures.source[0].key          -> "V_secondary_rms"
+//
 //   request.texts[4] = "0.5";
 //   session.Update(request).reason   -> "q must be greater than 1: a filter with q ≤ 1 does not
 //                                       smooth", and input_reasons[4] the same
@@ -27,22 +32,43 @@
 #include "design/chart/gain_chart.h"
 #include "design/model/e_series.h"
 #include "design/model/si_design.h"
+#include "design/model/source.h"
 #include "design/sweep/sweep.h"
 #include "design/table/design_table.h"
 #include "design/table/parts_list.h"
+#include "design/text/source_text.h"
 
 namespace quembrel::design {
 
 enum class ChartKind { kSweep, kGain };
 
+// Where the ripple comes from: fc and Em1 as typed, an ideal rectifier on the
+// mains (which gives fc and Em1), or a real source of one kind on the mains
+// (which gives m, fc and Em1, and has windings and diodes: source.h).
+enum class RectifierChoice { kGiven, kIdeal, kHalfWave, kCentreTap, kBridge, kStar3, kBridge6 };
+inline constexpr std::size_t kRectifierChoiceCount = 7;
+
+// The real kind a choice stands for; none for kGiven and kIdeal.
+std::optional<RectifierKind> SourceKind(RectifierChoice choice);
+// "given", "ideal", and the kinds' names ("bridge"): in settings and links.
+std::string_view RectifierChoiceKey(RectifierChoice choice);
+std::optional<RectifierChoice> RectifierChoiceByKey(std::string_view key);
+// What a list of choices shows: "given fc and Em1", "ideal rectifier",
+// "half-wave with freewheeling diode", "centre-tap", "bridge",
+// "three-phase star", "three-phase bridge".
+std::string_view RectifierChoiceTitle(RectifierChoice choice);
+
 // What the user typed and chose, as a front end holds it.
 struct SessionRequest {
   std::array<std::string, kInputCount> texts;  // m, fc, Em1, Eo, q, In as typed
   std::optional<ESeries> series;
-  // An ideal rectifier on the mains frequency gives fc and Em1; their texts
-  // are then not read.
-  bool ideal_rectifier = false;
-  std::string mains = "50";        // Hz
+  // The texts of what the rectifier gives are not read: fc and Em1 of an
+  // ideal one, m too of a real one.
+  RectifierChoice rectifier = RectifierChoice::kGiven;
+  std::string mains = "50";  // Hz
+  // The real source's numbers as typed, in SourceField's order; read only
+  // with a real kind.
+  std::array<std::string, kSourceFieldCount> source = {"0", "0", "0", "0", "0"};
   std::string damping_peak = "6";  // dB: above it a damping branch is proposed
   ChartKind chart = ChartKind::kSweep;
   Input sweep_input = Input::kQ;
@@ -63,6 +89,7 @@ struct FigureGroups {
   std::vector<Figure> design;   // Rn, L1, C1, Ff
   std::vector<Figure> parts;    // with a series: L, C, q_parts, Ff_parts
   std::vector<Figure> ratings;  // the ratings and the damping branch
+  std::vector<Figure> source;   // with a real source: the transformer and diodes
 };
 
 struct SessionChart {
@@ -74,11 +101,19 @@ struct SessionChart {
 struct SessionAnswer {
   // Why each input has no value ("" when it has one), in input order.
   std::array<std::string, kInputCount> input_reasons;
-  // What the fields of fc and Em1 show when the rectifier gives them ("—"
-  // while m or Eo has no value); none when they are typed.
+  // What the fields of the inputs the rectifier gives show (fc and Em1 of an
+  // ideal one, m too of a real one; "—" while what they follow has no value);
+  // none for the inputs typed.
   std::array<std::optional<std::string>, kInputCount> derived;
   std::string mains_reason, damping_reason;  // "" when usable or not asked for
-  DesignInputs values{};                     // NaN where derived values have none
+  // Why each of the source's numbers has no value, in SourceField's order;
+  // "" for one that has or is not asked for.
+  std::array<std::string, kSourceFieldCount> source_reasons;
+  DesignInputs values{};  // NaN where derived values have none
+
+  // The choke's resistance the design counts behind a real source, ohm (0
+  // otherwise): the circuit simulated or exported has it too.
+  double choke_resistance = 0;
 
   std::string reason;  // why there is no design; "" when there is one
   std::optional<DesignRow> row;
@@ -115,9 +150,9 @@ class DesignSession {
   // The chart's sweep as CSV (SweepCsv's columns); none without a design
   // and a usable range.
   std::optional<std::string> SweepCsv() const;
-  // The inputs and the design's and parts' figures as a header row and a
-  // row of numbers, tab-separated: a row of "error" and the reason without
-  // a design.
+  // The inputs and the design's and parts' figures (and the source's, with
+  // one) as a header row and a row of numbers, tab-separated: a row of
+  // "error" and the reason without a design.
   std::string CopyTable() const;
   // The design as text, one figure a line, then the warnings; empty without one.
   std::string DesignText() const;
@@ -125,6 +160,7 @@ class DesignSession {
  private:
   SessionRequest request_;
   SessionAnswer answer_;
+  DesignOptions options_;  // how the answer's design was asked for
 };
 
 }  // namespace quembrel::design

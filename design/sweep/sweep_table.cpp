@@ -16,9 +16,10 @@ Sweep DefaultSweep(Input input, double value) {
   return Sweep{input, value / 4, value * 4, kSweepPoints, true};
 }
 
-std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series) {
+std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series,
+                                      bool source) {
   std::vector<TableColumn> columns = {InputColumn(input)};
-  for (auto& column : DesignColumns(series)) columns.push_back(std::move(column));
+  for (auto& column : DesignColumns(series, false, source)) columns.push_back(std::move(column));
   return columns;
 }
 
@@ -40,13 +41,12 @@ void WriteSweepRows(TableWriter& writer, const DesignInputs& inputs, const Sweep
   });
 }
 
-std::string SweepCsv(const DesignInputs& inputs, const Sweep& sweep,
-                     const std::optional<ESeries>& series) {
+std::string SweepCsv(const DesignInputs& inputs, const Sweep& sweep, const DesignOptions& options) {
   std::string out;
-  TableWriter writer(TableFormat::kCsv, SweepColumns(sweep.input, series), '.', out);
+  TableWriter writer(TableFormat::kCsv,
+                     SweepColumns(sweep.input, options.series, options.source.has_value()), '.',
+                     out);
   writer.Begin();
-  DesignOptions options;
-  options.series = series;
   WriteSweepRows(writer, inputs, sweep, options, '.', CellForms::kBoth);
   writer.End();
   return out;

@@ -23,8 +23,9 @@ inline constexpr std::uint32_t kSweepPoints = 121;
 design::Sweep DefaultSweep(design::Input input, double value);
 
 // The columns of a sweep's table: the swept input, then the design's (and the
-// standard parts' with a series) and the ratings.
-std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series);
+// standard parts' with a series) and the ratings, and the source's with one.
+std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series,
+                                      bool source = false);
 
 // Evaluates the sweep and writes one row per point into writer, whose columns
 // are SweepColumns: the swept input, then the design's cells, or for a point
@@ -37,10 +38,11 @@ void WriteSweepRows(TableWriter& writer, const DesignInputs& inputs, const Sweep
 
 // The sweep as CSV with the columns of quembrel-calc's sweep table: the swept
 // input, then the design's (and the standard parts' with a series) and the
-// ratings. A point whose design fails keeps its input and holds "error" and
-// the message. Numbers are written with a point in every locale, as CSV
-// readers expect beside the comma that separates fields.
+// ratings (and the source's, when options hold one). A point whose design
+// fails keeps its input and holds "error" and the message. Numbers are
+// written with a point in every locale, as CSV readers expect beside the
+// comma that separates fields.
 std::string SweepCsv(const design::DesignInputs& inputs, const design::Sweep& sweep,
-                     const std::optional<design::ESeries>& series);
+                     const design::DesignOptions& options);
 
 }  // namespace quembrel::design

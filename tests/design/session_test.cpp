@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "design/model/rectifier.h"
 #include "design/sweep/sweep.h"
+#include "design/text/engineering_notation.h"
 
 namespace quembrel::design {
 namespace {
@@ -79,7 +81,7 @@ TEST(Session, GroupsTheFiguresAndResolvesTheChartsRange) {
 TEST(Session, ARectifierGivesFcAndEm1) {
   DesignSession session;
   SessionRequest request = Typed({"6", "not read", "", "540", "10", "20"});
-  request.ideal_rectifier = true;
+  request.rectifier = RectifierChoice::kIdeal;
   request.mains = "50 Hz";
   request.separator = ',';
   const SessionAnswer& a = session.Update(request);
@@ -185,6 +187,188 @@ TEST(Session, CopiesTheInputsWithTheDesignOrWithTheReason) {
   EXPECT_EQ(session.CopyTable(),
             "m\tfc (Hz)\tEm1 (V)\tEo (V)\tq\tIn (A)\n"
             "2\t100\t8\t12\tx\t2\terror\tq: expected a number such as 100 or 4k7, not 'x'\n");
+}
+
+// The source's figures as the table holds them, so that a row added there
+// is expected here too.
+std::vector<std::string> SourceKeys() {
+  const std::vector<TableColumn> columns = DesignColumns(std::nullopt, false, true);
+  const std::vector<FigureGroup> groups = ColumnGroups(std::nullopt, false, true);
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (groups[i] == FigureGroup::kSource) keys.push_back(columns[i].key);
+  return keys;
+}
+
+std::vector<std::string> Keys(const std::vector<Figure>& figures) {
+  std::vector<std::string> keys;
+  for (const Figure& f : figures) keys.push_back(f.key);
+  return keys;
+}
+
+SessionRequest BehindSource(RectifierChoice choice) {
+  // m, fc and Em1 as typed are not read: the source gives them.
+  SessionRequest request = Typed({"9", "x", "", "12", "20", "2"});
+  request.rectifier = choice;
+  request.mains = "60";
+  request.source = {"0.1", "0.2 mH", "700m", "0", "50 mOhm"};
+  return request;
+}
+
+TEST(Session, EveryRealKindGivesMFcEm1AndTheSourcesFigures) {
+  for (const auto& [choice, kind] :
+       {std::pair{RectifierChoice::kHalfWave, RectifierKind::kHalfWave},
+        {RectifierChoice::kCentreTap, RectifierKind::kCentreTap},
+        {RectifierChoice::kBridge, RectifierKind::kBridge},
+        {RectifierChoice::kStar3, RectifierKind::kStar3},
+        {RectifierChoice::kBridge6, RectifierKind::kBridge6}}) {
+    SCOPED_TRACE(std::string(RectifierKindName(kind)));
+    DesignSession session;
+    const SessionAnswer& a = session.Update(BehindSource(choice));
+    ASSERT_TRUE(a.row.has_value()) << a.reason;
+    const int m = PulseCount(kind);
+    EXPECT_EQ(a.derived[0], std::to_string(m));
+    EXPECT_EQ(a.derived[1], std::to_string(60 * m));
+    EXPECT_EQ(a.derived[2], ShortestText(IdealEm1(m, 12)));
+    EXPECT_EQ(a.input_reasons[0], "");
+    EXPECT_EQ(a.row->design.m, m);
+    ASSERT_TRUE(a.row->source.has_value());
+    // The texts reach the design: mains, windings, diodes and the choke.
+    const SourceParameters& p = a.row->source->parameters;
+    EXPECT_EQ(p.kind, kind);
+    EXPECT_EQ(p.mains_hz, 60);
+    EXPECT_EQ(p.winding_resistance, 0.1);
+    EXPECT_EQ(p.leakage_inductance, 0.2e-3);
+    EXPECT_EQ(p.diode_drop, 0.7);
+    DesignOptions options;
+    options.source = p;
+    options.choke_resistance = 0.05;
+    const DesignRow alone = EvaluateDesign({NAN, NAN, NAN, 12, 20, 2}, options);
+    EXPECT_EQ(a.row->design.L1, alone.design.L1);
+    EXPECT_EQ(a.row->source->V, alone.source->V);
+
+    EXPECT_EQ(Keys(a.figures.source), SourceKeys());
+    EXPECT_EQ(a.figures.design.size() + a.figures.ratings.size() + a.figures.source.size(),
+              a.cells.size());
+    EXPECT_EQ(a.window_line.find("not a valid"), std::string::npos) << a.window_line;
+  }
+}
+
+TEST(Session, TheBridgeOfTheWorkedExampleInAComma) {
+  DesignSession session;
+  SessionRequest request = Typed({"", "", "", "12", "20", "2"});
+  request.rectifier = RectifierChoice::kBridge;
+  request.separator = ',';
+  request.source = {"120 mOhm", "0,3 mH", "0,8 V", "0", "0"};
+  const SessionAnswer& a = session.Update(request);
+  ASSERT_TRUE(a.row.has_value()) << a.reason;
+  EXPECT_EQ(a.figures.design[1].cell.human, "7,606 mH");
+  const auto shown = [&a](std::string_view key) {
+    for (const Figure& f : a.figures.source)
+      if (f.key == key) return f.cell.human;
+    return std::string("missing");
+  };
+  EXPECT_EQ(shown("V_secondary_rms"), "15,49 V");
+  EXPECT_EQ(shown("I_secondary_rms"), "2,449 A");
+  EXPECT_EQ(shown("S_transformer"), "37,93 VA");
+  EXPECT_EQ(shown("ID_avg"), "1,000 A");
+  EXPECT_EQ(shown("ID_peak"), "3,975 A");
+  EXPECT_EQ(shown("overlap"), "8,174 deg");
+  EXPECT_EQ(a.derived[1], "100");
+  EXPECT_EQ(a.derived[2], "8");
+
+  // The exports carry the source's figures too.
+  EXPECT_NE(session.DesignText().find("V_secondary_rms = 15,49 V"), std::string::npos);
+  const std::string table = session.CopyTable();
+  const std::string header = table.substr(0, table.find('\n'));
+  EXPECT_TRUE(header.starts_with("m\tfc (Hz)\tEm1 (V)\tEo (V)\tq\tIn (A)\tRn (Ohm)")) << header;
+  EXPECT_NE(header.find("\tV_secondary_rms (V)"), std::string::npos) << header;
+  EXPECT_EQ(header.find("IL_peak"), std::string::npos) << header;
+  EXPECT_TRUE(table.substr(header.size() + 1).starts_with("2\t100\t8\t12\t20\t2\t6\t")) << table;
+  request.sweep_input = Input::kEo;
+  session.Update(request);
+  const std::optional<std::string> csv = session.SweepCsv();
+  ASSERT_TRUE(csv.has_value());
+  EXPECT_NE(csv->substr(0, csv->find('\n')).find(",V_secondary_rms (V),"), std::string::npos);
+}
+
+TEST(Session, EachNumberOfTheSourceSaysWhy) {
+  struct Case {
+    SourceField field;
+    const char* text;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{SourceField::kWindingResistance, "x",
+             "the winding resistance: expected a number such as 100 or 4k7, not 'x'"},
+        Case{SourceField::kLeakageInductance, "-1m", "the leakage inductance must be at least 0"},
+        Case{SourceField::kDiodeDrop, "0.8 A", "the diode drop: expected V, not 'A'"},
+        Case{SourceField::kDiodeResistance, "1M",
+             "the diode resistance: M is ambiguous (milli in SPICE, mega elsewhere): write m or "
+             "Meg"},
+        Case{SourceField::kChokeResistance, "",
+             "the choke resistance: expected a number such as 100 or 4k7, not ''"}}) {
+    SCOPED_TRACE(c.text);
+    DesignSession session;
+    SessionRequest request = BehindSource(RectifierChoice::kStar3);
+    const auto i = static_cast<std::size_t>(c.field);
+    request.source[i] = c.text;
+    const SessionAnswer& a = session.Update(request);
+    EXPECT_FALSE(a.row.has_value());
+    EXPECT_EQ(a.source_reasons[i], c.reason);
+    EXPECT_EQ(a.reason, c.reason);
+    for (std::size_t other = 0; other < kSourceFieldCount; ++other)
+      if (other != i) {
+        EXPECT_EQ(a.source_reasons[other], "");
+      }
+    // m, fc and Em1 still show what the source gives.
+    EXPECT_EQ(a.derived[0], "3");
+    EXPECT_EQ(a.chart_reason, c.reason);
+
+    // Without a real kind the source's numbers are not read.
+    for (const RectifierChoice other : {RectifierChoice::kGiven, RectifierChoice::kIdeal}) {
+      request.rectifier = other;
+      request.texts = {"3", "150", "8", "12", "20", "2"};
+      const SessionAnswer& without = session.Update(request);
+      ASSERT_TRUE(without.row.has_value()) << without.reason;
+      EXPECT_EQ(without.source_reasons[i], "");
+      EXPECT_TRUE(without.figures.source.empty());
+      EXPECT_FALSE(without.derived[0].has_value());
+    }
+  }
+  // The mains comes first: its reason leads, and fc has none to show.
+  DesignSession session;
+  SessionRequest request = BehindSource(RectifierChoice::kBridge6);
+  request.mains = "0";
+  request.source[0] = "x";
+  const SessionAnswer& a = session.Update(request);
+  EXPECT_EQ(a.mains_reason, "the mains frequency must be greater than 0");
+  EXPECT_EQ(a.reason, a.mains_reason);
+  EXPECT_EQ(a.derived[1], "\u2014");
+  EXPECT_EQ(a.derived[0], "6");
+}
+
+TEST(Session, TheChartOfARealSourceRunsAlongWhatIsTyped) {
+  DesignSession session;
+  SessionRequest request = BehindSource(RectifierChoice::kCentreTap);
+  for (const Input along : {Input::kFc, Input::kEm1}) {
+    request.sweep_input = along;
+    const SessionAnswer& a = session.Update(request);
+    ASSERT_TRUE(a.row.has_value()) << a.reason;
+    EXPECT_FALSE(a.chart.has_value());
+    EXPECT_EQ(a.chart_reason, "the chart cannot run along " + std::string(InputName(along)) +
+                                  ", which the source gives");
+  }
+  request.sweep_input = Input::kQ;
+  const SessionAnswer& a = session.Update(request);
+  ASSERT_TRUE(a.chart.has_value()) << a.chart_reason;
+  // The curves are the source's designs: at the marked q, the design's own.
+  const ChartData& data = a.chart->data;
+  const auto at = std::find(data.x.begin(), data.x.end(), 20.0);
+  ASSERT_NE(at, data.x.end());
+  const auto index = static_cast<std::size_t>(at - data.x.begin());
+  EXPECT_EQ(data.curves[0].values[index], a.row->design.L1);
+  EXPECT_EQ(data.mark_y[0], a.row->design.L1);
 }
 
 }  // namespace

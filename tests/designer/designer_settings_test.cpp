@@ -116,7 +116,7 @@ class DesignerSettingsTest : public DesignerTest {
     QTest::newRow("unknown series and an input that changes nothing")
         << QByteArray(
                "[inputs]\nm=3\nfc=150\nEm1=336\nEo=375\nq=357\nIn=21\n[design]\nseries=E13\n"
-               "mains=abc\ndamping_peak_dB=\n"
+               "mains=abc\ndamping_peak_dB=\nrectifier=bridge7\n[source]\nwinding_resistance=1, 2\n"
                "[chart]\ninput=m\naround_design=perhaps\nfrom=\nto=1e999999\n")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
         << "fc";
@@ -139,6 +139,9 @@ class DesignerSettingsTest : public DesignerTest {
     QVERIFY(!Window().Options()->IdealRectifier());
     QCOMPARE(Window().Options()->MainsEdit()->text(), QString("50"));
     QCOMPARE(Window().Options()->DampingEdit()->text(), QString("6"));
+    QCOMPARE(Window().Options()->Rectifier(), design::RectifierChoice::kGiven);
+    QCOMPARE(Window().Options()->SourceEdit(design::SourceField::kWindingResistance)->text(),
+             QString("0"));
     // A chart wherever the kept inputs make a design.
     const bool all_numbers = std::all_of(inputs.begin(), inputs.end(), [](const QString& text) {
       bool number = false;
@@ -207,6 +210,42 @@ class DesignerSettingsTest : public DesignerTest {
     QCOMPARE(saved.value("design/series").toString(), QString("E12"));
     Reopen();
     QCOMPARE(Window().Inputs()->TextList(), (QStringList{"6", "300", "2", "27", "10", "5"}));
+  }
+
+  // Saved soon after the change, without a close, and read back as typed:
+  // units, prefixes and a text that is no number, which keeps its reason.
+  void a_real_rectifier_and_its_numbers_survive_a_restart() {
+    using design::SourceField;
+    TypeInputs({"3", "150", "336", "12", "20", "2"});
+    designer::OptionsPanel* options = Window().Options();
+    options->RectifierBox()->setCurrentIndex(static_cast<int>(design::RectifierChoice::kStar3));
+    QTest::keyClick(options->MainsEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(options->MainsEdit(), "60");
+    const QStringList typed = {"120 mOhm", "0.3m", "x", "0.02", "0"};
+    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
+      QLineEdit* edit = options->SourceEdit(static_cast<SourceField>(i));
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(edit, typed[static_cast<qsizetype>(i)]);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QSettings(SettingsFile(), QSettings::IniFormat).value("source/choke_resistance") == "0",
+        3000);
+    Reopen();
+    options = Window().Options();
+    QCOMPARE(options->Rectifier(), design::RectifierChoice::kStar3);
+    QCOMPARE(options->MainsEdit()->text(), QString("60"));
+    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+      QCOMPARE(options->SourceEdit(static_cast<SourceField>(i))->text(),
+               typed[static_cast<qsizetype>(i)]);
+    QCOMPARE(options->SourceReason(SourceField::kDiodeDrop),
+             QString("the diode drop: expected a number such as 100 or 4k7, not 'x'"));
+    // The typed m, fc and Em1 wait under what the star gives.
+    QCOMPARE(Window().Inputs()->TextList(), (QStringList{"3", "150", "336", "12", "20", "2"}));
+    QCOMPARE(Window().Inputs()->Edit(Input::kFc)->text(), QString("180"));
+    QLineEdit* drop = options->SourceEdit(SourceField::kDiodeDrop);
+    QTest::keyClick(drop, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(drop, "0.7");
+    QVERIFY(!Window().Ratings()->Figure("V_secondary_rms").isEmpty());
   }
 
   void texts_with_any_characters_come_back_as_typed() {

@@ -20,6 +20,8 @@
 
 #include "designer/chart_widget.h"
 #include "designer/inputs_panel.h"
+#include "designer/options_panel.h"
+#include "designer/ratings_panel.h"
 #include "designer/simulation_panel.h"
 
 #include "designer_fixture.h"
@@ -130,6 +132,31 @@ class DesignerSimulationTest : public DesignerTest {
     QVERIFY2(steady.max - steady.min < 0.05 && steady.max > 0.3,
              qPrintable(QString("%1 .. %2").arg(steady.min).arg(steady.max)));
     QCOMPARE(Panel().PowerOnChart()->Scene().x.min, 0.0);
+  }
+
+  // Behind a real source the design counts the choke's resistance, so the
+  // circuit exported (and simulated) has it too, whatever it is without one.
+  void a_real_rectifiers_circuit_has_the_chokes_resistance() {
+    designer::OptionsChoice choice;
+    choice.source = {"0.12", "0.3m", "0.8", "0", "1.5"};
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("filter.cir");
+    for (const auto rectifier :
+         {design::RectifierChoice::kBridge, design::RectifierChoice::kIdeal}) {
+      choice.rectifier = rectifier;
+      Window().Options()->SetChoice(choice);
+      TypeInputs({"2", "", "", "12", "20", "2"});
+      QVERIFY(Window().ExportNetlistTo(path) == std::nullopt);
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QString netlist = QString::fromLatin1(file.readAll());
+      const bool source = rectifier == design::RectifierChoice::kBridge;
+      QCOMPARE(netlist.contains("bridge"), source);
+      QCOMPARE(netlist.contains(
+                   QRegularExpression("^RL lr out 1.5$", QRegularExpression::MultilineOption)),
+               source);
+    }
   }
 
   void cancel_stops_a_run() {

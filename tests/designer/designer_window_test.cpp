@@ -585,6 +585,118 @@ class DesignerWindowTest : public DesignerTest {
     QVERIFY(Results()[1] != QString("894.3 µH"));
   }
 
+  void a_real_rectifier_designs_with_its_windings_and_diodes() {
+    using design::SourceField;
+    TypeInputs({"3", "1", "1", "12", "20", "2"});
+    designer::OptionsPanel* options = Window().Options();
+    designer::RatingsPanel* ratings = Window().Ratings();
+    QLineEdit* winding = options->SourceEdit(SourceField::kWindingResistance);
+    // Under the given fc and Em1 and the ideal rectifier there is no source to describe.
+    for (int index : {0, 1}) {
+      options->RectifierBox()->setCurrentIndex(index);
+      for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+        QVERIFY(!options->SourceEdit(static_cast<SourceField>(i))->isEnabled());
+      QVERIFY(ratings->SourceHeading()->isHidden());
+      QCOMPARE(ratings->Figure("V_secondary_rms"), QString());
+    }
+    options->RectifierBox()->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(options->RectifierBox(), Qt::Key_Down);
+    QCOMPARE(options->RectifierBox()->currentText(), QString("Bridge on mains of"));
+    QVERIFY(winding->isEnabled());
+    QVERIFY(!winding->accessibleName().isEmpty());
+    QVERIFY(!winding->toolTip().isEmpty());
+    // The bridge gives m = 2 (whatever was typed), fc = 2 x 50 Hz and Em1 for Eo, greyed.
+    QCOMPARE(Window().Inputs()->ShownTexts().mid(0, 3), (QStringList{"2", "100", "8"}));
+    for (const Input input : {Input::kM, Input::kFc, Input::kEm1})
+      QVERIFY(!Window().Inputs()->Edit(input)->isEnabled());
+    const std::array<const char*, design::kSourceFieldCount> typed = {"0.12", "0.3m", "0.8",
+                                                                      "20 mOhm", "0.1"};
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      QLineEdit* edit = options->SourceEdit(static_cast<SourceField>(i));
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(edit, typed[i]);
+    }
+
+    // What the session answers for the same request, shown whole.
+    design::SessionRequest request;
+    request.texts = {"3", "1", "1", "12", "20", "2"};
+    request.rectifier = design::RectifierChoice::kBridge;
+    std::copy(typed.begin(), typed.end(), request.source.begin());
+    request.separator = DecimalSeparator();
+    design::DesignSession session;
+    const design::SessionAnswer& a = session.Update(request);
+    QVERIFY2(a.row.has_value(), a.reason.c_str());
+    QVERIFY(!a.figures.source.empty());
+    const auto shown = [](const std::string& text, const QFont& font) {
+      return designer::EngineerUnits(QString::fromStdString(text), font);
+    };
+    for (std::size_t i = 0; i < 4; ++i)
+      QCOMPARE(Results()[static_cast<qsizetype>(i)],
+               shown(a.figures.design[i].cell.human, Window().Results()->font()));
+    QVERIFY(!ratings->SourceHeading()->isHidden());
+    QCOMPARE(ratings->SourceHeading()->text(), QString("Transformer and diodes"));
+    for (const design::Figure& f : a.figures.source) {
+      QCOMPARE(ratings->Figure(f.key), shown(f.cell.human, ratings->font()));
+      QVERIFY(ratings->Figure(f.key) != QString("\u2014"));
+    }
+    QCOMPARE(ratings->Figure("ID_avg"), QString("1.000 A"));
+    QVERIFY(Window().CopyTable().contains("V_secondary_rms (V)"));
+
+    // A number without meaning: its reason beside the fields, and no design.
+    QLineEdit* leakage = options->SourceEdit(SourceField::kLeakageInductance);
+    QTest::keyClick(leakage, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(leakage, "-1m");
+    const QString reason("the leakage inductance must be at least 0");
+    QCOMPARE(options->SourceReason(SourceField::kLeakageInductance), reason);
+    QCOMPARE(leakage->accessibleDescription(), reason);
+    QCOMPARE(options->findChild<QLabel*>("option_reasons")->text(), reason);
+    QCOMPARE(Results(), (QStringList{"", "", "", ""}));
+    QCOMPARE(Window().Results()->Status(), "No design: " + reason);
+    QVERIFY(ratings->SourceHeading()->isHidden());
+    QTest::keyClick(leakage, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(leakage, "0.3m");
+    QVERIFY(options->SourceReason(SourceField::kLeakageInductance).isEmpty());
+    QCOMPARE(ratings->Figure("ID_avg"), QString("1.000 A"));
+
+    // Back to the given values: m, fc and Em1 as typed, and no source.
+    options->RectifierBox()->setCurrentIndex(0);
+    QCOMPARE(Window().Inputs()->ShownTexts().mid(0, 3), (QStringList{"3", "1", "1"}));
+    QVERIFY(!winding->isEnabled());
+    QVERIFY(ratings->SourceHeading()->isHidden());
+  }
+
+  // Behind the three-phase bridge, with its heading and eight more rows, the
+  // window at 1280 x 800 shows every field and figure whole, and is no wider.
+  void a_real_rectifier_keeps_the_window_at_its_width() {
+    const int before = Window().minimumSizeHint().width();
+    TypeInputs({"6", "", "", "540", "10", "20"});
+    Window().Options()->RectifierBox()->setCurrentIndex(
+        static_cast<int>(design::RectifierChoice::kBridge6));
+    QVERIFY(!Window().Ratings()->SourceHeading()->isHidden());
+    QCOMPARE(Window().minimumSizeHint().width(), before);
+    QVERIFY(before <= 960);
+    Window().resize(1280, 800);
+    QApplication::processEvents();
+    const auto inside = [this](const QWidget* w, const QWidget* pane) {
+      const QRect at(w->mapTo(&Window(), QPoint(0, 0)), w->size());
+      const QRect around(pane->mapTo(&Window(), QPoint(0, 0)), pane->size());
+      return around.contains(at) && at.right() < Window().width() && w->width() > 0;
+    };
+    designer::OptionsPanel* options = Window().Options();
+    for (QWidget* w : {static_cast<QWidget*>(options->RectifierBox()),
+                       static_cast<QWidget*>(options->MainsEdit()),
+                       static_cast<QWidget*>(options->DampingEdit())})
+      QVERIFY2(inside(w, options), qPrintable(w->objectName()));
+    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
+      QLineEdit* edit = options->SourceEdit(static_cast<design::SourceField>(i));
+      QVERIFY2(inside(edit, options), qPrintable(edit->objectName()));
+    }
+    for (QLabel* value : Window().Ratings()->findChildren<QLabel*>()) {
+      if (value->objectName().isEmpty() || value->isHidden()) continue;
+      QVERIFY2(inside(value, Window().Ratings()), qPrintable(value->objectName()));
+    }
+  }
+
   void a_damping_target_without_meaning_is_marked() {
     TypeInputs({"2", "100", "8", "12", "20", "2"});
     QLineEdit* damping = Window().Options()->DampingEdit();

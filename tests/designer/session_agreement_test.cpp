@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "calc/error_box_text.h"
@@ -48,6 +50,10 @@ struct SessionCase {
   // What the session must say, so that agreeing on nothing cannot pass.
   bool design = true;
   bool chart = true;
+  // A real source: its kind and numbers (quembrel-calc's --rectifier and the
+  // rest); m, fc and Em1 are then the source's.
+  std::optional<design::RectifierKind> kind = std::nullopt;
+  std::array<const char*, design::kSourceFieldCount> source = {"0", "0", "0", "0", "0"};
 };
 
 const SessionCase kCases[] = {
@@ -226,6 +232,43 @@ const SessionCase kCases[] = {
      true,
      false,
      false},
+    {.name = "half_wave_with_losses",
+     .texts = {"", "", "", "24", "15", "1"},
+     .kind = design::RectifierKind::kHalfWave,
+     .source = {"0.5", "1m", "0.7", "0.05", "0.2"}},
+    {.name = "centre_tap_on_60_hz",
+     .texts = {"", "", "", "12", "20", "2"},
+     .mains = "60",
+     .kind = design::RectifierKind::kCentreTap,
+     .source = {"0.1", "0.2m", "0.8", "0", "0"}},
+    {.name = "bridge_with_parts",
+     .texts = {"2", "", "", "12", "20", "2"},
+     .series = "E12",
+     .sweep_input = design::Input::kIn,
+     .kind = design::RectifierKind::kBridge,
+     .source = {"120 mOhm", "0.3 mH", "0.8 V", "20m", "0.1"}},
+    {.name = "star3_lossless",
+     .texts = {"", "", "", "48", "30", "5"},
+     .sweep_input = design::Input::kEo,
+     .kind = design::RectifierKind::kStar3},
+    {.name = "bridge6_whose_chart_cannot_run_along_fc",
+     .texts = {"", "", "", "540", "10", "20"},
+     .sweep_input = design::Input::kFc,
+     .chart = false,
+     .kind = design::RectifierKind::kBridge6,
+     .source = {"0.05", "0.1m", "1.2", "0", "0"}},
+    {.name = "source_number_without_meaning",
+     .texts = {"", "", "", "12", "20", "2"},
+     .design = false,
+     .chart = false,
+     .kind = design::RectifierKind::kBridge,
+     .source = {"0.12", "-1", "0.8", "0", "0"}},
+    {.name = "source_mains_without_meaning",
+     .texts = {"", "", "", "12", "20", "2"},
+     .mains = "x",
+     .design = false,
+     .chart = false,
+     .kind = design::RectifierKind::kStar3},
     {"damping_target_zero",
      {"2", "100", "8", "12", "20", "2"},
      "",
@@ -242,11 +285,20 @@ const SessionCase kCases[] = {
      false},
 };
 
+design::RectifierChoice Choice(const SessionCase& c) {
+  if (c.kind)
+    for (std::size_t i = 0; i < design::kRectifierChoiceCount; ++i)
+      if (design::SourceKind(static_cast<design::RectifierChoice>(i)) == c.kind)
+        return static_cast<design::RectifierChoice>(i);
+  return c.ideal ? design::RectifierChoice::kIdeal : design::RectifierChoice::kGiven;
+}
+
 design::SessionRequest RequestFor(const SessionCase& c) {
   design::SessionRequest r;
   std::copy(c.texts.begin(), c.texts.end(), r.texts.begin());
   r.series = design::ESeriesByName(c.series);
-  r.ideal_rectifier = c.ideal;
+  r.rectifier = Choice(c);
+  std::copy(c.source.begin(), c.source.end(), r.source.begin());
   r.mains = c.mains;
   r.damping_peak = c.damping;
   r.chart = c.gain ? design::ChartKind::kGain : design::ChartKind::kSweep;
@@ -266,11 +318,16 @@ class SessionAgreementTest : public DesignerTest {
   void Show(const SessionCase& c) {
     designer::DesignerWindow& w = Window();
     w.Results()->SetSeries(design::ESeriesByName(c.series));
-    w.Options()->SetChoice({c.ideal, c.mains, c.damping});
+    designer::OptionsChoice options{Choice(c), c.mains, c.damping, {}};
+    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) options.source[i] = c.source[i];
+    w.Options()->SetChoice(options);
     w.Sweep()->SetChoice({c.sweep_input, c.around, c.from, c.to, c.logarithmic, c.gain});
     QStringList texts;
     for (const char* text : c.texts) texts << text;
-    if (c.ideal) {
+    if (c.kind) {
+      // Nor is m behind a real source.
+      for (int i = 3; i < 6; ++i) TypeInto(static_cast<Input>(i), texts[i]);
+    } else if (c.ideal) {
       // fc and Em1 are not typed then; their fields show the rectifier's.
       TypeInto(Input::kM, texts[0]);
       for (int i = 3; i < 6; ++i) TypeInto(static_cast<Input>(i), texts[i]);
@@ -290,6 +347,9 @@ class SessionAgreementTest : public DesignerTest {
       if (a.derived[i]) QCOMPARE(w.Inputs()->Edit(input)->text(), Q(*a.derived[i]));
     }
     QCOMPARE(w.Options()->MainsReason(), Q(a.mains_reason));
+    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+      QCOMPARE(w.Options()->SourceReason(static_cast<design::SourceField>(i)),
+               Q(a.source_reasons[i]));
     QCOMPARE(w.Options()->DampingReason(), Q(a.damping_reason));
     QCOMPARE(w.WindowLineText(), Q(a.window_line));
     if (!a.row) {
@@ -301,9 +361,11 @@ class SessionAgreementTest : public DesignerTest {
       for (std::size_t i = 0; i < 4; ++i)
         QCOMPARE(w.Results()->Part(i),
                  i < a.figures.parts.size() ? shown(a.figures.parts[i].cell.human) : QString());
-      for (const design::Figure& f : a.figures.ratings)
-        QCOMPARE(w.Ratings()->Figure(f.key),
-                 designer::EngineerUnits(Q(f.cell.human), w.Ratings()->font()));
+      for (const auto* group : {&a.figures.ratings, &a.figures.source})
+        for (const design::Figure& f : *group)
+          QCOMPARE(w.Ratings()->Figure(f.key),
+                   designer::EngineerUnits(Q(f.cell.human), w.Ratings()->font()));
+      QCOMPARE(w.Ratings()->SourceHeading()->isHidden(), a.figures.source.empty());
       QCOMPARE(w.Ratings()->Warnings().size(), static_cast<qsizetype>(a.warnings.size()));
     }
     const designer::PartsPanel* parts = w.Parts();
@@ -337,7 +399,8 @@ class SessionAgreementTest : public DesignerTest {
     web::PageRequest request;
     std::copy(c.texts.begin(), c.texts.end(), request.inputs.begin());
     request.series = c.series;
-    request.ideal_rectifier = c.ideal;
+    request.rectifier = std::string(design::RectifierChoiceKey(Choice(c)));
+    std::copy(c.source.begin(), c.source.end(), request.source.begin());
     request.mains = c.mains;
     request.damping_peak = c.damping;
     request.gain_chart = c.gain;
@@ -353,14 +416,27 @@ class SessionAgreementTest : public DesignerTest {
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonArray fields = model["fields"].toArray();
     QCOMPARE(fields.size(), static_cast<qsizetype>(design::kInputCount));
-    for (std::size_t i = 0; i < design::kInputCount; ++i)
-      QCOMPARE(fields[static_cast<qsizetype>(i)].toObject()["error"].toString(),
-               Q(a.input_reasons[i]));
+    for (std::size_t i = 0; i < design::kInputCount; ++i) {
+      const QJsonObject field = fields[static_cast<qsizetype>(i)].toObject();
+      QCOMPARE(field["error"].toString(), Q(a.input_reasons[i]));
+      QCOMPARE(field.contains("shown"), a.derived[i].has_value());
+      if (a.derived[i]) QCOMPARE(field["shown"].toString(), Q(*a.derived[i]));
+    }
+    QCOMPARE(model["mains"].toObject()["error"].toString(), Q(a.mains_reason));
+    QCOMPARE(model["mains"].toObject()["read"].toBool(), c.ideal || c.kind);
+    const QJsonArray source_fields = model["sourceFields"].toArray();
+    QCOMPARE(source_fields.size(), static_cast<qsizetype>(design::kSourceFieldCount));
+    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
+      const QJsonObject field = source_fields[static_cast<qsizetype>(i)].toObject();
+      QCOMPARE(field["error"].toString(), Q(a.source_reasons[i]));
+      QCOMPARE(field["read"].toBool(), c.kind.has_value());
+    }
     QCOMPARE(model["reason"].toString(), Q(a.reason));
     QCOMPARE(model["window"].toString(), Q(a.window_line));
     CompareFigures(model["results"].toArray(), a.figures.design);
     CompareFigures(model["parts"].toArray(), a.figures.parts);
     CompareFigures(model["ratings"].toArray(), a.figures.ratings);
+    CompareFigures(model["source"].toArray(), a.figures.source);
     QCOMPARE(model["warnings"].toArray().size(), static_cast<qsizetype>(a.warnings.size()));
     const QJsonObject sweep = model["sweep"].toObject();
     QCOMPARE(!page.svg.empty(), a.chart.has_value());
@@ -371,16 +447,46 @@ class SessionAgreementTest : public DesignerTest {
     }
   }
 
-  // quembrel-calc --si reads the same texts (fc and Em1 as "-" under --mains);
-  // options it cannot take as numbers are usage errors there, not rows.
+  // quembrel-calc --si reads the same texts (fc and Em1 as "-" under --mains
+  // and --rectifier, m too where none is typed); options it cannot take as
+  // numbers are usage errors there, not rows.
   static void CompareCalc(const SessionCase& c, const design::SessionAnswer& a) {
-    if (!a.mains_reason.empty() || !a.damping_reason.empty()) return;
+    const auto usage = [](const std::vector<std::string>& arguments) {
+      std::vector<const char*> argv;
+      for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+      try {
+        cli::ParseCommandLine(argv);
+      } catch (const cli::UsageError& e) {
+        return std::string(e.what());
+      }
+      return std::string();
+    };
     std::vector<std::string> arguments = {"--si", "--damping-peak", c.damping};
     if (*c.series != '\0') arguments.insert(arguments.end(), {"--series", c.series});
-    if (c.ideal) arguments.insert(arguments.end(), {"--mains", c.mains});
+    if (c.ideal || c.kind) arguments.insert(arguments.end(), {"--mains", c.mains});
+    if (c.kind) {
+      using design::SourceField;
+      const auto at = [&c](SourceField f) { return c.source[static_cast<std::size_t>(f)]; };
+      arguments.insert(
+          arguments.end(),
+          {"--rectifier", std::string(design::RectifierKindName(*c.kind)), "--winding-resistance",
+           at(SourceField::kWindingResistance), "--leakage-inductance",
+           at(SourceField::kLeakageInductance), "--diode",
+           std::string(at(SourceField::kDiodeDrop)) + "," + at(SourceField::kDiodeResistance),
+           "--choke-resistance", at(SourceField::kChokeResistance)});
+    }
+    for (const char* text : c.texts)
+      arguments.push_back((c.ideal || c.kind) && *text == '\0' ? "-" : text);
+    // Options it cannot take are usage errors there, with the same rule.
+    if (!a.mains_reason.empty() || !a.damping_reason.empty() ||
+        std::any_of(a.source_reasons.begin(), a.source_reasons.end(),
+                    [](const std::string& r) { return !r.empty(); })) {
+      QVERIFY(!usage(arguments).empty());
+      return;
+    }
+    QCOMPARE(Q(usage(arguments)), QString());
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    for (const char* text : c.texts) argv.push_back(c.ideal && *text == '\0' ? "-" : text);
     const cli::CommandLine command_line = cli::ParseCommandLine(argv);
     const std::unique_ptr<cli::ResultRows> rows = cli::MakeResultRows(command_line);
     FilterInputTexts texts{};

@@ -915,6 +915,100 @@ INSTANTIATE_TEST_SUITE_P(
                  2}),
     CaseName);
 
+// The real source's options: each refusal names its option, as a usage error.
+INSTANTIATE_TEST_SUITE_P(
+    SourceOptions, ToolCaseTest,
+    testing::Values(
+        ToolCase{"unknown_rectifier",
+                 {"--rectifier", "full-wave", "-", "-", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("unknown rectifier 'full-wave': name half-wave, centre-tap, bridge, star3 "
+                       "or bridge6"),
+                 2},
+        ToolCase{
+            "winding_resistance_that_is_no_number",
+            {"--rectifier", "bridge", "--winding-resistance", "x", "-", "-", "-", "12", "20", "2"},
+            "",
+            "",
+            Usage("--winding-resistance: expected a number such as 100 or 4k7, not 'x'"),
+            2},
+        ToolCase{
+            "negative_leakage",
+            {"--rectifier", "bridge", "--leakage-inductance=-1m", "-", "-", "-", "12", "20", "2"},
+            "",
+            "",
+            Usage("option --leakage-inductance needs a number of at least 0, not '-1m'"),
+            2},
+        ToolCase{"diode_resistance_in_the_wrong_unit",
+                 {"--rectifier", "bridge", "--diode", "0.8,20 mV", "-", "-", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("--diode: expected Ohm, not 'V'"),
+                 2},
+        ToolCase{
+            "choke_resistance_refused_in_one_sentence",
+            {"--rectifier", "bridge", "--choke-resistance", "1e", "-", "-", "-", "12", "20", "2"},
+            "",
+            "",
+            Usage("option --choke-resistance needs a number of at least 0, not '1e'"),
+            2},
+        ToolCase{"mains_of_zero",
+                 {"--rectifier", "bridge", "--mains", "0 Hz", "-", "-", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("option --mains needs a number greater than 0, not '0 Hz'"),
+                 2},
+        ToolCase{"windings_without_a_rectifier",
+                 {"--si", "--winding-resistance", "0.1", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("--winding-resistance, --leakage-inductance and --diode describe the "
+                       "source: give --rectifier too"),
+                 2},
+        ToolCase{"m_other_than_the_kinds",
+                 {"--rectifier", "bridge", "3", "-", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 "quembrel-calc: m must be 2 for a bridge rectifier, or -\n",
+                 1},
+        ToolCase{"em1_given_with_a_rectifier",
+                 {"--rectifier", "star3", "3", "-", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 "quembrel-calc: with --rectifier the source gives Em1: write - in its place.\n",
+                 1}),
+    CaseName);
+
+// The source's values are written with a point and may carry a prefix and
+// their unit, whatever the locale: the same design in each spelling.
+TEST(CalcCliSource, ReadsItsValuesTheSameInEveryLocale) {
+  const std::vector<std::string> inputs = {"-", "-", "-", "12", "20", "2"};
+  const auto run = [&inputs](std::vector<std::string> options, const std::string& locale) {
+    options.insert(options.end(), inputs.begin(), inputs.end());
+    ToolRun tool(options);
+    tool.locale = locale;
+    return RunTool(tool);
+  };
+  const ToolResult plain = run({"--rectifier", "bridge", "--decimal-separator", ",", "--mains",
+                                "50", "--winding-resistance", "0.12", "--leakage-inductance",
+                                "0.0003", "--diode", "0.8,0.02", "--choke-resistance", "0.2"},
+                               "C");
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_NE(plain.out.find("V_secondary_rms = "), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("Rn = 6,000 Ohm"), std::string::npos) << plain.out;
+  const std::vector<std::string> prefixed = {
+      "--rectifier",          "BRIDGE", "--mains", "0.05 kHz",   "--winding-resistance", "120 mOhm",
+      "--leakage-inductance", "0.3m",   "--diode", "800 mV,20m", "--choke-resistance",   "200mOhm"};
+  locale_t probe = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (probe == static_cast<locale_t>(0)) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  freelocale(probe);
+  const ToolResult german = run(prefixed, "de_DE.UTF-8");
+  EXPECT_EQ(german.err, "");
+  EXPECT_EQ(german.out, plain.out);
+  EXPECT_EQ(german.exit_code, 0);
+}
+
 // Sweeps: the swept value first, one row per point, a failed point in its row.
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolCaseTest,

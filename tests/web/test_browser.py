@@ -187,6 +187,67 @@ class PageTests:
                         "window.shownChart === document.querySelector('#chart svg')"))
                 b.evaluate("window.shownChart = document.querySelector('#chart svg')")
 
+    def test_a_real_rectifier_shows_what_quembrel_calc_designs(self):
+        b = self.browser
+        source = {"winding_resistance": "0.12", "leakage_inductance": "0.3m",
+                  "diode_drop": "0.8", "diode_resistance": "20 mOhm", "choke_resistance": "0.1"}
+        # m, fc and Em1 as typed stay in the link, but the bridge gives them.
+        typed = ["3", "1", "1", "12", "20", "2"]
+        link = hash_of(typed) + "&rectifier=bridge&mains=50&" + "&".join(
+            f"{k}={v.replace(' ', '+')}" for k, v in source.items())
+        b.open(self.base_url + link)
+        shown = f"{KEYS!r}.map((k) => document.getElementById('in-' + k).value)"
+        self.assertEqual(b.evaluate(shown), ["2", "100", "8", "12", "20", "2"])
+        self.assertTrue(b.evaluate("document.getElementById('in-m').readOnly"))
+        out, err = native(["--si", "--rectifier", "bridge", "--mains", "50",
+                           "--winding-resistance", "0.12", "--leakage-inductance", "0.3m",
+                           "--diode", "0.8,20 mOhm", "--choke-resistance", "0.1",
+                           "-", "-", "-", "12", "20", "2"])
+        self.assertEqual(err, "")
+        named = dict(line.split(" = ", 1) for line in out.splitlines() if " = " in line)
+        figures = {k: v.split("   ", 1)[0] for k, v in named.items()}
+        self.assertEqual(b.evaluate(PAGE_RESULTS), {k: figures[k] for k in ("Rn", "L1", "C1", "Ff")})
+        page_source = b.evaluate("""Object.fromEntries([...document.querySelectorAll('#source dt')].map(
+            (dt) => [dt.firstChild.textContent, dt.nextElementSibling.textContent]))""")
+        self.assertIn("V_secondary_rms", page_source)
+        self.assertEqual(page_source, {k: figures[k] for k in page_source})
+        self.assertFalse(b.evaluate("document.getElementById('source-title').hidden"))
+        self.assertEqual(b.evaluate("location.hash"), link)
+
+        def choose(kind):
+            b.evaluate(f"(() => {{ const e = document.getElementById('rectifier'); e.value = '{kind}';"
+                       " e.dispatchEvent(new Event('input', {bubbles: true})); })()")
+
+        # The given fc and Em1: the typed texts come back, the source goes.
+        choose("given")
+        self.assertEqual(b.evaluate(shown), typed)
+        self.assertFalse(b.evaluate("document.getElementById('in-m').readOnly"))
+        self.assertTrue(b.evaluate("document.getElementById('in-winding_resistance').disabled"))
+        self.assertTrue(b.evaluate("document.getElementById('in-mains').disabled"))
+        self.assertTrue(b.evaluate("document.getElementById('source-title').hidden"))
+        self.assertEqual(b.evaluate("document.querySelectorAll('#source dt').length"), 0)
+        b.wait_for(f"location.hash === {hash_of(typed)!r}")
+
+        # A number of the source without meaning: its reason at its field, and no design.
+        choose("star3")
+        b.evaluate("(() => { const e = document.getElementById('in-leakage_inductance'); e.value = '-1';"
+                   " e.dispatchEvent(new Event('input', {bubbles: true})); })()")
+        self.assertEqual(b.evaluate("document.getElementById('err-leakage_inductance').textContent"),
+                         "the leakage inductance must be at least 0")
+        self.assertEqual(b.evaluate(
+            "document.getElementById('in-leakage_inductance').getAttribute('aria-invalid')"), "true")
+        self.assertEqual(b.evaluate("document.querySelectorAll('#results dd').length"), 0)
+        self.assertEqual(b.evaluate("document.getElementById('in-m').value"), "3")
+        # The link keeps the choice and the texts, and opens them again.
+        b.wait_for("location.hash.includes('rectifier=star3') && location.hash.includes('leakage_inductance=-1')")
+        saved = b.evaluate("location.hash")
+        b.open(self.base_url + saved)
+        self.assertEqual(b.evaluate("document.getElementById('rectifier').value"), "star3")
+        self.assertEqual(b.evaluate("document.getElementById('in-diode_resistance').value"), "20 mOhm")
+        self.assertEqual(b.evaluate("document.getElementById('err-leakage_inductance').textContent"),
+                         "the leakage inductance must be at least 0")
+        self.assertEqual(b.evaluate("location.hash"), saved)
+
     def test_no_console_errors(self):
         b = self.browser
         b.open(self.base_url + hash_of(EXAMPLE))

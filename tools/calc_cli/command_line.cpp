@@ -1,6 +1,6 @@
 #include "tools/calc_cli/command_line.h"
 
-#include "design/text/design_number.h"
+#include "design/text/source_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -54,19 +54,14 @@ double PositiveNumber(std::string_view option, std::string_view value, bool zero
   return number;
 }
 
-// A value of the source with an SI prefix and its unit ("0.2m", "120 mOhm"),
-// read as the design's inputs are; 0 or more.
-double SourceNumber(std::string_view option, std::string_view unit, std::string_view value) {
-  double number = 0;
+// A text of the real source or the mains, read as design/ reads them.
+template <typename Read>
+auto SourceValue(Read&& read) {
   try {
-    number = design::ReadDesignNumber(option, unit, value);
+    return read();
   } catch (const design::DesignError& e) {
     throw UsageError(e.what());
   }
-  if (!(number >= 0) || !std::isfinite(number))
-    throw UsageError("option " + std::string(option) + " needs a number of at least 0, not " +
-                     Quoted(value));
-  return number;
 }
 
 }  // namespace
@@ -115,7 +110,8 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
                          ": name E6, E12, E24, E48, E96 or E192");
       line.si = true;
     } else if (options.Take("--mains", value)) {
-      line.mains_hz = PositiveNumber("--mains", value);
+      line.mains_hz = SourceValue(
+          [value] { return design::ReadMainsFrequency(value, design::Naming::kOption); });
       line.si = true;
     } else if (options.Take("--damping-peak", value)) {
       line.damping_peak_db = PositiveNumber("--damping-peak", value);
@@ -131,25 +127,28 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
       line.netlist_file = value;
       line.si = true;
     } else if (options.Take("--choke-resistance", value)) {
-      line.choke_resistance = PositiveNumber("--choke-resistance", value, true);
+      line.choke_resistance = SourceValue([value] {
+        return design::ReadSourceField(design::SourceField::kChokeResistance, value,
+                                       design::Naming::kOption);
+      });
       line.si = true;
     } else if (options.Take("--rectifier", value)) {
-      line.rectifier = design::RectifierKindByName(value);
-      if (!line.rectifier)
-        throw UsageError("unknown rectifier " + Quoted(value) +
-                         ": name half-wave, centre-tap, bridge, star3 or bridge6");
+      line.rectifier = SourceValue([value] { return design::ReadRectifierKind(value); });
       line.si = true;
     } else if (options.Take("--winding-resistance", value)) {
-      line.winding_resistance = SourceNumber("--winding-resistance", "Ohm", value);
+      line.winding_resistance = SourceValue([value] {
+        return design::ReadSourceField(design::SourceField::kWindingResistance, value,
+                                       design::Naming::kOption);
+      });
       line.si = true;
     } else if (options.Take("--leakage-inductance", value)) {
-      line.leakage_inductance = SourceNumber("--leakage-inductance", "H", value);
+      line.leakage_inductance = SourceValue([value] {
+        return design::ReadSourceField(design::SourceField::kLeakageInductance, value,
+                                       design::Naming::kOption);
+      });
       line.si = true;
     } else if (options.Take("--diode", value)) {
-      const std::size_t comma = value.find(',');
-      line.diode_drop = SourceNumber("--diode", "V", value.substr(0, comma));
-      if (comma != std::string_view::npos)
-        line.diode_resistance = SourceNumber("--diode", "Ohm", value.substr(comma + 1));
+      line.diode = SourceValue([value] { return design::ReadDiodeOption(value); });
       line.si = true;
     } else if (options.Take("--esr", value)) {
       line.esr = PositiveNumber("--esr", value, true);
@@ -172,11 +171,10 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   if (batch && sweep) throw UsageError("--batch and --sweep cannot be combined");
   if (line.plot_file && !sweep) throw UsageError("--plot draws a sweep: give --sweep too");
   if (line.header && !batch) throw UsageError("--header goes with --batch");
-  if (!line.rectifier && (line.winding_resistance > 0 || line.leakage_inductance > 0 ||
-                          line.diode_drop > 0 || line.diode_resistance > 0))
-    throw UsageError(
-        "--winding-resistance, --leakage-inductance and --diode describe the source: give "
-        "--rectifier too");
+  if (!line.rectifier)
+    if (const auto problem = design::SourceOptionsWithoutKind(line.winding_resistance,
+                                                              line.leakage_inductance, line.diode))
+      throw UsageError(problem->what());
   if ((line.verify || line.netlist_file || line.parts) && (batch || sweep))
     throw UsageError(std::string(line.verify         ? "--verify"
                                  : line.netlist_file ? "--netlist"

@@ -28,6 +28,7 @@
 #include "design/model/e_series.h"
 #include "design/model/source.h"
 #include "design/table/table_writer.h"
+#include "design/text/source_text.h"
 
 namespace quembrel::cli {
 
@@ -59,7 +60,7 @@ struct CommandLine {
   // or 50 Hz).
   std::optional<design::RectifierKind> rectifier;
   double winding_resistance = 0, leakage_inductance = 0;  // per secondary phase
-  double diode_drop = 0, diode_resistance = 0;
+  design::Diode diode;
 };
 
 // arguments excludes the program name. Throws UsageError.

@@ -217,8 +217,8 @@ std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line) {
     source.mains_hz = command_line.mains_hz.value_or(50);
     source.winding_resistance = command_line.winding_resistance;
     source.leakage_inductance = command_line.leakage_inductance;
-    source.diode_drop = command_line.diode_drop;
-    source.diode_resistance = command_line.diode_resistance;
+    source.diode_drop = command_line.diode.drop;
+    source.diode_resistance = command_line.diode.resistance;
     options.source = source;
     options.mains_hz.reset();
     // The choke's resistance is part of the design with a real source.

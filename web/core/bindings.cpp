@@ -15,6 +15,11 @@ PageRequest Request(const emscripten::val& state) {
   for (unsigned i = 0; i < request.inputs.size(); ++i)
     request.inputs[i] = inputs[i].as<std::string>();
   request.series = state["series"].as<std::string>();
+  request.rectifier = state["rectifier"].as<std::string>();
+  request.mains = state["mains"].as<std::string>();
+  const emscripten::val source = state["source"];
+  for (unsigned i = 0; i < request.source.size(); ++i)
+    request.source[i] = source[i].as<std::string>();
   request.sweep_input = state["sweepInput"].as<std::string>();
   request.sweep_around = state["sweepAround"].as<bool>();
   request.sweep_from = state["sweepFrom"].as<std::string>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "calc/decimal_separator.h"
@@ -21,8 +22,11 @@ design::SessionRequest SessionRequestFor(const PageRequest& request) {
   design::SessionRequest session;
   std::copy(request.inputs.begin(), request.inputs.end(), session.texts.begin());
   session.series = design::ESeriesByName(request.series);
-  session.ideal_rectifier = request.ideal_rectifier;
+  session.rectifier =
+      design::RectifierChoiceByKey(request.rectifier).value_or(design::RectifierChoice::kGiven);
   session.mains = request.mains;
+  static_assert(std::tuple_size_v<decltype(request.source)> == design::kSourceFieldCount);
+  std::copy(request.source.begin(), request.source.end(), session.source.begin());
   session.damping_peak = request.damping_peak;
   session.chart = request.gain_chart ? design::ChartKind::kGain : design::ChartKind::kSweep;
   session.sweep_input = design::InputByName(request.sweep_input).value_or(design::Input::kQ);
@@ -48,6 +52,10 @@ class Json {
     out_ += '"';
     out_ += design::JsonEscaped(text);
     out_ += '"';
+  }
+  void Bool(bool value) {
+    Comma();
+    out_ += value ? "true" : "false";
   }
   void Open(char bracket) {
     Comma();
@@ -102,6 +110,33 @@ PageAnswer PageModel(const PageRequest& request) {
     json.String(design::InputName(static_cast<design::Input>(i)));
     json.Key("error");
     json.String(a.input_reasons[i]);
+    if (a.derived[i]) {
+      json.Key("shown");
+      json.String(*a.derived[i]);
+    }
+    json.Close('}');
+  }
+  json.Close(']');
+  // What the choice reads, so that the page lets only that be typed.
+  const design::RectifierChoice choice = SessionRequestFor(request).rectifier;
+  const bool source = design::SourceKind(choice).has_value();
+  json.Key("mains");
+  json.Open('{');
+  json.Key("error");
+  json.String(a.mains_reason);
+  json.Key("read");
+  json.Bool(choice != design::RectifierChoice::kGiven);
+  json.Close('}');
+  json.Key("sourceFields");
+  json.Open('[');
+  for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
+    json.Open('{');
+    json.Key("key");
+    json.String(design::SourceFieldKey(static_cast<design::SourceField>(i)));
+    json.Key("error");
+    json.String(a.source_reasons[i]);
+    json.Key("read");
+    json.Bool(source);
     json.Close('}');
   }
   json.Close(']');
@@ -112,6 +147,7 @@ PageAnswer PageModel(const PageRequest& request) {
   Figures(json, "results", a.figures.design);
   Figures(json, "parts", a.figures.parts);
   Figures(json, "ratings", a.figures.ratings);
+  Figures(json, "source", a.figures.source);
   json.Key("warnings");
   json.Open('[');
   for (const std::string& warning : a.warnings) json.String(warning);

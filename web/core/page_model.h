@@ -5,9 +5,15 @@
 // SVG.
 //
 // The answer is one JSON object:
-//   {"fields": [{"key": "m", "error": ""}, ...],    one per input, in order
+//   {"fields": [{"key": "m", "error": ""}, ...],    one per input, in order, with
+//                                                   "shown": "100" where the rectifier gives it
+//    "mains": {"error": "", "read": false},         why the mains frequency has no value, or
+//                                                   "", and whether the rectifier reads it
+//    "sourceFields": [{"key": "winding_resistance", "error": "", "read": false}, ...],
+//                                                   the source's numbers, in their order
 //    "reason": "",                                   why there is no design, or ""
 //    "results": [{"key", "label", "text"}], "parts": [...], "ratings": [...],
+//    "source": [...],                                the transformer and diodes, with a source
 //    "warnings": ["..."], "window": "Quembrel window: 6.00 Om, ...",
 //    "copy": "Rn = 6.000 Ohm\n...",                  the text Copy puts on the clipboard
 //    "sweep": {"from": "0.5", "to": "8", "error": ""}}
@@ -23,13 +29,17 @@ namespace quembrel::web {
 struct PageRequest {
   std::array<std::string, 6> inputs;  // m, fc, Em1, Eo, q, In as typed
   std::string series;                 // "" or "E6" ... "E192"
-  bool ideal_rectifier = false;       // fc and Em1 from an ideal rectifier on the mains
-  std::string mains = "50";           // Hz
-  std::string damping_peak = "6";     // dB
-  bool gain_chart = false;            // the gain against frequency in place of the sweep
-  std::string sweep_input = "q";      // m, fc, em1, eo, q, in
-  bool sweep_around = true;           // a quarter of the value to four times it
-  std::string sweep_from, sweep_to;   // read when not around the design
+  // "given", "ideal" or a real kind's name ("bridge"), as design's
+  // RectifierChoiceKey names them; any other is "given".
+  std::string rectifier = "given";
+  std::string mains = "50";  // Hz
+  // The real source's numbers as typed, in design's SourceField order.
+  std::array<std::string, 5> source = {"0", "0", "0", "0", "0"};
+  std::string damping_peak = "6";    // dB
+  bool gain_chart = false;           // the gain against frequency in place of the sweep
+  std::string sweep_input = "q";     // m, fc, em1, eo, q, in
+  bool sweep_around = true;          // a quarter of the value to four times it
+  std::string sweep_from, sweep_to;  // read when not around the design
   bool logarithmic = true;
   double chart_width = 720, chart_height = 600;
 };

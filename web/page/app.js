@@ -3,15 +3,21 @@
 // keeps the inputs in the address, and offers the downloads and Copy.
 (() => {
   const $ = (id) => document.getElementById(id);
-  const { keys, read, write } = window.QuembrelAddress;
+  const { keys, sourceKeys, read, write } = window.QuembrelAddress;
   const fields = keys.map((key) => $('in-' + key));
+  const sourceFields = sourceKeys.map((key) => $('in-' + key));
+  // A field showing what the rectifier gives keeps the text typed under it.
+  const typed = (field) => (field.dataset.typed !== undefined ? field.dataset.typed : field.value);
   let core = null;
   let model = null;
 
   function state() {
     return {
-      inputs: fields.map((field) => field.value),
+      inputs: fields.map(typed),
       series: $('series').value,
+      rectifier: $('rectifier').value,
+      mains: $('in-mains').value,
+      source: sourceFields.map((field) => field.value),
       sweepInput: $('sweep-input').value,
       sweepAround: $('sweep-around').checked,
       sweepFrom: $('sweep-from').value,
@@ -39,7 +45,7 @@
   function followInAddress(current) {
     if (addressPending === null) {
       requestAnimationFrame(() => setTimeout(() => {
-        const hash = write(addressPending.inputs, addressPending.series);
+        const hash = write(addressPending);
         addressPending = null;
         if (location.hash !== hash) history.replaceState(null, '', hash);
       }, 0));
@@ -49,8 +55,15 @@
 
   function load(hash) {
     const saved = read(hash);
-    fields.forEach((field, i) => { field.value = saved.inputs[i]; });
+    fields.forEach((field, i) => {
+      field.value = saved.inputs[i];
+      delete field.dataset.typed;
+    });
     $('series').value = saved.series;
+    $('rectifier').value = saved.rectifier;
+    if ($('rectifier').selectedIndex < 0) $('rectifier').value = 'given';
+    $('in-mains').value = saved.mains;
+    sourceFields.forEach((field, i) => { field.value = saved.source[i]; });
   }
 
   function download(name, type, text) {
@@ -76,7 +89,8 @@
   }
 
   load(location.hash);
-  for (const element of [...fields, $('series'), $('sweep-input'), $('sweep-log'), $('sweep-from'), $('sweep-to')])
+  for (const element of [...fields, ...sourceFields, $('series'), $('rectifier'), $('in-mains'),
+    $('sweep-input'), $('sweep-log'), $('sweep-from'), $('sweep-to')])
     element.addEventListener('input', update);
   $('sweep-around').addEventListener('input', () => {
     $('sweep-from').readOnly = $('sweep-to').readOnly = $('sweep-around').checked;

@@ -87,12 +87,39 @@ window.QuembrelView = (() => {
     parsed.innerHTML = '';
   }
 
+  function mark(input, error, id) {
+    const invalid = error ? 'true' : 'false';
+    if (input.getAttribute('aria-invalid') !== invalid) input.setAttribute('aria-invalid', invalid);
+    setText($(id), error);
+  }
+
+  // What the rectifier gives is shown in its field, read-only; the text
+  // typed there waits in dataset.typed and comes back when it is the user's.
+  function derive(input, shown) {
+    if (shown !== undefined) {
+      if (input.dataset.typed === undefined) input.dataset.typed = input.value;
+      if (input.value !== shown) input.value = shown;
+      input.readOnly = true;
+    } else if (input.dataset.typed !== undefined) {
+      input.value = input.dataset.typed;
+      delete input.dataset.typed;
+      input.readOnly = false;
+    }
+  }
+
   function show(model) {
     model.fields.forEach((field) => {
-      const input = $('in-' + field.key.toLowerCase());
-      const invalid = field.error ? 'true' : 'false';
-      if (input.getAttribute('aria-invalid') !== invalid) input.setAttribute('aria-invalid', invalid);
-      setText($('err-' + field.key.toLowerCase()), field.error);
+      const key = field.key.toLowerCase();
+      const input = $('in-' + key);
+      derive(input, field.shown);
+      mark(input, field.error, 'err-' + key);
+    });
+    $('in-mains').disabled = !model.mains.read;
+    mark($('in-mains'), model.mains.error, 'err-mains');
+    model.sourceFields.forEach((field) => {
+      const input = $('in-' + field.key);
+      input.disabled = !field.read;
+      mark(input, field.error, 'err-' + field.key);
     });
     setText($('status'), model.reason ? 'No design: ' + model.reason : '');
     figures($('results'), model.results);
@@ -100,6 +127,8 @@ window.QuembrelView = (() => {
     $('parts-title').hidden = model.parts.length === 0;
     figures($('ratings'), model.ratings);
     $('ratings-title').hidden = model.ratings.length === 0;
+    figures($('source'), model.source);
+    $('source-title').hidden = model.source.length === 0;
     const warnings = $('warnings');
     const shownWarnings = [...warnings.children].map((item) => item.textContent);
     if (JSON.stringify(shownWarnings) !== JSON.stringify(model.warnings)) {
