@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "design/model/rectifier.h"
+#include "design/model/source_network.h"
 #include "design/text/engineering_notation.h"
 
 namespace quembrel::design {
@@ -21,12 +22,23 @@ constexpr double kThermalVoltage = 0.025865;
 // An s this close to 1 is the ideal rectifier's.
 constexpr double kIdealScale = 1e-3;
 
+// Behind a real source, where a diode stops it cuts a winding's current, and
+// ngspice's step can shrink to nothing there ("Timestep too small"): with
+// leakage each diode has an RC snubber of this share of C, damped; without,
+// a junction capacitance of the smaller share. Neither moves a figure (a
+// table of every kind, with and without losses, at 12 V to 300 V).
+constexpr double kSnubberShare = 1e-5;
+constexpr double kJunctionShare = 1e-6;
+
 // The near-ideal diode, small against the circuit's own impedances.
 std::string DiodeModel(const SpiceCircuit& c) {
   const double z = c.L > 0 && c.C > 0 ? std::sqrt(c.L / c.C) : c.Rn;
   const double rs = 1e-4 * std::min(c.Rn, z);
   const double n = std::min(0.05, 4e-5 * c.Eo / kThermalVoltage);
-  return ".model DIDEAL D(IS=1e-9 N=" + Number(n) + " RS=" + Number(rs) + ")\n";
+  std::string model = ".model DIDEAL D(IS=1e-9 N=" + Number(n) + " RS=" + Number(rs);
+  if (c.source && c.C > 0 && !(c.source->parameters.leakage_inductance > 0))
+    model += " CJO=" + Number(kJunctionShare * c.C);
+  return model + ")\n";
 }
 
 void IdealRectifier(const SpiceCircuit& c, std::string& n) {
@@ -73,10 +85,11 @@ RealRectifier WriteRealRectifier(const SpiceCircuit& c, double start_i, std::str
   const SpiceSource& source = *c.source;
   const SourceParameters& p = source.parameters;
   RealRectifier real;
+  const double leakage_henry = p.leakage_inductance;
   const auto winding = [&](int k, const std::string& plus, const std::string& minus,
                            double phase_degrees, double current) {
     const std::string id = std::to_string(k);
-    const bool r = p.winding_resistance > 0, l = p.leakage_inductance > 0;
+    const bool r = p.winding_resistance > 0, l = leakage_henry > 0;
     // No zero-volt source in series: ngspice stalls on one at a commutation.
     const std::string leakage = l ? "x" + id : plus;
     const std::string emf = r ? "w" + id : leakage;
@@ -84,7 +97,7 @@ RealRectifier WriteRealRectifier(const SpiceCircuit& c, double start_i, std::str
          Number(p.mains_hz) + " 0 0 " + Number(phase_degrees) + ")\n";
     if (r) n += "RW" + id + " " + emf + " " + leakage + " " + Number(p.winding_resistance) + "\n";
     if (l) {
-      n += "LW" + id + " " + leakage + " " + plus + " " + Number(p.leakage_inductance) +
+      n += "LW" + id + " " + leakage + " " + plus + " " + Number(leakage_henry) +
            " IC=" + Number(current) + "\n";
       real.inductors.push_back("LW" + id);
     }
@@ -92,6 +105,15 @@ RealRectifier WriteRealRectifier(const SpiceCircuit& c, double start_i, std::str
   const auto diode = [&](const std::string& id, const std::string& anode,
                          const std::string& cathode) {
     n += "D" + id + " " + anode + " d" + id + " DIDEAL\n";
+    if (leakage_henry > 0 && c.C > 0) {
+      // A diode that stops cuts the leakage's current: the RC across it takes
+      // that current, damped (R = √(Ls/Cs)), where ngspice's step would
+      // otherwise shrink to nothing ("Timestep too small").
+      const double cs = kSnubberShare * c.C;
+      n += "RSN" + id + " " + anode + " sn" + id + " " + Number(std::sqrt(leakage_henry / cs)) +
+           "\n";
+      n += "CSN" + id + " sn" + id + " d" + id + " " + Number(cs) + "\n";
+    }
     const std::string end = p.diode_resistance > 0 ? "r" + id : cathode;
     n += "VF" + id + " d" + id + " " + end + " " + Number(p.diode_drop) + "\n";
     if (p.diode_resistance > 0)
@@ -177,8 +199,13 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
   else
     IdealRectifier(c, n);
   const bool rl = c.choke_resistance > 0;
-  n += "L1 in " + std::string(rl ? "lr" : "out") + " " + Number(c.L) + " IC=" + Number(c.start_i) +
-       "\n";
+  // Where the source's leakage alone keeps the current continuous there is
+  // no choke: a millionth of the leakage stands for it, so that its current
+  // is still measured and ngspice has no inductor of zero henry.
+  const double choke =
+      c.L > 0 || !c.source ? c.L : 1e-6 * PathLeakage(c.source->parameters) + 1e-12;
+  n += "L1 in " + std::string(rl ? "lr" : "out") + " " + Number(choke) +
+       " IC=" + Number(c.start_i) + "\n";
   if (rl) n += "RL lr out " + Number(c.choke_resistance) + "\n";
   n += "* VIC measures the capacitor's current\n";
   n += "VIC out cap 0\n";
@@ -214,7 +241,14 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
   n += "meas tran si integ v(fsi)" + window;
   n += "meas tran co integ v(fco)" + window;
   n += "meas tran so integ v(fso)" + window;
-  n += "let q_sim = sqrt(ci*ci + si*si) / sqrt(co*co + so*so)\n";
+  if (real && c.Em1) {
+    // Behind windings the filter's input node lies after the leakage, which
+    // the design counts in L: q is the ideal EMF's ripple over the output's.
+    n += "let q_sim = " + Number(*c.Em1) + " * " + Number(stop - from) +
+         " / (2 * sqrt(co*co + so*so))\n";
+  } else {
+    n += "let q_sim = sqrt(ci*ci + si*si) / sqrt(co*co + so*so)\n";
+  }
   n += "print q_sim\n";
   if (real) {
     n += "* diode 1, from p1 to the filter's input, and phase 1's winding\n";

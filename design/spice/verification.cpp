@@ -6,6 +6,7 @@
 
 #include "design/model/filter_network.h"
 #include "design/model/rectifier.h"
+#include "design/model/source_network.h"
 #include "design/text/engineering_notation.h"
 
 namespace quembrel::design {
@@ -36,13 +37,15 @@ SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
   }
   c.choke_resistance = options.choke_resistance;
   c.esr = options.esr;
-  const SteadyState steady(MakeRectifierWaveform(d.m, d.Em1 / d.Eo), d.omega * r.L / d.Rn,
+  // Behind a real source the leakage is in the choke's path.
+  const double L = r.L + (c.source ? PathLeakage(c.source->parameters) : 0);
+  const SteadyState steady(MakeRectifierWaveform(d.m, d.Em1 / d.Eo), d.omega * L / d.Rn,
                            d.omega * d.Rn * r.C);
   const NetworkState start = steady.At(0);
   c.start_i = start.i * d.In;
   c.start_u = start.u * d.Eo;
   // The first swing of the resonance and two ripple periods hold the peaks.
-  c.power_on_seconds = 2 * std::numbers::pi * std::sqrt(r.L * r.C) + 2 / c.fc;
+  c.power_on_seconds = 2 * std::numbers::pi * std::sqrt(L * r.C) + 2 / c.fc;
   const auto si = [](double value, const char* unit) { return FormatEngineering(value, unit); };
   c.title = "* inputs: m " + ShortestText(d.m) + ", fc " + si(c.fc, "Hz") + ", Em1 " +
             si(d.Em1, "V") + ", Eo " + si(d.Eo, "V") + ", q " + ShortestText(d.q) + ", In " +

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "design/model/evaluation.h"
 #include "design/spice/verification.h"
@@ -17,6 +18,8 @@ struct Build {
   RectifierKind kind;
   double eo, q, in;
   double winding, drop, diode_resistance;
+  double leakage = 0;
+  std::optional<ESeries> series = std::nullopt;
 };
 
 class SourceInNgspice : public testing::TestWithParam<Build> {};
@@ -29,13 +32,18 @@ TEST_P(SourceInNgspice, GivesEoAndTheDesignsCurrents) {
   source.winding_resistance = b.winding;
   source.diode_drop = b.drop;
   source.diode_resistance = b.diode_resistance;
+  source.leakage_inductance = b.leakage;
   options.source = source;
+  options.series = b.series;
   DesignRow row = EvaluateDesign({NAN, NAN, NAN, b.eo, b.q, b.in}, options);
   ASSERT_TRUE(row.source);
   const Verification v = VerifyDesign(row);
   ASSERT_EQ(v.run.failure, NgspiceFailure::kNone) << v.run.reason;
   ASSERT_TRUE(row.simulated && v.source);
   EXPECT_NEAR(row.simulated->Eo, b.eo, 0.02 * b.eo);
+  // The q of the circuit simulated: with its damping branch, with its parts.
+  const double q = row.ratings.damping ? row.ratings.damping->q : row.parts ? row.parts->q : b.q;
+  EXPECT_NEAR(row.simulated->q, q, 0.03 * q);
   EXPECT_GT(row.simulated->IL_min, -0.01 * b.in) << "conduction is not continuous";
   EXPECT_NEAR(row.simulated->IL_peak, row.ratings.IL_peak, 0.1 * row.ratings.IL_peak);
   EXPECT_NEAR(row.simulated->IL_rms, row.ratings.IL_rms, 0.1 * row.ratings.IL_rms);
@@ -50,7 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
     RealBuilds, SourceInNgspice,
     testing::Values(Build{"centre_tap_12V", RectifierKind::kCentreTap, 12, 20, 2, 0.1, 0.8, 0.02},
                     Build{"star3_48V", RectifierKind::kStar3, 48, 5, 10, 0.05, 0.7, 0},
-                    Build{"bridge6_300V", RectifierKind::kBridge6, 300, 10, 0.2, 0.05, 0.8, 0}),
+                    Build{"bridge6_300V", RectifierKind::kBridge6, 300, 10, 0.2, 0.05, 0.8, 0},
+                    // A lossless bridge once ran to the time limit; with
+                    // leakage one stopped on "Timestep too small".
+                    Build{"bridge_lossless", RectifierKind::kBridge, 12, 20, 2, 0, 0, 0},
+                    Build{"bridge_12V_E12", RectifierKind::kBridge, 12, 20, 2, 0.12, 0.8, 0.01,
+                          0.3e-3, ESeries::kE12},
+                    Build{"bridge6_300V_E12", RectifierKind::kBridge6, 300, 10, 0.5, 0.05, 0.8, 0,
+                          0.1e-3, ESeries::kE12},
+                    Build{"star3_300V_leakage", RectifierKind::kStar3, 300, 10, 0.5, 0.05, 0.8,
+                          0.01, 0.2e-3}),
     [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 }  // namespace
