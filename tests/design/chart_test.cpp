@@ -75,8 +75,7 @@ TEST(Chart, CurvesPassThroughTheMappedPointsAndBreakAtGaps) {
 TEST(Chart, MarksTheDesignOnEachCurve) {
   ChartData data = Sample({1, 2, 3}, {1, 2, 3});
   data.curves.push_back({"C1", "F", {3, 2, 1}});
-  data.mark_x = 2.5;
-  data.mark_y = {2.5, 1.5};
+  data.marks = {{0, 2.5, 2.5}, {1, 2.5, 1.5}};
   const ChartScene scene = LayoutChart(data, 640, 480);
   ASSERT_EQ(scene.markers.size(), 2u);
   EXPECT_DOUBLE_EQ(scene.markers[1].center.y, scene.panels[1].y.Map(1.5));
