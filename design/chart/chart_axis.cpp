@@ -101,7 +101,7 @@ double SetWhole(ChartAxis& axis, Range range) {
   axis.min = range.min - 0.5;
   axis.max = range.max + 0.5;
   const double span = range.max - range.min;
-  const double step = span < 5 ? 1 : std::max(1.0, NiceStep(span / 5));
+  const double step = span < 10 ? 1 : std::max(1.0, NiceStep(span / 10));
   axis.ticks = StepTicks(axis.min, axis.max, step);
   if (step > 1 && span <= kMostWholeMinorTicks)
     for (const double v : StepTicks(axis.min, axis.max, 1))

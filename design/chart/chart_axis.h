@@ -9,7 +9,8 @@
 // linear, 1 % of the value either side of it ({5, 5} -> 4.95 .. 5.05, ticks
 // 4.96 .. 5.04): the value sits in the middle. Whole numbers (m) are shown
 // linear, half a unit beyond their ends, with ticks at whole numbers only
-// ({1, 12} -> 0.5 .. 12.5, ticks 2, 4 .. 12, the others minor). A
+// ({1, 12} -> 0.5 .. 12.5, ticks 1, 2 .. 12; {3, 48} -> ticks 5, 10 .. 45,
+// the others minor). A
 // logarithmic axis shows exactly the values' range, labels the powers of ten
 // (every n-th beyond 8 decades) and, within 3 decades, also 2 and 5 times
 // them; the other digits are minor ticks, dropped beyond 4 decades; with
