@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "design/chart/chart_axis.h"
+#include "design/chart/chart_title.h"
 #include "design/model/filter_network.h"
 #include "design/table/table_writer.h"
 #include "design/text/engineering_notation.h"
@@ -102,26 +105,40 @@ void AddGuides(ChartScene& scene, const std::vector<ChartGuide>& guides) {
     for (const ChartPanel& panel : scene.panels)
       scene.grid.push_back(
           {{x, panel.frame.y}, {x, panel.frame.y + panel.frame.height}, kGuideColor, 1.5});
-    // Right of its line, else left of it, else a line lower, so that no
-    // label meets another guide's line or label.
+    // Right of its line, else left of it, a line lower each time round, so
+    // that no label meets another guide's line or label, nor a curve where
+    // the top half of the panel has room.
     const double width = 0.62 * kGuideLabelSize * static_cast<double>(guide.label.size());
-    Box box{};
-    TextAnchor anchor = TextAnchor::kStart;
+    ChartText text{{}, guide.label, TextAnchor::kStart, kGuideLabelSize, kGuideColor, true};
+    std::optional<std::pair<Box, TextAnchor>> fallback;
+    std::pair<Box, TextAnchor> chosen{};
     for (double baseline = top.y + 13;; baseline += kGuideLabelSize + 2) {
-      box = {x + 3, x + 3 + width, baseline};
-      anchor = TextAnchor::kStart;
-      if (clear(box, x) || baseline > top.y + top.height / 2) break;
-      box = {x - 3 - width, x - 3, baseline};
-      anchor = TextAnchor::kEnd;
-      if (clear(box, x)) break;
+      bool found = false;
+      for (const auto& [box, anchor] :
+           {std::pair{Box{x + 3, x + 3 + width, baseline}, TextAnchor::kStart},
+            std::pair{Box{x - 3 - width, x - 3, baseline}, TextAnchor::kEnd}}) {
+        if (!clear(box, x)) continue;
+        if (!fallback) fallback = {box, anchor};
+        text.at = {anchor == TextAnchor::kStart ? box.left : box.right, box.baseline};
+        text.anchor = anchor;
+        if (TitleCrossings(text, scene.curves) == 0) {
+          chosen = {box, anchor};
+          found = true;
+          break;
+        }
+      }
+      if (found) break;
+      if (baseline > top.y + top.height / 2) {
+        chosen =
+            fallback.value_or(std::pair{Box{x + 3, x + 3 + width, top.y + 13}, TextAnchor::kStart});
+        break;
+      }
     }
+    const auto& [box, anchor] = chosen;
     placed.push_back(box);
-    scene.texts.push_back({{anchor == TextAnchor::kStart ? box.left : box.right, box.baseline},
-                           guide.label,
-                           anchor,
-                           kGuideLabelSize,
-                           kGuideColor,
-                           true});
+    text.at = {anchor == TextAnchor::kStart ? box.left : box.right, box.baseline};
+    text.anchor = anchor;
+    scene.texts.push_back(std::move(text));
   }
 }
 
