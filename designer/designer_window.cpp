@@ -283,7 +283,7 @@ void DesignerWindow::ShowChart() {
     sweep_controls_->ShowNoRange();
   if (a.chart)
     chart_->SetData(a.chart->data, a.chart->guides,
-                    session_.Request().chart == design::ChartKind::kGain ? tr("The resonance peak")
+                    session_.Request().chart == design::ChartKind::kGain ? tr("The resonance peaks")
                                                                          : tr("The design"));
   else
     chart_->Clear(QString::fromStdString(a.chart_reason));
