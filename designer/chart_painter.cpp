@@ -51,6 +51,14 @@ void PaintChartScene(QPainter& painter, const design::ChartScene& scene, const Q
 
   painter.setRenderHint(QPainter::Antialiasing, true);
   for (const auto& curve : scene.curves) {
+    if (curve.dot_radius > 0) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(ToQColor(curve.color));
+      for (const auto& p : curve.points)
+        painter.drawEllipse(ToQPoint(p), curve.dot_radius, curve.dot_radius);
+      painter.setBrush(Qt::NoBrush);
+      continue;
+    }
     QPen pen(ToQColor(curve.color), curve.width);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::FlatCap);

@@ -64,17 +64,32 @@ QString ChartWidget::SummaryOf(const design::ChartData& data) const {
                text(Figure(data.x.empty() ? 0 : data.x.front(), data.x_unit, true, separator)),
                text(Figure(data.x.empty() ? 0 : data.x.back(), data.x_unit, true, separator)),
                scene_.x.logarithmic ? tr("logarithmic") : tr("linear"));
-  if (data.mark_x) {
-    QStringList values;
-    for (std::size_t i = 0; i < data.curves.size() && i < data.mark_y.size(); ++i) {
-      const design::ChartCurve& curve = data.curves[i];
-      values << tr("%1 = %2").arg(text(curve.name), text(Figure(data.mark_y[i], curve.unit,
-                                                                curve.prefixed_unit, separator)));
-    }
-    summary += QLatin1Char(' ') + tr("%1 at %2 = %3: %4.")
-                                      .arg(mark_what_, text(data.x_name),
-                                           text(Figure(*data.mark_x, data.x_unit, true, separator)),
-                                           values.join(QStringLiteral(", ")));
+  const auto value_of = [&](const design::ChartMark& mark) {
+    const design::ChartCurve& curve = data.curves[mark.curve];
+    return tr("%1 = %2").arg(text(curve.name),
+                             text(Figure(mark.y, curve.unit, curve.prefixed_unit, separator)));
+  };
+  const auto where = [&](double x) {
+    return tr("%1 = %2").arg(text(data.x_name), text(Figure(x, data.x_unit, true, separator)));
+  };
+  QStringList values;
+  bool one_x = true;
+  for (const design::ChartMark& mark : data.marks) {
+    if (mark.curve >= data.curves.size()) continue;
+    one_x = one_x && mark.x == data.marks.front().x;
+    values << value_of(mark);
+  }
+  if (!values.isEmpty() && one_x) {
+    summary += QLatin1Char(' ') +
+               tr("%1 at %2: %3.")
+                   .arg(mark_what_, where(data.marks.front().x), values.join(QStringLiteral(", ")));
+  } else if (!values.isEmpty()) {
+    // Marks at different places (each curve's own peak): each with its own.
+    QStringList each;
+    for (const design::ChartMark& mark : data.marks)
+      if (mark.curve < data.curves.size())
+        each << tr("%1 at %2").arg(value_of(mark), where(mark.x));
+    summary += QLatin1Char(' ') + tr("%1: %2.").arg(mark_what_, each.join(QStringLiteral(", ")));
   }
   return EngineerUnits(summary, font());
 }

@@ -169,7 +169,7 @@ DesignerSettings LoadSettings(const QString& path) {
 
   const auto input =
       design::InputByName(s.value(QStringLiteral("chart/input")).toString().toStdString());
-  if (input && design::Chartable(*input)) settings.chart.input = *input;
+  if (input) settings.chart.input = *input;
   if (const auto around = ReadBool(s, QStringLiteral("chart/around_design")))
     settings.chart.around_design = *around;
   settings.chart.gain_view = s.value(QStringLiteral("chart/view")).toString() == "gain";

@@ -176,8 +176,10 @@ void DesignerWindow::BuildMenus() {
   png->setObjectName(QStringLiteral("export_png"));
   png->setShortcut(QKeySequence(tr("Ctrl+Shift+E")));
   QAction* csv = file->addAction(tr("Export Sweep as &CSV\u2026"), this, [this] {
-    ExportWithDialog(tr("Export Sweep as CSV"), tr("CSV tables (*.csv)"), "csv",
-                     &DesignerWindow::ExportCsvTo);
+    ExportWithDialog(session_.Request().chart == design::ChartKind::kGain
+                         ? tr("Export Gain as CSV")
+                         : tr("Export Sweep as CSV"),
+                     tr("CSV tables (*.csv)"), "csv", &DesignerWindow::ExportCsvTo);
   });
   csv->setObjectName(QStringLiteral("export_csv"));
   csv->setShortcut(QKeySequence::Save);
@@ -313,7 +315,7 @@ void DesignerWindow::ShowChart() {
     sweep_controls_->ShowNoRange();
   if (a.chart)
     chart_->SetData(a.chart->data, a.chart->guides,
-                    session_.Request().chart == design::ChartKind::kGain ? tr("The resonance peak")
+                    session_.Request().chart == design::ChartKind::kGain ? tr("The resonance peaks")
                                                                          : tr("The design"));
   else
     chart_->Clear(QString::fromStdString(a.chart_reason));
@@ -329,9 +331,12 @@ void DesignerWindow::UpdateExportActions() {
     action->setEnabled(chart);
     action->setToolTip(no_chart);  // empty: the action's text
   }
-  const bool sweep = a.row && a.sweep;
-  export_csv_->setEnabled(sweep);
-  export_csv_->setToolTip(sweep ? QString()
+  // The CSV holds the data of the chart shown: the gain's, or the sweep's.
+  const bool gain = session_.Request().chart == design::ChartKind::kGain;
+  export_csv_->setText(gain ? tr("Export Gain as &CSV\u2026") : tr("Export Sweep as &CSV\u2026"));
+  const bool table = a.row && (gain || a.sweep);
+  export_csv_->setEnabled(table);
+  export_csv_->setToolTip(table ? QString()
                                 : tr("There is no sweep to export: %1").arg(NoSweepReason()));
   const bool design = a.row.has_value();
   const QString reason = QString::fromStdString(a.reason);
@@ -398,7 +403,9 @@ WriteFailure DesignerWindow::ExportPngTo(const QString& path) const {
 }
 
 WriteFailure DesignerWindow::ExportCsvTo(const QString& path) const {
-  const std::optional<std::string> csv = session_.SweepCsv();
+  const std::optional<std::string> csv = session_.Request().chart == design::ChartKind::kGain
+                                             ? session_.GainCsv()
+                                             : session_.SweepCsv();
   if (!csv) return tr("There is no sweep to export: %1").arg(NoSweepReason());
   return ExportText(path, *csv);
 }

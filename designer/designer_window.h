@@ -52,6 +52,7 @@ class DesignerWindow : public QMainWindow {
   QString WindowLineText() const;
 
   // The exports behind the File menu; an empty text on success, else why not.
+  // The CSV holds the gain's points while the gain chart is shown.
   WriteFailure ExportSvgTo(const QString& path) const;
   WriteFailure ExportPngTo(const QString& path) const;
   WriteFailure ExportCsvTo(const QString& path) const;

@@ -32,11 +32,9 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
   input_ = new QComboBox(this);
   input_->setObjectName(QStringLiteral("chart_input"));
   for (std::size_t i = 0; i < design::kInputCount; ++i) {
-    const auto input = static_cast<Input>(i);
-    if (design::Chartable(input))
-      input_->addItem(QString::fromUtf8(design::InputName(input).data(),
-                                        static_cast<qsizetype>(design::InputName(input).size())),
-                      static_cast<int>(i));
+    const std::string_view name = design::InputName(static_cast<Input>(i));
+    input_->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                    static_cast<int>(i));
   }
   input_->setAccessibleName(tr("Input on the chart's horizontal axis"));
   auto* input_label = new QLabel(tr("a&gainst"), this);

@@ -33,6 +33,9 @@ struct ChartPolyline {
   std::vector<ChartPoint> points;
   ChartColor color;
   double width;
+  // Above 0: a dot of this radius at each point, the points not joined (a
+  // whole-number input has nothing between them; a lone point no line).
+  double dot_radius = 0;
 };
 struct ChartText {
   ChartPoint at;  // the baseline's anchor point
@@ -43,6 +46,7 @@ struct ChartText {
   bool bold;
 };
 struct ChartMarker {
+  std::size_t curve;  // the curve it marks a point of
   ChartPoint center;
   double radius;
   ChartColor color;

@@ -52,6 +52,12 @@ std::size_t TitleCrossings(const ChartText& text, std::span<const ChartPolyline>
   const TextBox box = EstimatedBox(text);
   std::size_t count = 0;
   for (const ChartPolyline& run : runs) {
+    if (run.dot_radius > 0) {
+      const double r = run.dot_radius;
+      const TextBox around{box.left - r, box.top - r, box.right + r, box.bottom + r};
+      for (const ChartPoint& p : run.points) count += SegmentMeets(p, p, around);
+      continue;
+    }
     if (run.points.size() == 1) count += SegmentMeets(run.points[0], run.points[0], box);
     for (std::size_t k = 1; k < run.points.size(); ++k)
       count += SegmentMeets(run.points[k - 1], run.points[k], box);
@@ -59,34 +65,48 @@ std::size_t TitleCrossings(const ChartText& text, std::span<const ChartPolyline>
   return count;
 }
 
-ChartText PanelTitle(std::string text, ChartColor color, const ChartRect& frame,
-                     std::span<const ChartPolyline> runs) {
+std::vector<ChartText> PanelTitles(std::vector<TitleLine> lines, const ChartRect& frame,
+                                   std::span<const ChartPolyline> runs) {
   const double size = kChartTitleSize - 1;
+  const double pitch = size + 3;
   const double left = frame.x + 8, right = frame.x + frame.width - 8;
   const double top = frame.y + kChartTitleSize + 2, bottom = frame.y + frame.height - 6;
+  const double below_first = pitch * static_cast<double>(lines.empty() ? 0 : lines.size() - 1);
+  // The first line's baseline and anchor in each corner; the others follow it down.
   const std::array<std::pair<ChartPoint, TextAnchor>, 4> corners = {
       std::pair{ChartPoint{left, top}, TextAnchor::kStart},
       std::pair{ChartPoint{right, top}, TextAnchor::kEnd},
-      std::pair{ChartPoint{left, bottom}, TextAnchor::kStart},
-      std::pair{ChartPoint{right, bottom}, TextAnchor::kEnd}};
-  ChartText title{corners[0].first, std::move(text), corners[0].second, size, color, true};
+      std::pair{ChartPoint{left, bottom - below_first}, TextAnchor::kStart},
+      std::pair{ChartPoint{right, bottom - below_first}, TextAnchor::kEnd}};
+  std::vector<ChartText> texts;
+  for (TitleLine& line : lines)
+    texts.push_back(
+        {corners[0].first, std::move(line.text), corners[0].second, size, line.color, true});
+  const auto place = [&texts, pitch](const std::pair<ChartPoint, TextAnchor>& corner) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      texts[k].at = {corner.first.x, corner.first.y + pitch * static_cast<double>(k)};
+      texts[k].anchor = corner.second;
+    }
+  };
   std::size_t fewest = std::numeric_limits<std::size_t>::max();
-  ChartPoint best_at = title.at;
-  TextAnchor best_anchor = title.anchor;
-  for (const auto& [at, anchor] : corners) {
-    title.at = at;
-    title.anchor = anchor;
-    const std::size_t crossings = TitleCrossings(title, runs);
+  std::size_t best = 0;
+  for (std::size_t c = 0; c < corners.size(); ++c) {
+    place(corners[c]);
+    std::size_t crossings = 0;
+    for (const ChartText& text : texts) crossings += TitleCrossings(text, runs);
     if (crossings < fewest) {
       fewest = crossings;
-      best_at = at;
-      best_anchor = anchor;
+      best = c;
     }
     if (crossings == 0) break;
   }
-  title.at = best_at;
-  title.anchor = best_anchor;
-  return title;
+  place(corners[best]);
+  return texts;
+}
+
+ChartText PanelTitle(std::string text, ChartColor color, const ChartRect& frame,
+                     std::span<const ChartPolyline> runs) {
+  return std::move(PanelTitles({{std::move(text), color}}, frame, runs).front());
 }
 
 }  // namespace quembrel::design

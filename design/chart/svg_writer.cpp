@@ -122,6 +122,22 @@ std::string ChartSvg(const ChartScene& scene) {
     out += "\"/>\n";
   }
   for (const ChartPolyline& curve : scene.curves) {
+    if (curve.dot_radius > 0) {
+      out += "<g class=\"points\" data-curve=\"";
+      out += std::to_string(curve.curve);
+      out += "\" fill=\"";
+      out += Rgb(curve.color);
+      out += "\">\n";
+      for (const ChartPoint& p : curve.points) {
+        out += "<circle";
+        AppendAttribute(out, "cx", p.x);
+        AppendAttribute(out, "cy", p.y);
+        AppendAttribute(out, "r", curve.dot_radius);
+        out += "/>\n";
+      }
+      out += "</g>\n";
+      continue;
+    }
     out += "<polyline class=\"curve\" data-curve=\"";
     out += std::to_string(curve.curve);
     out += "\" points=\"";
@@ -138,7 +154,9 @@ std::string ChartSvg(const ChartScene& scene) {
     out += " stroke-linejoin=\"round\"/>\n";
   }
   for (const ChartMarker& marker : scene.markers) {
-    out += "<circle class=\"mark\"";
+    out += "<circle class=\"mark\" data-curve=\"";
+    out += std::to_string(marker.curve);
+    out += '"';
     AppendAttribute(out, "cx", marker.center.x);
     AppendAttribute(out, "cy", marker.center.y);
     AppendAttribute(out, "r", marker.radius);

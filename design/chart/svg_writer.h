@@ -1,6 +1,8 @@
 // A chart scene as an SVG 1.1 document: plain text that browsers and image
-// viewers open. Curves carry class="curve" and data-curve="<index>", panels
-// class="panel", so that tools can find them again.
+// viewers open. Curves carry class="curve" and data-curve="<index>" (a curve
+// of dots is a group of class="points" with the same), marks class="mark"
+// and the curve's data-curve, panels class="panel", so that tools can find
+// them again.
 #pragma once
 
 #include <string>

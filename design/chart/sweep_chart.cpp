@@ -9,38 +9,42 @@
 
 namespace quembrel::design {
 
-ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep, const Design& current,
-                         std::string* first_error, DesignOptions options) {
+ChartData SweepChartFrame(const Sweep& sweep, std::string_view whose) {
   ChartData data;
   const std::string name(InputName(sweep.input));
-  data.title = "Minimum L1, C1 and Ff against " + name;
+  // L1 is the critical choke, C1 what gives q with it, Ff their resonance:
+  // named, not called minima.
+  data.title = "L1, C1 and Ff";
+  if (!whose.empty()) data.title += " of " + std::string(whose);
+  data.title += " against " + name;
   data.x_name = name;
   data.x_unit = std::string(InputUnit(sweep.input));
-  data.x_logarithmic = sweep.logarithmic;
+  // m counts pulses: nothing lies between its values, and no sweep of it is
+  // logarithmic.
+  data.x_whole = sweep.input == Input::kM;
+  data.x_logarithmic = sweep.logarithmic && !data.x_whole;
+  return data;
+}
+
+ChartData SweepChartData(const DesignInputs& inputs, const Sweep& sweep, const Design& current,
+                         std::string* first_error, DesignOptions options) {
+  ChartData data = SweepChartFrame(sweep);
   data.curves = {{"L1", "H", {}}, {"C1", "F", {}}, {"Ff", "Hz", {}}};
   options.ratings = false;
-  EvaluateSweep(inputs, sweep, options, [&data, first_error](const SweepPoint& p) {
+  EvaluateSweep(inputs, sweep, options, [&data](const SweepPoint& p) {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-    if (p.row == nullptr && first_error != nullptr && first_error->empty())
-      *first_error = p.error->what();
+    if (p.row == nullptr && data.no_point_reason.empty()) data.no_point_reason = p.error->what();
     data.x.push_back(p.value);
     data.curves[0].values.push_back(p.row ? p.row->design.L1 : kNone);
     data.curves[1].values.push_back(p.row ? p.row->design.C1 : kNone);
     data.curves[2].values.push_back(p.row ? p.row->design.Ff : kNone);
   });
+  if (first_error != nullptr) *first_error = data.no_point_reason;
   const double value = At(inputs, sweep.input);
   const double low = std::min(sweep.from, sweep.to), high = std::max(sweep.from, sweep.to);
-  if (value >= low && value <= high) {
-    data.mark_x = value;
-    data.mark_y = {current.L1, current.C1, current.Ff};
-  }
+  if (value >= low && value <= high)
+    data.marks = {{0, value, current.L1}, {1, value, current.C1}, {2, value, current.Ff}};
   return data;
-}
-
-bool HasNoPoint(const ChartData& data) {
-  return std::none_of(data.curves.begin(), data.curves.end(), [](const ChartCurve& c) {
-    return std::any_of(c.values.begin(), c.values.end(), [](double v) { return std::isfinite(v); });
-  });
 }
 
 }  // namespace quembrel::design

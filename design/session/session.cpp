@@ -151,29 +151,29 @@ void GroupFigures(const SessionRequest& request, SessionAnswer& a) {
 // The chart's range: around the design's value or as typed, and usable.
 std::variant<Sweep, std::string> ResolveSweep(const SessionRequest& request,
                                               const DesignInputs& values) {
-  if (!Chartable(request.sweep_input))
-    return "the chart cannot run along " + std::string(InputName(request.sweep_input)) +
-           ", a whole number";
   // A real source's design takes no fc or Em1 of its own: its curves would be flat.
   if (SourceKind(request.rectifier) && Derived(request, request.sweep_input))
     return "the chart cannot run along " + std::string(InputName(request.sweep_input)) +
            ", which the source gives";
-  Sweep sweep = DefaultSweep(request.sweep_input, At(values, request.sweep_input));
-  sweep.logarithmic = request.logarithmic;
+  const Sweep around = DefaultSweep(request.sweep_input, At(values, request.sweep_input));
+  double from = around.from, to = around.to;
   if (!request.around_design) {
     const std::string_view unit = InputUnit(request.sweep_input);
     try {
-      sweep.from = ReadDesignNumber("the sweep's start", unit, request.sweep_from);
-      sweep.to = ReadDesignNumber("the sweep's end", unit, request.sweep_to);
+      from = ReadDesignNumber("the sweep's start", unit, request.sweep_from);
+      to = ReadDesignNumber("the sweep's end", unit, request.sweep_to);
     } catch (const DesignError& e) {
       return std::string(e.what());
     }
   }
+  Sweep sweep;
+  try {
+    sweep = ChartSweep(request.sweep_input, from, to, request.logarithmic, request.separator);
+  } catch (const DesignError& e) {
+    return std::string(e.what());
+  }
   if (const auto problem = SweepRangeProblem(sweep.from, sweep.to, sweep.logarithmic))
     return std::string(problem->what());
-  // A table may repeat one value; a chart of one would be a column of dots.
-  if (sweep.from == sweep.to)
-    return std::string("the chart needs a range whose start and end differ");
   return sweep;
 }
 
@@ -185,18 +185,17 @@ void Chart(const SessionRequest& request, const DesignOptions& options, SessionA
   else
     a.sweep_reason = std::get<std::string>(resolved);
   if (request.chart == ChartKind::kGain) {
-    a.chart = SessionChart{GainChartData(*a.row), GainChartGuides(*a.row), "The resonance peak"};
+    a.chart = SessionChart{GainChartData(*a.row), GainChartGuides(*a.row), "The resonance peaks"};
     return;
   }
   if (!a.sweep) {
     a.chart_reason = a.sweep_reason;
     return;
   }
-  std::string first_error;
-  ChartData data = SweepChartData(a.values, *a.sweep, a.row->design, &first_error, options);
+  ChartData data = SweepChartData(a.values, *a.sweep, a.row->design, nullptr, options);
   // Empty panels on made-up axes would say nothing; the reason does.
-  if (HasNoPoint(data))
-    a.chart_reason = "no point of the range has a design: " + first_error;
+  if (!HasPoint(data))
+    a.chart_reason = "no point of the range has a design: " + data.no_point_reason;
   else
     a.chart = SessionChart{std::move(data), {}, "The design"};
 }
@@ -257,8 +256,6 @@ std::optional<DesignError> ReadInputText(Input input, std::string_view text, dou
   return CheckInput(input, value);
 }
 
-bool Chartable(Input input) { return input != Input::kM; }
-
 const SessionAnswer& DesignSession::Update(const SessionRequest& request) {
   // The texts, the window's own among them, are read in the request's separator.
   const DecimalSeparatorScope separator(request.separator);
@@ -296,6 +293,11 @@ const SessionAnswer& DesignSession::Update(const SessionRequest& request) {
 std::optional<std::string> DesignSession::SweepCsv() const {
   if (!answer_.row || !answer_.sweep) return std::nullopt;
   return design::SweepCsv(answer_.values, *answer_.sweep, options_);
+}
+
+std::optional<std::string> DesignSession::GainCsv() const {
+  if (!answer_.row) return std::nullopt;
+  return design::GainCsv(*answer_.row);
 }
 
 std::string DesignSession::DesignText() const {

@@ -95,7 +95,7 @@ struct FigureGroups {
 struct SessionChart {
   ChartData data;
   std::vector<ChartGuide> guides;  // drawn over the laid-out chart
-  std::string mark_what;           // what the marked point is: "The design"
+  std::string mark_what;           // what the marked points are: "The design"
 };
 
 struct SessionAnswer {
@@ -137,10 +137,6 @@ struct SessionAnswer {
 // Sets value and returns none, or returns why the input has no value.
 std::optional<DesignError> ReadInputText(Input input, std::string_view text, double& value);
 
-// Whether the sweep chart may run along an input: m counts whole pulses, so
-// a range of it has no curve between its points.
-bool Chartable(Input input);
-
 class DesignSession {
  public:
   const SessionAnswer& Update(const SessionRequest& request);
@@ -150,6 +146,9 @@ class DesignSession {
   // The chart's sweep as CSV (SweepCsv's columns); none without a design
   // and a usable range.
   std::optional<std::string> SweepCsv() const;
+  // The gain chart's points as CSV (gain_chart.h's GainCsv); none without a
+  // design.
+  std::optional<std::string> GainCsv() const;
   // The inputs and the design's and parts' figures (and the source's, with
   // one) as a header row and a row of numbers, tab-separated: a row of
   // "error" and the reason without a design.

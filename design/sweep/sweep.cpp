@@ -48,6 +48,7 @@ double Sweep::Point(std::uint32_t index) const {
   if (index == 0 || count == 1) return from;
   if (index + 1 == count) return to;
   const double t = static_cast<double>(index) / static_cast<double>(count - 1);
+  if (whole) return std::round(from * (1 - t) + to * t);
   // Weighted forms, which neither overflow between the largest bounds nor
   // lose the ratio of the smallest.
   if (logarithmic)

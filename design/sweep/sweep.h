@@ -29,6 +29,9 @@ struct Sweep {
   double to = 0;
   std::uint32_t count = 1;
   bool logarithmic = false;
+  // Each point rounded to the nearest whole number (m counts pulses); with
+  // FROM and TO whole and COUNT at most TO − FROM + 1, no two alike.
+  bool whole = false;
 
   double Point(std::uint32_t index) const;
 };

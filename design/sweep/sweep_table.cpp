@@ -9,11 +9,29 @@
 #include "design/sweep/sweep_evaluator.h"
 #include "design/table/design_table.h"
 #include "design/table/table_writer.h"
+#include "design/text/engineering_notation.h"
 
 namespace quembrel::design {
 
 Sweep DefaultSweep(Input input, double value) {
   return Sweep{input, value / 4, value * 4, kSweepPoints, true};
+}
+
+Sweep ChartSweep(Input input, double from, double to, bool logarithmic, char separator) {
+  Sweep sweep{input, from, to, from == to ? 1 : kSweepPoints, logarithmic};
+  if (input != Input::kM) return sweep;
+  const bool rising = from <= to;
+  sweep.from = rising ? std::ceil(from) : std::floor(from);
+  sweep.to = rising ? std::floor(to) : std::ceil(to);
+  if (rising ? sweep.from > sweep.to : sweep.from < sweep.to)
+    throw DesignError(DesignError::Kind::kRange, "the range from " + ShortestText(from, separator) +
+                                                     " to " + ShortestText(to, separator) +
+                                                     " holds no whole number of m");
+  const double whole_numbers = std::abs(sweep.to - sweep.from) + 1;
+  sweep.count = static_cast<std::uint32_t>(std::min<double>(whole_numbers, kSweepPoints));
+  sweep.logarithmic = false;
+  sweep.whole = true;
+  return sweep;
 }
 
 std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series,

@@ -22,6 +22,16 @@ inline constexpr std::uint32_t kSweepPoints = 121;
 // The default range around a value: value ÷ 4 to value × 4, logarithmic.
 design::Sweep DefaultSweep(design::Input input, double value);
 
+// The sweep a chart draws from `from` to `to`: kSweepPoints points, one when
+// from = to. m, a whole number, takes the whole numbers in the range (its
+// ends rounded inwards), every one while there are at most kSweepPoints,
+// linear whatever was asked: 0.5 to 8 -> 1, 2 .. 8. Throws DesignError of
+// kind kRange when the range holds no whole number of m ("the range from 2.2
+// to 2.8 holds no whole number of m", its numbers in separator); the range's
+// own rule is the caller's (SweepRangeProblem).
+design::Sweep ChartSweep(design::Input input, double from, double to, bool logarithmic,
+                         char separator = '.');
+
 // The columns of a sweep's table: the swept input, then the design's (and the
 // standard parts' with a series) and the ratings, and the source's with one.
 std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series,

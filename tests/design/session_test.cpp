@@ -2,6 +2,7 @@
 // user typed and chose.
 #include "design/session/session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -118,7 +119,6 @@ TEST(Session, RefusesRangesNoChartCanDraw) {
     return a.chart ? std::string() : a.chart_reason;
   };
   EXPECT_EQ(reason("10", "40", true), "");
-  EXPECT_EQ(reason("20", "20", false), "the chart needs a range whose start and end differ");
   EXPECT_EQ(reason("0", "40", true), "a logarithmic sweep needs a start and an end above 0");
   EXPECT_EQ(reason("x", "40", true),
             "the sweep's start: expected a number such as 100 or 4k7, not 'x'");
@@ -126,7 +126,7 @@ TEST(Session, RefusesRangesNoChartCanDraw) {
             "no point of the range has a design: q must be greater than 1: a filter with q "
             "\u2264 1 does not smooth");
   request.sweep_input = Input::kM;
-  EXPECT_EQ(reason("1", "12", false), "the chart cannot run along m, a whole number");
+  EXPECT_EQ(reason("2.2", "2.8", false), "the range from 2.2 to 2.8 holds no whole number of m");
   // Em1 some 1e-307 of Eo: the choke current's figures are beyond doubles, and
   // the design fails naming one rather than showing blanks.
   request = Typed({"2", "100", "8", "1e308", "20", "1e308"});
@@ -142,15 +142,77 @@ TEST(Session, RefusesRangesNoChartCanDraw) {
   EXPECT_STREQ(infinite->what(), "a sweep's range must be finite");
 }
 
-TEST(Session, TheGainChartMarksFc) {
+// A range of m is its whole numbers, each a point, linear whatever was
+// asked; a range of one value is that one point.
+TEST(Session, ChartsMOverWholeNumbersAndOneValueAsOnePoint) {
+  struct Case {
+    const char* what;
+    Input input;
+    bool around;
+    const char* from;
+    const char* to;
+    std::vector<double> first;  // the sweep's first points
+    std::size_t count;
+    double last;
+  };
+  const Case cases[] = {
+      {"m around the design's 2: 0.5 to 8", Input::kM, true, "", "", {1, 2, 3, 4}, 8, 8},
+      {"m typed backwards", Input::kM, false, "12.5", "0.9", {12, 11, 10}, 12, 1},
+      {"m over more whole numbers than points",
+       Input::kM,
+       false,
+       "1",
+       "1000",
+       {1, 9, 18},
+       121,
+       1000},
+      {"q from 20 to 20", Input::kQ, false, "20", "20", {20}, 1, 20},
+  };
+  for (const Case& c : cases) {
+    DesignSession session;
+    SessionRequest request = Typed({"2", "100", "8", "12", "20", "2"});
+    request.sweep_input = c.input;
+    request.around_design = c.around;
+    request.sweep_from = c.from;
+    request.sweep_to = c.to;
+    request.logarithmic = true;
+    const SessionAnswer& a = session.Update(request);
+    ASSERT_TRUE(a.chart.has_value()) << c.what << ": " << a.chart_reason;
+    const ChartData& data = a.chart->data;
+    ASSERT_EQ(data.x.size(), c.count) << c.what;
+    for (std::size_t k = 0; k < c.first.size(); ++k) EXPECT_EQ(data.x[k], c.first[k]) << c.what;
+    EXPECT_EQ(data.x.back(), c.last) << c.what;
+    EXPECT_EQ(data.x_whole, c.input == Input::kM) << c.what;
+    if (c.input == Input::kM) {
+      EXPECT_FALSE(data.x_logarithmic) << c.what;
+      for (std::size_t k = 0; k < data.x.size(); ++k) {
+        EXPECT_EQ(data.x[k], std::round(data.x[k])) << c.what;
+        if (k > 0) {
+          EXPECT_NE(data.x[k], data.x[k - 1]) << c.what;
+        }
+      }
+    }
+    // Every point has its design, and the CSV holds the same points.
+    for (const ChartCurve& curve : data.curves)
+      for (const double v : curve.values) EXPECT_TRUE(v > 0) << c.what;
+    const std::optional<std::string> csv = session.SweepCsv();
+    ASSERT_TRUE(csv.has_value()) << c.what;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(csv->begin(), csv->end(), '\n')), 1 + c.count)
+        << c.what;
+  }
+}
+
+TEST(Session, TheGainChartMarksFcAndTheSupplyLeak) {
   DesignSession session;
   SessionRequest request = Typed({"2", "100", "8", "12", "20", "2"});
   request.chart = ChartKind::kGain;
   const SessionAnswer& a = session.Update(request);
   ASSERT_TRUE(a.chart.has_value());
   EXPECT_EQ(a.chart->data.curves.size(), 2u);  // without and with damping
-  ASSERT_EQ(a.chart->guides.size(), 1u);
+  EXPECT_TRUE(a.chart->data.one_axis);
+  ASSERT_EQ(a.chart->guides.size(), 2u);
   EXPECT_NEAR(a.chart->guides[0].x, 100, 1e-9);
+  EXPECT_NEAR(a.chart->guides[1].x, 50, 1e-9);
   // The sweep stays at hand for the CSV whichever chart is shown.
   EXPECT_TRUE(session.SweepCsv().has_value());
 }
@@ -368,7 +430,8 @@ TEST(Session, TheChartOfARealSourceRunsAlongWhatIsTyped) {
   ASSERT_NE(at, data.x.end());
   const auto index = static_cast<std::size_t>(at - data.x.begin());
   EXPECT_EQ(data.curves[0].values[index], a.row->design.L1);
-  EXPECT_EQ(data.mark_y[0], a.row->design.L1);
+  ASSERT_FALSE(data.marks.empty());
+  EXPECT_EQ(data.marks[0].y, a.row->design.L1);
 }
 
 }  // namespace

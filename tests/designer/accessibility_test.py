@@ -31,7 +31,7 @@ RESULTS = ["Rn, load resistance", "L1, minimum inductance", "C1, minimum capacit
            "Ff, resonance frequency of the filter"]
 WINDOW_LINE = "Quembrel window: 6.00 Om, 20000.00 uH, 0.03 uF, 43.64 kHz"
 # What is plotted, over which range, and where the design sits on it.
-CHART_SUMMARY = ("Minimum L1, C1 and Ff against fc, from 25 Hz to 400 Hz, logarithmic. "
+CHART_SUMMARY = ("L1, C1 and Ff against fc, from 25 Hz to 400 Hz, logarithmic. "
                  "The design at fc = 100 Hz: L1 = 6.632 mH, C1 = 8.016 mF, Ff = 21.83 Hz.")
 
 failures = atspi_session.Failures()

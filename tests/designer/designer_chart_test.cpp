@@ -1,5 +1,6 @@
 // The chart on screen against the design's values, and the three exports
 // read back with real parsers.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <complex>
 
 #include "calc/decimal_separator.h"
+#include "design/chart/gain_chart.h"
 #include "design/model/si_design.h"
 #include "design/table/design_table.h"
 #include "designer/chart_painter.h"
@@ -297,9 +299,6 @@ class DesignerChartTest : public DesignerTest {
         << "1e300" << false
         << "no point of the range has a design: C1 is beyond the range of numbers for these "
            "inputs";
-    QTest::newRow("start and end the same")
-        << "100"
-        << "100" << true << "the chart needs a range whose start and end differ";
   }
   void a_range_is_drawn_where_it_has_designs_or_says_why_not() {
     QFETCH(QString, from);
@@ -370,7 +369,7 @@ class DesignerChartTest : public DesignerTest {
     QVERIFY(!written.contains(QChar(0x00b5)));
   }
 
-  void the_gain_view_draws_the_filters_gain_with_and_without_damping() {
+  void the_gain_view_draws_both_gains_on_one_axis_with_their_own_peaks() {
     TypeInputs({"2", "100", "8", "12", "20", "2"});
     designer::SweepControls* controls = Window().Sweep();
     controls->ViewBox()->setCurrentIndex(controls->ViewBox()->findText("Gain against frequency"));
@@ -378,8 +377,9 @@ class DesignerChartTest : public DesignerTest {
     designer::ChartWidget* chart = Window().Chart();
     QVERIFY(chart->HasChart());
     const design::ChartScene& scene = chart->Scene();
-    QCOMPARE(scene.panels.size(), std::size_t{2});
+    QCOMPARE(scene.panels.size(), std::size_t{1});
     QVERIFY(scene.x.logarithmic);
+    const design::ChartAxis& y = scene.panels[0].y;
 
     // The gain of the L-section in SI units, written out here on its own:
     // 1 / (1 + jwL (1/Rn + jwC + the damping branch)).
@@ -388,50 +388,152 @@ class DesignerChartTest : public DesignerTest {
     const design::Damping& damping = *row.ratings.damping;
     const auto gain_dB = [&row, &damping](double f, bool damped) {
       const std::complex<double> jw(0, 2 * M_PI * f);
-      std::complex<double> y = 1 / row.design.Rn + jw * row.ratings.C;
-      if (damped) y += 1.0 / (damping.Rd + 1.0 / (jw * damping.Cd));
-      return 20 * std::log10(std::abs(1.0 / (1.0 + jw * row.ratings.L * y)));
+      std::complex<double> admittance = 1 / row.design.Rn + jw * row.ratings.C;
+      if (damped) admittance += 1.0 / (damping.Rd + 1.0 / (jw * damping.Cd));
+      return 20 * std::log10(std::abs(1.0 / (1.0 + jw * row.ratings.L * admittance)));
     };
-    // The range holds fc and the peak; the peaks are marked where they are.
-    QVERIFY(scene.x.min < row.ratings.f_peak && scene.x.max > 100);
+    // The range holds fc and the peaks; each peak is marked where it is: about
+    // 16 dB at 21.7 Hz without damping, the target's 6 dB lower down with it.
+    QVERIFY(scene.x.min < damping.f_peak && scene.x.max > 100);
+    QVERIFY(damping.f_peak < 0.8 * row.ratings.f_peak);
     QCOMPARE(scene.markers.size(), std::size_t{2});
+    const std::array<double, 2> peak_f = {row.ratings.f_peak, damping.f_peak};
     for (std::size_t i = 0; i < 2; ++i) {
-      QVERIFY(std::abs(scene.markers[i].center.x - scene.x.Map(row.ratings.f_peak)) < 0.5);
-      QVERIFY(std::abs(scene.markers[i].center.y -
-                       scene.panels[i].y.Map(gain_dB(row.ratings.f_peak, i == 1))) < 0.5);
+      QVERIFY(std::abs(scene.markers[i].center.x - scene.x.Map(peak_f[i])) < 0.5);
+      QVERIFY(std::abs(scene.markers[i].center.y - y.Map(gain_dB(peak_f[i], i == 1))) < 0.5);
+      // Neither side of the mark is higher.
+      for (const double ratio : {0.97, 1.03})
+        QVERIFY(gain_dB(peak_f[i] * ratio, i == 1) < gain_dB(peak_f[i], i == 1));
     }
-    // About 16 dB at the peak without damping, the target's 6 dB with it.
     QVERIFY(std::abs(gain_dB(row.ratings.f_peak, false) - row.ratings.peak_dB) < 0.01);
-    QVERIFY(gain_dB(row.ratings.f_peak, true) <= damping.peak_dB + 0.01);
+    QVERIFY(std::abs(gain_dB(damping.f_peak, true) - damping.peak_dB) < 0.01);
+    QVERIFY(damping.peak_dB <= row.ratings.damping_target_dB + 0.01);
 
     const QImage image = chart->grab().toImage();
     const double scale = image.devicePixelRatio();
     for (std::size_t i = 0; i < 2; ++i)
       for (const double f : {5.0, 15.0, 21.0, 30.0, 100.0, 300.0}) {
-        const double px = scene.x.Map(f), py = scene.panels[i].y.Map(gain_dB(f, i == 1));
+        const double px = scene.x.Map(f), py = y.Map(gain_dB(f, i == 1));
+        // Where the two run within a line's width, either may cover the other.
+        const bool apart = std::abs(py - y.Map(gain_dB(f, i == 0))) > 3;
         QVERIFY2(
-            ColourAround(image, px * scale, py * scale, CurveColor(i)),
+            ColourAround(image, px * scale, py * scale, CurveColor(i)) ||
+                (!apart && ColourAround(image, px * scale, py * scale, CurveColor(1 - i))),
             qPrintable(QString("curve %1 misses %2 Hz at %3, %4").arg(i).arg(f).arg(px).arg(py)));
       }
-    // fc as a labelled line across both panels.
-    const double fc_x = scene.x.Map(100);
-    int fc_lines = 0;
-    for (const design::ChartLine& line : scene.grid)
-      // Drawn darker than the grid, which has a line of its own at 100 Hz.
-      if (line.from.x == fc_x && line.to.x == fc_x && line.color.r < 150) ++fc_lines;
-    QCOMPARE(fc_lines, 2);
-    QVERIFY(std::any_of(scene.texts.begin(), scene.texts.end(),
-                        [](const design::ChartText& t) { return t.text == "fc"; }));
+    // The target as a line across at 6 dB; fc and the supply's 50 Hz as
+    // labelled lines down, drawn darker than the grid.
+    const double target_y = y.Map(row.ratings.damping_target_dB);
+    QVERIFY(std::any_of(scene.grid.begin(), scene.grid.end(), [&](const design::ChartLine& l) {
+      return l.from.y == target_y && l.to.y == target_y && l.color.r < 150;
+    }));
+    for (const auto& [f, label] : {std::pair{100.0, "fc"}, std::pair{50.0, "f_supply_leak"}}) {
+      const double x = scene.x.Map(f);
+      QVERIFY(std::any_of(scene.grid.begin(), scene.grid.end(), [&](const design::ChartLine& l) {
+        return l.from.x == x && l.to.x == x && l.color.r < 150;
+      }));
+      QVERIFY(std::any_of(scene.texts.begin(), scene.texts.end(),
+                          [&](const design::ChartText& t) { return t.text == label; }));
+    }
+    // What a screen reader hears names each peak with its own frequency.
+    QVERIFY2(chart->Summary().contains("gain without damping = 16.41 dB at f = 21.7 Hz"),
+             qPrintable(chart->Summary()));
+    QVERIFY2(chart->Summary().contains("gain with damping = 6 dB at f = "),
+             qPrintable(chart->Summary()));
 
-    // Without a damping branch, one panel; the view survives a restart.
+    // Without a damping branch, one curve; the view survives a restart.
     TypeInputs({"1", "50", "1", "1", "1.5", "1"});
     QCOMPARE(chart->Scene().panels.size(), std::size_t{1});
+    QVERIFY(std::all_of(chart->Scene().curves.begin(), chart->Scene().curves.end(),
+                        [](const design::ChartPolyline& run) { return run.curve == 0; }));
     Restart();
     QVERIFY(Window().Sweep()->GainView());
     QCOMPARE(Window().Chart()->Scene().panels.size(), std::size_t{1});
     // And back to the sweep.
     Window().Sweep()->ViewBox()->setCurrentIndex(0);
     QCOMPARE(Window().Chart()->Scene().panels.size(), std::size_t{3});
+  }
+
+  // While the gain is shown, the CSV export writes the gain, not the sweep.
+  void the_csv_export_writes_the_gain_while_the_gain_is_shown() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    designer::SweepControls* controls = Window().Sweep();
+    controls->ViewBox()->setCurrentIndex(controls->ViewBox()->findText("Gain against frequency"));
+    QAction* action = Window().findChild<QAction*>("export_csv");
+    QVERIFY(action->isEnabled());
+    QVERIFY(action->text().startsWith("Export Gain as"));
+    QTemporaryDir dir;
+    QCOMPARE(Window().ExportCsvTo(dir.filePath("gain.csv")).value_or(QString()), QString());
+    const QJsonArray rows = ReadCsv(dir.filePath("gain.csv"));
+    QCOMPARE(rows.size(), 1 + static_cast<qsizetype>(design::kGainPoints));
+    QStringList header;
+    for (const QJsonValue& v : rows[0].toArray()) header << v.toString();
+    QCOMPARE(header, (QStringList{"f (Hz)", "gain (dB)", "gain_damped (dB)"}));
+    // The points the chart draws: the peaks lie between the first and the last.
+    const design::ChartData& data =
+        design::GainChartData(design::EvaluateDesign({2, 100, 8, 12, 20, 2}, {}));
+    double highest = -INFINITY;
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+      const QJsonArray row = rows[r].toArray();
+      QCOMPARE(CsvNumber(row[0], '.'), data.x[static_cast<std::size_t>(r - 1)]);
+      QCOMPARE(CsvNumber(row[1], '.'), data.curves[0].values[static_cast<std::size_t>(r - 1)]);
+      QCOMPARE(CsvNumber(row[2], '.'), data.curves[1].values[static_cast<std::size_t>(r - 1)]);
+      highest = std::max(highest, CsvNumber(row[1], '.'));
+    }
+    QVERIFY(highest > 15 && highest < 16.42);
+    controls->ViewBox()->setCurrentIndex(0);
+    QVERIFY(action->text().startsWith("Export Sweep as"));
+  }
+
+  // m counts pulses: the chart runs over its whole numbers on a linear axis,
+  // a dot at each; a range of one value is one dot.
+  void m_is_charted_as_dots_and_one_value_as_one() {
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    designer::SweepControls* sweep = Window().Sweep();
+    sweep->InputBox()->setCurrentIndex(sweep->InputBox()->findText("m"));
+    designer::ChartWidget* chart = Window().Chart();
+    QVERIFY2(chart->HasChart(), qPrintable(chart->Reason()));
+    QCOMPARE(sweep->FromEdit()->text(), QString("1"));
+    QCOMPARE(sweep->ToEdit()->text(), QString("8"));
+    const design::ChartScene& scene = chart->Scene();
+    QVERIFY(!scene.x.logarithmic);
+    for (const double tick : scene.x.ticks) QCOMPARE(tick, std::round(tick));
+    QVERIFY(!scene.curves.empty());
+    const QImage image = chart->grab().toImage();
+    const double scale = image.devicePixelRatio();
+    for (const design::ChartPolyline& run : scene.curves) {
+      QVERIFY(run.dot_radius > 0);
+      QCOMPARE(run.points.size(), std::size_t{8});
+      for (std::size_t k = 0; k < run.points.size(); ++k) {
+        QCOMPARE(run.points[k].x, scene.x.Map(static_cast<double>(k + 1)));
+        QVERIFY(ColourAround(image, run.points[k].x * scale, run.points[k].y * scale,
+                             CurveColor(run.curve)));
+      }
+      // Nothing drawn between two dots.
+      const design::ChartPoint a = run.points[3], b = run.points[4];
+      QVERIFY(!ColourAround(image, (a.x + b.x) / 2 * scale, (a.y + b.y) / 2 * scale,
+                            CurveColor(run.curve)));
+    }
+    QCOMPARE(scene.markers.size(), std::size_t{3});
+    QCOMPARE(scene.markers[0].center.x, scene.x.Map(2));
+    QVERIFY(chart->Summary().contains("linear"));
+
+    sweep->InputBox()->setCurrentIndex(sweep->InputBox()->findText("q"));
+    sweep->AroundBox()->setChecked(false);
+    for (QLineEdit* edit : {sweep->FromEdit(), sweep->ToEdit()}) {
+      QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(edit, "20");
+    }
+    QVERIFY(chart->HasChart());
+    const design::ChartScene& one = chart->Scene();
+    QCOMPARE(one.curves.size(), std::size_t{3});
+    const QImage dots = chart->grab().toImage();
+    for (const design::ChartPolyline& run : one.curves) {
+      QCOMPARE(run.points.size(), std::size_t{1});
+      QVERIFY(run.dot_radius > 0);
+      QVERIFY(ColourAround(dots, run.points[0].x * scale, run.points[0].y * scale,
+                           CurveColor(run.curve)));
+    }
   }
 
   void the_svg_and_png_exports_hold_the_chart_on_screen() {

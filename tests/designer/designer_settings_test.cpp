@@ -117,7 +117,7 @@ class DesignerSettingsTest : public DesignerTest {
         << QByteArray(
                "[inputs]\nm=3\nfc=150\nEm1=336\nEo=375\nq=357\nIn=21\n[design]\nseries=E13\n"
                "mains=abc\ndamping_peak_dB=\nrectifier=bridge7\n[source]\nwinding_resistance=1, 2\n"
-               "[chart]\ninput=m\naround_design=perhaps\nfrom=\nto=1e999999\n")
+               "[chart]\ninput=Ff\naround_design=perhaps\nfrom=\nto=1e999999\n")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
         << "fc";
   }

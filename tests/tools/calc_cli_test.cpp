@@ -1,7 +1,11 @@
 // Drives the real quembrel-calc: arguments and standard input in, exact
 // standard output, standard error and exit status out.
 #include <locale.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1239,6 +1243,93 @@ TEST(CalcCliFailures, ReadFailureExitsTwo) {
   EXPECT_EQ(result.err, "quembrel-calc: error reading standard input: Is a directory\n");
   EXPECT_EQ(result.exit_code, 2);
 }
+
+// What --plot draws of sweeps that are not a curve: m's whole numbers as
+// dots, a sweep of one point as that point, a sweep without a design as no
+// axes and the reason; and tick labels that tell narrow values apart.
+struct PlotCase {
+  const char* name;
+  std::vector<std::string> arguments;  // before --plot FILE and the inputs
+  int exit_code;
+  std::size_t point_groups;  // curves drawn as dots
+  std::size_t dots;          // dots in them
+  bool polylines;
+  std::string text;  // a text the SVG must hold
+};
+
+class CalcCliPlot : public testing::TestWithParam<PlotCase> {};
+
+std::vector<std::string> SvgTexts(const std::string& svg) {
+  std::vector<std::string> texts;
+  for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at)) {
+    const std::size_t start = svg.find('>', at) + 1, end = svg.find("</text>", start);
+    texts.push_back(svg.substr(start, end - start));
+    at = end;
+  }
+  return texts;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST_P(CalcCliPlot, DrawsWhatTheSweepHas) {
+  const PlotCase& c = GetParam();
+  char folder[] = "/tmp/quembrel-plot-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/plot.svg";
+  std::vector<std::string> arguments = c.arguments;
+  for (const char* a : {"--plot", path.c_str(), "2", "100", "8", "12", "20", "2"})
+    arguments.push_back(a);
+  const ToolResult result = RunTool(ToolRun(arguments));
+  const std::string svg = quembrel::testing::ReadBytes(path);
+  std::remove(path.c_str());
+  rmdir(folder);
+  EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+  EXPECT_EQ(Occurrences(svg, "<g class=\"points\""), c.point_groups);
+  EXPECT_EQ(Occurrences(svg, "<circle cx="), c.dots);
+  EXPECT_EQ(svg.find("<polyline") != std::string::npos, c.polylines);
+  EXPECT_EQ(svg.find("class=\"panel\"") != std::string::npos, c.dots > 0 || c.polylines);
+  const std::vector<std::string> texts = SvgTexts(svg);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end()) << svg;
+  // No two tick labels of one unit alike (each panel's differ in their unit
+  // or their prefix, so a repeat is a repeat within one axis).
+  for (const std::string& text : texts)
+    if (text.find(' ') != std::string::npos && !text.ends_with(")")) {
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 1) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, CalcCliPlot,
+    testing::Values(PlotCase{"m_as_dots",
+                             {"--si", "--sweep", "m=1:12:12"},
+                             0,
+                             3,
+                             36,
+                             false,
+                             "L1, C1 and Ff against m"},
+                    PlotCase{"one_point", {"--si", "--sweep", "q=20:20:1"}, 0, 3, 3, false, "20"},
+                    PlotCase{
+                        "no_design",
+                        {"--si", "--sweep", "q=0.1:0.9:5"},
+                        1,
+                        0,
+                        0,
+                        false,
+                        "No point has a value to draw: q must be greater than 1: a filter with q "
+                        "\u2264 1 does not smooth"},
+                    PlotCase{"the_windows_results",
+                             {"--sweep", "fc=50:400:8"},
+                             0,
+                             0,
+                             0,
+                             true,
+                             "L1, C1 and Ff of the Quembrel window against fc"}),
+    [](const testing::TestParamInfo<PlotCase>& info) { return std::string(info.param.name); });
 
 // The plot is written whole or not at all: on a full or read-only file
 // system, or into a folder that is not there, the old plot stays byte for

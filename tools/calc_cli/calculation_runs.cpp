@@ -20,6 +20,7 @@
 #include "calc/math_error.h"
 #include "design/chart/chart.h"
 #include "design/chart/svg_writer.h"
+#include "design/chart/sweep_chart.h"
 #include "design/io/file_output.h"
 #include "design/spice/verification.h"
 #include "design/sweep/ordered_parallel.h"
@@ -276,12 +277,8 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
 
   design::ChartData chart;
   if (command_line.plot_file) {
-    chart.x_name = std::string(design::InputName(sweep.input));
-    chart.x_unit = std::string(design::InputUnit(sweep.input));
-    chart.x_logarithmic = sweep.logarithmic;
+    chart = design::SweepChartFrame(sweep, command_line.si ? "" : "the Quembrel window");
     chart.curves = rows->Curves();
-    chart.title = std::string(command_line.si ? "Filter design" : "Quembrel window's results") +
-                  " against " + chart.x_name;
   }
   // A chart shows no more points than it has pixels: keep every stride-th
   // point (and the last), so that a long sweep plots in bounded memory.
@@ -291,8 +288,11 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
   std::uint32_t index = 0;
   // Each point's values go to the chart (every stride-th), and the table to
   // the output whenever it has grown.
-  const auto after_point = [&](double point, const std::array<double, 3>& plotted, bool failed) {
+  const auto after_point = [&](double point, const std::array<double, 3>& plotted, bool failed,
+                               std::string_view why) {
     any_failed |= failed;
+    // Told on the chart if no point has a value.
+    if (command_line.plot_file && chart.no_point_reason.empty()) chart.no_point_reason = why;
     if (command_line.plot_file && (index % stride == 0 || index + 1 == sweep.count)) {
       chart.x.push_back(point);
       for (std::size_t k = 0; k < plotted.size(); ++k) chart.curves[k].values.push_back(plotted[k]);
@@ -310,7 +310,7 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
             p.value,
             p.row ? std::array<double, 3>{p.row->design.L1, p.row->design.C1, p.row->design.Ff}
                   : std::array<double, 3>{kNone, kNone, kNone},
-            p.row == nullptr);
+            p.row == nullptr, p.error ? std::string_view(p.error->what()) : std::string_view());
       });
   if (!design_sweep) {
     // The window's command reads each point's text, as its window would.
@@ -331,7 +331,8 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
         row.insert(row.end(), cells.begin(), cells.end());
         writer.Row(row);
       }
-      after_point(point, plotted, outcome != RowOutcome::kComputed);
+      after_point(point, plotted, outcome != RowOutcome::kComputed,
+                  outcome == RowOutcome::kFailed ? std::string_view(error) : std::string_view());
     }
   }
   writer.End();
