@@ -127,6 +127,41 @@ class PageTests:
                 self.assertEqual(len(rows), 1 + 121)
                 self.assertAlmostEqual(float(rows[1][0]), 5.0)
 
+    def test_the_parts_list_is_shown_and_downloads_as_quembrel_calc_writes_it(self):
+        b = self.browser
+        b.open(self.base_url + hash_of(EXAMPLE))
+        rows = b.evaluate("""[...document.querySelectorAll('#parts-list tbody tr')].map(
+            (tr) => [...tr.children].map((c) => c.textContent))""")
+        self.assertFalse(b.evaluate("document.getElementById('parts-list-title').hidden"))
+        self.assertEqual(rows[0][0], "Choke")
+        native_text = native(["--parts"] + EXAMPLE)[0]
+        self.assertIn("L1 = 6.632 mH", native_text)
+        self.assertEqual(rows[0][2], "6.632 mH")
+        path = pathlib.Path(b.downloads, "quembrel-parts.csv")
+        if path.exists():
+            path.unlink()
+        b.evaluate("document.getElementById('download-parts').click()")
+        deadline = time.monotonic() + 10
+        while not path.exists() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(path.exists())
+        # As quembrel-calc writes it: the words exactly, the doubles to their
+        # last bits (WebAssembly's libm is not glibc's).
+        parsed = list(csv.reader(io.StringIO(path.read_text())))
+        expected = list(csv.reader(io.StringIO(native(["--parts", "--format", "csv"] + EXAMPLE)[0])))
+        self.assertEqual(len(parsed), len(expected))
+        for got, want in zip(parsed, expected):
+            self.assertEqual(got[:3] + got[4:], want[:3] + want[4:])
+            if want[3] and want[0] != "part":
+                self.assertAlmostEqual(float(got[3]), float(want[3]), delta=1e-12 * abs(float(want[3])))
+        # Every row of the file is a row on the page, in its order.
+        parsed = parsed[1:]
+        self.assertEqual([r[1] for r in parsed], [r[1].split(":", 1)[0] for r in rows])
+        # Without a design there is no list to order from.
+        b.open(self.base_url + hash_of(["2", "100", "8", "12", "0.5", "2"]))
+        self.assertTrue(b.evaluate("document.getElementById('parts-list-title').hidden"))
+        self.assertTrue(b.evaluate("document.getElementById('download-parts').disabled"))
+
     def test_a_keystroke_updates_the_figures_in_place(self):
         # The same figures with new values: the values are rewritten in the
         # elements already shown.

@@ -37,10 +37,12 @@ emscripten::val Model(const emscripten::val& state) {
   return out;
 }
 std::string Csv(const emscripten::val& state) { return SweepCsvFor(Request(state)); }
+std::string PartsCsv(const emscripten::val& state) { return PartsCsvFor(Request(state)); }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(quembrel) {
   emscripten::function("pageModel", &Model);
   emscripten::function("sweepCsv", &Csv);
+  emscripten::function("partsCsv", &PartsCsv);
 }

@@ -148,6 +148,26 @@ PageAnswer PageModel(const PageRequest& request) {
   Figures(json, "parts", a.figures.parts);
   Figures(json, "ratings", a.figures.ratings);
   Figures(json, "source", a.figures.source);
+  // The parts list to order from, a row per part and rating.
+  json.Key("partsList");
+  json.Open('[');
+  if (a.parts_list) {
+    for (const design::PartsListRow& row : a.parts_list->rows) {
+      json.Open('{');
+      json.Key("part");
+      json.String(row.part);
+      json.Key("key");
+      json.String(row.key);
+      json.Key("rating");
+      json.String(row.rating);
+      json.Key("text");
+      json.String(row.cell.human);
+      json.Close('}');
+    }
+  }
+  json.Close(']');
+  json.Key("partsValues");
+  json.String(a.parts_list ? a.parts_list->values : std::string());
   json.Key("warnings");
   json.Open('[');
   for (const std::string& warning : a.warnings) json.String(warning);
@@ -177,6 +197,14 @@ PageAnswer PageModel(const PageRequest& request) {
   json.Close('}');
   json.Close('}');
   return {json.Take(), std::move(svg)};
+}
+
+std::string PartsCsvFor(const PageRequest& request) {
+  SetDecimalSeparator(kSeparator);
+  design::DesignSession session;
+  const design::SessionAnswer& a = session.Update(SessionRequestFor(request));
+  if (!a.parts_list) return std::string();
+  return design::PartsListTable(*a.parts_list, design::TableFormat::kCsv, kSeparator);
 }
 
 std::string SweepCsvFor(const PageRequest& request) {

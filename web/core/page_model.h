@@ -55,4 +55,8 @@ PageAnswer PageModel(const PageRequest& request);
 // empty when there is no design or no usable range.
 std::string SweepCsvFor(const PageRequest& request);
 
+// The parts list as CSV (the columns of quembrel-calc --parts --format csv),
+// empty without a design.
+std::string PartsCsvFor(const PageRequest& request);
+
 }  // namespace quembrel::web

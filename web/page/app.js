@@ -100,6 +100,7 @@
   window.addEventListener('hashchange', () => { load(location.hash); update(); });
   $('copy').addEventListener('click', copy);
   $('download-csv').addEventListener('click', () => download('quembrel-sweep.csv', 'text/csv', core.sweepCsv(state())));
+  $('download-parts').addEventListener('click', () => download('quembrel-parts.csv', 'text/csv', core.partsCsv(state())));
   $('download-svg').addEventListener('click', () => download('quembrel-chart.svg', 'image/svg+xml', model.svg));
 
   window.QuembrelCore().then((module) => {

@@ -107,6 +107,29 @@ window.QuembrelView = (() => {
     }
   }
 
+  // A row per part and rating; the part named on its first row only.
+  let shownParts = '';
+  function partsList(rows, values) {
+    const text = JSON.stringify(rows);
+    $('parts-list-title').hidden = rows.length === 0;
+    $('parts-list').hidden = rows.length === 0;
+    setText($('parts-list-values'), rows.length ? 'Values: ' + values : '');
+    if (text === shownParts) return;
+    shownParts = text;
+    $('parts-list').tBodies[0].replaceChildren(...rows.map((row, i) => {
+      const tr = document.createElement('tr');
+      const part = document.createElement('th');
+      part.scope = 'row';
+      part.textContent = i === 0 || rows[i - 1].part !== row.part ? row.part : '';
+      const rating = document.createElement('td');
+      rating.textContent = row.key + ': ' + row.rating;
+      const value = document.createElement('td');
+      value.textContent = row.text;
+      tr.append(part, rating, value);
+      return tr;
+    }));
+  }
+
   function show(model) {
     model.fields.forEach((field) => {
       const key = field.key.toLowerCase();
@@ -129,6 +152,7 @@ window.QuembrelView = (() => {
     $('ratings-title').hidden = model.ratings.length === 0;
     figures($('source'), model.source);
     $('source-title').hidden = model.source.length === 0;
+    partsList(model.partsList, model.partsValues);
     const warnings = $('warnings');
     const shownWarnings = [...warnings.children].map((item) => item.textContent);
     if (JSON.stringify(shownWarnings) !== JSON.stringify(model.warnings)) {
@@ -146,6 +170,7 @@ window.QuembrelView = (() => {
     setText($('sweep-error'), model.sweep.error || '');
     chart(model.svg);
     for (const id of ['copy', 'download-csv', 'download-svg']) $(id).disabled = !model.svg && id !== 'copy';
+    $('download-parts').disabled = model.partsList.length === 0;
     $('copy').disabled = !model.copy;
   }
 
