@@ -359,7 +359,10 @@ const std::string kSiResults2Phases100HzJson =
     "\"Cd\": 0.012032316788391924, \"q_damped\": 21.08722130620533, \"ICd_rms\": "
     "0.2671421376312267, \"P_Rd\": 0.07113494225139247, \"E_Rd_power_on\": 1.061347518066825, "
     "\"VCd_max\": 18.84955592153876, \"IL_power_on_damped\": 17.609702604436457, "
-    "\"VC_power_on_damped\": 17.75958960948201}\n"
+    "\"VC_power_on_damped\": 17.75958960948201, \"warnings\": [\"resonance peak of 16.4 dB at "
+    "21.70 Hz, above the target of 6.00 dB; the damping branch Rd-Cd (Cd = 1.50 x C) brings it to "
+    "6.00 dB\", \"the bleeder takes the full load (In_min = In): with these parts conduction is "
+    "continuous only at full load; a choke larger than L1 lowers the bleeder's load\"]}\n"
     "]\n";
 
 const std::string kSiResults2Phases100Hz =

@@ -73,7 +73,8 @@ Serial SerialBatch(const std::vector<std::string>& arguments, const std::string&
 
   const auto rows = MakeResultRows(command_line);
   Serial serial{{}, kExitSuccess};
-  design::TableWriter writer(command_line.format, rows->Columns(), '.', serial.out);
+  design::TableWriter writer(command_line.format, rows->Columns(), '.', serial.out,
+                             rows->TableOptions());
   writer.Begin();
   std::vector<design::TableCell> cells;
   std::array<double, 3> plotted{};
@@ -84,6 +85,8 @@ Serial SerialBatch(const std::vector<std::string>& arguments, const std::string&
         const RowOutcome outcome = rows->Compute(fields, cells, plotted, error);
         if (outcome == RowOutcome::kFailed)
           writer.ErrorRow({}, error);
+        else if (writer.Warnings())
+          writer.Row(cells, design::DesignWarnings(*rows->Design(), writer.SentenceSeparator()));
         else
           writer.Row(cells);
         if (outcome != RowOutcome::kComputed) serial.exit_code = kExitCalculationFailed;

@@ -86,13 +86,14 @@ struct BatchLine {
 struct BatchRow {
   RowOutcome outcome = RowOutcome::kFailed;
   std::vector<TableCell> cells;
+  std::vector<std::string> warnings;
   std::string error;
 };
 
 constexpr std::size_t kLongLine = std::size_t{1} << 16;
 
 // The batch's rows computed on every hardware thread, and handed to
-// write_row(outcome, cells, error) here, in line order. Design rows raise no
+// write_row(outcome, cells, warnings, error) here, in line order. Design rows raise no
 // math errors (those come from the window's command), so no math-error box
 // is needed. Before the reader waits for input, every line read so far gets
 // its row and the output is flushed, so that a program that writes one line
@@ -109,7 +110,7 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
         FilterInputTexts fields{};
         const std::size_t count = SplitFields(line.text, fields);
         if (count == kFieldCount) {
-          row.outcome = rows.ComputeCells(fields, row.cells, row.error);
+          row.outcome = rows.ComputeCells(fields, row.cells, row.warnings, row.error);
         } else {
           row.outcome = RowOutcome::kFailed;
           row.error = WrongFieldCountText(count);
@@ -117,7 +118,7 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
       },
       [&](const BatchLine& /*line*/, BatchRow& row) {
         output_failed = true;  // until the row is written
-        write_row(row.outcome, row.cells, row.error);
+        write_row(row.outcome, row.cells, row.warnings, row.error);
         output_failed = false;
       });
   // The reader calls back into blocks only while they exist.
@@ -177,10 +178,13 @@ int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
     out.Append(rows->NamedLines(cells));
   } else {
     std::string table;
-    TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table);
+    TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table,
+                       rows->TableOptions());
     writer.Begin();
     if (outcome == RowOutcome::kFailed)
       writer.ErrorRow({}, error);
+    else if (writer.Warnings() && rows->Design() != nullptr)
+      writer.Row(cells, design::DesignWarnings(*rows->Design(), writer.SentenceSeparator()));
     else
       writer.Row(cells);
     writer.End();
@@ -212,31 +216,34 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
 
   const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line);
   std::string table;
-  TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table);
+  TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table,
+                     rows->TableOptions());
   writer.Begin();
   bool any_failed = false;
   const auto write_row = [&](RowOutcome outcome, const std::vector<TableCell>& cells,
-                             const std::string& error) {
+                             const std::vector<std::string>& warnings, const std::string& error) {
     if (outcome == RowOutcome::kFailed)
       writer.ErrorRow({}, error);
     else
-      writer.Row(cells);
+      writer.Row(cells, warnings);
     if (outcome != RowOutcome::kComputed) any_failed = true;
     Drain(table, out);
   };
   if (const ConcurrentRows* concurrent = rows->Concurrent()) {
     ComputeConcurrently(*concurrent, command_line.header, in, out, write_row);
   } else {
+    // The window's command: its rows have no warnings.
     std::vector<TableCell> cells;
+    const std::vector<std::string> no_warnings;
     std::array<double, 3> plotted{};
     std::string error;
     ForEachBatchLine(
         in, command_line.header,
         [&](const FilterInputTexts& fields) {
-          write_row(rows->Compute(fields, cells, plotted, error), cells, error);
+          write_row(rows->Compute(fields, cells, plotted, error), cells, no_warnings, error);
         },
         [&](std::size_t count) {
-          write_row(RowOutcome::kFailed, cells, WrongFieldCountText(count));
+          write_row(RowOutcome::kFailed, cells, no_warnings, WrongFieldCountText(count));
         });
   }
   writer.End();
@@ -255,7 +262,8 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
   std::vector<design::TableColumn> columns = rows->Columns();
   columns.insert(columns.begin(), design::InputColumn(sweep.input));
   std::string table;
-  TableWriter writer(command_line.format, std::move(columns), separator, table);
+  TableWriter writer(command_line.format, std::move(columns), separator, table,
+                     rows->TableOptions());
 
   design::ChartData chart;
   if (command_line.plot_file) {
