@@ -7,6 +7,7 @@
 
 #include "calc/decimal_separator.h"
 #include "design/text/c_number.h"
+#include "design/text/utf8.h"
 
 namespace quembrel::design {
 namespace {
@@ -54,8 +55,16 @@ std::optional<Prefix> PrefixAt(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::string QuotedShort(std::string_view text) {
-  if (text.size() <= 40) return "'" + std::string(text) + "'";
-  return "'" + std::string(text.substr(0, 37)) + "...'";
+  constexpr std::size_t kShown = 40;
+  std::size_t characters = 0, cut = text.size();
+  for (std::size_t at = 0; at < text.size(); ++characters) {
+    if (characters == kShown) cut = at;
+    // A byte that starts no UTF-8 sequence counts as a character of its own.
+    at += std::max<std::size_t>(ValidUtf8Length(text, at), 1);
+  }
+  if (characters <= kShown) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, cut)) + "\u2026' (" + std::to_string(characters) +
+         " characters)";
 }
 
 namespace {

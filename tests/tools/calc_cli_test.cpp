@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch"},
                  "2\t100\t8\n" + kInputs2Phases100Hz + "\t7\n" + kInputs2Phases100Hz + "\t\n" +
                      kInputs3Phases150Hz + "\n",
-                 "error\tExpected 6 tab-separated fields, found 3.\n"
-                 "error\tExpected 6 tab-separated fields, found 7.\n"
-                 "error\tExpected 6 tab-separated fields, found 7.\n" +
+                 "error\tline 1: Expected 6 tab-separated fields, found 3.\n"
+                 "error\tline 2: Expected 6 tab-separated fields, found 7.\n"
+                 "error\tline 3: Expected 6 tab-separated fields, found 7.\n" +
                      kBatch3Phases150Hz,
                  "",
                  1},
@@ -190,16 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch"},
                  "abc\t1e39\t8\t12\t20\t2\n" + kInputs2Phases100Hz + "\n1e39\tabc\t8\t12\t20\t2\n" +
                      "2\t100\t8\t12\t20\t0\n\t100\t8\t12\t20\t2\n",
-                 "error\t'abc' is not a valid floating point value.\n" + kBatch2Phases100Hz +
-                     "error\tFloating point overflow.\n"
-                     "error\tFloating point overflow.\n"
-                     "error\t'' is not a valid floating point value.\n",
+                 "error\tline 1: 'abc' is not a valid floating point value.\n" +
+                     kBatch2Phases100Hz +
+                     "error\tline 3: Floating point overflow.\n"
+                     "error\tline 4: Floating point overflow.\n"
+                     "error\tline 5: '' is not a valid floating point value.\n",
                  "",
                  1},
         ToolCase{"only_the_line_end_carriage_return_is_dropped",
                  {"--batch"},
                  "2\r\t100\t8\t12\t20\t2\r\n",
-                 "error\t'2\r' is not a valid floating point value.\n",
+                 "error\tline 1: '2\r' is not a valid floating point value.\n",
                  "",
                  1},
         ToolCase{"domain_error_names_its_line_and_still_writes",
@@ -225,7 +226,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch", "--decimal-separator", ","},
                  "2,0\t100\t8\t12\t20\t2\n2.0\t100\t8\t12\t20\t2\n",
                  "6,00\t20000,00\t0,03\t43,64\n"
-                 "error\t'2.0' is not a valid floating point value.\n",
+                 "error\tline 2: '2.0' is not a valid floating point value.\n",
+                 "",
+                 1},
+        // What editors put before a file's first line is no part of its first field.
+        ToolCase{
+            "byte_order_mark_is_skipped",
+            {"--batch"},
+            "\xEF\xBB\xBF" + kInputs2Phases100Hz + "\n\xEF\xBB\xBF" + kInputs2Phases100Hz + "\n",
+            kBatch2Phases100Hz + "error\tline 2: '\xEF\xBB\xBF"
+                                 "2' is not a valid floating point value.\n",
+            "",
+            1},
+        ToolCase{"fields_apart_by_spaces_are_told_to_use_tabs",
+                 {"--batch"},
+                 "2 100 8 12 20 2\n 2 \n2 100\t8\n",
+                 "error\tline 1: Expected 6 tab-separated fields, found 1: fields are separated by "
+                 "tabs, not spaces.\n"
+                 "error\tline 2: Expected 6 tab-separated fields, found 1.\n"
+                 "error\tline 3: Expected 6 tab-separated fields, found 2.\n",
                  "",
                  1}),
     CaseName);
@@ -707,7 +726,7 @@ INSTANTIATE_TEST_SUITE_P(
             "2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	-12.59 "
             "dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF	21.09	267.1 "
             "mA	71.13 mW	1.061 J	18.85 V	17.61 A	17.76 V\n"
-            "error	q must be greater than 0.\n",
+            "error	line 2: q must be greater than 0.\n",
             "",
             1}),
     CaseName);
@@ -788,9 +807,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch", "--format", "csv"},
                  kInputs2Phases100Hz + "\n1\t2\n",
                  "Rn (Om),L1 (uH),C1 (uF),Ff (kHz)\n6.00,20000.00,0.03,43.64\n"
-                 "error,\"Expected 6 tab-separated fields, found 2.\"\n",
+                 "error,\"line 2: Expected 6 tab-separated fields, found 2.\"\n",
                  "",
                  1},
+        ToolCase{
+            "si_batch_error_rows_name_their_lines_in_json",
+            {"--si", "--batch", "--format", "json"},
+            "\xEF\xBB\xBF# m\tfc\tEm1\tEo\tq\tIn\n\n2\t100\t8\t12\t1\t2\n2 100 8 12 20 2\n",
+            "[\n{\"error\": \"line 3: q must be greater than 1: a filter with q \u2264 1 does not "
+            "smooth.\"},\n{\"error\": \"line 4: Expected 6 tab-separated fields, found 1: fields "
+            "are separated by tabs, not spaces.\"}\n]\n",
+            "",
+            1},
         ToolCase{"si_json_in_base_units",
                  {"--si", "--format=json", "2", "100", "8", "12", "20", "2"},
                  "",
@@ -898,11 +926,21 @@ TEST(CalcCliBatchStream, LineLongerThanAnyBufferIsReadWhole) {
   EXPECT_EQ(result.exit_code, 0);
 }
 
-TEST(CalcCliBatchStream, InvalidLongFieldIsQuotedWhole) {
-  const std::string field = std::string(2'500'000, '7') + "x";
-  const ToolResult result = RunTool(ToolRun({"--batch"}, field + "\t100\t8\t12\t20\t2\n"));
-  EXPECT_EQ(result.out, "error\t'" + field + "' is not a valid floating point value.\n");
-  EXPECT_EQ(result.exit_code, 1);
+// A field of megabytes is not echoed back: its error quotes the start and
+// says how long it was, in the window's words and the design's.
+TEST(CalcCliBatchStream, InvalidLongFieldIsQuotedInShort) {
+  const std::string field = "x" + std::string(2'500'000, '7');
+  const std::string excerpt = "'x" + std::string(39, '7') + "\u2026' (2500001 characters)";
+  const std::string input = "2\t100\t8\t12\t20\t2\n" + field + "\t100\t8\t12\t20\t2\n";
+  const ToolResult window = RunTool(ToolRun({"--batch"}, input));
+  EXPECT_EQ(window.out, kBatch2Phases100Hz + "error\tline 2: " + excerpt +
+                            " is not a valid floating point value.\n");
+  EXPECT_EQ(window.exit_code, 1);
+  const ToolResult design = RunTool(ToolRun({"--si", "--batch", "--format", "tsv"}, input));
+  EXPECT_TRUE(design.out.ends_with(
+      "\nerror\tline 2: m: expected a number such as 100 or 4k7, not " + excerpt + "\n"))
+      << design.out.substr(0, 2000);
+  EXPECT_EQ(design.exit_code, 1);
 }
 
 TEST(CalcCliBatchStream, ManyLinesKeepTheirOrderAcrossReads) {

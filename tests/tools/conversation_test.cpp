@@ -92,7 +92,7 @@ TEST_F(BatchConversation, AnswersEachLineBeforeTheNextIsWritten) {
   Say("# a comment has no answer\n3\t150\t336\t375\t357\t21\n");
   EXPECT_EQ(Answer(), "17.86\t35555.55\t0.05\t23.78\n");
   Say("abc\n");
-  EXPECT_EQ(Answer(), "error\tExpected 6 tab-separated fields, found 1.\n");
+  EXPECT_EQ(Answer(), "error\tline 4: Expected 6 tab-separated fields, found 1.\n");
 
   EXPECT_EQ(EndOfInput(), 1);  // the "abc" line failed
 }
@@ -101,23 +101,27 @@ TEST_F(BatchConversation, AnswersEachLineBeforeTheNextIsWritten) {
 // not wait for lines that have not come.
 TEST_F(BatchConversation, DesignRowsAnswerEachLineBeforeTheNextIsWritten) {
   const std::vector<std::string> options = {"--si", "--decimal-separator", "."};
-  // Each answer as a batch of that line alone gives it.
-  const auto alone = [&options](const std::string& line) {
+  // Each answer as a batch of the lines so far gives it last.
+  const auto alone = [&options](const std::string& lines) {
     std::vector<std::string> arguments = options;
     arguments.insert(arguments.begin(), "--batch");
-    return RunTool(ToolRun(arguments, line)).out;
+    const std::string out = RunTool(ToolRun(arguments, lines)).out;
+    return out.substr(out.rfind('\n', out.size() - 2) + 1);
   };
   const std::string design = "2\t100\t8\t12\t20\t2\n", refused = "2\t100\t8\t12\t0.5\t2\n";
+  const std::string comment = "# a comment has no answer\n";
   ASSERT_NE(alone(design).find("6.632 mH"), std::string::npos) << alone(design);
-  ASSERT_TRUE(alone(refused).starts_with("error\tq must be greater than 1")) << alone(refused);
+  ASSERT_TRUE(
+      alone(design + comment + refused).starts_with("error\tline 3: q must be greater than 1"))
+      << alone(design + comment + refused);
 
   Start(options);
   Say(design);
   EXPECT_EQ(Answer(), alone(design));
-  Say("# a comment has no answer\n" + refused);
-  EXPECT_EQ(Answer(), alone(refused));
+  Say(comment + refused);
+  EXPECT_EQ(Answer(), alone(design + comment + refused));
   Say("abc\n");
-  EXPECT_EQ(Answer(), "error\tExpected 6 tab-separated fields, found 1.\n");
+  EXPECT_EQ(Answer(), "error\tline 4: Expected 6 tab-separated fields, found 1.\n");
 
   EXPECT_EQ(EndOfInput(), 1);
 }

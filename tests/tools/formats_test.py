@@ -76,7 +76,7 @@ class JsonAndCsv(unittest.TestCase):
         self.assertEqual(rows[0], ["Rn (Om)", "L1 (uH)", "C1 (uF)", "Ff (kHz)"])
         self.assertEqual(rows[1], ["6,00", "20000,00", "0,03", "43,64"])
         self.assertEqual(rows[2], ["17,86", "35555,55", "0,05", "23,78"])
-        self.assertEqual(rows[3], ["error", "Expected 6 tab-separated fields, found 1."])
+        self.assertEqual(rows[3], ["error", "line 5: Expected 6 tab-separated fields, found 1."])
         self.assertEqual(len(rows), 4)
 
 

@@ -81,6 +81,7 @@ void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLi
 // its next line), and what the thread made of it.
 struct BatchLine {
   std::string text;
+  std::uint64_t number = 0;  // in the input, for its error row
 };
 
 struct BatchRow {
@@ -111,9 +112,11 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
         const std::size_t count = SplitFields(line.text, fields);
         if (count == kFieldCount) {
           row.outcome = rows.ComputeCells(fields, row.cells, row.warnings, row.error);
+          if (row.outcome == RowOutcome::kFailed)
+            row.error = BatchErrorText(line.number, std::move(row.error), fields);
         } else {
           row.outcome = RowOutcome::kFailed;
-          row.error = WrongFieldCountText(count);
+          row.error = BatchErrorText(line.number, WrongFieldCountText(count, line.text));
         }
       },
       [&](const BatchLine& /*line*/, BatchRow& row) {
@@ -136,15 +139,15 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
     output_failed = false;
   });
   try {
-    ForEachComputedLine(in, skip_header,
-                        [&blocks](std::uint64_t /*number*/, std::string_view text) {
-                          BatchLine& line = blocks.Add();
-                          // A slot keeps its memory for the next line, but not a very long one's.
-                          if (line.text.capacity() > kLongLine && text.size() <= kLongLine)
-                            std::string(text).swap(line.text);
-                          else
-                            line.text.assign(text);
-                        });
+    ForEachComputedLine(in, skip_header, [&blocks](std::uint64_t number, std::string_view text) {
+      BatchLine& line = blocks.Add();
+      line.number = number;
+      // A slot keeps its memory for the next line, but not a very long one's.
+      if (line.text.capacity() > kLongLine && text.size() <= kLongLine)
+        std::string(text).swap(line.text);
+      else
+        line.text.assign(text);
+    });
   } catch (const IoError&) {
     // A read failure: the lines before it are written, as one after another
     // they would have been. After a write failure nothing more is.
@@ -239,11 +242,13 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
     std::string error;
     ForEachBatchLine(
         in, command_line.header,
-        [&](const FilterInputTexts& fields) {
-          write_row(rows->Compute(fields, cells, plotted, error), cells, no_warnings, error);
+        [&](std::uint64_t number, const FilterInputTexts& fields) {
+          const RowOutcome outcome = rows->Compute(fields, cells, plotted, error);
+          if (outcome == RowOutcome::kFailed) error = BatchErrorText(number, error, fields);
+          write_row(outcome, cells, no_warnings, error);
         },
-        [&](std::size_t count) {
-          write_row(RowOutcome::kFailed, cells, no_warnings, WrongFieldCountText(count));
+        [&](std::uint64_t number, const std::string& text) {
+          write_row(RowOutcome::kFailed, cells, no_warnings, BatchErrorText(number, text));
         });
   }
   writer.End();
