@@ -1,7 +1,9 @@
 // Drives the real quembrel-calc: arguments and standard input in, exact
 // standard output, standard error and exit status out.
 #include <locale.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -979,6 +981,28 @@ TEST(CalcCliFailures, ReadFailureExitsTwo) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "quembrel-calc: error reading standard input: Is a directory\n");
   EXPECT_EQ(result.exit_code, 2);
+}
+
+// "-" is standard output, which then holds the chart alone: the bytes the
+// file would hold, and no table.
+TEST(CalcCliPlot, DashWritesTheChartAloneToStandardOutput) {
+  const std::string file =
+      testing::TempDir() + "quembrel-plot-" + std::to_string(getpid()) + ".svg";
+  for (const bool si : {true, false}) {
+    std::vector<std::string> sweep = {"--sweep", "q=2:100:9:log", "2", "100", "8", "12", "20", "2"};
+    if (si) sweep.insert(sweep.begin(), "--si");
+    std::vector<std::string> to_file = sweep, to_stdout = sweep;
+    to_file.insert(to_file.end(), {"--plot", file});
+    to_stdout.insert(to_stdout.end(), {"--plot", "-", "--format", "csv"});
+    const ToolResult written = RunTool(ToolRun(to_file));
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+    const std::string svg = quembrel::testing::ReadBytes(file);
+    std::remove(file.c_str());
+    ASSERT_NE(svg.find("<svg"), std::string::npos);
+    const ToolResult shown = RunTool(ToolRun(to_stdout));
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_TRUE(shown.out == svg) << shown.out.substr(0, 300);
+  }
 }
 
 // The plot is written whole or not at all: on a full or read-only file

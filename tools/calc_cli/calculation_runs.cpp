@@ -55,15 +55,24 @@ void Drain(std::string& table, BufferedWriter& out) {
   table.clear();
 }
 
-void WritePlot(std::string_view file, design::ChartData& data) {
-  const design::ChartScene scene = design::LayoutChart(data, kPlotWidth, kPlotHeight);
-  const std::string svg = design::ChartSvg(scene);
-  if (const auto failure = design::WriteFileWhole(std::string(file), svg))
+// A file written whole or not at all, or to standard output.
+void WriteOutputFile(std::string_view file, const std::string& text, BufferedWriter& out) {
+  if (file == kStandardOutputName) {
+    out.Append(text);
+    out.Flush();
+  } else if (const auto failure = design::WriteFileWhole(std::string(file), text)) {
     throw IoError(std::string(failure->what()));
+  }
 }
 
-// The design's circuit as a netlist file, written whole or not at all.
-void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLine& command_line) {
+void WritePlot(std::string_view file, design::ChartData& data, BufferedWriter& out) {
+  const design::ChartScene scene = design::LayoutChart(data, kPlotWidth, kPlotHeight);
+  WriteOutputFile(file, design::ChartSvg(scene), out);
+}
+
+// The design's circuit as a netlist.
+void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLine& command_line,
+                  BufferedWriter& out) {
   const auto* design_rows = rows.Design();
   if (design_rows == nullptr) return;
   std::string netlist;
@@ -73,8 +82,7 @@ void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLi
   } catch (const design::DesignError& error) {
     throw IoError(std::string("cannot write the netlist: ") + error.what());
   }
-  if (const auto failure = design::WriteFileWhole(std::string(file), netlist))
-    throw IoError(std::string(failure->what()));
+  WriteOutputFile(file, netlist, out);
 }
 
 // A batch line on its way to a thread (a copy: the reader's view ends with
@@ -166,18 +174,22 @@ int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
   std::array<double, 3> plotted{};
   std::string error;
   const RowOutcome outcome = rows->Compute(InputTexts(command_line.inputs), cells, plotted, error);
+  // Standard output may hold the netlist alone.
+  const bool netlist_out = command_line.netlist_file == kStandardOutputName;
 
   if (outcome == RowOutcome::kFailed) {
-    if (command_line.format == TableFormat::kText) {
+    if (command_line.format == TableFormat::kText || netlist_out) {
       // The window's messages stand alone, as its error box shows them; the
       // design's say whose they are.
       WriteStandardError((command_line.si ? "quembrel-calc: " : "") + error + '\n');
       return kExitCalculationFailed;
     }
   } else if (command_line.netlist_file) {
-    WriteNetlist(*command_line.netlist_file, *rows, command_line);
+    WriteNetlist(*command_line.netlist_file, *rows, command_line, out);
   }
-  if (command_line.format == TableFormat::kText) {
+  if (netlist_out) {
+    // The table has no room beside it.
+  } else if (command_line.format == TableFormat::kText) {
     out.Append(rows->NamedLines(cells));
   } else {
     std::string table;
@@ -279,6 +291,14 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
     chart.title = std::string(command_line.si ? "Filter design" : "Quembrel window's results") +
                   " against " + chart.x_name;
   }
+  // Standard output may hold the chart alone: the table is then not written.
+  const bool table_out = command_line.plot_file != kStandardOutputName;
+  const auto drain = [&] {
+    if (table_out)
+      Drain(table, out);
+    else
+      table.clear();
+  };
   // A chart shows no more points than it has pixels: keep every stride-th
   // point (and the last), so that a long sweep plots in bounded memory.
   const std::uint32_t stride = std::max<std::uint32_t>(1, sweep.count / kMaxPlotPoints);
@@ -294,7 +314,7 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
       for (std::size_t k = 0; k < plotted.size(); ++k) chart.curves[k].values.push_back(plotted[k]);
     }
     ++index;
-    if (table.size() >= 1 << 16) Drain(table, out);
+    if (table.size() >= 1 << 16) drain();
   };
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
@@ -331,9 +351,9 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
     }
   }
   writer.End();
-  Drain(table, out);
+  drain();
   out.Flush();
-  if (command_line.plot_file) WritePlot(*command_line.plot_file, chart);
+  if (command_line.plot_file) WritePlot(*command_line.plot_file, chart, out);
   return any_failed ? kExitCalculationFailed : kExitSuccess;
 }
 
