@@ -42,6 +42,14 @@ static_assert(kSupplyUnbalance == 0.02);
 // And L_rec's its margin.
 static_assert(kChokeMargin == 1.2);
 
+// What the supply gave, with --mains: the inputs the design then did not read.
+const Figure kSupplyFigures[] = {
+    {"fc", "Hz", "ripple's fundamental from the mains: m x the mains frequency",
+     [](const DesignRow& r) { return r.supply->fc; }},
+    {"Em1", "V", "its amplitude from an ideal m-pulse rectifier for Eo",
+     [](const DesignRow& r) { return r.supply->Em1; }},
+};
+
 const Figure kDesignFigures[] = {
     {"Rn", "Ohm", "", [](const DesignRow& r) { return r.design.Rn; }},
     {"L1", "H", "", [](const DesignRow& r) { return r.design.L1; }},
@@ -183,8 +191,10 @@ const Figure kSimulatedFigures[] = {
 
 // The figures of a row in column order.
 template <typename Visit>
-void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool source,
+void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool source, bool supply,
                    Visit&& visit) {
+  if (supply)
+    for (const Figure& f : kSupplyFigures) visit(f, 4);
   for (const Figure& f : kDesignFigures) visit(f, 4);
   if (series)
     for (std::size_t i = 0; i < std::size(kPartFigures); ++i)
@@ -199,8 +209,10 @@ void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool so
 
 }  // namespace
 
-std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated, bool source) {
+std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated, bool source,
+                                      bool supply) {
   std::vector<FigureGroup> groups(std::size(kDesignFigures), FigureGroup::kDesign);
+  if (supply) groups.insert(groups.begin(), std::size(kSupplyFigures), FigureGroup::kDesign);
   if (series) groups.insert(groups.end(), std::size(kPartFigures), FigureGroup::kParts);
   groups.insert(groups.end(), std::size(kRatingFigures), FigureGroup::kRatings);
   if (source) groups.insert(groups.end(), std::size(kSourceFigures), FigureGroup::kSource);
@@ -236,9 +248,10 @@ void SetCell(TableCell& cell, const Figure& figure, double value, int digits, ch
 
 }  // namespace
 
-std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated, bool source) {
+std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated, bool source,
+                                       bool supply) {
   std::vector<TableColumn> columns;
-  ForEachFigure(series, simulated, source, [&columns](const Figure& f, int) {
+  ForEachFigure(series, simulated, source, supply, [&columns](const Figure& f, int) {
     columns.push_back({f.key, std::string(f.unit)});
   });
   return columns;
@@ -251,20 +264,21 @@ CellForms FormsFor(TableFormat format) {
 void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, char separator,
                  std::vector<TableCell>& cells, CellForms forms) {
   std::size_t count = 0;
-  const bool simulated = row.simulated.has_value(), source = row.source.has_value();
-  ForEachFigure(series, simulated, source, [&](const Figure&, int) { ++count; });
+  const bool simulated = row.simulated.has_value(), source = row.source.has_value(),
+             supply = row.supply.has_value();
+  ForEachFigure(series, simulated, source, supply, [&](const Figure&, int) { ++count; });
   cells.resize(count);
   std::size_t i = 0;
-  ForEachFigure(series, simulated, source, [&](const Figure& f, int digits) {
+  ForEachFigure(series, simulated, source, supply, [&](const Figure& f, int digits) {
     SetCell(cells[i++], f, f.value(row), digits, separator, forms);
   });
 }
 
 std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series, bool simulated,
-                             bool source) {
+                             bool source, bool supply) {
   std::string_view label;
   std::size_t i = 0;
-  ForEachFigure(series, simulated, source, [&](const Figure& f, int) {
+  ForEachFigure(series, simulated, source, supply, [&](const Figure& f, int) {
     if (i++ == column) label = f.label;
   });
   return label;
@@ -299,7 +313,7 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
                        const std::vector<TableCell>& cells, char separator) {
   std::string text;
   std::size_t i = 0;
-  ForEachFigure(series, row.simulated.has_value(), row.source.has_value(),
+  ForEachFigure(series, row.simulated.has_value(), row.source.has_value(), row.supply.has_value(),
                 [&](const Figure& f, int) {
                   const TableCell& cell = cells[i++];
                   text.append(f.key).append(" = ").append(cell.human);

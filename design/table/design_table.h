@@ -2,7 +2,9 @@
 // the designer and every output format read. A new figure is a row of the
 // figure table in design_table.cpp, nothing more.
 //
-// Columns: Rn (Ohm), L1 (H), C1 (F), Ff (Hz); with a series, also L (H),
+// Columns: with the mains giving fc and Em1 (DesignRow::supply), fc (Hz)
+// and Em1 (V) as it gave them; Rn (Ohm), L1 (H), C1 (F), Ff (Hz); with a
+// series, also L (H),
 // C (F), q_parts and Ff_parts (Hz) for the standard parts; then the ratings
 // of the parts built (the standard parts, or L1 and C1): IL_peak, IL_rms,
 // IL_power_on (A), W_L (J), IC_rms (A), VC_power_on, VC_power_on_no_load,
@@ -35,15 +37,17 @@ namespace quembrel::design {
 // source adds the source's columns (after the ratings): V_secondary_rms,
 // I_secondary_rms, S_transformer, ID_avg, ID_rms, ID_peak, V_reverse and
 // overlap. A row has those cells when it holds a source.
+// supply puts fc and Em1 first; a row has those cells when it holds a supply.
 std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated = false,
-                                       bool source = false);
+                                       bool source = false, bool supply = false);
 
 // The groups a row's figures fall into, which front ends show apart.
 enum class FigureGroup { kDesign, kParts, kRatings, kSource, kSimulated };
 
-// The group of each column of DesignColumns(series, simulated, source), in order.
+// The group of each column of DesignColumns(series, simulated, source,
+// supply), in order; the supply's are the design's.
 std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated = false,
-                                      bool source = false);
+                                      bool source = false, bool supply = false);
 
 // Which forms of a cell a writer reads: text format the human form, the
 // others the number. Leaving one out saves its conversion.
@@ -59,7 +63,7 @@ void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, cha
 // What each column is, for people: "choke current, steady-state peak".
 // Empty for the four design results, which name themselves.
 std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series,
-                             bool simulated = false, bool source = false);
+                             bool simulated = false, bool source = false, bool supply = false);
 
 // Each simulated figure's counterpart in the design, in the simulation
 // columns' order (q_sim first): the design's figure as text ("20", "3.999 A")

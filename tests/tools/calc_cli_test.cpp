@@ -357,6 +357,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  Usage("cannot sweep 'x': name one of m, fc, em1, eo, q, in"),
                  2},
+        ToolCase{"mains_with_a_number_for_fc",
+                 {"--mains", "50", "2", "100", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("with --mains the supply gives FC: write - in its place, not '100'"),
+                 2},
+        ToolCase{"mains_with_a_number_for_em1_in_a_sweep",
+                 {"--mains", "50", "--sweep", "q=2:20:3", "2", "-", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("with --mains the supply gives EM1: write - in its place, not '8'"),
+                 2},
+        ToolCase{"rectifier_with_a_number_for_fc",
+                 {"--rectifier", "bridge", "-", "100", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("with --rectifier the source gives FC: write - in its place, not '100'"),
+                 2},
         ToolCase{"log_sweep_through_zero",
                  {"--sweep=q=0:10:3:log", "2", "100", "8", "12", "20", "2"},
                  "",
@@ -630,11 +648,13 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "quembrel-calc: q must be greater than 1: a filter with q \u2264 1 does not smooth.\n",
             1},
-        ToolCase{"mains_wants_the_supplys_inputs_left_out",
-                 {"--mains", "50", "2", "100", "-", "12", "20", "2"},
+        // In a batch each line is a row of its own.
+        ToolCase{"mains_in_a_batch_refuses_a_line_with_fc",
+                 {"--mains", "50", "--batch", "--format", "json"},
+                 "2\t100\t-\t12\t20\t2\n",
+                 "[\n{\"error\": \"line 1: with --mains the supply gives fc: write - in its "
+                 "place.\"}\n]\n",
                  "",
-                 "",
-                 "quembrel-calc: with --mains the supply gives fc: write - in its place.\n",
                  1},
         ToolCase{"si_refuses_fractional_phases",
                  {"--si", "2.5", "100", "8", "12", "20", "2"},
@@ -829,14 +849,31 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     CaseName);
 
+// The mains gives fc = m x 50 Hz and the ideal rectifier's Em1, which lead
+// the row; the rest is the design of those inputs typed in.
 TEST(CalcCliDesign, MainsGivesTheIdealRectifiersFcAndEm1) {
-  // 6 pulses on 50 Hz: fc = 300 Hz, Em1 = 2·540/35 V.
-  const ToolResult mains =
-      RunTool(ToolRun({"--mains", "50", "--format", "json", "6", "-", "-", "540", "10", "20"}));
-  const ToolResult given = RunTool(
-      ToolRun({"--si", "--format", "json", "6", "300", "30.857142857142857", "540", "10", "20"}));
-  ASSERT_EQ(mains.exit_code, 0) << mains.err;
-  EXPECT_EQ(mains.out, given.out);
+  const double pi = 3.14159265358979323846;
+  for (const int m : {1, 2, 3, 6, 12}) {
+    const std::string pulses = std::to_string(m);
+    const ToolResult mains = RunTool(
+        ToolRun({"--mains", "50", "--format", "json", pulses, "-", "-", "540", "10", "20"}));
+    ASSERT_EQ(mains.exit_code, 0) << mains.err;
+    const std::string lead = "[\n{\"fc\": " + std::to_string(50 * m) + ", \"Em1\": ";
+    ASSERT_TRUE(mains.out.starts_with(lead)) << mains.out.substr(0, 80);
+    const std::size_t end = mains.out.find(',', lead.size());
+    const std::string em1 = mains.out.substr(lead.size(), end - lead.size());
+    EXPECT_EQ(std::stod(em1), m == 1 ? pi * 540 / 2 : 2 * 540.0 / (m * m - 1)) << m;
+    const ToolResult given = RunTool(ToolRun(
+        {"--si", "--format", "json", pulses, std::to_string(50 * m), em1, "540", "10", "20"}));
+    EXPECT_EQ("[\n{" + mains.out.substr(end + 2), given.out) << m;
+  }
+  // In text they lead the figures, with what they are.
+  const ToolResult text = RunTool(ToolRun({"--mains", "50", "6", "-", "-", "540", "10", "20"}));
+  EXPECT_TRUE(text.out.starts_with(
+      "fc = 300.0 Hz   ripple's fundamental from the mains: m x the mains frequency\n"
+      "Em1 = 30.86 V   its amplitude from an ideal m-pulse rectifier for Eo\n"
+      "Rn = 27.00 Ohm\n"))
+      << text.out.substr(0, 300);
 }
 
 TEST(CalcCliDesign, DampingPeakSetsTheTargetOfTheBranch) {

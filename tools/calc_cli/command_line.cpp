@@ -188,6 +188,15 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   } else if (sweep) {
     line.mode = Mode::kSweep;
   }
+  // The supply or the source gives FC and EM1; a number there would be
+  // silently ignored. A batch's lines are rows of their own.
+  if ((line.mains_hz || line.rectifier) && !batch)
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}})
+      if (line.inputs[i] != "-")
+        throw UsageError(std::string(line.rectifier ? "with --rectifier the source gives "
+                                                    : "with --mains the supply gives ") +
+                         (i == 1 ? "FC" : "EM1") + ": write - in its place, not " +
+                         Quoted(line.inputs[i]));
   return line;
 }
 

@@ -77,7 +77,8 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
       : options_(options), format_(format), forms_(design::FormsFor(format)), verify_(verify) {}
 
   std::vector<design::TableColumn> Columns() const override {
-    return design::DesignColumns(options_.series, verify_.has_value(), options_.source.has_value());
+    return design::DesignColumns(options_.series, verify_.has_value(), options_.source.has_value(),
+                                 options_.mains_hz.has_value());
   }
 
   design::TableOptions TableOptions() const override { return {.warnings = true}; }
