@@ -84,6 +84,9 @@ double Read(std::string_view what, std::string_view unit, std::string_view text,
     return refuse(message);
   };
 
+  // Blanks after the unit are as blank as those before the number.
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+
   // The number is gathered as plain decimal text ("-4.7e3", whatever the
   // separator) and converted once, so that it is rounded once.
   std::size_t at = 0;

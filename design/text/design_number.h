@@ -4,7 +4,7 @@
 // own command keeps its reading (StrToFloat, where "1e" is 1).
 //
 // A number in the program's decimal separator, optionally followed by an SI
-// prefix and the input's unit, with or without blanks between:
+// prefix and the input's unit, with or without blanks between and around:
 //   "100", "1e3", "-2.5", "4k7" (4.7 k), "2u2" (2.2 u), "1.5m", "300m",
 //   "1Meg", "300 Hz", "0.3 kHz" for fc, "12 V", "500 mV" for Eo, "2 A" for In
 // The prefixes are p, n, u, µ, m, k, K, Meg (any case), G. "M" alone is

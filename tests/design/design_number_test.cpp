@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{Input::kFc, "300 Hz", 300, nullptr},
         NumberCase{Input::kFc, "0.3 kHz", 300, nullptr},
         NumberCase{Input::kFc, "300hz", 300, nullptr}, NumberCase{Input::kEo, "12 V", 12, nullptr},
+        // Blanks after a unit or a prefix, as after a number.
+        NumberCase{Input::kFc, "100 Hz ", 100, nullptr},
+        NumberCase{Input::kFc, "\t0.3 kHz\t ", 300, nullptr},
+        NumberCase{Input::kIn, "4k7 ", 4700, nullptr},
         NumberCase{Input::kEm1, "500 mV", 0.5, nullptr}, NumberCase{Input::kIn, "2 A", 2, nullptr},
         NumberCase{Input::kEo, "-2.5", -2.5, nullptr},
         NumberCase{Input::kIn, "2,5", 2.5, nullptr, ','},

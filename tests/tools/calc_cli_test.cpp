@@ -375,6 +375,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  Usage("with --rectifier the source gives FC: write - in its place, not '100'"),
                  2},
+        ToolCase{"option_number_that_does_not_read",
+                 {"--mains", "fifty", "2", "-", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("--mains: expected a number such as 100 or 4k7, not 'fifty'"),
+                 2},
+        ToolCase{"option_number_in_the_wrong_unit",
+                 {"--damping-peak", "6 V", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("--damping-peak: expected dB, not 'V'"),
+                 2},
+        ToolCase{"option_number_below_its_range",
+                 {"--esr=-30m", "--netlist", "x.cir", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("option --esr needs a number of at least 0, not '-30m'"),
+                 2},
         ToolCase{"log_sweep_through_zero",
                  {"--sweep=q=0:10:3:log", "2", "100", "8", "12", "20", "2"},
                  "",
@@ -890,6 +908,39 @@ TEST(CalcCliDesign, DampingPeakSetsTheTargetOfTheBranch) {
   // A target above the peak asks for no branch: null, never a number.
   EXPECT_EQ(cd_of({"--damping-peak=20", "--format=json", "2", "100", "8", "12", "20", "2"}),
             std::string("\"Cd\": null, \"q_damped\": null, "));
+}
+
+// Option numbers are read as the inputs are: with their unit and prefix,
+// blanks around, in the decimal separator wherever --decimal-separator
+// stands. JSON writes the same bytes in any separator.
+TEST(CalcCliOptions, NumbersReadAsTheInputsDo) {
+  const struct {
+    std::vector<std::string> plain, spelled;
+  } cases[] = {
+      {{"--damping-peak", "3"}, {"--damping-peak", "3dB"}},
+      {{"--damping-peak", "3.5"}, {"--damping-peak", " 3,5 dB ", "--decimal-separator", ","}},
+      {{"--damping-peak", "3.5"}, {"--decimal-separator=,", "--damping-peak=3,5"}},
+      {{"--mains", "60"}, {"--mains", "60 Hz "}},
+      {{"--mains", "60"}, {"--mains", "0.06kHz"}},
+      // The resistances show in the netlist.
+      {{"--esr", "0.03", "--netlist", "-"}, {"--esr", "30 mOhm", "--netlist", "-"}},
+      {{"--choke-resistance", "0.18", "--netlist", "-"},
+       {"--choke-resistance", "180m", "--netlist", "-"}},
+  };
+  for (const auto& c : cases) {
+    const bool mains = c.plain[0] == "--mains";
+    std::vector<std::string> plain = c.plain, spelled = c.spelled;
+    for (std::vector<std::string>* arguments : {&plain, &spelled})
+      arguments->insert(arguments->end(), {"--si", "--format", "json", "2", mains ? "-" : "100",
+                                           mains ? "-" : "8", "12", "20", "2"});
+    const ToolResult expected = RunTool(ToolRun(plain)), got = RunTool(ToolRun(spelled));
+    ASSERT_EQ(expected.exit_code, 0) << c.plain[0] << ": " << expected.err;
+    EXPECT_EQ(got.exit_code, 0) << got.err;
+    EXPECT_EQ(got.out, expected.out) << c.spelled[1];
+  }
+  // Neither differs from the default by accident.
+  EXPECT_NE(RunTool(ToolRun({"--damping-peak", "3", "2", "100", "8", "12", "20", "2"})).out,
+            RunTool(ToolRun({"--si", "2", "100", "8", "12", "20", "2"})).out);
 }
 
 TEST(CalcCliSweep, EveryRowIsTheSingleRunOfItsPoint) {

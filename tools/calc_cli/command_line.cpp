@@ -2,9 +2,12 @@
 
 #include "design/text/design_number.h"
 
-#include <charconv>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "calc/decimal_separator.h"
 
 namespace quembrel::cli {
 namespace {
@@ -41,13 +44,18 @@ class ValueOptions {
   std::size_t& index_;
 };
 
-// An option's number, written with ".", finite and greater than 0 (or at
-// least 0 where zero is allowed).
-double PositiveNumber(std::string_view option, std::string_view value, bool zero_allowed = false) {
+// An option's number, read as the design's inputs are (the decimal
+// separator, an SI prefix, its unit, blanks around: "60 Hz", "6dB", "180m"),
+// greater than 0 (or at least 0 where zero is allowed).
+double PositiveNumber(std::string_view option, std::string_view unit, std::string_view value,
+                      bool zero_allowed = false) {
   double number = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
-      !(number > 0 || (zero_allowed && number == 0)))
+  try {
+    number = design::ReadDesignNumber(option, unit, value);
+  } catch (const design::DesignError& e) {
+    throw UsageError(e.what());
+  }
+  if (!(number > 0 || (zero_allowed && number == 0)))
     throw UsageError("option " + std::string(option) + " needs a number " +
                      (zero_allowed ? "of at least 0" : "greater than 0") + ", not " +
                      Quoted(value));
@@ -86,6 +94,9 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   bool batch = false;
   bool sweep = false;
   bool options_ended = false;
+  // Option numbers are read once the decimal separator they are written in
+  // is known, wherever --decimal-separator stands.
+  std::vector<std::function<void()>> numbers;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     ValueOptions options(arguments, i);
@@ -115,10 +126,11 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
                          ": name E6, E12, E24, E48, E96 or E192");
       line.si = true;
     } else if (options.Take("--mains", value)) {
-      line.mains_hz = PositiveNumber("--mains", value);
+      numbers.push_back([&line, value] { line.mains_hz = PositiveNumber("--mains", "Hz", value); });
       line.si = true;
     } else if (options.Take("--damping-peak", value)) {
-      line.damping_peak_db = PositiveNumber("--damping-peak", value);
+      numbers.push_back(
+          [&line, value] { line.damping_peak_db = PositiveNumber("--damping-peak", "dB", value); });
       line.si = true;
     } else if (argument == "--verify") {
       line.verify = true;
@@ -128,7 +140,9 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
       line.netlist_file = value;
       line.si = true;
     } else if (options.Take("--choke-resistance", value)) {
-      line.choke_resistance = PositiveNumber("--choke-resistance", value, true);
+      numbers.push_back([&line, value] {
+        line.choke_resistance = PositiveNumber("--choke-resistance", "Ohm", value, true);
+      });
       line.si = true;
     } else if (options.Take("--rectifier", value)) {
       line.rectifier = design::RectifierKindByName(value);
@@ -149,7 +163,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
         line.diode_resistance = SourceNumber("--diode", "Ohm", value.substr(comma + 1));
       line.si = true;
     } else if (options.Take("--esr", value)) {
-      line.esr = PositiveNumber("--esr", value, true);
+      numbers.push_back([&line, value] { line.esr = PositiveNumber("--esr", "Ohm", value, true); });
       line.si = true;
     } else if (options.Take("--format", value)) {
       const auto format = design::TableFormatByName(value);
@@ -165,6 +179,11 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else {
       throw UsageError("unknown option " + Quoted(argument));
     }
+  }
+  {
+    std::optional<DecimalSeparatorScope> separator;
+    if (line.decimal_separator) separator.emplace(*line.decimal_separator);
+    for (const auto& read : numbers) read();
   }
   if (batch && sweep) throw UsageError("--batch and --sweep cannot be combined");
   if (line.plot_file && !sweep) throw UsageError("--plot draws a sweep: give --sweep too");
