@@ -50,6 +50,7 @@ constexpr std::string_view kHelp =
     "These are not the textbook design: m*fc stands where the angular frequency\n"
     "2*pi*fc belongs, C1's number is in farads although the window says uF, and\n"
     "Ff's number is m*fc/sqrt(q+1). --si gives the physically consistent design.\n"
+    "When standard output is a terminal, a line on standard error says so.\n"
     "\n"
     "Options:\n"
     "  --si                   the engineer's design, in double and with no promise\n"
@@ -197,8 +198,15 @@ int ReportFailure(const std::exception& error) {
   return kExitUsageOrIo;
 }
 
+// On a terminal a person reads the window's numbers, which are no design to
+// build (C1 = 0.03 uF where the filter needs 8.016 mF): one line says so.
+// Piped output is for programs and stays as it is.
+constexpr std::string_view kWindowNumbersNote =
+    "quembrel-calc: these are the Quembrel window's numbers; --si gives the design to build\n";
+
 int Run(const CommandLine& command_line) {
   BufferedWriter out(STDOUT_FILENO);
+  const bool note = !command_line.si && isatty(STDOUT_FILENO) == 1;
   switch (command_line.mode) {
     case Mode::kHelp:
       out.Append(kHelp);
@@ -209,15 +217,20 @@ int Run(const CommandLine& command_line) {
       out.Flush();
       return kExitSuccess;
     case Mode::kBatch: {
+      // Before the first answer, which may be a long while coming.
+      if (note) WriteStandardError(kWindowNumbersNote);
       LineReader in(STDIN_FILENO);
       return RunBatch(command_line, in, out);
     }
     case Mode::kSweep:
-      return RunSweep(command_line, out);
     case Mode::kSingle:
       break;
   }
-  return RunSingle(command_line, out);
+  const int status = command_line.mode == Mode::kSweep ? RunSweep(command_line, out)
+                                                       : RunSingle(command_line, out);
+  // Under the numbers, when there are any.
+  if (note && out.Wrote()) WriteStandardError(kWindowNumbersNote);
+  return status;
 }
 
 }  // namespace
