@@ -15,9 +15,10 @@
 // E_Rd_power_on (J), VCd_max (V), IL_power_on_damped (A), VC_power_on_damped
 // (V). Numbers are in the base units; the human forms in engineering notation
 // with 4 significant digits (the parts, and Rd and Cd with a series, with
-// their series' digits). A figure that does not apply or cannot be
-// computed (no damping proposed, above the highest rated voltage) has no
-// number, and its human form says why.
+// their series' digits; VC_rated, a standard rating, with its own: "25 V").
+// A figure that does not apply or cannot be computed (no damping proposed,
+// above the highest rated voltage) has no number, and its human form says
+// why.
 #pragma once
 
 #include <optional>
@@ -78,8 +79,11 @@ struct SimulatedBeside {
 };
 std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char separator);
 
-// A single design as text, one figure a line ("L1 = 6.632 mH"), then a line
-// for each warning.
+// A single design as text, one figure a line, then a line for each warning
+// ("warning: ..."). Names, values and descriptions stand in columns:
+//   Rn              = 6.000 Ohm
+//   L_rec           = 7.958 mH    recommended choke, 1.2 x L1: ...
+//   VC_rated        = above 630 V: no standard rating
 std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
                        const std::vector<TableCell>& cells, char separator);
 

@@ -68,6 +68,10 @@ TableWriter::TableWriter(TableFormat format, std::vector<TableColumn> columns, c
 void TableWriter::Begin() {
   switch (format_) {
     case TableFormat::kText:
+      if (!options_.text_header) return;
+      first_field_ = true;
+      for (const TableColumn& column : columns_) Field(column.key);
+      out_ += '\n';
       return;
     case TableFormat::kJson:
       out_ += '[';

@@ -1,7 +1,8 @@
 // Tables of results in four formats, written a row at a time so that a sweep
 // or a batch of any length streams in constant memory.
 //
-//   text  the cells' human forms separated by tabs, no header
+//   text  the cells' human forms separated by tabs; a header of the columns'
+//         names ("Rn<TAB>L1...") with TableOptions::text_header
 //   tsv   a header row "Rn (Ohm)<TAB>L1 (H)...", then numbers separated by tabs
 //   csv   the same, comma-separated (RFC 4180: a field holding a comma, a
 //         quote or a line break is quoted, quotes doubled)
@@ -48,7 +49,8 @@ struct TableCell {
 };
 
 struct TableOptions {
-  bool warnings = false;  // the rows' warnings after their cells
+  bool warnings = false;     // the rows' warnings after their cells
+  bool text_header = false;  // text names its columns too (its cells carry their units)
 };
 
 class TableWriter {

@@ -54,18 +54,21 @@ class BatchConversation : public testing::Test {
     ASSERT_EQ(write(to_tool_[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
   }
 
-  // Reads until a line end arrives, waiting up to 20 s: far longer than the
-  // tool needs, short enough that a tool that holds its answer back fails.
+  // The next line the tool wrote, waiting up to 20 s for it: far longer
+  // than the tool needs, short enough that a tool that holds its answer back
+  // fails.
   std::string Answer() {
-    std::string answer;
-    while (answer.empty() || answer.back() != '\n') {
+    while (pending_.find('\n') == std::string::npos) {
       pollfd entry{from_tool_[0], POLLIN, 0};
-      if (poll(&entry, 1, 20'000) <= 0) return answer + "<no answer>";
+      if (poll(&entry, 1, 20'000) <= 0) return pending_ + "<no answer>";
       std::array<char, 256> buffer{};
       const ssize_t count = read(from_tool_[0], buffer.data(), buffer.size());
-      if (count <= 0) return answer + "<closed>";
-      answer.append(buffer.data(), static_cast<std::size_t>(count));
+      if (count <= 0) return pending_ + "<closed>";
+      pending_.append(buffer.data(), static_cast<std::size_t>(count));
     }
+    const std::size_t end = pending_.find('\n') + 1;
+    std::string answer = pending_.substr(0, end);
+    pending_.erase(0, end);
     return answer;
   }
 
@@ -80,6 +83,7 @@ class BatchConversation : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  std::string pending_;  // read, but past the line Answer returned
   std::array<int, 2> to_tool_{-1, -1};
   std::array<int, 2> from_tool_{-1, -1};
   pid_t pid_ = -1;
@@ -116,6 +120,8 @@ TEST_F(BatchConversation, DesignRowsAnswerEachLineBeforeTheNextIsWritten) {
       << alone(design + comment + refused);
 
   Start(options);
+  // The columns' names come before the first line is written.
+  EXPECT_TRUE(Answer().starts_with("Rn\tL1\tC1\tFf\t"));
   Say(design);
   EXPECT_EQ(Answer(), alone(design));
   Say(comment + refused);

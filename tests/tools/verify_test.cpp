@@ -71,9 +71,9 @@ TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
   const ToolResult result =
       RunTool(ToolRun({"--verify", "--series", "E12", "2", "100", "8", "12", "20", "2"}));
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_NE(result.out.find("\nq_sim = "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\nq_sim               = "), std::string::npos) << result.out;
   EXPECT_TRUE(std::regex_search(
-      result.out, std::regex(R"(\nEo_sim = 11\.9\d V .*, design 12\.00 V, -0\.\d+ %)")))
+      result.out, std::regex(R"(\nEo_sim += 11\.9\d V .*, design 12\.00 V, -0\.\d+ %)")))
       << result.out;
 }
 
@@ -120,7 +120,7 @@ TEST(Verify, WithoutNgspiceItSaysSoInOneLine) {
             "quembrel-calc: the simulation failed: ngspice is not installed: the simulation needs "
             "it (Debian package ngspice)\n");
   // The design itself is still written.
-  EXPECT_EQ(result.out.rfind("Rn = 6.000 Ohm\n", 0), 0u);
+  EXPECT_EQ(result.out.rfind("Rn                  = 6.000 Ohm\n", 0), 0u);
 }
 
 TEST(Verify, OnlyASingleDesign) {

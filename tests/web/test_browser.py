@@ -26,7 +26,8 @@ def native(args):
 def native_design(inputs):
     """The four results of quembrel-calc --si as {"Rn": "6.000 Ohm", ...}."""
     lines = native(["--si"] + inputs)[0].splitlines()[:4]
-    return dict(line.split(" = ", 1) for line in lines)
+    # The names are padded to a column.
+    return {name.rstrip(): value for name, value in (line.split(" = ", 1) for line in lines)}
 
 
 def native_window_line(inputs):

@@ -234,6 +234,7 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
   TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table,
                      rows->TableOptions());
   writer.Begin();
+  Drain(table, out);  // a header goes out before the first line is read
   bool any_failed = false;
   const auto write_row = [&](RowOutcome outcome, const std::vector<TableCell>& cells,
                              const std::vector<std::string>& warnings, const std::string& error) {

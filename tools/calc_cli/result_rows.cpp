@@ -81,7 +81,9 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
                                  options_.mains_hz.has_value());
   }
 
-  design::TableOptions TableOptions() const override { return {.warnings = true}; }
+  design::TableOptions TableOptions() const override {
+    return {.warnings = true, .text_header = true};
+  }
 
   std::vector<design::ChartCurve> Curves() const override {
     return {{"L1", "H", {}, true}, {"C1", "F", {}, true}, {"Ff", "Hz", {}, true}};

@@ -48,7 +48,8 @@ class ResultRows {
   virtual ~ResultRows() = default;
 
   virtual std::vector<design::TableColumn> Columns() const = 0;
-  // How the table of these rows is written: the design's carry its warnings.
+  // How the table of these rows is written: the design's carry its warnings
+  // and name their columns in text too; the window's are as they always were.
   virtual design::TableOptions TableOptions() const { return {}; }
   // The chart's three curves (L1, C1, Ff) without values.
   virtual std::vector<design::ChartCurve> Curves() const = 0;
