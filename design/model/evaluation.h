@@ -29,6 +29,11 @@ struct DesignOptions {
   double choke_resistance = 0;  // ohm: part of the design with a source
 };
 
+// fc and Em1 as an ideal rectifier on the mains gave them.
+struct SupplyInputs {
+  double mains_hz, fc, Em1;
+};
+
 // What ngspice measured for the row's circuit (verification.h).
 struct SimulatedFigures {
   double q, Eo, IL_min, IL_peak, IL_rms, IC_rms, VC_power_on, IL_power_on;
@@ -41,6 +46,7 @@ struct DesignRow {
   FilterRatings ratings;  // of the parts, or of L1 and C1
   std::optional<SourceRatings> source;
   std::optional<SimulatedFigures> simulated;
+  std::optional<SupplyInputs> supply = std::nullopt;  // with DesignOptions::mains_hz
 };
 
 // The one evaluation every program uses: the design, its parts and their

@@ -45,6 +45,7 @@ void WriteSweepRows(TableWriter& writer, const DesignInputs& inputs, const Sweep
                     const DesignOptions& options, char separator, CellForms forms,
                     const std::function<void(const SweepPoint&)>& visit) {
   std::vector<TableCell> cells, row;
+  std::vector<std::string> warnings;
   EvaluateSweep(inputs, sweep, options, [&](const SweepPoint& p) {
     const TableCell leading = InputCell(sweep.input, p.value, separator);
     if (p.row == nullptr) {
@@ -53,7 +54,8 @@ void WriteSweepRows(TableWriter& writer, const DesignInputs& inputs, const Sweep
       DesignCells(*p.row, options.series, separator, cells, forms);
       row.assign(1, leading);
       row.insert(row.end(), cells.begin(), cells.end());
-      writer.Row(row);
+      if (writer.Warnings()) warnings = DesignWarnings(*p.row, writer.SentenceSeparator());
+      writer.Row(row, warnings);
     }
     if (visit) visit(p);
   });
@@ -63,7 +65,7 @@ std::string SweepCsv(const DesignInputs& inputs, const Sweep& sweep, const Desig
   std::string out;
   TableWriter writer(TableFormat::kCsv,
                      SweepColumns(sweep.input, options.series, options.source.has_value()), '.',
-                     out);
+                     out, {.warnings = true});
   writer.Begin();
   WriteSweepRows(writer, inputs, sweep, options, '.', CellForms::kBoth);
   writer.End();

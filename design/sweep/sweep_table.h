@@ -40,18 +40,19 @@ std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>&
 // Evaluates the sweep and writes one row per point into writer, whose columns
 // are SweepColumns: the swept input, then the design's cells, or for a point
 // whose design fails its input, "error" and the message as quembrel-calc's
-// error rows give it (ending in "."). visit then sees the
+// error rows give it (ending in "."), and the design's warnings when the
+// writer takes them. visit then sees the
 // point, for a chart or a count of failures.
 void WriteSweepRows(TableWriter& writer, const DesignInputs& inputs, const Sweep& sweep,
                     const DesignOptions& options, char separator, CellForms forms,
                     const std::function<void(const SweepPoint&)>& visit = {});
 
 // The sweep as CSV with the columns of quembrel-calc's sweep table: the swept
-// input, then the design's (and the standard parts' with a series) and the
-// ratings (and the source's, when options hold one). A point whose design
-// fails keeps its input and holds "error" and the message. Numbers are
-// written with a point in every locale, as CSV readers expect beside the
-// comma that separates fields.
+// input, then the design's (and the standard parts' with a series), the
+// ratings (and the source's, when options hold one) and the warnings. A
+// point whose design fails keeps its input and holds "error" and the
+// message. Numbers are written with a point in every locale, as CSV readers
+// expect beside the comma that separates fields.
 std::string SweepCsv(const design::DesignInputs& inputs, const design::Sweep& sweep,
                      const design::DesignOptions& options);
 

@@ -1,11 +1,13 @@
 #include "design/table/design_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
 #include "design/model/e_series.h"
 #include "design/model/rectifier.h"
 #include "design/text/engineering_notation.h"
+#include "design/text/utf8.h"
 
 namespace quembrel::design {
 namespace {
@@ -26,6 +28,9 @@ struct Figure {
   bool series_part = false;
   // For a simulated figure, the design's own, which the text sets beside it.
   double (*design_value)(const DesignRow&) = nullptr;
+  // A standard value (a rating): written with its own digits, "25 V", as
+  // the series lists it; more would claim a precision it does not have.
+  bool standard = false;
 };
 
 // A figure of the circuit with the damping branch, none without one.
@@ -41,6 +46,14 @@ constexpr double kEm1Factor = 1.5;
 static_assert(kSupplyUnbalance == 0.02);
 // And L_rec's its margin.
 static_assert(kChokeMargin == 1.2);
+
+// What the supply gave, with --mains: the inputs the design then did not read.
+const Figure kSupplyFigures[] = {
+    {"fc", "Hz", "ripple's fundamental from the mains: m x the mains frequency",
+     [](const DesignRow& r) { return r.supply->fc; }},
+    {"Em1", "V", "its amplitude from an ideal m-pulse rectifier for Eo",
+     [](const DesignRow& r) { return r.supply->Em1; }},
+};
 
 const Figure kDesignFigures[] = {
     {"Rn", "Ohm", "", [](const DesignRow& r) { return r.design.Rn; }},
@@ -78,9 +91,12 @@ const Figure kRatingFigures[] = {
      [](const DesignRow& r) { return r.ratings.VC_load_removed; }},
     {"VC_max", "V", "capacitor voltage, highest (power-on, load removed or no load)",
      [](const DesignRow& r) { return r.ratings.VC_max; }},
-    {"VC_rated", "V", "capacitor rated voltage, next standard",
-     [](const DesignRow& r) { return r.ratings.VC_rated.value_or(kNone); },
-     "above 630 V: no standard rating"},
+    {.key = "VC_rated",
+     .unit = "V",
+     .label = "capacitor rated voltage, next standard",
+     .value = [](const DesignRow& r) { return r.ratings.VC_rated.value_or(kNone); },
+     .none_text = "above 630 V: no standard rating",
+     .standard = true},
     {"In_min", "A", "lightest load current with continuous conduction",
      [](const DesignRow& r) { return r.ratings.In_min; }},
     {"Eo_no_load", "V", "output without load (the rectifier's crest)",
@@ -183,8 +199,10 @@ const Figure kSimulatedFigures[] = {
 
 // The figures of a row in column order.
 template <typename Visit>
-void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool source,
+void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool source, bool supply,
                    Visit&& visit) {
+  if (supply)
+    for (const Figure& f : kSupplyFigures) visit(f, 4);
   for (const Figure& f : kDesignFigures) visit(f, 4);
   if (series)
     for (std::size_t i = 0; i < std::size(kPartFigures); ++i)
@@ -199,8 +217,10 @@ void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool so
 
 }  // namespace
 
-std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated, bool source) {
+std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated, bool source,
+                                      bool supply) {
   std::vector<FigureGroup> groups(std::size(kDesignFigures), FigureGroup::kDesign);
+  if (supply) groups.insert(groups.begin(), std::size(kSupplyFigures), FigureGroup::kDesign);
   if (series) groups.insert(groups.end(), std::size(kPartFigures), FigureGroup::kParts);
   groups.insert(groups.end(), std::size(kRatingFigures), FigureGroup::kRatings);
   if (source) groups.insert(groups.end(), std::size(kSourceFigures), FigureGroup::kSource);
@@ -224,7 +244,9 @@ void SetCell(TableCell& cell, const Figure& figure, double value, int digits, ch
     return;
   }
   if (forms != CellForms::kNumber) {
-    if (!figure.plain) {
+    if (figure.standard) {
+      cell.human = FormatEngineeringShortest(value, figure.unit, separator);
+    } else if (!figure.plain) {
       FormatEngineeringTo(cell.human, value, figure.unit, digits, separator);
     } else {
       FormatSignificantTo(cell.human, value, digits, separator);
@@ -236,9 +258,10 @@ void SetCell(TableCell& cell, const Figure& figure, double value, int digits, ch
 
 }  // namespace
 
-std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated, bool source) {
+std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated, bool source,
+                                       bool supply) {
   std::vector<TableColumn> columns;
-  ForEachFigure(series, simulated, source, [&columns](const Figure& f, int) {
+  ForEachFigure(series, simulated, source, supply, [&columns](const Figure& f, int) {
     columns.push_back({f.key, std::string(f.unit)});
   });
   return columns;
@@ -251,20 +274,21 @@ CellForms FormsFor(TableFormat format) {
 void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, char separator,
                  std::vector<TableCell>& cells, CellForms forms) {
   std::size_t count = 0;
-  const bool simulated = row.simulated.has_value(), source = row.source.has_value();
-  ForEachFigure(series, simulated, source, [&](const Figure&, int) { ++count; });
+  const bool simulated = row.simulated.has_value(), source = row.source.has_value(),
+             supply = row.supply.has_value();
+  ForEachFigure(series, simulated, source, supply, [&](const Figure&, int) { ++count; });
   cells.resize(count);
   std::size_t i = 0;
-  ForEachFigure(series, simulated, source, [&](const Figure& f, int digits) {
+  ForEachFigure(series, simulated, source, supply, [&](const Figure& f, int digits) {
     SetCell(cells[i++], f, f.value(row), digits, separator, forms);
   });
 }
 
 std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series, bool simulated,
-                             bool source) {
+                             bool source, bool supply) {
   std::string_view label;
   std::size_t i = 0;
-  ForEachFigure(series, simulated, source, [&](const Figure& f, int) {
+  ForEachFigure(series, simulated, source, supply, [&](const Figure& f, int) {
     if (i++ == column) label = f.label;
   });
   return label;
@@ -295,27 +319,66 @@ std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char se
   return beside;
 }
 
+namespace {
+
+// Characters as a terminal shows them, for columns: UTF-8's.
+std::size_t Width(std::string_view text) {
+  std::size_t width = 0;
+  for (std::size_t at = 0; at < text.size(); ++width)
+    at += std::max<std::size_t>(ValidUtf8Length(text, at), 1);
+  return width;
+}
+
+void Pad(std::string& text, std::size_t from, std::size_t width) {
+  text.append(width - std::min(width, Width(std::string_view(text).substr(from))), ' ');
+}
+
+}  // namespace
+
 std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
                        const std::vector<TableCell>& cells, char separator) {
-  std::string text;
-  std::size_t i = 0;
-  ForEachFigure(series, row.simulated.has_value(), row.source.has_value(),
+  // Each figure's name, value and description, set in three columns.
+  struct Line {
+    std::string_view key, value;
+    std::string description;
+  };
+  std::vector<Line> lines;
+  std::size_t i = 0, key_width = 0, value_width = 0;
+  ForEachFigure(series, row.simulated.has_value(), row.source.has_value(), row.supply.has_value(),
                 [&](const Figure& f, int) {
-                  const TableCell& cell = cells[i++];
-                  text.append(f.key).append(" = ").append(cell.human);
+                  Line line{f.key, cells[i++].human, {}};
                   if (*f.label != '\0' && !std::isnan(f.value(row))) {
-                    text.append("   ").append(f.label);
+                    line.description = f.label;
                     if (f.part || (f.series_part && series))
-                      text.append(" (").append(ESeriesName(*series)).append(")");
+                      line.description.append(" (").append(ESeriesName(*series)).append(")");
                   }
                   if (f.design_value != nullptr) {
                     // Beside the design's own figure, with the difference in percent.
                     const SimulatedBeside beside = Beside(f, row, separator);
-                    text.append(", design ").append(beside.design);
-                    if (!beside.difference.empty()) text.append(", ").append(beside.difference);
+                    line.description.append(", design ").append(beside.design);
+                    if (!beside.difference.empty())
+                      line.description.append(", ").append(beside.difference);
                   }
-                  text.push_back('\n');
+                  key_width = std::max(key_width, Width(line.key));
+                  // A value without a description says why it is none, at length.
+                  if (!line.description.empty())
+                    value_width = std::max(value_width, Width(line.value));
+                  lines.push_back(std::move(line));
                 });
+  std::string text;
+  for (const Line& line : lines) {
+    const std::size_t start = text.size();
+    text.append(line.key);
+    Pad(text, start, key_width);
+    text.append(" = ");
+    const std::size_t value_start = text.size();
+    text.append(line.value);
+    if (!line.description.empty()) {
+      Pad(text, value_start, value_width);
+      text.append("   ").append(line.description);
+    }
+    text.push_back('\n');
+  }
   return text + WarningLines(row, separator);
 }
 

@@ -2,7 +2,9 @@
 // the designer and every output format read. A new figure is a row of the
 // figure table in design_table.cpp, nothing more.
 //
-// Columns: Rn (Ohm), L1 (H), C1 (F), Ff (Hz); with a series, also L (H),
+// Columns: with the mains giving fc and Em1 (DesignRow::supply), fc (Hz)
+// and Em1 (V) as it gave them; Rn (Ohm), L1 (H), C1 (F), Ff (Hz); with a
+// series, also L (H),
 // C (F), q_parts and Ff_parts (Hz) for the standard parts; then the ratings
 // of the parts built (the standard parts, or L1 and C1): IL_peak, IL_rms,
 // IL_power_on (A), W_L (J), IC_rms (A), VC_power_on, VC_power_on_no_load,
@@ -13,9 +15,10 @@
 // E_Rd_power_on (J), VCd_max (V), IL_power_on_damped (A), VC_power_on_damped
 // (V). Numbers are in the base units; the human forms in engineering notation
 // with 4 significant digits (the parts, and Rd and Cd with a series, with
-// their series' digits). A figure that does not apply or cannot be
-// computed (no damping proposed, above the highest rated voltage) has no
-// number, and its human form says why.
+// their series' digits; VC_rated, a standard rating, with its own: "25 V").
+// A figure that does not apply or cannot be computed (no damping proposed,
+// above the highest rated voltage) has no number, and its human form says
+// why.
 #pragma once
 
 #include <optional>
@@ -35,15 +38,17 @@ namespace quembrel::design {
 // source adds the source's columns (after the ratings): V_secondary_rms,
 // I_secondary_rms, S_transformer, ID_avg, ID_rms, ID_peak, V_reverse and
 // overlap. A row has those cells when it holds a source.
+// supply puts fc and Em1 first; a row has those cells when it holds a supply.
 std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated = false,
-                                       bool source = false);
+                                       bool source = false, bool supply = false);
 
 // The groups a row's figures fall into, which front ends show apart.
 enum class FigureGroup { kDesign, kParts, kRatings, kSource, kSimulated };
 
-// The group of each column of DesignColumns(series, simulated, source), in order.
+// The group of each column of DesignColumns(series, simulated, source,
+// supply), in order; the supply's are the design's.
 std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated = false,
-                                      bool source = false);
+                                      bool source = false, bool supply = false);
 
 // Which forms of a cell a writer reads: text format the human form, the
 // others the number. Leaving one out saves its conversion.
@@ -59,7 +64,7 @@ void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, cha
 // What each column is, for people: "choke current, steady-state peak".
 // Empty for the four design results, which name themselves.
 std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series,
-                             bool simulated = false, bool source = false);
+                             bool simulated = false, bool source = false, bool supply = false);
 
 // Each simulated figure's counterpart in the design, in the simulation
 // columns' order (q_sim first): the design's figure as text ("20", "3.999 A")
@@ -74,8 +79,11 @@ struct SimulatedBeside {
 };
 std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char separator);
 
-// A single design as text, one figure a line ("L1 = 6.632 mH"), then a line
-// for each warning.
+// A single design as text, one figure a line, then a line for each warning
+// ("warning: ..."). Names, values and descriptions stand in columns:
+//   Rn              = 6.000 Ohm
+//   L_rec           = 7.958 mH    recommended choke, 1.2 x L1: ...
+//   VC_rated        = above 630 V: no standard rating
 std::string DesignText(const DesignRow& row, const std::optional<ESeries>& series,
                        const std::vector<TableCell>& cells, char separator);
 

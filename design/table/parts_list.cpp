@@ -126,7 +126,7 @@ TableCell RatedVoltageCell(double volts, char separator) {
     return {"above " + FormatEngineeringShortest(std::end(kRatedVoltages)[-1], "V", separator) +
                 ": no standard rating",
             ""};
-  return {FormatEngineering(*rated, "V", 4, separator), ShortestText(*rated)};
+  return {FormatEngineeringShortest(*rated, "V", separator), ShortestText(*rated)};
 }
 
 // Characters, not bytes: the values may hold UTF-8.

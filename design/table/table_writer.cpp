@@ -31,6 +31,10 @@ std::optional<TableFormat> TableFormatByName(std::string_view name) {
   return std::nullopt;
 }
 
+char SentenceSeparator(TableFormat format, char separator) {
+  return format == TableFormat::kJson ? '.' : separator;
+}
+
 std::string JsonEscaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -54,12 +58,20 @@ std::string JsonEscaped(std::string_view text) {
 }
 
 TableWriter::TableWriter(TableFormat format, std::vector<TableColumn> columns, char separator,
-                         std::string& out)
-    : format_(format), columns_(std::move(columns)), separator_(separator), out_(out) {}
+                         std::string& out, TableOptions options)
+    : format_(format),
+      columns_(std::move(columns)),
+      separator_(separator),
+      options_(options),
+      out_(out) {}
 
 void TableWriter::Begin() {
   switch (format_) {
     case TableFormat::kText:
+      if (!options_.text_header) return;
+      first_field_ = true;
+      for (const TableColumn& column : columns_) Field(column.key);
+      out_ += '\n';
       return;
     case TableFormat::kJson:
       out_ += '[';
@@ -68,6 +80,7 @@ void TableWriter::Begin() {
     case TableFormat::kCsv:
       first_field_ = true;
       for (const TableColumn& column : columns_) Field(Header(column));
+      if (options_.warnings) Field("warnings");
       out_ += '\n';
       return;
   }
@@ -110,8 +123,7 @@ bool TableWriter::Text(std::size_t column) const {
   return column < columns_.size() && columns_[column].text;
 }
 
-void TableWriter::Row(std::span<const TableCell> cells) {
-  StartRow();
+void TableWriter::Cells(std::span<const TableCell> cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     switch (format_) {
       case TableFormat::kText:
@@ -136,20 +148,39 @@ void TableWriter::Row(std::span<const TableCell> cells) {
         break;
     }
   }
+}
+
+void TableWriter::Row(std::span<const TableCell> cells, std::span<const std::string> warnings) {
+  StartRow();
+  Cells(cells);
+  if (Warnings()) {
+    if (format_ == TableFormat::kJson) {
+      out_ += cells.empty() ? "\"warnings\": [" : ", \"warnings\": [";
+      for (std::size_t i = 0; i < warnings.size(); ++i) {
+        out_ += i == 0 ? "\"" : ", \"";
+        out_ += JsonEscaped(warnings[i]);
+        out_ += '"';
+      }
+      out_ += ']';
+    } else {
+      std::string joined;
+      for (std::size_t i = 0; i < warnings.size(); ++i)
+        joined.append(i == 0 ? "" : "; ").append(warnings[i]);
+      Field(joined);
+    }
+  }
   out_ += format_ == TableFormat::kJson ? "}" : "\n";
 }
 
 void TableWriter::ErrorRow(std::span<const TableCell> leading, std::string_view message) {
-  Row(leading);
+  StartRow();
+  Cells(leading);
   if (format_ == TableFormat::kJson) {
-    out_.pop_back();  // the "}" that Row closed the object with
     out_ += leading.empty() ? "\"error\": \"" : ", \"error\": \"";
     out_ += JsonEscaped(message);
     out_ += "\"}";
     return;
   }
-  out_.pop_back();  // the line end
-  first_field_ = leading.empty();
   Field("error");
   Field(message);
   out_ += '\n';

@@ -7,6 +7,7 @@
 
 #include "calc/decimal_separator.h"
 #include "design/text/c_number.h"
+#include "design/text/utf8.h"
 
 namespace quembrel::design {
 namespace {
@@ -54,8 +55,16 @@ std::optional<Prefix> PrefixAt(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::string QuotedShort(std::string_view text) {
-  if (text.size() <= 40) return "'" + std::string(text) + "'";
-  return "'" + std::string(text.substr(0, 37)) + "...'";
+  constexpr std::size_t kShown = 40;
+  std::size_t characters = 0, cut = text.size();
+  for (std::size_t at = 0; at < text.size(); ++characters) {
+    if (characters == kShown) cut = at;
+    // A byte that starts no UTF-8 sequence counts as a character of its own.
+    at += std::max<std::size_t>(ValidUtf8Length(text, at), 1);
+  }
+  if (characters <= kShown) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, cut)) + "\u2026' (" + std::to_string(characters) +
+         " characters)";
 }
 
 namespace {
@@ -74,6 +83,9 @@ double Read(std::string_view what, std::string_view unit, std::string_view text,
       message += std::string(" (the decimal separator is '") + separator + "')";
     return refuse(message);
   };
+
+  // Blanks after the unit are as blank as those before the number.
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
 
   // The number is gathered as plain decimal text ("-4.7e3", whatever the
   // separator) and converted once, so that it is rounded once.

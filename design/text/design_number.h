@@ -4,14 +4,14 @@
 // own command keeps its reading (StrToFloat, where "1e" is 1).
 //
 // A number in the program's decimal separator, optionally followed by an SI
-// prefix and the input's unit, with or without blanks between:
+// prefix and the input's unit, with or without blanks between and around:
 //   "100", "1e3", "-2.5", "4k7" (4.7 k), "2u2" (2.2 u), "1.5m", "300m",
 //   "1Meg", "300 Hz", "0.3 kHz" for fc, "12 V", "500 mV" for Eo, "2 A" for In
 // The prefixes are p, n, u, µ, m, k, K, Meg (any case), G. "M" alone is
 // refused: SPICE reads it as milli, everyone else as mega.
 //
-// What is refused, with a message naming the input and quoting at most 40
-// characters of the text:
+// What is refused, with a message naming the input and quoting the text
+// (cut to 40 characters, QuotedShort):
 //   "", ".", "1e", "1e+", "abc"  "fc: expected a number such as 100 or 4k7, not '1e'"
 //   "1,5" with "."               ... plus "(the decimal separator is '.')"
 //   "1M"                         "fc: M is ambiguous (milli in SPICE, mega elsewhere):
@@ -44,8 +44,10 @@ double ReadDesignNumber(Input input, std::string_view text);
 // unit it may carry ("" for none). Throws DesignError without an input.
 double ReadDesignNumber(std::string_view what, std::string_view unit, std::string_view text);
 
-// text as a message quotes it: whole up to 40 characters, else its first 37
-// and "...".
+// text as a message quotes it: whole up to 40 characters, else its first 40,
+// "…" and how long it was, so that a field of megabytes is not echoed back
+// ("'7777777777777777777777777777777777777777…' (2500001 characters)").
+// Characters are UTF-8's; a byte that starts none counts as one.
 std::string QuotedShort(std::string_view text);
 
 }  // namespace quembrel::design

@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{Input::kFc, "300 Hz", 300, nullptr},
         NumberCase{Input::kFc, "0.3 kHz", 300, nullptr},
         NumberCase{Input::kFc, "300hz", 300, nullptr}, NumberCase{Input::kEo, "12 V", 12, nullptr},
+        // Blanks after a unit or a prefix, as after a number.
+        NumberCase{Input::kFc, "100 Hz ", 100, nullptr},
+        NumberCase{Input::kFc, "\t0.3 kHz\t ", 300, nullptr},
+        NumberCase{Input::kIn, "4k7 ", 4700, nullptr},
         NumberCase{Input::kEm1, "500 mV", 0.5, nullptr}, NumberCase{Input::kIn, "2 A", 2, nullptr},
         NumberCase{Input::kEo, "-2.5", -2.5, nullptr},
         NumberCase{Input::kIn, "2,5", 2.5, nullptr, ','},
@@ -105,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{Input::kFc, "1e99999", 0, "fc is too large"},
         NumberCase{Input::kFc, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", 0,
                    "fc: expected a number such as 100 or 4k7, not "
-                   "'abcdefghijklmnopqrstuvwxyzabcdefghijk...'"}));
+                   "'abcdefghijklmnopqrstuvwxyzabcdefghijklmn\u2026' (52 characters)"}));
 
 TEST(DesignNumber, OtherNumbersAreNamedByWhatTheyAre) {
   EXPECT_EQ(ReadDesignNumber("the mains frequency", "Hz", "60 Hz"), 60);
@@ -116,6 +120,27 @@ TEST(DesignNumber, OtherNumbersAreNamedByWhatTheyAre) {
     EXPECT_STREQ(error.what(), "the chart's start: expected a number such as 100 or 4k7, not 'x'");
     EXPECT_FALSE(error.input().has_value());
   }
+}
+
+// A quote is cut after 40 characters, never inside one, and says how long
+// the text was.
+TEST(DesignNumber, QuotesAreCutToFortyCharacters) {
+  const std::string forty(40, '7'), micro = "\xc2\xb5";
+  std::string forty_micro;
+  for (int i = 0; i < 40; ++i) forty_micro += micro;
+  const struct {
+    std::string text, quoted;
+  } cases[] = {
+      {forty, "'" + forty + "'"},
+      {forty + "x", "'" + forty + "\u2026' (41 characters)"},
+      {forty_micro, "'" + forty_micro + "'"},
+      {forty_micro + micro, "'" + forty_micro + "\u2026' (41 characters)"},
+      // Bytes that start no UTF-8 character count one each.
+      {std::string(39, '7') + "\xe4\xe4",
+       "'" + std::string(39, '7') + "\xe4\u2026' (41 characters)"},
+      {std::string(2'500'000, '7') + "x", "'" + forty + "\u2026' (2500001 characters)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuotedShort(c.text), c.quoted) << c.text.size();
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST(PartsList, TheListsOwnRowsFollowTheDesignAndTheSource) {
   ASSERT_TRUE(row.ratings.damping);
   EXPECT_NEAR(row.ratings.damping->VCd_max, 20.07, 0.01);
   EXPECT_EQ(cell("VCd_rated").number, "25");
-  EXPECT_EQ(cell("VCd_rated").human, "25,00 V");
+  EXPECT_EQ(cell("VCd_rated").human, "25 V");
 
   // The count and the windings by the kind.
   for (const auto& [kind, diodes, windings] : {std::tuple{RectifierKind::kHalfWave, "2", "1"},

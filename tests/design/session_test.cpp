@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -340,7 +341,8 @@ TEST(Session, TheBridgeOfTheWorkedExampleInAComma) {
   EXPECT_EQ(a.derived[2], "8");
 
   // The exports carry the source's figures too.
-  EXPECT_NE(session.DesignText().find("V_secondary_rms = 15,49 V"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(session.DesignText(), std::regex("\nV_secondary_rms += 15,49 V ")))
+      << session.DesignText();
   const std::string table = session.CopyTable();
   const std::string header = table.substr(0, table.find('\n'));
   EXPECT_TRUE(header.starts_with("m\tfc (Hz)\tEm1 (V)\tEo (V)\tq\tIn (A)\tRn (Ohm)")) << header;

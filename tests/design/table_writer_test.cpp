@@ -78,6 +78,40 @@ TEST(TableWriter, TextColumnsHoldWordsInEveryFormat) {
             "[\n{\"part\": \"Choke, \\\"1.5\\\"\", \"value\": 3.9}\n]\n");
 }
 
+// The warnings column: joined in tsv and csv (quoted there, as they hold
+// commas), an array in JSON, empty when none; text and error rows have none.
+std::string WriteWarned(TableFormat format) {
+  std::string out;
+  TableWriter writer(format, kColumns, ',', out, {.warnings = true});
+  writer.Begin();
+  const std::vector<TableCell> row = {{"20", "20"}, {"6,366 mH", "0.0063661977236758134"}};
+  const std::vector<std::string> warnings = {"peak of 16,4 dB", "a \"full\" load"};
+  writer.Row(row, warnings);
+  writer.Row(row);
+  writer.ErrorRow({}, "bad");
+  writer.End();
+  return out;
+}
+
+TEST(TableWriter, WarningsFollowTheCellsInMachineFormats) {
+  EXPECT_EQ(WriteWarned(TableFormat::kTsv),
+            "q\tL1 (H)\twarnings\n"
+            "20\t0,0063661977236758134\tpeak of 16,4 dB; a \"full\" load\n"
+            "20\t0,0063661977236758134\t\n"
+            "error\tbad\n");
+  EXPECT_EQ(WriteWarned(TableFormat::kCsv),
+            "q,L1 (H),warnings\n"
+            "20,\"0,0063661977236758134\",\"peak of 16,4 dB; a \"\"full\"\" load\"\n"
+            "20,\"0,0063661977236758134\",\n"
+            "error,bad\n");
+  EXPECT_EQ(WriteWarned(TableFormat::kJson),
+            "[\n{\"q\": 20, \"L1\": 0.0063661977236758134, \"warnings\": [\"peak of 16,4 dB\", \"a "
+            "\\\"full\\\" load\"]},\n"
+            "{\"q\": 20, \"L1\": 0.0063661977236758134, \"warnings\": []},\n"
+            "{\"error\": \"bad\"}\n]\n");
+  EXPECT_EQ(WriteWarned(TableFormat::kText), "20\t6,366 mH\n20\t6,366 mH\nerror\tbad\n");
+}
+
 TEST(TableWriter, JsonEscapingKeepsUtf8AndReadsOtherBytesAsLatin1) {
   EXPECT_EQ(JsonEscaped("a\"b\\c\n\x01"), "a\\\"b\\\\c\\u000a\\u0001");
   EXPECT_EQ(JsonEscaped("\xC3\xA4"), "\xC3\xA4");                   // ä in UTF-8 stays

@@ -47,7 +47,8 @@ double L1At(double fc) { return kL1 * 100 / fc; }
 double C1At(double fc) { return kC1 * 100 / fc; }
 double FfAt(double fc) { return kFf * fc / 100; }
 
-// The columns after the design's (and the parts') in every exported row.
+// The columns after the design's (and the parts') in every exported row,
+// the warnings last.
 const QStringList kRatingHeader = {"L_rec (H)",
                                    "IL_peak (A)",
                                    "IL_rms (A)",
@@ -76,7 +77,8 @@ const QStringList kRatingHeader = {"L_rec (H)",
                                    "E_Rd_power_on (J)",
                                    "VCd_max (V)",
                                    "IL_power_on_damped (A)",
-                                   "VC_power_on_damped (V)"};
+                                   "VC_power_on_damped (V)",
+                                   "warnings"};
 
 QColor CurveColor(std::size_t curve) {
   const design::ChartColor c = design::CurveColor(curve);
@@ -621,7 +623,10 @@ class DesignerChartTest : public DesignerTest {
       const QJsonArray row = rows[r].toArray();
       QCOMPARE(row.size(), header.size());
       // A point in every locale: a comma would make a spreadsheet read text.
-      for (const QJsonValue& cell : row) QVERIFY(!cell.toString().contains(','));
+      for (qsizetype i = 0; i + 1 < row.size(); ++i) QVERIFY(!row[i].toString().contains(','));
+      // These designs peak far above 6 dB: the warnings say so.
+      QVERIFY2(row.last().toString().startsWith("resonance peak of "),
+               qPrintable(row.last().toString()));
       const double fc = CsvNumber(row[0], '.');
       QCOMPARE(CsvNumber(row[1], '.'), 6.0);
       QVERIFY(std::abs(CsvNumber(row[2], '.') / L1At(fc) - 1) < 1e-12);

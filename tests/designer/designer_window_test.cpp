@@ -203,7 +203,7 @@ class DesignerWindowTest : public DesignerTest {
                        "VC_power_on_no_load=24.47 V",
                        "VC_load_removed=18.85 V",
                        "VC_max=24.47 V",
-                       "VC_rated=25.00 V",
+                       "VC_rated=25 V",
                        "In_min=2.000 A",
                        "Eo_no_load=18.85 V",
                        "R_bleeder=6.000 Ω",
@@ -245,7 +245,7 @@ class DesignerWindowTest : public DesignerTest {
         << QStringList{"1", "50", "1", "1", "1.5", "1"} << "none"
         << "6"
         << QStringList{"IC_rms=615.4 mA",
-                       "VC_rated=6.300 V",
+                       "VC_rated=6.3 V",
                        "peak_dB=1.146 dB",
                        "gain_supply_dB=no supply unbalance for m = 1",
                        "ripple_unbalance=no supply unbalance for m = 1",

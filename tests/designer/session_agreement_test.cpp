@@ -518,8 +518,19 @@ class SessionAgreementTest : public DesignerTest {
       return;
     }
     QCOMPARE(outcome, cli::RowOutcome::kComputed);
-    QCOMPARE(cells.size(), a.cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) QCOMPARE(Q(cells[i].human), Q(a.cells[i].human));
+    // Under --mains the tool's row starts with the fc and Em1 it derived,
+    // which the session shows in their fields: the same values.
+    std::size_t derived = 0;
+    if (c.ideal) {
+      const design::DesignRow& row = *rows->Design();
+      QVERIFY(row.supply.has_value());
+      QCOMPARE(row.supply->fc, a.values[static_cast<std::size_t>(design::Input::kFc)]);
+      QCOMPARE(row.supply->Em1, a.values[static_cast<std::size_t>(design::Input::kEm1)]);
+      derived = 2;
+    }
+    QCOMPARE(cells.size(), derived + a.cells.size());
+    for (std::size_t i = 0; i < a.cells.size(); ++i)
+      QCOMPARE(Q(cells[derived + i].human), Q(a.cells[i].human));
   }
 
  private slots:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch"},
                  "2\t100\t8\n" + kInputs2Phases100Hz + "\t7\n" + kInputs2Phases100Hz + "\t\n" +
                      kInputs3Phases150Hz + "\n",
-                 "error\tExpected 6 tab-separated fields, found 3.\n"
-                 "error\tExpected 6 tab-separated fields, found 7.\n"
-                 "error\tExpected 6 tab-separated fields, found 7.\n" +
+                 "error\tline 1: Expected 6 tab-separated fields, found 3.\n"
+                 "error\tline 2: Expected 6 tab-separated fields, found 7.\n"
+                 "error\tline 3: Expected 6 tab-separated fields, found 7.\n" +
                      kBatch3Phases150Hz,
                  "",
                  1},
@@ -194,16 +195,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch"},
                  "abc\t1e39\t8\t12\t20\t2\n" + kInputs2Phases100Hz + "\n1e39\tabc\t8\t12\t20\t2\n" +
                      "2\t100\t8\t12\t20\t0\n\t100\t8\t12\t20\t2\n",
-                 "error\t'abc' is not a valid floating point value.\n" + kBatch2Phases100Hz +
-                     "error\tFloating point overflow.\n"
-                     "error\tFloating point overflow.\n"
-                     "error\t'' is not a valid floating point value.\n",
+                 "error\tline 1: 'abc' is not a valid floating point value.\n" +
+                     kBatch2Phases100Hz +
+                     "error\tline 3: Floating point overflow.\n"
+                     "error\tline 4: Floating point overflow.\n"
+                     "error\tline 5: '' is not a valid floating point value.\n",
                  "",
                  1},
         ToolCase{"only_the_line_end_carriage_return_is_dropped",
                  {"--batch"},
                  "2\r\t100\t8\t12\t20\t2\r\n",
-                 "error\t'2\r' is not a valid floating point value.\n",
+                 "error\tline 1: '2\r' is not a valid floating point value.\n",
                  "",
                  1},
         ToolCase{"domain_error_names_its_line_and_still_writes",
@@ -229,7 +231,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch", "--decimal-separator", ","},
                  "2,0\t100\t8\t12\t20\t2\n2.0\t100\t8\t12\t20\t2\n",
                  "6,00\t20000,00\t0,03\t43,64\n"
-                 "error\t'2.0' is not a valid floating point value.\n",
+                 "error\tline 2: '2.0' is not a valid floating point value.\n",
+                 "",
+                 1},
+        // What editors put before a file's first line is no part of its first field.
+        ToolCase{
+            "byte_order_mark_is_skipped",
+            {"--batch"},
+            "\xEF\xBB\xBF" + kInputs2Phases100Hz + "\n\xEF\xBB\xBF" + kInputs2Phases100Hz + "\n",
+            kBatch2Phases100Hz + "error\tline 2: '\xEF\xBB\xBF"
+                                 "2' is not a valid floating point value.\n",
+            "",
+            1},
+        ToolCase{"fields_apart_by_spaces_are_told_to_use_tabs",
+                 {"--batch"},
+                 "2 100 8 12 20 2\n 2 \n2 100\t8\n",
+                 "error\tline 1: Expected 6 tab-separated fields, found 1: fields are separated by "
+                 "tabs, not spaces.\n"
+                 "error\tline 2: Expected 6 tab-separated fields, found 1.\n"
+                 "error\tline 3: Expected 6 tab-separated fields, found 2.\n",
                  "",
                  1}),
     CaseName);
@@ -340,6 +360,42 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  Usage("cannot sweep 'x': name one of m, fc, em1, eo, q, in"),
                  2},
+        ToolCase{"mains_with_a_number_for_fc",
+                 {"--mains", "50", "2", "100", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("with --mains the supply gives FC: write - in its place, not '100'"),
+                 2},
+        ToolCase{"mains_with_a_number_for_em1_in_a_sweep",
+                 {"--mains", "50", "--sweep", "q=2:20:3", "2", "-", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("with --mains the supply gives EM1: write - in its place, not '8'"),
+                 2},
+        ToolCase{"rectifier_with_a_number_for_fc",
+                 {"--rectifier", "bridge", "-", "100", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("with --rectifier the source gives FC: write - in its place, not '100'"),
+                 2},
+        ToolCase{"option_number_that_does_not_read",
+                 {"--mains", "fifty", "2", "-", "-", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("option --mains needs a number greater than 0, not 'fifty'"),
+                 2},
+        ToolCase{"option_number_in_the_wrong_unit",
+                 {"--damping-peak", "6 V", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("--damping-peak: expected dB, not 'V'"),
+                 2},
+        ToolCase{"option_number_below_its_range",
+                 {"--esr=-30m", "--netlist", "x.cir", "2", "100", "8", "12", "20", "2"},
+                 "",
+                 "",
+                 Usage("option --esr needs a number of at least 0, not '-30m'"),
+                 2},
         ToolCase{"log_sweep_through_zero",
                  {"--sweep=q=0:10:3:log", "2", "100", "8", "12", "20", "2"},
                  "",
@@ -363,45 +419,53 @@ const std::string kSiResults2Phases100HzJson =
     "\"Cd\": 0.012032316788391924, \"q_damped\": 21.08722130620533, \"ICd_rms\": "
     "0.2671421376312267, \"P_Rd\": 0.07113494225139247, \"E_Rd_power_on\": 1.061347518066825, "
     "\"VCd_max\": 18.84955592153876, \"IL_power_on_damped\": 17.609702604436457, "
-    "\"VC_power_on_damped\": 17.75958960948201}\n"
+    "\"VC_power_on_damped\": 17.75958960948201, \"warnings\": [\"resonance peak of 16.4 dB at "
+    "21.70 Hz, above the target of 6.00 dB; the damping branch Rd-Cd (Cd = 1.50 x C) brings it to "
+    "6.00 dB\", \"the bleeder takes the full load (In_min = In): with these parts conduction is "
+    "continuous only at full load; a choke larger than L1 lowers the bleeder's load\"]}\n"
     "]\n";
 
 const std::string kSiResults2Phases100Hz =
-    "Rn = 6.000 Ohm\n"
-    "L1 = 6.632 mH\n"
-    "C1 = 8.016 mF\n"
-    "Ff = 21.83 Hz\n"
-    "L_rec = 7.958 mH   recommended choke, 1.2 x L1: continuous at In with margin\n"
-    "IL_peak = 3.999 A   choke current, steady-state peak\n"
-    "IL_rms = 2.460 A   choke current, RMS\n"
-    "IL_power_on = 15.32 A   choke current, peak at power-on into discharged parts, worst instant\n"
-    "W_L = 53.02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-    "IC_rms = 1.359 A   capacitor ripple current, RMS\n"
-    "VC_power_on = 21.87 V   capacitor voltage, peak at power-on with the load, worst instant\n"
-    "VC_power_on_no_load = 24.47 V   capacitor voltage, peak at power-on without load, worst "
+    "Rn                  = 6.000 Ohm\n"
+    "L1                  = 6.632 mH\n"
+    "C1                  = 8.016 mF\n"
+    "Ff                  = 21.83 Hz\n"
+    "L_rec               = 7.958 mH     recommended choke, 1.2 x L1: continuous at In with margin\n"
+    "IL_peak             = 3.999 A      choke current, steady-state peak\n"
+    "IL_rms              = 2.460 A      choke current, RMS\n"
+    "IL_power_on         = 15.32 A      choke current, peak at power-on into discharged parts, "
+    "worst instant\n"
+    "W_L                 = 53.02 mJ     choke energy at its peak current, 1/2 L IL_peak^2\n"
+    "IC_rms              = 1.359 A      capacitor ripple current, RMS\n"
+    "VC_power_on         = 21.87 V      capacitor voltage, peak at power-on with the load, worst "
     "instant\n"
-    "VC_load_removed = 18.85 V   capacitor voltage, peak when the load is removed, worst instant\n"
-    "VC_max = 24.47 V   capacitor voltage, highest (power-on, load removed or no load)\n"
-    "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
-    "In_min = 2.000 A   lightest load current with continuous conduction\n"
-    "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
-    "R_bleeder = 6.000 Ohm   bleeder that keeps conduction continuous without load\n"
-    "P_bleeder = 59.22 W   bleeder dissipation without load, at Eo_no_load\n"
-    "peak_dB = 16.41 dB   resonance peak of the gain from input to output\n"
-    "f_peak = 21.70 Hz   frequency of the resonance peak\n"
-    "gain_supply_dB = -12.59 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
-    "f_supply_leak = 50.00 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for m = 6 "
-    "and 12\n"
-    "ripple_unbalance = 44.24 mV   output ripple at f_supply_leak, one supply phase 2 % high\n"
-    "Rd = 996.8 mOhm   damping resistor, in series with Cd across C\n"
-    "Cd = 12.03 mF   damping capacitor\n"
-    "q_damped = 21.09   q with the damping branch\n"
-    "ICd_rms = 267.1 mA   damping capacitor ripple current, RMS\n"
-    "P_Rd = 71.13 mW   damping resistor dissipation, steady state\n"
-    "E_Rd_power_on = 1.061 J   damping resistor energy at power-on, beyond its steady dissipation\n"
-    "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
-    "IL_power_on_damped = 17.61 A   choke current, peak at power-on with the damping branch\n"
-    "VC_power_on_damped = 17.76 V   capacitor voltage, highest after power-on with the damping "
+    "VC_power_on_no_load = 24.47 V      capacitor voltage, peak at power-on without load, worst "
+    "instant\n"
+    "VC_load_removed     = 18.85 V      capacitor voltage, peak when the load is removed, worst "
+    "instant\n"
+    "VC_max              = 24.47 V      capacitor voltage, highest (power-on, load removed or no "
+    "load)\n"
+    "VC_rated            = 25 V         capacitor rated voltage, next standard\n"
+    "In_min              = 2.000 A      lightest load current with continuous conduction\n"
+    "Eo_no_load          = 18.85 V      output without load (the rectifier's crest)\n"
+    "R_bleeder           = 6.000 Ohm    bleeder that keeps conduction continuous without load\n"
+    "P_bleeder           = 59.22 W      bleeder dissipation without load, at Eo_no_load\n"
+    "peak_dB             = 16.41 dB     resonance peak of the gain from input to output\n"
+    "f_peak              = 21.70 Hz     frequency of the resonance peak\n"
+    "gain_supply_dB      = -12.59 dB    gain at f_supply_leak, where an unbalanced supply leaks\n"
+    "f_supply_leak       = 50.00 Hz     frequency an unbalanced supply leaks at: fc/m, 2 fc/m for "
+    "m = 6 and 12\n"
+    "ripple_unbalance    = 44.24 mV     output ripple at f_supply_leak, one supply phase 2 % high\n"
+    "Rd                  = 996.8 mOhm   damping resistor, in series with Cd across C\n"
+    "Cd                  = 12.03 mF     damping capacitor\n"
+    "q_damped            = 21.09        q with the damping branch\n"
+    "ICd_rms             = 267.1 mA     damping capacitor ripple current, RMS\n"
+    "P_Rd                = 71.13 mW     damping resistor dissipation, steady state\n"
+    "E_Rd_power_on       = 1.061 J      damping resistor energy at power-on, beyond its steady "
+    "dissipation\n"
+    "VCd_max             = 18.85 V      damping capacitor voltage, highest\n"
+    "IL_power_on_damped  = 17.61 A      choke current, peak at power-on with the damping branch\n"
+    "VC_power_on_damped  = 17.76 V      capacitor voltage, highest after power-on with the damping "
     "branch\n"
     "warning: resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
     "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n"
@@ -424,47 +488,51 @@ INSTANTIATE_TEST_SUITE_P(
             "si_where_the_window_shows_zero",
             {"--si", "6", "300", "30.9", "540", "10", "20"},
             "",
-            "Rn = 27.00 Ohm\n"
-            "L1 = 895.6 uH\n"
-            "C1 = 3.457 mF\n"
-            "Ff = 90.45 Hz\n"
-            "L_rec = 1.075 mH   recommended choke, 1.2 x L1: continuous at In with margin\n"
-            "IL_peak = 40.00 A   choke current, steady-state peak\n"
-            "IL_rms = 24.61 A   choke current, RMS\n"
-            "IL_power_on = 1.091 kA   choke current, peak at power-on into discharged parts, worst "
-            "instant\n"
-            "W_L = 716.3 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-            "IC_rms = 12.74 A   capacitor ripple current, RMS\n"
-            "VC_power_on = 1.067 kV   capacitor voltage, peak at power-on with the load, worst "
-            "instant\n"
-            "VC_power_on_no_load = 1.083 kV   capacitor voltage, peak at power-on without load, "
+            "Rn                  = 27.00 Ohm\n"
+            "L1                  = 895.6 uH\n"
+            "C1                  = 3.457 mF\n"
+            "Ff                  = 90.45 Hz\n"
+            "L_rec               = 1.075 mH     recommended choke, 1.2 x L1: continuous at In with "
+            "margin\n"
+            "IL_peak             = 40.00 A      choke current, steady-state peak\n"
+            "IL_rms              = 24.61 A      choke current, RMS\n"
+            "IL_power_on         = 1.091 kA     choke current, peak at power-on into discharged "
+            "parts, worst instant\n"
+            "W_L                 = 716.3 mJ     choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms              = 12.74 A      capacitor ripple current, RMS\n"
+            "VC_power_on         = 1.067 kV     capacitor voltage, peak at power-on with the load, "
             "worst instant\n"
-            "VC_load_removed = 565.5 V   capacitor voltage, peak when the load is removed, worst "
-            "instant\n"
-            "VC_max = 1.083 kV   capacitor voltage, highest (power-on, load removed or no load)\n"
-            "VC_rated = above 630 V: no standard rating\n"
-            "In_min = 20.00 A   lightest load current with continuous conduction\n"
-            "Eo_no_load = 565.5 V   output without load (the rectifier's crest)\n"
-            "R_bleeder = 27.00 Ohm   bleeder that keeps conduction continuous without load\n"
-            "P_bleeder = 11.85 kW   bleeder dissipation without load, at Eo_no_load\n"
-            "peak_dB = 34.49 dB   resonance peak of the gain from input to output\n"
-            "f_peak = 90.45 Hz   frequency of the resonance peak\n"
-            "gain_supply_dB = 13.03 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
-            "f_supply_leak = 100.0 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for "
-            "m = 6 and 12\n"
-            "ripple_unbalance = 16.10 V   output ripple at f_supply_leak, one supply phase 2 % "
-            "high\n"
-            "Rd = 436.7 mOhm   damping resistor, in series with Cd across C\n"
-            "Cd = 7.652 mF   damping capacitor\n"
-            "q_damped = 11.27   q with the damping branch\n"
-            "ICd_rms = 4.393 A   damping capacitor ripple current, RMS\n"
-            "P_Rd = 8.429 W   damping resistor dissipation, steady state\n"
-            "E_Rd_power_on = 1.459 kJ   damping resistor energy at power-on, beyond its steady "
-            "dissipation\n"
-            "VCd_max = 664.2 V   damping capacitor voltage, highest\n"
-            "IL_power_on_damped = 1.352 kA   choke current, peak at power-on with the damping "
+            "VC_power_on_no_load = 1.083 kV     capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed     = 565.5 V      capacitor voltage, peak when the load is removed, "
+            "worst instant\n"
+            "VC_max              = 1.083 kV     capacitor voltage, highest (power-on, load removed "
+            "or no load)\n"
+            "VC_rated            = above 630 V: no standard rating\n"
+            "In_min              = 20.00 A      lightest load current with continuous conduction\n"
+            "Eo_no_load          = 565.5 V      output without load (the rectifier's crest)\n"
+            "R_bleeder           = 27.00 Ohm    bleeder that keeps conduction continuous without "
+            "load\n"
+            "P_bleeder           = 11.85 kW     bleeder dissipation without load, at Eo_no_load\n"
+            "peak_dB             = 34.49 dB     resonance peak of the gain from input to output\n"
+            "f_peak              = 90.45 Hz     frequency of the resonance peak\n"
+            "gain_supply_dB      = 13.03 dB     gain at f_supply_leak, where an unbalanced supply "
+            "leaks\n"
+            "f_supply_leak       = 100.0 Hz     frequency an unbalanced supply leaks at: fc/m, 2 "
+            "fc/m for m = 6 and 12\n"
+            "ripple_unbalance    = 16.10 V      output ripple at f_supply_leak, one supply phase 2 "
+            "% high\n"
+            "Rd                  = 436.7 mOhm   damping resistor, in series with Cd across C\n"
+            "Cd                  = 7.652 mF     damping capacitor\n"
+            "q_damped            = 11.27        q with the damping branch\n"
+            "ICd_rms             = 4.393 A      damping capacitor ripple current, RMS\n"
+            "P_Rd                = 8.429 W      damping resistor dissipation, steady state\n"
+            "E_Rd_power_on       = 1.459 kJ     damping resistor energy at power-on, beyond its "
+            "steady dissipation\n"
+            "VCd_max             = 664.2 V      damping capacitor voltage, highest\n"
+            "IL_power_on_damped  = 1.352 kA     choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped = 811.1 V   capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped  = 811.1 V      capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 34.5 dB at 90.45 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
@@ -479,51 +547,55 @@ INSTANTIATE_TEST_SUITE_P(
             "e12_parts_and_what_they_give",
             {"--series", "E12", "2", "100", "8", "12", "20", "2"},
             "",
-            "Rn = 6.000 Ohm\n"
-            "L1 = 6.632 mH\n"
-            "C1 = 8.016 mF\n"
-            "Ff = 21.83 Hz\n"
-            "L = 8.2 mH   standard choke (E12)\n"
-            "C = 8.2 mF   standard capacitor (E12)\n"
-            "q_parts = 25.56   q with these parts\n"
-            "Ff_parts = 19.41 Hz   Ff with these parts\n"
-            "L_rec = 7.958 mH   recommended choke, 1.2 x L1: continuous at In with margin\n"
-            "IL_peak = 3.600 A   choke current, steady-state peak\n"
-            "IL_rms = 2.305 A   choke current, RMS\n"
-            "IL_power_on = 13.82 A   choke current, peak at power-on into discharged parts, worst "
-            "instant\n"
-            "W_L = 53.14 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-            "IC_rms = 1.105 A   capacitor ripple current, RMS\n"
-            "VC_power_on = 21.38 V   capacitor voltage, peak at power-on with the load, worst "
-            "instant\n"
-            "VC_power_on_no_load = 24.12 V   capacitor voltage, peak at power-on without load, "
+            "Rn                  = 6.000 Ohm\n"
+            "L1                  = 6.632 mH\n"
+            "C1                  = 8.016 mF\n"
+            "Ff                  = 21.83 Hz\n"
+            "L                   = 8.2 mH      standard choke (E12)\n"
+            "C                   = 8.2 mF      standard capacitor (E12)\n"
+            "q_parts             = 25.56       q with these parts\n"
+            "Ff_parts            = 19.41 Hz    Ff with these parts\n"
+            "L_rec               = 7.958 mH    recommended choke, 1.2 x L1: continuous at In with "
+            "margin\n"
+            "IL_peak             = 3.600 A     choke current, steady-state peak\n"
+            "IL_rms              = 2.305 A     choke current, RMS\n"
+            "IL_power_on         = 13.82 A     choke current, peak at power-on into discharged "
+            "parts, worst instant\n"
+            "W_L                 = 53.14 mJ    choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms              = 1.105 A     capacitor ripple current, RMS\n"
+            "VC_power_on         = 21.38 V     capacitor voltage, peak at power-on with the load, "
             "worst instant\n"
-            "VC_load_removed = 18.85 V   capacitor voltage, peak when the load is removed, worst "
-            "instant\n"
-            "VC_max = 24.12 V   capacitor voltage, highest (power-on, load removed or no load)\n"
-            "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
-            "In_min = 1.601 A   lightest load current with continuous conduction\n"
-            "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
-            "R_bleeder = 7.497 Ohm   bleeder that keeps conduction continuous without load\n"
-            "P_bleeder = 47.39 W   bleeder dissipation without load, at Eo_no_load\n"
-            "peak_dB = 15.59 dB   resonance peak of the gain from input to output\n"
-            "f_peak = 19.27 Hz   frequency of the resonance peak\n"
-            "gain_supply_dB = -15.05 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
-            "f_supply_leak = 50.00 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for "
-            "m = 6 and 12\n"
-            "ripple_unbalance = 33.35 mV   output ripple at f_supply_leak, one supply phase 2 % "
-            "high\n"
-            "Rd = 1.2 Ohm   damping resistor, in series with Cd across C (E12)\n"
-            "Cd = 12 mF   damping capacitor (E12)\n"
-            "q_damped = 26.51   q with the damping branch\n"
-            "ICd_rms = 177.0 mA   damping capacitor ripple current, RMS\n"
-            "P_Rd = 37.59 mW   damping resistor dissipation, steady state\n"
-            "E_Rd_power_on = 1.079 J   damping resistor energy at power-on, beyond its steady "
-            "dissipation\n"
-            "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
-            "IL_power_on_damped = 15.25 A   choke current, peak at power-on with the damping "
+            "VC_power_on_no_load = 24.12 V     capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed     = 18.85 V     capacitor voltage, peak when the load is removed, "
+            "worst instant\n"
+            "VC_max              = 24.12 V     capacitor voltage, highest (power-on, load removed "
+            "or no load)\n"
+            "VC_rated            = 25 V        capacitor rated voltage, next standard\n"
+            "In_min              = 1.601 A     lightest load current with continuous conduction\n"
+            "Eo_no_load          = 18.85 V     output without load (the rectifier's crest)\n"
+            "R_bleeder           = 7.497 Ohm   bleeder that keeps conduction continuous without "
+            "load\n"
+            "P_bleeder           = 47.39 W     bleeder dissipation without load, at Eo_no_load\n"
+            "peak_dB             = 15.59 dB    resonance peak of the gain from input to output\n"
+            "f_peak              = 19.27 Hz    frequency of the resonance peak\n"
+            "gain_supply_dB      = -15.05 dB   gain at f_supply_leak, where an unbalanced supply "
+            "leaks\n"
+            "f_supply_leak       = 50.00 Hz    frequency an unbalanced supply leaks at: fc/m, 2 "
+            "fc/m for m = 6 and 12\n"
+            "ripple_unbalance    = 33.35 mV    output ripple at f_supply_leak, one supply phase 2 "
+            "% high\n"
+            "Rd                  = 1.2 Ohm     damping resistor, in series with Cd across C (E12)\n"
+            "Cd                  = 12 mF       damping capacitor (E12)\n"
+            "q_damped            = 26.51       q with the damping branch\n"
+            "ICd_rms             = 177.0 mA    damping capacitor ripple current, RMS\n"
+            "P_Rd                = 37.59 mW    damping resistor dissipation, steady state\n"
+            "E_Rd_power_on       = 1.079 J     damping resistor energy at power-on, beyond its "
+            "steady dissipation\n"
+            "VCd_max             = 18.85 V     damping capacitor voltage, highest\n"
+            "IL_power_on_damped  = 15.25 A     choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped = 17.88 V   capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped  = 17.88 V     capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 15.6 dB at 19.27 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 1.46 x C) brings it to 5.75 dB\n",
@@ -533,51 +605,55 @@ INSTANTIATE_TEST_SUITE_P(
             "e96_parts_have_three_digits",
             {"--series=e96", "2", "100", "8", "12", "20", "2"},
             "",
-            "Rn = 6.000 Ohm\n"
-            "L1 = 6.632 mH\n"
-            "C1 = 8.016 mF\n"
-            "Ff = 21.83 Hz\n"
-            "L = 8.06 mH   standard choke (E96)\n"
-            "C = 8.06 mF   standard capacitor (E96)\n"
-            "q_parts = 24.66   q with these parts\n"
-            "Ff_parts = 19.75 Hz   Ff with these parts\n"
-            "L_rec = 7.958 mH   recommended choke, 1.2 x L1: continuous at In with margin\n"
-            "IL_peak = 3.630 A   choke current, steady-state peak\n"
-            "IL_rms = 2.316 A   choke current, RMS\n"
-            "IL_power_on = 13.82 A   choke current, peak at power-on into discharged parts, worst "
-            "instant\n"
-            "W_L = 53.10 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-            "IC_rms = 1.120 A   capacitor ripple current, RMS\n"
-            "VC_power_on = 21.35 V   capacitor voltage, peak at power-on with the load, worst "
-            "instant\n"
-            "VC_power_on_no_load = 24.05 V   capacitor voltage, peak at power-on without load, "
+            "Rn                  = 6.000 Ohm\n"
+            "L1                  = 6.632 mH\n"
+            "C1                  = 8.016 mF\n"
+            "Ff                  = 21.83 Hz\n"
+            "L                   = 8.06 mH     standard choke (E96)\n"
+            "C                   = 8.06 mF     standard capacitor (E96)\n"
+            "q_parts             = 24.66       q with these parts\n"
+            "Ff_parts            = 19.75 Hz    Ff with these parts\n"
+            "L_rec               = 7.958 mH    recommended choke, 1.2 x L1: continuous at In with "
+            "margin\n"
+            "IL_peak             = 3.630 A     choke current, steady-state peak\n"
+            "IL_rms              = 2.316 A     choke current, RMS\n"
+            "IL_power_on         = 13.82 A     choke current, peak at power-on into discharged "
+            "parts, worst instant\n"
+            "W_L                 = 53.10 mJ    choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms              = 1.120 A     capacitor ripple current, RMS\n"
+            "VC_power_on         = 21.35 V     capacitor voltage, peak at power-on with the load, "
             "worst instant\n"
-            "VC_load_removed = 18.85 V   capacitor voltage, peak when the load is removed, worst "
-            "instant\n"
-            "VC_max = 24.05 V   capacitor voltage, highest (power-on, load removed or no load)\n"
-            "VC_rated = 25.00 V   capacitor rated voltage, next standard\n"
-            "In_min = 1.631 A   lightest load current with continuous conduction\n"
-            "Eo_no_load = 18.85 V   output without load (the rectifier's crest)\n"
-            "R_bleeder = 7.359 Ohm   bleeder that keeps conduction continuous without load\n"
-            "P_bleeder = 48.28 W   bleeder dissipation without load, at Eo_no_load\n"
-            "peak_dB = 15.59 dB   resonance peak of the gain from input to output\n"
-            "f_peak = 19.61 Hz   frequency of the resonance peak\n"
-            "gain_supply_dB = -14.69 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
-            "f_supply_leak = 50.00 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for "
-            "m = 6 and 12\n"
-            "ripple_unbalance = 34.73 mV   output ripple at f_supply_leak, one supply phase 2 % "
-            "high\n"
-            "Rd = 1.13 Ohm   damping resistor, in series with Cd across C (E96)\n"
-            "Cd = 11.5 mF   damping capacitor (E96)\n"
-            "q_damped = 25.73   q with the damping branch\n"
-            "ICd_rms = 193.4 mA   damping capacitor ripple current, RMS\n"
-            "P_Rd = 42.25 mW   damping resistor dissipation, steady state\n"
-            "E_Rd_power_on = 1.012 J   damping resistor energy at power-on, beyond its steady "
-            "dissipation\n"
-            "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
-            "IL_power_on_damped = 15.41 A   choke current, peak at power-on with the damping "
+            "VC_power_on_no_load = 24.05 V     capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed     = 18.85 V     capacitor voltage, peak when the load is removed, "
+            "worst instant\n"
+            "VC_max              = 24.05 V     capacitor voltage, highest (power-on, load removed "
+            "or no load)\n"
+            "VC_rated            = 25 V        capacitor rated voltage, next standard\n"
+            "In_min              = 1.631 A     lightest load current with continuous conduction\n"
+            "Eo_no_load          = 18.85 V     output without load (the rectifier's crest)\n"
+            "R_bleeder           = 7.359 Ohm   bleeder that keeps conduction continuous without "
+            "load\n"
+            "P_bleeder           = 48.28 W     bleeder dissipation without load, at Eo_no_load\n"
+            "peak_dB             = 15.59 dB    resonance peak of the gain from input to output\n"
+            "f_peak              = 19.61 Hz    frequency of the resonance peak\n"
+            "gain_supply_dB      = -14.69 dB   gain at f_supply_leak, where an unbalanced supply "
+            "leaks\n"
+            "f_supply_leak       = 50.00 Hz    frequency an unbalanced supply leaks at: fc/m, 2 "
+            "fc/m for m = 6 and 12\n"
+            "ripple_unbalance    = 34.73 mV    output ripple at f_supply_leak, one supply phase 2 "
+            "% high\n"
+            "Rd                  = 1.13 Ohm    damping resistor, in series with Cd across C (E96)\n"
+            "Cd                  = 11.5 mF     damping capacitor (E96)\n"
+            "q_damped            = 25.73       q with the damping branch\n"
+            "ICd_rms             = 193.4 mA    damping capacitor ripple current, RMS\n"
+            "P_Rd                = 42.25 mW    damping resistor dissipation, steady state\n"
+            "E_Rd_power_on       = 1.012 J     damping resistor energy at power-on, beyond its "
+            "steady dissipation\n"
+            "VCd_max             = 18.85 V     damping capacitor voltage, highest\n"
+            "IL_power_on_damped  = 15.41 A     choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped = 17.98 V   capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped  = 17.98 V     capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 15.6 dB at 19.61 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 1.43 x C) brings it to 6.00 dB\n",
@@ -610,11 +686,13 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "quembrel-calc: q must be greater than 1: a filter with q \u2264 1 does not smooth.\n",
             1},
-        ToolCase{"mains_wants_the_supplys_inputs_left_out",
-                 {"--mains", "50", "2", "100", "-", "12", "20", "2"},
+        // In a batch each line is a row of its own.
+        ToolCase{"mains_in_a_batch_refuses_a_line_with_fc",
+                 {"--mains", "50", "--batch", "--format", "json"},
+                 "2\t100\t-\t12\t20\t2\n",
+                 "[\n{\"error\": \"line 1: with --mains the supply gives fc: write - in its "
+                 "place.\"}\n]\n",
                  "",
-                 "",
-                 "quembrel-calc: with --mains the supply gives fc: write - in its place.\n",
                  1},
         ToolCase{"si_refuses_fractional_phases",
                  {"--si", "2.5", "100", "8", "12", "20", "2"},
@@ -651,47 +729,51 @@ INSTANTIATE_TEST_SUITE_P(
             "si_with_comma_separator",
             {"--si", "--decimal-separator", ",", "2,0", "100", "8", "12", "20", "2"},
             "",
-            "Rn = 6,000 Ohm\n"
-            "L1 = 6,632 mH\n"
-            "C1 = 8,016 mF\n"
-            "Ff = 21,83 Hz\n"
-            "L_rec = 7,958 mH   recommended choke, 1.2 x L1: continuous at In with margin\n"
-            "IL_peak = 3,999 A   choke current, steady-state peak\n"
-            "IL_rms = 2,460 A   choke current, RMS\n"
-            "IL_power_on = 15,32 A   choke current, peak at power-on into discharged parts, worst "
-            "instant\n"
-            "W_L = 53,02 mJ   choke energy at its peak current, 1/2 L IL_peak^2\n"
-            "IC_rms = 1,359 A   capacitor ripple current, RMS\n"
-            "VC_power_on = 21,87 V   capacitor voltage, peak at power-on with the load, worst "
-            "instant\n"
-            "VC_power_on_no_load = 24,47 V   capacitor voltage, peak at power-on without load, "
+            "Rn                  = 6,000 Ohm\n"
+            "L1                  = 6,632 mH\n"
+            "C1                  = 8,016 mF\n"
+            "Ff                  = 21,83 Hz\n"
+            "L_rec               = 7,958 mH     recommended choke, 1.2 x L1: continuous at In with "
+            "margin\n"
+            "IL_peak             = 3,999 A      choke current, steady-state peak\n"
+            "IL_rms              = 2,460 A      choke current, RMS\n"
+            "IL_power_on         = 15,32 A      choke current, peak at power-on into discharged "
+            "parts, worst instant\n"
+            "W_L                 = 53,02 mJ     choke energy at its peak current, 1/2 L IL_peak^2\n"
+            "IC_rms              = 1,359 A      capacitor ripple current, RMS\n"
+            "VC_power_on         = 21,87 V      capacitor voltage, peak at power-on with the load, "
             "worst instant\n"
-            "VC_load_removed = 18,85 V   capacitor voltage, peak when the load is removed, worst "
-            "instant\n"
-            "VC_max = 24,47 V   capacitor voltage, highest (power-on, load removed or no load)\n"
-            "VC_rated = 25,00 V   capacitor rated voltage, next standard\n"
-            "In_min = 2,000 A   lightest load current with continuous conduction\n"
-            "Eo_no_load = 18,85 V   output without load (the rectifier's crest)\n"
-            "R_bleeder = 6,000 Ohm   bleeder that keeps conduction continuous without load\n"
-            "P_bleeder = 59,22 W   bleeder dissipation without load, at Eo_no_load\n"
-            "peak_dB = 16,41 dB   resonance peak of the gain from input to output\n"
-            "f_peak = 21,70 Hz   frequency of the resonance peak\n"
-            "gain_supply_dB = -12,59 dB   gain at f_supply_leak, where an unbalanced supply leaks\n"
-            "f_supply_leak = 50,00 Hz   frequency an unbalanced supply leaks at: fc/m, 2 fc/m for "
-            "m = 6 and 12\n"
-            "ripple_unbalance = 44,24 mV   output ripple at f_supply_leak, one supply phase 2 % "
-            "high\n"
-            "Rd = 996,8 mOhm   damping resistor, in series with Cd across C\n"
-            "Cd = 12,03 mF   damping capacitor\n"
-            "q_damped = 21,09   q with the damping branch\n"
-            "ICd_rms = 267,1 mA   damping capacitor ripple current, RMS\n"
-            "P_Rd = 71,13 mW   damping resistor dissipation, steady state\n"
-            "E_Rd_power_on = 1,061 J   damping resistor energy at power-on, beyond its steady "
-            "dissipation\n"
-            "VCd_max = 18,85 V   damping capacitor voltage, highest\n"
-            "IL_power_on_damped = 17,61 A   choke current, peak at power-on with the damping "
+            "VC_power_on_no_load = 24,47 V      capacitor voltage, peak at power-on without load, "
+            "worst instant\n"
+            "VC_load_removed     = 18,85 V      capacitor voltage, peak when the load is removed, "
+            "worst instant\n"
+            "VC_max              = 24,47 V      capacitor voltage, highest (power-on, load removed "
+            "or no load)\n"
+            "VC_rated            = 25 V         capacitor rated voltage, next standard\n"
+            "In_min              = 2,000 A      lightest load current with continuous conduction\n"
+            "Eo_no_load          = 18,85 V      output without load (the rectifier's crest)\n"
+            "R_bleeder           = 6,000 Ohm    bleeder that keeps conduction continuous without "
+            "load\n"
+            "P_bleeder           = 59,22 W      bleeder dissipation without load, at Eo_no_load\n"
+            "peak_dB             = 16,41 dB     resonance peak of the gain from input to output\n"
+            "f_peak              = 21,70 Hz     frequency of the resonance peak\n"
+            "gain_supply_dB      = -12,59 dB    gain at f_supply_leak, where an unbalanced supply "
+            "leaks\n"
+            "f_supply_leak       = 50,00 Hz     frequency an unbalanced supply leaks at: fc/m, 2 "
+            "fc/m for m = 6 and 12\n"
+            "ripple_unbalance    = 44,24 mV     output ripple at f_supply_leak, one supply phase 2 "
+            "% high\n"
+            "Rd                  = 996,8 mOhm   damping resistor, in series with Cd across C\n"
+            "Cd                  = 12,03 mF     damping capacitor\n"
+            "q_damped            = 21,09        q with the damping branch\n"
+            "ICd_rms             = 267,1 mA     damping capacitor ripple current, RMS\n"
+            "P_Rd                = 71,13 mW     damping resistor dissipation, steady state\n"
+            "E_Rd_power_on       = 1,061 J      damping resistor energy at power-on, beyond its "
+            "steady dissipation\n"
+            "VCd_max             = 18,85 V      damping capacitor voltage, highest\n"
+            "IL_power_on_damped  = 17,61 A      choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped = 17,76 V   capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped  = 17,76 V      capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
             "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n"
@@ -699,18 +781,21 @@ INSTANTIATE_TEST_SUITE_P(
             "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n",
             "",
             0},
-        ToolCase{
-            "si_batch_in_text_is_tab_separated",
-            {"--si", "--batch"},
-            kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
-            "6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	7.958 mH	3.999 A	"
-            "2.460 A	15.32 A	53.02 mJ	1.359 A	21.87 V	24.47 V	18.85 V	24.47 V	25.00 V	"
-            "2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	-12.59 "
-            "dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF	21.09	267.1 "
-            "mA	71.13 mW	1.061 J	18.85 V	17.61 A	17.76 V\n"
-            "error	q must be greater than 0.\n",
-            "",
-            1}),
+        ToolCase{"si_batch_in_text_is_tab_separated",
+                 {"--si", "--batch"},
+                 kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
+                 "Rn\tL1\tC1\tFf\tL_rec\tIL_peak\tIL_rms\tIL_power_on\tW_L\tIC_rms\tVC_power_"
+                 "on\tVC_power_on_no_load\tVC_load_removed\tVC_max\tVC_rated\tIn_min\tEo_no_"
+                 "load\tR_bleeder\tP_bleeder\tpeak_dB\tf_peak\tgain_supply_dB\tf_supply_"
+                 "leak\tripple_unbalance\tRd\tCd\tq_damped\tICd_rms\tP_Rd\tE_Rd_power_on\tVCd_"
+                 "max\tIL_power_on_damped\tVC_power_on_damped\n"
+                 "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t7.958 mH\t3.999 A\t2.460 A\t15.32 "
+                 "A\t53.02 mJ\t1.359 A\t21.87 V\t24.47 V\t18.85 V\t24.47 V\t25 V\t2.000 A\t18.85 "
+                 "V\t6.000 Ohm\t59.22 W\t16.41 dB\t21.70 Hz\t-12.59 dB\t50.00 Hz\t44.24 mV\t996.8 "
+                 "mOhm\t12.03 mF\t21.09\t267.1 mA\t71.13 mW\t1.061 J\t18.85 V\t17.61 A\t17.76 V\n"
+                 "error\tline 2: q must be greater than 0.\n",
+                 "",
+                 1}),
     CaseName);
 
 // The parts list in place of the figures: each part with its value and
@@ -744,7 +829,7 @@ INSTANTIATE_TEST_SUITE_P(
             "              W_L = 61.81 mJ              energy at the peak current\n"
             "              R_choke = 100 mOhm          winding resistance, as designed for\n"
             "Capacitor     C = 6.8 mF                  capacitance, standard (E12)\n"
-            "              VC_rated = 25.00 V          rated voltage, next standard\n"
+            "              VC_rated = 25 V             rated voltage, next standard\n"
             "              VC_max = 24.25 V            highest voltage (power-on, load removed or "
             "no load)\n"
             "              IC_rms = 1.097 A            ripple current, RMS\n"
@@ -769,7 +854,7 @@ INSTANTIATE_TEST_SUITE_P(
             "                       W_L = 53.02 mJ                 energy at the peak current\n"
             "Capacitor              C1 = 8.016 mF                  capacitance, the design's "
             "minimum\n"
-            "                       VC_rated = 25.00 V             rated voltage, next standard\n"
+            "                       VC_rated = 25 V                rated voltage, next standard\n"
             "                       VC_max = 24.47 V               highest voltage (power-on, load "
             "removed or no load)\n"
             "                       IC_rms = 1.359 A               ripple current, RMS\n"
@@ -778,7 +863,7 @@ INSTANTIATE_TEST_SUITE_P(
             "                       E_Rd_power_on = 1.061 J        pulse energy at power-on, "
             "beyond its steady dissipation\n"
             "Damping capacitor Cd   Cd = 12.03 mF                  capacitance, the optimum\n"
-            "                       VCd_rated = 25.00 V            rated voltage, next standard\n"
+            "                       VCd_rated = 25 V               rated voltage, next standard\n"
             "                       VCd_max = 18.85 V              highest voltage\n"
             "                       ICd_rms = 267.1 mA             ripple current, RMS\n"
             "Bleeder                R_bleeder = 6.000 Ohm          resistance, at most: keeps "
@@ -976,12 +1061,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "quembrel-calc: m must be 2 for a bridge rectifier, or -\n",
                  1},
-        ToolCase{"em1_given_with_a_rectifier",
-                 {"--rectifier", "star3", "3", "-", "8", "12", "20", "2"},
-                 "",
-                 "",
-                 "quembrel-calc: with --rectifier the source gives Em1: write - in its place.\n",
-                 1}),
+        ToolCase{
+            "em1_given_with_a_rectifier",
+            {"--rectifier", "star3", "3", "-", "8", "12", "20", "2"},
+            "",
+            "",
+            "quembrel-calc: with --rectifier the source gives EM1: write - in its place, not '8'\n"
+            "Try 'quembrel-calc --help' for more information.\n",
+            2}),
     CaseName);
 
 // The source's values are written with a point and may carry a prefix and
@@ -999,8 +1086,8 @@ TEST(CalcCliSource, ReadsItsValuesTheSameInEveryLocale) {
                                 "0.0003", "--diode", "0.8,0.02", "--choke-resistance", "0.2"},
                                "C");
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
-  EXPECT_NE(plain.out.find("V_secondary_rms = "), std::string::npos) << plain.out;
-  EXPECT_NE(plain.out.find("Rn = 6,000 Ohm"), std::string::npos) << plain.out;
+  EXPECT_TRUE(std::regex_search(plain.out, std::regex("\nV_secondary_rms +="))) << plain.out;
+  EXPECT_TRUE(std::regex_search(plain.out, std::regex("^Rn += 6,000 Ohm\n"))) << plain.out;
   const std::vector<std::string> prefixed = {
       "--rectifier",          "BRIDGE", "--mains", "0.05 kHz",   "--winding-resistance", "120 mOhm",
       "--leakage-inductance", "0.3m",   "--diode", "800 mV,20m", "--choke-resistance",   "200mOhm"};
@@ -1017,23 +1104,25 @@ TEST(CalcCliSource, ReadsItsValuesTheSameInEveryLocale) {
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolCaseTest,
     testing::Values(
-        ToolCase{
-            "si_sweep_of_q_with_a_failing_point",
-            {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
-            "",
-            "0	error	q must be greater than 0.\n"
-            "10	6.000 Ohm	6.951 mH	3.999 mF	30.19 Hz	8.341 mH	"
-            "3.996 A	2.459 A	11.98 A	55.49 mJ	1.307 A	21.16 V	24.70 V	18.85 V	24.70 V	"
-            "25.00 V	2.000 A	18.85 V	6.000 Ohm	59.22 W	13.21 dB	29.82 Hz	"
-            "-5.013 dB	50.00 Hz	105.8 mV	1.711 Ohm	4.674 mF	10.94	"
-            "296.9 mA	150.8 mW	391.0 mJ	18.85 V	12.58 A	17.69 V\n"
-            "20	6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	7.958 mH	"
-            "3.999 A	2.460 A	15.32 A	53.02 mJ	1.359 A	21.87 V	24.47 V	18.85 V	24.47 V	"
-            "25.00 V	2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	"
-            "-12.59 dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF	21.09	"
-            "267.1 mA	71.13 mW	1.061 J	18.85 V	17.61 A	17.76 V\n",
-            "",
-            1},
+        ToolCase{"si_sweep_of_q_with_a_failing_point",
+                 {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
+                 "",
+                 "q\tRn\tL1\tC1\tFf\tL_rec\tIL_peak\tIL_rms\tIL_power_on\tW_L\tIC_rms\tVC_power_"
+                 "on\tVC_power_on_no_load\tVC_load_removed\tVC_max\tVC_rated\tIn_min\tEo_no_"
+                 "load\tR_bleeder\tP_bleeder\tpeak_dB\tf_peak\tgain_supply_dB\tf_supply_"
+                 "leak\tripple_unbalance\tRd\tCd\tq_damped\tICd_rms\tP_Rd\tE_Rd_power_on\tVCd_"
+                 "max\tIL_power_on_damped\tVC_power_on_damped\n"
+                 "0\terror\tq must be greater than 0.\n"
+                 "10\t6.000 Ohm\t6.951 mH\t3.999 mF\t30.19 Hz\t8.341 mH\t3.996 A\t2.459 A\t11.98 "
+                 "A\t55.49 mJ\t1.307 A\t21.16 V\t24.70 V\t18.85 V\t24.70 V\t25 V\t2.000 A\t18.85 "
+                 "V\t6.000 Ohm\t59.22 W\t13.21 dB\t29.82 Hz\t-5.013 dB\t50.00 Hz\t105.8 mV\t1.711 "
+                 "Ohm\t4.674 mF\t10.94\t296.9 mA\t150.8 mW\t391.0 mJ\t18.85 V\t12.58 A\t17.69 V\n"
+                 "20\t6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t7.958 mH\t3.999 A\t2.460 A\t15.32 "
+                 "A\t53.02 mJ\t1.359 A\t21.87 V\t24.47 V\t18.85 V\t24.47 V\t25 V\t2.000 A\t18.85 "
+                 "V\t6.000 Ohm\t59.22 W\t16.41 dB\t21.70 Hz\t-12.59 dB\t50.00 Hz\t44.24 mV\t996.8 "
+                 "mOhm\t12.03 mF\t21.09\t267.1 mA\t71.13 mW\t1.061 J\t18.85 V\t17.61 A\t17.76 V\n",
+                 "",
+                 1},
         ToolCase{"window_sweep_in_tsv",
                  {"--sweep=fc=100:200:2", "--format", "tsv", "2", "999", "8", "12", "20", "2"},
                  "",
@@ -1089,9 +1178,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--batch", "--format", "csv"},
                  kInputs2Phases100Hz + "\n1\t2\n",
                  "Rn (Om),L1 (uH),C1 (uF),Ff (kHz)\n6.00,20000.00,0.03,43.64\n"
-                 "error,\"Expected 6 tab-separated fields, found 2.\"\n",
+                 "error,\"line 2: Expected 6 tab-separated fields, found 2.\"\n",
                  "",
                  1},
+        ToolCase{
+            "si_batch_error_rows_name_their_lines_in_json",
+            {"--si", "--batch", "--format", "json"},
+            "\xEF\xBB\xBF# m\tfc\tEm1\tEo\tq\tIn\n\n2\t100\t8\t12\t1\t2\n2 100 8 12 20 2\n",
+            "[\n{\"error\": \"line 3: q must be greater than 1: a filter with q \u2264 1 does not "
+            "smooth.\"},\n{\"error\": \"line 4: Expected 6 tab-separated fields, found 1: fields "
+            "are separated by tabs, not spaces.\"}\n]\n",
+            "",
+            1},
         ToolCase{"si_json_in_base_units",
                  {"--si", "--format=json", "2", "100", "8", "12", "20", "2"},
                  "",
@@ -1100,14 +1198,32 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     CaseName);
 
+// The mains gives fc = m x 50 Hz and the ideal rectifier's Em1, which lead
+// the row; the rest is the design of those inputs typed in.
 TEST(CalcCliDesign, MainsGivesTheIdealRectifiersFcAndEm1) {
-  // 6 pulses on 50 Hz: fc = 300 Hz, Em1 = 2·540/35 V.
-  const ToolResult mains =
-      RunTool(ToolRun({"--mains", "50", "--format", "json", "6", "-", "-", "540", "10", "20"}));
-  const ToolResult given = RunTool(
-      ToolRun({"--si", "--format", "json", "6", "300", "30.857142857142857", "540", "10", "20"}));
-  ASSERT_EQ(mains.exit_code, 0) << mains.err;
-  EXPECT_EQ(mains.out, given.out);
+  const double pi = 3.14159265358979323846;
+  for (const int m : {1, 2, 3, 6, 12}) {
+    const std::string pulses = std::to_string(m);
+    const ToolResult mains = RunTool(
+        ToolRun({"--mains", "50", "--format", "json", pulses, "-", "-", "540", "10", "20"}));
+    ASSERT_EQ(mains.exit_code, 0) << mains.err;
+    const std::string lead = "[\n{\"fc\": " + std::to_string(50 * m) + ", \"Em1\": ";
+    ASSERT_TRUE(mains.out.starts_with(lead)) << mains.out.substr(0, 80);
+    const std::size_t end = mains.out.find(',', lead.size());
+    const std::string em1 = mains.out.substr(lead.size(), end - lead.size());
+    EXPECT_EQ(std::stod(em1), m == 1 ? pi * 540 / 2 : 2 * 540.0 / (m * m - 1)) << m;
+    const ToolResult given = RunTool(ToolRun(
+        {"--si", "--format", "json", pulses, std::to_string(50 * m), em1, "540", "10", "20"}));
+    EXPECT_EQ("[\n{" + mains.out.substr(end + 2), given.out) << m;
+  }
+  // In text they lead the figures, with what they are.
+  const ToolResult text = RunTool(ToolRun({"--mains", "50", "6", "-", "-", "540", "10", "20"}));
+  EXPECT_TRUE(text.out.starts_with(
+      "fc                  = 300.0 Hz     ripple's fundamental from the mains: m x the mains "
+      "frequency\n"
+      "Em1                 = 30.86 V      its amplitude from an ideal m-pulse rectifier for Eo\n"
+      "Rn                  = 27.00 Ohm\n"))
+      << text.out.substr(0, 300);
 }
 
 TEST(CalcCliDesign, DampingPeakSetsTheTargetOfTheBranch) {
@@ -1124,6 +1240,46 @@ TEST(CalcCliDesign, DampingPeakSetsTheTargetOfTheBranch) {
   // A target above the peak asks for no branch: null, never a number.
   EXPECT_EQ(cd_of({"--damping-peak=20", "--format=json", "2", "100", "8", "12", "20", "2"}),
             std::string("\"Cd\": null, \"q_damped\": null, "));
+}
+
+// Option numbers are read as the inputs are, with their unit and prefix and
+// blanks around, but with a point whatever --decimal-separator says (the
+// inputs follow it). JSON writes the same bytes in any separator.
+TEST(CalcCliOptions, NumbersReadAsTheInputsDo) {
+  const struct {
+    std::vector<std::string> plain, spelled;
+  } cases[] = {
+      {{"--damping-peak", "3"}, {"--damping-peak", "3dB"}},
+      {{"--damping-peak", "3.5"}, {"--damping-peak", " 3.5 dB ", "--decimal-separator", ","}},
+      {{"--damping-peak", "3.5"}, {"--decimal-separator=,", "--damping-peak=3.5"}},
+      {{"--mains", "60"}, {"--mains", "60 Hz "}},
+      {{"--mains", "60"}, {"--mains", "0.06kHz"}},
+      // The resistances show in the netlist.
+      {{"--esr", "0.03", "--netlist", "-"}, {"--esr", "30 mOhm", "--netlist", "-"}},
+      {{"--choke-resistance", "0.18", "--netlist", "-"},
+       {"--choke-resistance", "180m", "--netlist", "-"}},
+  };
+  for (const auto& c : cases) {
+    const bool mains = c.plain[0] == "--mains";
+    std::vector<std::string> plain = c.plain, spelled = c.spelled;
+    for (std::vector<std::string>* arguments : {&plain, &spelled})
+      arguments->insert(arguments->end(), {"--si", "--format", "json", "2", mains ? "-" : "100",
+                                           mains ? "-" : "8", "12", "20", "2"});
+    const ToolResult expected = RunTool(ToolRun(plain)), got = RunTool(ToolRun(spelled));
+    ASSERT_EQ(expected.exit_code, 0) << c.plain[0] << ": " << expected.err;
+    EXPECT_EQ(got.exit_code, 0) << got.err;
+    EXPECT_EQ(got.out, expected.out) << c.spelled[1];
+  }
+  // A comma there is not a number, under either separator.
+  for (const char* separator : {".", ","})
+    EXPECT_EQ(RunTool(ToolRun({"--decimal-separator", separator, "--damping-peak", "3,5", "--si",
+                               "2", "100", "8", "12", "20", "2"}))
+                  .exit_code,
+              2)
+        << separator;
+  // Neither differs from the default by accident.
+  EXPECT_NE(RunTool(ToolRun({"--damping-peak", "3", "2", "100", "8", "12", "20", "2"})).out,
+            RunTool(ToolRun({"--si", "2", "100", "8", "12", "20", "2"})).out);
 }
 
 TEST(CalcCliSweep, EveryRowIsTheSingleRunOfItsPoint) {
@@ -1155,7 +1311,7 @@ TEST(CalcCliSweep, DesignPointsInTextUseTheCellsNotation) {
       ToolRun({"--si", "--sweep", "in=0.0025:2.5:3:log", "2", "100", "8", "12", "20", "-"}));
   ASSERT_EQ(text.exit_code, 0) << text.err;
   EXPECT_EQ(first_fields(text.out),
-            (std::vector<std::string>{"2.5 mA", "79.0569415042095 mA", "2.5 A"}));
+            (std::vector<std::string>{"In", "2.5 mA", "79.0569415042095 mA", "2.5 A"}));
   const ToolResult tsv = RunTool(ToolRun(
       {"--si", "--format", "tsv", "--sweep", "fc=1e3:1e5:3:log", "2", "-", "8", "12", "20", "2"}));
   ASSERT_EQ(tsv.exit_code, 0) << tsv.err;
@@ -1199,11 +1355,21 @@ TEST(CalcCliBatchStream, LineLongerThanAnyBufferIsReadWhole) {
   EXPECT_EQ(result.exit_code, 0);
 }
 
-TEST(CalcCliBatchStream, InvalidLongFieldIsQuotedWhole) {
-  const std::string field = std::string(2'500'000, '7') + "x";
-  const ToolResult result = RunTool(ToolRun({"--batch"}, field + "\t100\t8\t12\t20\t2\n"));
-  EXPECT_EQ(result.out, "error\t'" + field + "' is not a valid floating point value.\n");
-  EXPECT_EQ(result.exit_code, 1);
+// A field of megabytes is not echoed back: its error quotes the start and
+// says how long it was, in the window's words and the design's.
+TEST(CalcCliBatchStream, InvalidLongFieldIsQuotedInShort) {
+  const std::string field = "x" + std::string(2'500'000, '7');
+  const std::string excerpt = "'x" + std::string(39, '7') + "\u2026' (2500001 characters)";
+  const std::string input = "2\t100\t8\t12\t20\t2\n" + field + "\t100\t8\t12\t20\t2\n";
+  const ToolResult window = RunTool(ToolRun({"--batch"}, input));
+  EXPECT_EQ(window.out, kBatch2Phases100Hz + "error\tline 2: " + excerpt +
+                            " is not a valid floating point value.\n");
+  EXPECT_EQ(window.exit_code, 1);
+  const ToolResult design = RunTool(ToolRun({"--si", "--batch", "--format", "tsv"}, input));
+  EXPECT_TRUE(design.out.ends_with(
+      "\nerror\tline 2: m: expected a number such as 100 or 4k7, not " + excerpt + "\n"))
+      << design.out.substr(0, 2000);
+  EXPECT_EQ(design.exit_code, 1);
 }
 
 TEST(CalcCliBatchStream, ManyLinesKeepTheirOrderAcrossReads) {

@@ -54,18 +54,21 @@ class BatchConversation : public testing::Test {
     ASSERT_EQ(write(to_tool_[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
   }
 
-  // Reads until a line end arrives, waiting up to 20 s: far longer than the
-  // tool needs, short enough that a tool that holds its answer back fails.
+  // The next line the tool wrote, waiting up to 20 s for it: far longer
+  // than the tool needs, short enough that a tool that holds its answer back
+  // fails.
   std::string Answer() {
-    std::string answer;
-    while (answer.empty() || answer.back() != '\n') {
+    while (pending_.find('\n') == std::string::npos) {
       pollfd entry{from_tool_[0], POLLIN, 0};
-      if (poll(&entry, 1, 20'000) <= 0) return answer + "<no answer>";
+      if (poll(&entry, 1, 20'000) <= 0) return pending_ + "<no answer>";
       std::array<char, 256> buffer{};
       const ssize_t count = read(from_tool_[0], buffer.data(), buffer.size());
-      if (count <= 0) return answer + "<closed>";
-      answer.append(buffer.data(), static_cast<std::size_t>(count));
+      if (count <= 0) return pending_ + "<closed>";
+      pending_.append(buffer.data(), static_cast<std::size_t>(count));
     }
+    const std::size_t end = pending_.find('\n') + 1;
+    std::string answer = pending_.substr(0, end);
+    pending_.erase(0, end);
     return answer;
   }
 
@@ -80,6 +83,7 @@ class BatchConversation : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  std::string pending_;  // read, but past the line Answer returned
   std::array<int, 2> to_tool_{-1, -1};
   std::array<int, 2> from_tool_{-1, -1};
   pid_t pid_ = -1;
@@ -92,7 +96,7 @@ TEST_F(BatchConversation, AnswersEachLineBeforeTheNextIsWritten) {
   Say("# a comment has no answer\n3\t150\t336\t375\t357\t21\n");
   EXPECT_EQ(Answer(), "17.86\t35555.55\t0.05\t23.78\n");
   Say("abc\n");
-  EXPECT_EQ(Answer(), "error\tExpected 6 tab-separated fields, found 1.\n");
+  EXPECT_EQ(Answer(), "error\tline 4: Expected 6 tab-separated fields, found 1.\n");
 
   EXPECT_EQ(EndOfInput(), 1);  // the "abc" line failed
 }
@@ -101,23 +105,29 @@ TEST_F(BatchConversation, AnswersEachLineBeforeTheNextIsWritten) {
 // not wait for lines that have not come.
 TEST_F(BatchConversation, DesignRowsAnswerEachLineBeforeTheNextIsWritten) {
   const std::vector<std::string> options = {"--si", "--decimal-separator", "."};
-  // Each answer as a batch of that line alone gives it.
-  const auto alone = [&options](const std::string& line) {
+  // Each answer as a batch of the lines so far gives it last.
+  const auto alone = [&options](const std::string& lines) {
     std::vector<std::string> arguments = options;
     arguments.insert(arguments.begin(), "--batch");
-    return RunTool(ToolRun(arguments, line)).out;
+    const std::string out = RunTool(ToolRun(arguments, lines)).out;
+    return out.substr(out.rfind('\n', out.size() - 2) + 1);
   };
   const std::string design = "2\t100\t8\t12\t20\t2\n", refused = "2\t100\t8\t12\t0.5\t2\n";
+  const std::string comment = "# a comment has no answer\n";
   ASSERT_NE(alone(design).find("6.632 mH"), std::string::npos) << alone(design);
-  ASSERT_TRUE(alone(refused).starts_with("error\tq must be greater than 1")) << alone(refused);
+  ASSERT_TRUE(
+      alone(design + comment + refused).starts_with("error\tline 3: q must be greater than 1"))
+      << alone(design + comment + refused);
 
   Start(options);
+  // The columns' names come before the first line is written.
+  EXPECT_TRUE(Answer().starts_with("Rn\tL1\tC1\tFf\t"));
   Say(design);
   EXPECT_EQ(Answer(), alone(design));
-  Say("# a comment has no answer\n" + refused);
-  EXPECT_EQ(Answer(), alone(refused));
+  Say(comment + refused);
+  EXPECT_EQ(Answer(), alone(design + comment + refused));
   Say("abc\n");
-  EXPECT_EQ(Answer(), "error\tExpected 6 tab-separated fields, found 1.\n");
+  EXPECT_EQ(Answer(), "error\tline 4: Expected 6 tab-separated fields, found 1.\n");
 
   EXPECT_EQ(EndOfInput(), 1);
 }

@@ -76,8 +76,68 @@ class JsonAndCsv(unittest.TestCase):
         self.assertEqual(rows[0], ["Rn (Om)", "L1 (uH)", "C1 (uF)", "Ff (kHz)"])
         self.assertEqual(rows[1], ["6,00", "20000,00", "0,03", "43,64"])
         self.assertEqual(rows[2], ["17,86", "35555,55", "0,05", "23,78"])
-        self.assertEqual(rows[3], ["error", "Expected 6 tab-separated fields, found 1."])
+        self.assertEqual(rows[3], ["error", "line 5: Expected 6 tab-separated fields, found 1."])
         self.assertEqual(len(rows), 4)
+
+
+# Designs with four warnings, two, and none (parts above L1 lighten the
+# bleeder; the target lies above their peak).
+WARNED = [
+    (["--si"], ["6", "300", "30.9", "540", "10", "20"]),
+    (["--si"], ["2", "100", "8", "12", "20", "2"]),
+    (["--series", "E12", "--damping-peak", "20"], ["2", "100", "8", "12", "20", "2"]),
+]
+
+
+def text_warnings(options, inputs, separator="."):
+    result = run(*options, "--decimal-separator", separator, *inputs)
+    return [line[len("warning: "):] for line in result.stdout.decode().splitlines()
+            if line.startswith("warning: ")]
+
+
+class Warnings(unittest.TestCase):
+    """The machine formats carry the warnings the text output ends with."""
+
+    def test_single_runs_in_json_and_csv_carry_the_texts_warnings(self):
+        counts = []
+        for options, inputs in WARNED:
+            with self.subTest(inputs=inputs, options=options):
+                expected = text_warnings(options, inputs)
+                counts.append(len(expected))
+                row, = json.loads(run(*options, "--format", "json", *inputs).stdout)
+                self.assertEqual(row["warnings"], expected)
+                header, values = csv.reader(io.StringIO(
+                    run(*options, "--format", "csv", *inputs).stdout.decode()))
+                self.assertEqual(header[-1], "warnings")
+                self.assertEqual(len(values), len(header))
+                self.assertEqual(values[-1], "; ".join(expected))
+        self.assertEqual(counts, [4, 2, 0])
+
+    def test_a_tsv_batch_carries_each_lines_warnings(self):
+        lines = "".join("\t".join(inputs).replace(".", ",") + "\n" for _, inputs in WARNED[:2])
+        result = run("--si", "--batch", "--format", "tsv", "--decimal-separator", ",",
+                     stdin=lines + "2\t100\t8\t12\t1\t2\n")
+        self.assertEqual(result.returncode, 1)
+        rows = [line.split("\t") for line in result.stdout.decode().splitlines()]
+        self.assertEqual(rows[0][-1], "warnings")
+        for row, (options, inputs) in zip(rows[1:3], WARNED):
+            self.assertEqual(len(row), len(rows[0]))
+            inputs = [text.replace(".", ",") for text in inputs]
+            self.assertEqual(row[-1], "; ".join(text_warnings(options, inputs, ",")))
+        self.assertIn("16,4 dB", rows[2][-1])
+        self.assertEqual(rows[3][0], "error")
+        self.assertEqual(len(rows), 4)
+
+    def test_json_sweep_points_carry_their_own_warnings_with_a_point(self):
+        result = run("--si", "--decimal-separator", ",", "--sweep", "q=2:20:3", "--format", "json",
+                     "2", "100", "8", "12", "20", "2")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = json.loads(result.stdout)
+        self.assertEqual([row["q"] for row in rows], [2, 11, 20])
+        for row in rows:
+            inputs = ["2", "100", "8", "12", str(row["q"]), "2"]
+            self.assertEqual(row["warnings"], text_warnings(["--si"], inputs))
+        self.assertTrue(rows[-1]["warnings"][0].startswith("resonance peak of 16.4 dB"))
 
 
 class Plot(unittest.TestCase):

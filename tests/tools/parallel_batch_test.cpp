@@ -24,8 +24,8 @@ namespace quembrel::cli {
 namespace {
 
 // A few blocks' worth of lines: designs, q at or below 1, wrong field
-// counts, numbers that do not read, comments and blank lines, some ending
-// in CRLF.
+// counts, numbers that do not read (some too long to quote whole), fields
+// apart by spaces, comments and blank lines, some ending in CRLF.
 std::string MixedLines(std::uint64_t seed, int count) {
   std::mt19937_64 random(seed);
   const auto uniform = [&random](double low, double high) {
@@ -47,6 +47,8 @@ std::string MixedLines(std::uint64_t seed, int count) {
     if (kind == 5) row = "# a comment " + row;
     if (kind == 6) row = " \t ";
     if (kind == 7) row.insert(row.find('\t') + 1, "1M");  // fc: M is ambiguous
+    if (kind == 9) std::replace(row.begin(), row.end(), '\t', ' ');
+    if (kind == 10) row.insert(0, "x" + std::string(100 + random() % 100, '8'));  // cut in quotes
     text += row + (kind == 8 ? "\r\n" : "\n");
   }
   return text;
@@ -73,23 +75,26 @@ Serial SerialBatch(const std::vector<std::string>& arguments, const std::string&
 
   const auto rows = MakeResultRows(command_line);
   Serial serial{{}, kExitSuccess};
-  design::TableWriter writer(command_line.format, rows->Columns(), '.', serial.out);
+  design::TableWriter writer(command_line.format, rows->Columns(), '.', serial.out,
+                             rows->TableOptions());
   writer.Begin();
   std::vector<design::TableCell> cells;
   std::array<double, 3> plotted{};
   std::string error;
   ForEachBatchLine(
       in, command_line.header,
-      [&](const FilterInputTexts& fields) {
+      [&](std::uint64_t number, const FilterInputTexts& fields) {
         const RowOutcome outcome = rows->Compute(fields, cells, plotted, error);
         if (outcome == RowOutcome::kFailed)
-          writer.ErrorRow({}, error);
+          writer.ErrorRow({}, BatchErrorText(number, error, fields));
+        else if (writer.Warnings())
+          writer.Row(cells, design::DesignWarnings(*rows->Design(), writer.SentenceSeparator()));
         else
           writer.Row(cells);
         if (outcome != RowOutcome::kComputed) serial.exit_code = kExitCalculationFailed;
       },
-      [&](std::size_t count) {
-        writer.ErrorRow({}, WrongFieldCountText(count));
+      [&](std::uint64_t number, const std::string& text) {
+        writer.ErrorRow({}, BatchErrorText(number, text));
         serial.exit_code = kExitCalculationFailed;
       });
   writer.End();
@@ -107,6 +112,8 @@ TEST_P(ParallelBatch, WritesTheRowsOfTheSerialLoop) {
   ASSERT_NE(serial.out.find("q must be greater than 1"), std::string::npos);
   ASSERT_NE(serial.out.find("Expected 6 tab-separated fields, found 5"), std::string::npos);
   ASSERT_NE(serial.out.find("M is ambiguous"), std::string::npos);
+  ASSERT_NE(serial.out.find("not spaces"), std::string::npos);
+  ASSERT_NE(serial.out.find(" characters)"), std::string::npos);
 
   const ToolResult parallel = RunTool(ToolRun(GetParam(), input));
   EXPECT_TRUE(parallel.out == serial.out)

@@ -71,9 +71,9 @@ TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
   const ToolResult result =
       RunTool(ToolRun({"--verify", "--series", "E12", "2", "100", "8", "12", "20", "2"}));
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_NE(result.out.find("\nq_sim = "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\nq_sim               = "), std::string::npos) << result.out;
   EXPECT_TRUE(std::regex_search(
-      result.out, std::regex(R"(\nEo_sim = 11\.9\d V .*, design 12\.00 V, -0\.\d+ %)")))
+      result.out, std::regex(R"(\nEo_sim += 11\.9\d V .*, design 12\.00 V, -0\.\d+ %)")))
       << result.out;
 }
 
@@ -120,7 +120,7 @@ TEST(Verify, WithoutNgspiceItSaysSoInOneLine) {
             "quembrel-calc: the simulation failed: ngspice is not installed: the simulation needs "
             "it (Debian package ngspice)\n");
   // The design itself is still written.
-  EXPECT_EQ(result.out.rfind("Rn = 6.000 Ohm\n", 0), 0u);
+  EXPECT_EQ(result.out.rfind("Rn                  = 6.000 Ohm\n", 0), 0u);
 }
 
 TEST(Verify, OnlyASingleDesign) {
@@ -152,6 +152,53 @@ TEST(Netlist, RunsUnchangedInNgspiceAndPrintsTheFigures) {
   EXPECT_GE(std::stod(q[1]), 9.7);
   EXPECT_NE(output.find("vcon "), std::string::npos);
   EXPECT_NE(output.find("ilon "), std::string::npos);
+}
+
+// "-" is standard output, which then holds the netlist alone: the file's
+// bytes, piped into ngspice as a user would. No file named "-" appears.
+TEST(Netlist, DashWritesItToStandardOutputForAPipe) {
+  const std::vector<std::string> inputs = {"6", "300", "30.857142857142857", "540", "10", "20"};
+  const fs::path file =
+      fs::temp_directory_path() / ("quembrel-netlist-" + std::to_string(getpid()) + ".cir");
+  std::vector<std::string> to_file = {"--netlist", file.string(), "--format=json"};
+  to_file.insert(to_file.end(), inputs.begin(), inputs.end());
+  ASSERT_EQ(RunTool(ToolRun(to_file)).exit_code, 0);
+  const std::string netlist = quembrel::testing::ReadBytes(file.string());
+  fs::remove(file);
+  ASSERT_NE(netlist.find("* inputs: m 6"), std::string::npos) << netlist;
+  for (const char* format : {"--format=text", "--format=json"}) {
+    std::vector<std::string> to_stdout = {"--netlist", "-", format};
+    to_stdout.insert(to_stdout.end(), inputs.begin(), inputs.end());
+    const ToolResult result = RunTool(ToolRun(to_stdout));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(result.out == netlist) << format << ":\n" << result.out.substr(0, 400);
+  }
+  EXPECT_FALSE(fs::exists("-"));
+
+  std::string command = QUEMBREL_CALC_PATH " --netlist -";
+  for (const std::string& input : inputs) command += " " + input;
+  command += " | ngspice -b 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  std::smatch q;
+  ASSERT_TRUE(std::regex_search(output, q, std::regex(R"(q_sim = ([0-9.e+-]+))"))) << output;
+  EXPECT_GE(std::stod(q[1]), 9.7);
+}
+
+// A design that fails has no netlist: standard output stays empty and the
+// reason goes to standard error, whatever the format.
+TEST(Netlist, DashWithAFailedDesignWritesNothing) {
+  const ToolResult result =
+      RunTool(ToolRun({"--netlist", "-", "--format=csv", "2", "100", "8", "12", "1", "2"}));
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "quembrel-calc: q must be greater than 1: a filter with q \u2264 1 does not smooth.\n");
+  EXPECT_EQ(result.exit_code, 1);
 }
 
 TEST(Netlist, IsWrittenWholeOrNotAtAll) {

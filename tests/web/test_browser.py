@@ -26,7 +26,8 @@ def native(args):
 def native_design(inputs):
     """The four results of quembrel-calc --si as {"Rn": "6.000 Ohm", ...}."""
     lines = native(["--si"] + inputs)[0].splitlines()[:4]
-    return dict(line.split(" = ", 1) for line in lines)
+    # The names are padded to a column.
+    return {name.rstrip(): value for name, value in (line.split(" = ", 1) for line in lines)}
 
 
 def native_window_line(inputs):
@@ -240,7 +241,7 @@ class PageTests:
                            "-", "-", "-", "12", "20", "2"])
         self.assertEqual(err, "")
         named = dict(line.split(" = ", 1) for line in out.splitlines() if " = " in line)
-        figures = {k: v.split("   ", 1)[0] for k, v in named.items()}
+        figures = {k.rstrip(): v.split("   ", 1)[0].rstrip() for k, v in named.items()}
         self.assertEqual(b.evaluate(PAGE_RESULTS), {k: figures[k] for k in ("Rn", "L1", "C1", "Ff")})
         page_source = b.evaluate("""Object.fromEntries([...document.querySelectorAll('#source dt')].map(
             (dt) => [dt.firstChild.textContent, dt.nextElementSibling.textContent]))""")

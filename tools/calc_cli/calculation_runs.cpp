@@ -57,15 +57,24 @@ void Drain(std::string& table, BufferedWriter& out) {
   table.clear();
 }
 
-void WritePlot(std::string_view file, design::ChartData& data) {
-  const design::ChartScene scene = design::LayoutChart(data, kPlotWidth, kPlotHeight);
-  const std::string svg = design::ChartSvg(scene);
-  if (const auto failure = design::WriteFileWhole(std::string(file), svg))
+// A file written whole or not at all, or to standard output.
+void WriteOutputFile(std::string_view file, const std::string& text, BufferedWriter& out) {
+  if (file == kStandardOutputName) {
+    out.Append(text);
+    out.Flush();
+  } else if (const auto failure = design::WriteFileWhole(std::string(file), text)) {
     throw IoError(std::string(failure->what()));
+  }
 }
 
-// The design's circuit as a netlist file, written whole or not at all.
-void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLine& command_line) {
+void WritePlot(std::string_view file, design::ChartData& data, BufferedWriter& out) {
+  const design::ChartScene scene = design::LayoutChart(data, kPlotWidth, kPlotHeight);
+  WriteOutputFile(file, design::ChartSvg(scene), out);
+}
+
+// The design's circuit as a netlist.
+void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLine& command_line,
+                  BufferedWriter& out) {
   const auto* design_rows = rows.Design();
   if (design_rows == nullptr) return;
   std::string netlist;
@@ -75,26 +84,27 @@ void WriteNetlist(std::string_view file, const ResultRows& rows, const CommandLi
   } catch (const design::DesignError& error) {
     throw IoError(std::string("cannot write the netlist: ") + error.what());
   }
-  if (const auto failure = design::WriteFileWhole(std::string(file), netlist))
-    throw IoError(std::string(failure->what()));
+  WriteOutputFile(file, netlist, out);
 }
 
 // A batch line on its way to a thread (a copy: the reader's view ends with
 // its next line), and what the thread made of it.
 struct BatchLine {
   std::string text;
+  std::uint64_t number = 0;  // in the input, for its error row
 };
 
 struct BatchRow {
   RowOutcome outcome = RowOutcome::kFailed;
   std::vector<TableCell> cells;
+  std::vector<std::string> warnings;
   std::string error;
 };
 
 constexpr std::size_t kLongLine = std::size_t{1} << 16;
 
 // The batch's rows computed on every hardware thread, and handed to
-// write_row(outcome, cells, error) here, in line order. Design rows raise no
+// write_row(outcome, cells, warnings, error) here, in line order. Design rows raise no
 // math errors (those come from the window's command), so no math-error box
 // is needed. Before the reader waits for input, every line read so far gets
 // its row and the output is flushed, so that a program that writes one line
@@ -111,15 +121,17 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
         FilterInputTexts fields{};
         const std::size_t count = SplitFields(line.text, fields);
         if (count == kFieldCount) {
-          row.outcome = rows.ComputeCells(fields, row.cells, row.error);
+          row.outcome = rows.ComputeCells(fields, row.cells, row.warnings, row.error);
+          if (row.outcome == RowOutcome::kFailed)
+            row.error = BatchErrorText(line.number, std::move(row.error), fields);
         } else {
           row.outcome = RowOutcome::kFailed;
-          row.error = WrongFieldCountText(count);
+          row.error = BatchErrorText(line.number, WrongFieldCountText(count, line.text));
         }
       },
       [&](const BatchLine& /*line*/, BatchRow& row) {
         output_failed = true;  // until the row is written
-        write_row(row.outcome, row.cells, row.error);
+        write_row(row.outcome, row.cells, row.warnings, row.error);
         output_failed = false;
       });
   // The reader calls back into blocks only while they exist.
@@ -137,15 +149,15 @@ void ComputeConcurrently(const ConcurrentRows& rows, bool skip_header, LineReade
     output_failed = false;
   });
   try {
-    ForEachComputedLine(in, skip_header,
-                        [&blocks](std::uint64_t /*number*/, std::string_view text) {
-                          BatchLine& line = blocks.Add();
-                          // A slot keeps its memory for the next line, but not a very long one's.
-                          if (line.text.capacity() > kLongLine && text.size() <= kLongLine)
-                            std::string(text).swap(line.text);
-                          else
-                            line.text.assign(text);
-                        });
+    ForEachComputedLine(in, skip_header, [&blocks](std::uint64_t number, std::string_view text) {
+      BatchLine& line = blocks.Add();
+      line.number = number;
+      // A slot keeps its memory for the next line, but not a very long one's.
+      if (line.text.capacity() > kLongLine && text.size() <= kLongLine)
+        std::string(text).swap(line.text);
+      else
+        line.text.assign(text);
+    });
   } catch (const IoError&) {
     // A read failure: the lines before it are written, as one after another
     // they would have been. After a write failure nothing more is.
@@ -176,18 +188,22 @@ int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
   std::array<double, 3> plotted{};
   std::string error;
   const RowOutcome outcome = rows->Compute(InputTexts(command_line.inputs), cells, plotted, error);
+  // Standard output may hold the netlist alone.
+  const bool netlist_out = command_line.netlist_file == kStandardOutputName;
 
   if (outcome == RowOutcome::kFailed) {
-    if (command_line.format == TableFormat::kText) {
+    if (command_line.format == TableFormat::kText || netlist_out) {
       // The window's messages stand alone, as its error box shows them; the
       // design's say whose they are.
       WriteStandardError((command_line.si ? "quembrel-calc: " : "") + error + '\n');
       return kExitCalculationFailed;
     }
   } else if (command_line.netlist_file) {
-    WriteNetlist(*command_line.netlist_file, *rows, command_line);
+    WriteNetlist(*command_line.netlist_file, *rows, command_line, out);
   }
-  if (command_line.parts && outcome != RowOutcome::kFailed) {
+  if (netlist_out) {
+    // The table has no room beside it.
+  } else if (command_line.parts && outcome != RowOutcome::kFailed) {
     out.Append(PartsList(*rows, command_line));
   } else if (command_line.format == TableFormat::kText) {
     out.Append(rows->NamedLines(cells));
@@ -195,10 +211,13 @@ int RunSingle(const CommandLine& command_line, BufferedWriter& out) {
     std::string table;
     TableWriter writer(command_line.format,
                        command_line.parts ? design::PartsListColumns() : rows->Columns(),
-                       DecimalSeparator(), table);
+                       DecimalSeparator(), table,
+                       command_line.parts ? design::TableOptions{} : rows->TableOptions());
     writer.Begin();
     if (outcome == RowOutcome::kFailed)
       writer.ErrorRow({}, error);
+    else if (writer.Warnings() && rows->Design() != nullptr)
+      writer.Row(cells, design::DesignWarnings(*rows->Design(), writer.SentenceSeparator()));
     else
       writer.Row(cells);
     writer.End();
@@ -230,31 +249,37 @@ int RunBatch(const CommandLine& command_line, LineReader& in, BufferedWriter& ou
 
   const std::unique_ptr<ResultRows> rows = MakeResultRows(command_line);
   std::string table;
-  TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table);
+  TableWriter writer(command_line.format, rows->Columns(), DecimalSeparator(), table,
+                     rows->TableOptions());
   writer.Begin();
+  Drain(table, out);  // a header goes out before the first line is read
   bool any_failed = false;
   const auto write_row = [&](RowOutcome outcome, const std::vector<TableCell>& cells,
-                             const std::string& error) {
+                             const std::vector<std::string>& warnings, const std::string& error) {
     if (outcome == RowOutcome::kFailed)
       writer.ErrorRow({}, error);
     else
-      writer.Row(cells);
+      writer.Row(cells, warnings);
     if (outcome != RowOutcome::kComputed) any_failed = true;
     Drain(table, out);
   };
   if (const ConcurrentRows* concurrent = rows->Concurrent()) {
     ComputeConcurrently(*concurrent, command_line.header, in, out, write_row);
   } else {
+    // The window's command: its rows have no warnings.
     std::vector<TableCell> cells;
+    const std::vector<std::string> no_warnings;
     std::array<double, 3> plotted{};
     std::string error;
     ForEachBatchLine(
         in, command_line.header,
-        [&](const FilterInputTexts& fields) {
-          write_row(rows->Compute(fields, cells, plotted, error), cells, error);
+        [&](std::uint64_t number, const FilterInputTexts& fields) {
+          const RowOutcome outcome = rows->Compute(fields, cells, plotted, error);
+          if (outcome == RowOutcome::kFailed) error = BatchErrorText(number, error, fields);
+          write_row(outcome, cells, no_warnings, error);
         },
-        [&](std::size_t count) {
-          write_row(RowOutcome::kFailed, cells, WrongFieldCountText(count));
+        [&](std::uint64_t number, const std::string& text) {
+          write_row(RowOutcome::kFailed, cells, no_warnings, BatchErrorText(number, text));
         });
   }
   writer.End();
@@ -273,13 +298,22 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
   std::vector<design::TableColumn> columns = rows->Columns();
   columns.insert(columns.begin(), design::InputColumn(sweep.input));
   std::string table;
-  TableWriter writer(command_line.format, std::move(columns), separator, table);
+  TableWriter writer(command_line.format, std::move(columns), separator, table,
+                     rows->TableOptions());
 
   design::ChartData chart;
   if (command_line.plot_file) {
     chart = design::SweepChartFrame(sweep, command_line.si ? "" : "the Quembrel window");
     chart.curves = rows->Curves();
   }
+  // Standard output may hold the chart alone: the table is then not written.
+  const bool table_out = command_line.plot_file != kStandardOutputName;
+  const auto drain = [&] {
+    if (table_out)
+      Drain(table, out);
+    else
+      table.clear();
+  };
   // A chart shows no more points than it has pixels: keep every stride-th
   // point (and the last), so that a long sweep plots in bounded memory.
   const std::uint32_t stride = std::max<std::uint32_t>(1, sweep.count / kMaxPlotPoints);
@@ -298,7 +332,7 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
       for (std::size_t k = 0; k < plotted.size(); ++k) chart.curves[k].values.push_back(plotted[k]);
     }
     ++index;
-    if (table.size() >= 1 << 16) Drain(table, out);
+    if (table.size() >= 1 << 16) drain();
   };
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
@@ -336,9 +370,9 @@ int RunSweep(const CommandLine& command_line, BufferedWriter& out) {
     }
   }
   writer.End();
-  Drain(table, out);
+  drain();
   out.Flush();
-  if (command_line.plot_file) WritePlot(*command_line.plot_file, chart);
+  if (command_line.plot_file) WritePlot(*command_line.plot_file, chart, out);
   return any_failed ? kExitCalculationFailed : kExitSuccess;
 }
 

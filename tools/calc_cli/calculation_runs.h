@@ -11,9 +11,10 @@
 //
 // Batch run: six tab-separated texts per line in, one row out per line: in
 // text format the results separated by tabs, or "error", a tab and the error
-// box text. A line without exactly six fields is an error row too. Blank
-// lines (only spaces and tabs) and lines that start with "#" are skipped, and
-// so is the first line with skip_header. Output is flushed before every read
+// box text after "line N: " (BatchErrorText). A line without exactly six
+// fields is an error row too. Blank lines (only spaces and tabs) and lines
+// that start with "#" are skipped, and so is the first line with skip_header;
+// a byte-order mark before the first line is no part of it. Output is flushed before every read
 // that would wait, so a program that writes a line and waits for its answer
 // gets it. The design's rows (--si without --verify) are computed on every
 // hardware thread, a block of lines at a time, and written in line order:

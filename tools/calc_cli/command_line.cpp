@@ -1,10 +1,14 @@
 #include "tools/calc_cli/command_line.h"
 
+#include "design/text/design_number.h"
 #include "design/text/source_text.h"
 
-#include <charconv>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "calc/decimal_separator.h"
 
 namespace quembrel::cli {
 namespace {
@@ -41,13 +45,18 @@ class ValueOptions {
   std::size_t& index_;
 };
 
-// An option's number, written with ".", finite and greater than 0 (or at
-// least 0 where zero is allowed).
-double PositiveNumber(std::string_view option, std::string_view value, bool zero_allowed = false) {
+// An option's number, read as the design's inputs are (an SI prefix, its
+// unit, blanks around: "60 Hz", "6dB", "180m") but with a point,
+// greater than 0 (or at least 0 where zero is allowed).
+double PositiveNumber(std::string_view option, std::string_view unit, std::string_view value,
+                      bool zero_allowed = false) {
   double number = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
-      !(number > 0 || (zero_allowed && number == 0)))
+  try {
+    number = design::ReadDesignNumber(option, unit, value);
+  } catch (const design::DesignError& e) {
+    throw UsageError(e.what());
+  }
+  if (!(number > 0 || (zero_allowed && number == 0)))
     throw UsageError("option " + std::string(option) + " needs a number " +
                      (zero_allowed ? "of at least 0" : "greater than 0") + ", not " +
                      Quoted(value));
@@ -81,6 +90,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   bool batch = false;
   bool sweep = false;
   bool options_ended = false;
+  std::vector<std::function<void()>> numbers;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     ValueOptions options(arguments, i);
@@ -114,7 +124,8 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
           [value] { return design::ReadMainsFrequency(value, design::Naming::kOption); });
       line.si = true;
     } else if (options.Take("--damping-peak", value)) {
-      line.damping_peak_db = PositiveNumber("--damping-peak", value);
+      numbers.push_back(
+          [&line, value] { line.damping_peak_db = PositiveNumber("--damping-peak", "dB", value); });
       line.si = true;
     } else if (argument == "--verify") {
       line.verify = true;
@@ -151,7 +162,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
       line.diode = SourceValue([value] { return design::ReadDiodeOption(value); });
       line.si = true;
     } else if (options.Take("--esr", value)) {
-      line.esr = PositiveNumber("--esr", value, true);
+      numbers.push_back([&line, value] { line.esr = PositiveNumber("--esr", "Ohm", value, true); });
       line.si = true;
     } else if (options.Take("--format", value)) {
       const auto format = design::TableFormatByName(value);
@@ -167,6 +178,12 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     } else {
       throw UsageError("unknown option " + Quoted(argument));
     }
+  }
+  {
+    // Like the source's texts, option numbers are written with a point in
+    // every locale; only the six inputs follow the decimal separator.
+    const DecimalSeparatorScope point('.');
+    for (const auto& read : numbers) read();
   }
   if (batch && sweep) throw UsageError("--batch and --sweep cannot be combined");
   if (line.plot_file && !sweep) throw UsageError("--plot draws a sweep: give --sweep too");
@@ -191,6 +208,15 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   } else if (sweep) {
     line.mode = Mode::kSweep;
   }
+  // The supply or the source gives FC and EM1; a number there would be
+  // silently ignored. A batch's lines are rows of their own.
+  if ((line.mains_hz || line.rectifier) && !batch)
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}})
+      if (line.inputs[i] != "-")
+        throw UsageError(std::string(line.rectifier ? "with --rectifier the source gives "
+                                                    : "with --mains the supply gives ") +
+                         (i == 1 ? "FC" : "EM1") + ": write - in its place, not " +
+                         Quoted(line.inputs[i]));
   return line;
 }
 

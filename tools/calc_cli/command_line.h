@@ -32,6 +32,10 @@
 
 namespace quembrel::cli {
 
+// The file name of --netlist and --plot that means standard output, which
+// then holds that file alone ("./-" names a file).
+inline constexpr std::string_view kStandardOutputName = "-";
+
 // A command line that cannot be run; what() names the problem.
 class UsageError : public std::runtime_error {
  public:
@@ -48,13 +52,13 @@ struct CommandLine {
   std::optional<design::ESeries> series;
   design::TableFormat format = design::TableFormat::kText;
   std::string_view sweep;  // NAME=FROM:TO:COUNT[:log], read once the separator is set
-  std::optional<std::string_view> plot_file;
-  bool header = false;             // skip the batch input's first line
-  std::optional<double> mains_hz;  // FC and EM1 from an ideal rectifier on this supply
+  std::optional<std::string_view> plot_file;  // or kStandardOutputName
+  bool header = false;                        // skip the batch input's first line
+  std::optional<double> mains_hz;             // FC and EM1 from an ideal rectifier on this supply
   std::optional<double> damping_peak_db;
   bool verify = false;                           // simulate the design in ngspice
   bool parts = false;                            // the parts list in place of the figures
-  std::optional<std::string_view> netlist_file;  // write the design's netlist
+  std::optional<std::string_view> netlist_file;  // write the design's netlist, or to stdout
   double choke_resistance = 0, esr = 0;          // ohm, in the simulated circuit
   // The real source: the rectifier, its windings and diodes (with --mains,
   // or 50 Hz).

@@ -109,6 +109,7 @@ void BufferedWriter::Flush() {
 }
 
 void BufferedWriter::WriteAll(const char* data, std::size_t size) {
+  wrote_ = wrote_ || size > 0;
   while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0) {

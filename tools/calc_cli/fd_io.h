@@ -86,6 +86,8 @@ class BufferedWriter {
   void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
   // Writes everything buffered; throws IoError on a write failure.
   void Flush();
+  // Whether any text has been written to the file so far.
+  bool Wrote() const { return wrote_; }
 
  private:
   void AppendSlow(std::string_view text);
@@ -96,6 +98,7 @@ class BufferedWriter {
   std::size_t capacity_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  bool wrote_ = false;
 };
 
 }  // namespace quembrel::cli

@@ -50,6 +50,7 @@ constexpr std::string_view kHelp =
     "These are not the textbook design: m*fc stands where the angular frequency\n"
     "2*pi*fc belongs, C1's number is in farads although the window says uF, and\n"
     "Ff's number is m*fc/sqrt(q+1). --si gives the physically consistent design.\n"
+    "When standard output is a terminal, a line on standard error says so.\n"
     "\n"
     "Options:\n"
     "  --si                   the engineer's design, in double and with no promise\n"
@@ -78,21 +79,23 @@ constexpr std::string_view kHelp =
     "                         it: q_damped, C's and Cd's RMS currents (IC_rms,\n"
     "                         ICd_rms), Rd's dissipation P_Rd and power-on energy\n"
     "                         E_Rd_power_on, Cd's highest voltage VCd_max,\n"
-    "                         IL_power_on_damped and VC_power_on_damped. Written\n"
-    "                         with 4 significant digits and an SI prefix (p n u m k\n"
-    "                         Meg). Warnings follow: the peak above its target, Em1\n"
-    "                         above 1.5 or below 1/1.5 times an ideal m-pulse\n"
-    "                         rectifier's for Eo, conduction not continuous, a\n"
-    "                         bleeder as heavy as the full load (at L1; a larger\n"
-    "                         choke lightens it), a voltage above 630 V, and a\n"
-    "                         design no one should build: a power-on choke current\n"
+    "                         IL_power_on_damped and VC_power_on_damped. Written with\n"
+    "                         4 significant digits and an SI prefix (p n u m k Meg),\n"
+    "                         a standard value (a part of a series, VC_rated) with\n"
+    "                         its own digits (8.2 mH, 25 V), names, values and\n"
+    "                         descriptions in columns. Warnings follow: the peak\n"
+    "                         above its target, Em1 above 1.5 or below 1/1.5 times an\n"
+    "                         ideal m-pulse rectifier's for Eo, conduction not\n"
+    "                         continuous, a bleeder as heavy as the full load (at L1;\n"
+    "                         a larger choke lightens it), a voltage above 630 V, and\n"
+    "                         a design no one should build: a power-on choke current\n"
     "                         above 10 x In (limit it with a soft-start resistor or\n"
     "                         an NTC thermistor), more than 1 F of capacitance, or\n"
     "                         more than 10 kJ stored at the capacitors' highest\n"
     "                         voltage. m must be a whole number from 1 to 10000\n"
     "                         (above, the ripple is beyond a double's digits), q > 1,\n"
-    "                         every other input a finite number > 0; a figure that\n"
-    "                         is beyond the range of numbers fails the design\n"
+    "                         every other input a finite number > 0; a figure that is\n"
+    "                         beyond the range of numbers fails the design\n"
     "  --series E6|E12|E24|E48|E96|E192\n"
     "                         with --si: the smallest standard values (IEC 60063)\n"
     "                         at or above L_rec (1.2 x L1) and C1, the q and Ff they\n"
@@ -100,7 +103,9 @@ constexpr std::string_view kHelp =
     "                         ratings for these parts; a damping branch as the\n"
     "                         nearest standard Rd and the standard Cd at or above\n"
     "  --mains HZ             with --si: an ideal rectifier on a supply of HZ gives\n"
-    "                         fc = m*HZ and Em1; write FC and EM1 as -\n"
+    "                         fc = m*HZ and Em1, which lead the figures (fc, Em1);\n"
+    "                         write FC and EM1 as - (a number there is a usage\n"
+    "                         error)\n"
     "  --damping-peak DB      with --si: the resonance peak above which a damping\n"
     "                         branch is proposed (default 6 dB)\n"
     "  --verify               with --si, one design: simulate it in ngspice (the\n"
@@ -112,7 +117,8 @@ constexpr std::string_view kHelp =
     "                         the design's, with the difference in percent (q_sim\n"
     "                         beside q_parts with --series)\n"
     "  --netlist FILE.cir     with --si, one design: write its circuit as a SPICE\n"
-    "                         netlist that runs in ngspice -b and prints the figures\n"
+    "                         netlist that runs in ngspice -b and prints the figures;\n"
+    "                         - writes it to standard output in place of the results\n"
     "  --parts                with --si, one design: the parts list to order from in\n"
     "                         place of the figures: each part (the transformer and\n"
     "                         diodes with --rectifier, the choke, the capacitor, the\n"
@@ -146,16 +152,25 @@ constexpr std::string_view kHelp =
     "                         COUNT points of one input (m, fc, em1, eo, q, in)\n"
     "                         from FROM to TO, evenly or logarithmically spaced, in\n"
     "                         place of its given value; one row per point\n"
-    "  --plot FILE.svg        with --sweep: a chart of L1, C1 and Ff against it\n"
+    "  --plot FILE.svg        with --sweep: a chart of L1, C1 and Ff against it; -\n"
+    "                         writes it to standard output in place of the table\n"
     "  --format text|tsv|csv|json\n"
+    "                         text with --si: a sweep or a batch starts with a line\n"
+    "                         of the columns' names, its cells carry their units;\n"
     "                         tsv and csv start with a header naming each column\n"
     "                         and its unit; json is an array of objects. With --si\n"
-    "                         the numbers are in ohm, henry, farad and hertz\n"
+    "                         the numbers are in ohm, henry, farad and hertz, and\n"
+    "                         each design's warnings follow: a last column warnings\n"
+    "                         (joined with \"; \", empty when none), in json an array\n"
+    "                         \"warnings\" of strings\n"
     "  --batch                read lines of six tab-separated inputs from standard\n"
     "                         input and write one row for each; blank lines and\n"
-    "                         lines that start with \"#\" are skipped. In text format\n"
-    "                         a row is the four results separated by tabs, or\n"
-    "                         \"error\", a tab and the error message\n"
+    "                         lines that start with \"#\" are skipped, and so is a\n"
+    "                         UTF-8 byte-order mark before the first line. In text\n"
+    "                         format a row is the four results separated by tabs,\n"
+    "                         or \"error\", a tab and the error message, which names\n"
+    "                         the line (\"line 7: ...\") and quotes at most 40\n"
+    "                         characters of a field\n"
     "  --header               with --batch: skip the first line (column names)\n"
     "  --decimal-separator C  read and write numbers with the one-byte separator C\n"
     "                         instead of the locale's (the first of LC_ALL,\n"
@@ -169,7 +184,9 @@ constexpr std::string_view kHelp =
     "a negative number (q < -1) reports \"sqrt: DOMAIN error\" and Ff is NAN.\n"
     "\n"
     "With --si the inputs may carry an SI prefix and their unit (4k7, 2u2, 1.5m,\n"
-    "1Meg, 300 Hz, 12 V; M alone is refused: milli in SPICE, mega elsewhere).\n"
+    "1Meg, 300 Hz, 12 V; M alone is refused: milli in SPICE, mega elsewhere), and\n"
+    "so may the options' numbers (--mains 60Hz, --damping-peak 6dB, --esr 30m);\n"
+    "blanks around them are ignored, and all are written in the decimal separator.\n"
     "\n"
     "Exit status: 0 when every result was computed, 1 when a calculation failed,\n"
     "a result is NAN or --verify's simulation contradicts the design (conduction\n"
@@ -197,8 +214,15 @@ int ReportFailure(const std::exception& error) {
   return kExitUsageOrIo;
 }
 
+// On a terminal a person reads the window's numbers, which are no design to
+// build (C1 = 0.03 uF where the filter needs 8.016 mF): one line says so.
+// Piped output is for programs and stays as it is.
+constexpr std::string_view kWindowNumbersNote =
+    "quembrel-calc: these are the Quembrel window's numbers; --si gives the design to build\n";
+
 int Run(const CommandLine& command_line) {
   BufferedWriter out(STDOUT_FILENO);
+  const bool note = !command_line.si && isatty(STDOUT_FILENO) == 1;
   switch (command_line.mode) {
     case Mode::kHelp:
       out.Append(kHelp);
@@ -209,15 +233,20 @@ int Run(const CommandLine& command_line) {
       out.Flush();
       return kExitSuccess;
     case Mode::kBatch: {
+      // Before the first answer, which may be a long while coming.
+      if (note) WriteStandardError(kWindowNumbersNote);
       LineReader in(STDIN_FILENO);
       return RunBatch(command_line, in, out);
     }
     case Mode::kSweep:
-      return RunSweep(command_line, out);
     case Mode::kSingle:
       break;
   }
-  return RunSingle(command_line, out);
+  const int status = command_line.mode == Mode::kSweep ? RunSweep(command_line, out)
+                                                       : RunSingle(command_line, out);
+  // Under the numbers, when there are any.
+  if (note && out.Wrote()) WriteStandardError(kWindowNumbersNote);
+  return status;
 }
 
 }  // namespace

@@ -72,12 +72,17 @@ class WindowRows final : public ResultRows {
 
 class DesignRows final : public ResultRows, public ConcurrentRows {
  public:
-  DesignRows(const design::DesignOptions& options, design::CellForms forms,
+  DesignRows(const design::DesignOptions& options, design::TableFormat format,
              std::optional<design::CircuitOptions> verify)
-      : options_(options), forms_(forms), verify_(verify) {}
+      : options_(options), format_(format), forms_(design::FormsFor(format)), verify_(verify) {}
 
   std::vector<design::TableColumn> Columns() const override {
-    return design::DesignColumns(options_.series, verify_.has_value(), options_.source.has_value());
+    return design::DesignColumns(options_.series, verify_.has_value(), options_.source.has_value(),
+                                 options_.mains_hz.has_value());
+  }
+
+  design::TableOptions TableOptions() const override {
+    return {.warnings = true, .text_header = true};
   }
 
   std::vector<design::ChartCurve> Curves() const override {
@@ -99,9 +104,15 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
   }
 
   RowOutcome ComputeCells(const FilterInputTexts& texts, std::vector<TableCell>& cells,
-                          std::string& error) const override {
+                          std::vector<std::string>& warnings, std::string& error) const override {
     design::DesignRow row{};
-    return ComputeInto(row, texts, cells, error);
+    warnings.clear();
+    const RowOutcome outcome = ComputeInto(row, texts, cells, error);
+    // Text rows are the figures alone; the other formats carry the warnings.
+    if (outcome == RowOutcome::kComputed && format_ != design::TableFormat::kText)
+      warnings =
+          design::DesignWarnings(row, design::SentenceSeparator(format_, DecimalSeparator()));
+    return outcome;
   }
 
   const ConcurrentRows* Concurrent() const override { return verify_ ? nullptr : this; }
@@ -195,6 +206,7 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
   }
 
   design::DesignOptions options_;
+  design::TableFormat format_;
   design::CellForms forms_;
   std::optional<design::CircuitOptions> verify_;
   design::DesignRow last_{};
@@ -224,7 +236,7 @@ std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line) {
     // The choke's resistance is part of the design with a real source.
     options.choke_resistance = command_line.choke_resistance;
   }
-  return std::make_unique<DesignRows>(options, design::FormsFor(command_line.format), verify);
+  return std::make_unique<DesignRows>(options, command_line.format, verify);
 }
 
 }  // namespace quembrel::cli

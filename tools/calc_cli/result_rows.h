@@ -33,10 +33,11 @@ enum class RowOutcome {
 class ConcurrentRows {
  public:
   // As ResultRows::Compute, but keeping nothing for NamedLines or Design, and
-  // without the chart's values.
+  // without the chart's values; warnings are the design's, for a table whose
+  // rows take them (else left empty).
   virtual RowOutcome ComputeCells(const FilterInputTexts& texts,
                                   std::vector<design::TableCell>& cells,
-                                  std::string& error) const = 0;
+                                  std::vector<std::string>& warnings, std::string& error) const = 0;
 
  protected:
   ~ConcurrentRows() = default;
@@ -47,6 +48,9 @@ class ResultRows {
   virtual ~ResultRows() = default;
 
   virtual std::vector<design::TableColumn> Columns() const = 0;
+  // How the table of these rows is written: the design's carry its warnings
+  // and name their columns in text too; the window's are as they always were.
+  virtual design::TableOptions TableOptions() const { return {}; }
   // The chart's three curves (L1, C1, Ff) without values.
   virtual std::vector<design::ChartCurve> Curves() const = 0;
   // Computes one row into cells and plotted (L1, C1, Ff as numbers), or sets

@@ -10,6 +10,7 @@
 #include "calc/error_box_text.h"
 #include "calc/exceptions.h"
 #include "calc/float_to_str.h"
+#include "design/text/design_number.h"
 
 namespace quembrel::cli {
 
@@ -39,8 +40,26 @@ std::size_t SplitFields(std::string_view line, FilterInputTexts& fields) {
   }
 }
 
-std::string WrongFieldCountText(std::size_t count) {
-  return ErrorBoxText("Expected 6 tab-separated fields, found " + std::to_string(count));
+std::string WrongFieldCountText(std::size_t count, std::string_view line) {
+  std::string text = "Expected 6 tab-separated fields, found " + std::to_string(count);
+  const std::size_t first = line.find_first_not_of(' ');
+  // "2 100 8 12 20 2": fields apart, but not by tabs.
+  if (line.find('\t') == std::string_view::npos && first != std::string_view::npos &&
+      line.find(' ', first) < line.find_last_not_of(' '))
+    text += ": fields are separated by tabs, not spaces";
+  return ErrorBoxText(text);
+}
+
+std::string BatchErrorText(std::uint64_t line, std::string message,
+                           const FilterInputTexts& fields) {
+  for (const std::string_view field : fields) {
+    const std::string whole = "'" + std::string(field) + "'";
+    const std::string excerpt = design::QuotedShort(field);
+    if (excerpt == whole) continue;
+    if (const std::size_t at = message.find(whole); at != std::string::npos)
+      message.replace(at, whole.size(), excerpt);
+  }
+  return "line " + std::to_string(line) + ": " + message;
 }
 
 bool IsSkipped(std::string_view line) {
@@ -58,7 +77,7 @@ int RunWindowTextBatch(LineReader& in, BufferedWriter& out, bool skip_header) {
   };
   ForEachBatchLine(
       in, skip_header,
-      [&](const FilterInputTexts& fields) {
+      [&](std::uint64_t number, const FilterInputTexts& fields) {
         try {
           // Calculate's two halves, its texts written straight into the output.
           const FilterQuantities q = ComputeFilter(fields);
@@ -71,10 +90,12 @@ int RunWindowTextBatch(LineReader& in, BufferedWriter& out, bool skip_header) {
           out.Commit(text);
           if (std::isnan(q.Ff)) any_failed = true;
         } catch (const Exception& error) {
-          error_row(ErrorBoxText(error.Message()));
+          error_row(BatchErrorText(number, ErrorBoxText(error.Message()), fields));
         }
       },
-      [&](std::size_t count) { error_row(WrongFieldCountText(count)); });
+      [&](std::uint64_t number, const std::string& text) {
+        error_row(BatchErrorText(number, text));
+      });
   out.Flush();
   return any_failed ? kExitCalculationFailed : kExitSuccess;
 }
