@@ -2,6 +2,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "tools/calc_cli/fd_io_platform.h"
 
 namespace quembrel::cli {
