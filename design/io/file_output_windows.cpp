@@ -1,8 +1,13 @@
 // The Windows calls for the same promise: a new file beside the target
-// (CreateFileW, CREATE_NEW), every write checked, FlushFileBuffers, then
-// ReplaceFileW over an existing target, which keeps its attributes and
-// access rights as the POSIX writer keeps the mode, or MoveFileExW with
-// write-through for a new one. Paths are UTF-8, as everywhere in design/.
+// (CreateFileW, CREATE_NEW), every write checked, FlushFileBuffers, the
+// target's attributes (hidden, system, archive) copied as the POSIX writer
+// copies the mode, then MoveFileExW over the target, written through.
+// ReplaceFileW would keep the target's own access list too, but it renames
+// in more than one step and can fail half-way (the old file put aside, the
+// new one not in place); a new file in the same folder gets that folder's
+// inherited access list, as a file saved anew there would. A read-only
+// target is not replaced (EACCES), as Windows programs leave it. Paths are
+// UTF-8, as everywhere in design/.
 #include "design/io/file_output.h"
 
 #include <windows.h>
@@ -149,23 +154,10 @@ DWORD WriteAll(HANDLE file, std::string_view bytes) {
   return ERROR_SUCCESS;
 }
 
-// Puts the written file in the target's place.
-DWORD Commit(const std::wstring& temporary, const std::wstring& target, bool target_exists) {
-  if (target_exists) {
-    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
-                     nullptr))
-      return ERROR_SUCCESS;
-    const DWORD error = GetLastError();
-    // ReplaceFileW has put the old file aside but could not move the new one
-    // in: finish the move rather than leave no file at all.
-    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT) return error;
-  }
-  if (MoveFileExW(temporary.c_str(), target.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return ERROR_SUCCESS;
-  return GetLastError();
-}
+// What a replaced file keeps of its attributes; read-only is not among
+// them, since such a file is not replaced.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 }  // namespace
 
@@ -178,6 +170,8 @@ std::optional<DesignError> WriteFileWhole(const std::string& path, std::string_v
   const DWORD attributes = GetFileAttributesW(target.c_str());
   const bool target_exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (target_exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Failure(path, EISDIR);
+  // Windows refuses to rename over it; wine, as root, would not.
+  if (target_exists && (attributes & FILE_ATTRIBUTE_READONLY)) return Failure(path, EACCES);
 
   std::wstring temporary;
   const HANDLE file = CreateTemporary(target, temporary);
@@ -186,7 +180,13 @@ std::optional<DesignError> WriteFileWhole(const std::string& path, std::string_v
   DWORD error = WriteAll(file, bytes);
   if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) error = GetLastError();
   if (!CloseHandle(file) && error == ERROR_SUCCESS) error = GetLastError();
-  if (error == ERROR_SUCCESS) error = Commit(temporary, target, target_exists);
+  if (error == ERROR_SUCCESS && target_exists && (attributes & kKeptAttributes) != 0 &&
+      !SetFileAttributesW(temporary.c_str(), attributes & kKeptAttributes))
+    error = GetLastError();
+  // One rename within the folder, written through before it returns.
+  if (error == ERROR_SUCCESS && !MoveFileExW(temporary.c_str(), target.c_str(),
+                                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    error = GetLastError();
   if (error != ERROR_SUCCESS) {
     DeleteFileW(temporary.c_str());
     return Failure(path, ErrnoOf(error));

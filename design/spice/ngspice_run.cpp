@@ -43,13 +43,16 @@ void ParseValues(const std::string& log, std::map<std::string, double>& values) 
   }
 }
 
-// The first line of the log that reports an error, for the reason.
+// The first line of the log that reports an error, for the reason; without
+// the "\r" that ends each line of a Windows console program's output.
 std::string FirstErrorLine(const std::string& log) {
   std::istringstream lines(log);
   std::string line;
-  while (std::getline(lines, line))
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find("rror") != std::string::npos || line.find("fatal") != std::string::npos)
       return line.substr(0, 200);
+  }
   return {};
 }
 
