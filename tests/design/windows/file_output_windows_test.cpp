@@ -104,12 +104,12 @@ TEST_P(WriteFileWholeWindowsFailure, LeavesTheOldFileAndNoTemporary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteFileWholeWindowsFailure,
-    testing::Values(
-        FailureCase{"read_only_file", "old.txt", EACCES, "Permission denied"},
-        FailureCase{"missing_folder", "missing\\old.txt", ENOENT, "No such file or directory"},
-        FailureCase{"target_is_a_folder", "folder", EISDIR, "Is a directory"},
-        FailureCase{"name_ends_in_a_backslash", "old.txt\\", EISDIR, "Is a directory"},
-        FailureCase{"name_Windows_refuses", "old?.txt", EINVAL, "Invalid argument"}),
+    testing::Values(FailureCase{"read_only_file", "old.txt", EACCES, "Permission denied"},
+                    FailureCase{"missing_folder", "missing\\old.txt", ENOENT,
+                                "No such file or directory"},
+                    FailureCase{"target_is_a_folder", "folder", EISDIR, "Is a directory"},
+                    FailureCase{"name_ends_in_a_backslash", "old.txt\\", EISDIR, "Is a directory"},
+                    FailureCase{"name_Windows_refuses", "old?.txt", EINVAL, "Invalid argument"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // A file another program holds open without sharing it (a spreadsheet that

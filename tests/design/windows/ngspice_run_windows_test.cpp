@@ -36,8 +36,8 @@ class NgspiceRunWindows : public testing::Test {
  protected:
   void SetUp() override {
     saved_tmp_ = Variable(L"TMP");
-    folder_ = fs::temp_directory_path() /
-              ("quembrel-runner-" + std::to_string(GetCurrentProcessId()));
+    folder_ =
+        fs::temp_directory_path() / ("quembrel-runner-" + std::to_string(GetCurrentProcessId()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     SetEnvironmentVariableW(L"TMP", folder_.c_str());
