@@ -6,6 +6,8 @@
 // the C library does: the first set and non-empty of LC_ALL, LC_NUMERIC, LANG.
 // It is "." when no locale is named, the locale is not installed, or its
 // decimal point is not exactly one byte (the Arabic "٫", say, is two in UTF-8).
+// On Windows it is the decimal symbol of the user's regional settings
+// (GetLocaleInfoEx), under the same one-byte rule; the environment has no say.
 #pragma once
 
 #include "calc/calc_namespace.h"

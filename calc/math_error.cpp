@@ -1,7 +1,5 @@
 #include "calc/math_error.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -61,16 +59,6 @@ MathErrorBox SetMathErrorBox(MathErrorBox box) {
 std::string FileNameOfPath(std::string_view path) {
   const auto slash = path.find_last_of('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::string ExecutableFileName() {
-  // The name the program was started under, as the user sees it in a listing.
-  if (program_invocation_name != nullptr && *program_invocation_name != '\0')
-    return FileNameOfPath(program_invocation_name);
-  std::array<char, 4096> path{};
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) return {};
-  return FileNameOfPath(std::string_view(path.data(), static_cast<std::size_t>(length)));
 }
 
 double MathErrorReport(MathErrorKind kind, std::string_view function_name,

@@ -68,7 +68,8 @@ class MathErrorBoxScope {
 };
 
 // The caption of the math-error box: the file name the executable was started
-// under (argv[0]), extension included, without its directory.
+// under (argv[0]), extension included, without its directory; on Windows the
+// module's file name ("quembrel-calc.exe").
 std::string ExecutableFileName();
 // The last path component, after the last '/' ("a/b/quembrel" -> "quembrel").
 std::string FileNameOfPath(std::string_view path);

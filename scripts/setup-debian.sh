@@ -9,7 +9,9 @@
 #            MPFR, Google Benchmark, the X server and desktop tools the tests
 #            drive, lintian, the locales the conversion tests read, and the
 #            arm64 cross toolchain, qemu-user and arm64 test libraries
-#            (multiarch) for the cross build of the calculation
+#            (multiarch) for the cross build of the calculation, and
+#            mingw-w64 (posix threads) and wine for the Windows build of
+#            quembrel-calc and its tests
 #   web      the page: Debian's emscripten (its optimizer needs node-acorn) and
 #            python3 to serve it
 #   webtests the page's tests: chromium, driven headless over its DevTools
@@ -49,6 +51,9 @@ test_packages=(
   # qemu-user; its test libraries come from Debian's arm64 archive (multiarch)
   g++-aarch64-linux-gnu qemu-user
   libgtest-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
+  # quembrel-calc cross-built for 64-bit Windows (GoogleTest from
+  # libgtest-dev's sources) and its tests run under wine
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 web_packages=(

@@ -5,6 +5,7 @@
 #   QUEMBREL_DIFFERENTIAL_CASES=N   cases for the MPFR differential test (default 100000)
 #   QUEMBREL_FUZZ_SECONDS=N         seconds per fuzzer (default 60; 0 skips fuzzing)
 #   QUEMBREL_ARM64=0                skips the arm64 cross build and its run under qemu
+#   QUEMBREL_WINDOWS=0              skips the Windows cross build and its run under wine
 #   QUEMBREL_WEB=0                  skips the web build and the page's tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +38,16 @@ if [[ ${QUEMBREL_ARM64:-1} != 0 ]]; then
   cmake --preset arm64 >/dev/null
   cmake --build --preset arm64 --target quembrel-calc calc_tests calc_differential_tests
   ctest --preset arm64 --parallel 2 -L arm64
+fi
+
+if [[ ${QUEMBREL_WINDOWS:-1} != 0 ]]; then
+  # quembrel-calc.exe and the calc, design and tools tests that run on
+  # Windows, cross-built with mingw-w64 and run under wine (in a prefix of
+  # the build's own, made once), and held to the Linux build just made.
+  echo "== windows cross build, tests under wine"
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows --target quembrel-calc calc_tests tools_tests design_windows_tests
+  ctest --preset windows --parallel 2
 fi
 
 seconds=${QUEMBREL_FUZZ_SECONDS:-60}

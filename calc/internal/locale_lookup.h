@@ -13,9 +13,11 @@ using EnvironmentLookup = const char* (*)(const char* name);
 std::string_view NumericLocaleName(EnvironmentLookup lookup);
 // The separator for a locale's decimal point text ("." for a missing or longer one).
 char SeparatorFromRadix(const char* radix) noexcept;
-// The separator of the named locale, "." when it cannot be loaded.
+// The separator of the named locale, "." when it cannot be loaded: a POSIX
+// name (de_DE.UTF-8), or on Windows a locale name (de-DE).
 char SeparatorOfLocale(const char* locale_name);
-// The separator of the user's locale, from the process environment.
+// The separator of the user's locale: from the process environment, or on
+// Windows from the user's regional settings.
 char SeparatorFromEnvironment();
 
 QUEMBREL_CALC_NAMESPACE_END

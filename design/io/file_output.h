@@ -20,6 +20,11 @@
 // the same folder, since only a rename within one file system is atomic; so
 // a folder that takes no new files fails (EACCES, EROFS) even where the
 // target itself could be overwritten in place, which could leave it cut.
+//
+// On Windows the path is UTF-8, "\\" and "/" both separate, and the calls are
+// Windows' own (file_output_windows.cpp): a replaced file keeps its hidden,
+// system and archive attributes, a read-only one is not replaced (EACCES),
+// and the error numbers and texts are the C library's, as here.
 #pragma once
 
 #include <optional>

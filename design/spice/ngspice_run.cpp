@@ -1,25 +1,12 @@
 #include "design/spice/ngspice_run.h"
 
 #include "design/io/file_output.h"
+#include "design/spice/ngspice_process.h"
 #include "design/text/c_number.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace quembrel::design {
 namespace {
@@ -56,33 +43,18 @@ void ParseValues(const std::string& log, std::map<std::string, double>& values) 
   }
 }
 
-// The first line of the log that reports an error, for the reason.
+// The first line of the log that reports an error, for the reason; without
+// the "\r" that ends each line of a Windows console program's output.
 std::string FirstErrorLine(const std::string& log) {
   std::istringstream lines(log);
   std::string line;
-  while (std::getline(lines, line))
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find("rror") != std::string::npos || line.find("fatal") != std::string::npos)
       return line.substr(0, 200);
+  }
   return {};
 }
-
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quembrel-ngspice-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 }  // namespace
 
@@ -93,75 +65,25 @@ NgspiceRun RunNgspice(const std::string& netlist, const NgspiceOptions& options)
     run.reason = std::move(reason);
     return run;
   };
-  TemporaryFolder folder;
+  const ngspice_process::RunFolder folder;
   if (folder.Path().empty())
     return fail(NgspiceFailure::kFailed,
-                std::string("cannot make a folder for the simulation: ") + std::strerror(errno));
+                "cannot make a folder for the simulation: " + folder.Error());
   const fs::path circuit = folder.Path() / "filter.cir", log = folder.Path() / "ngspice.log";
   // A cut netlist would reach ngspice as another circuit: whole or not at all.
   if (const auto failure = WriteFileWhole(circuit.string(), netlist))
     return fail(NgspiceFailure::kFailed, failure->what());
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.Path().c_str());
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // A process group of its own, so that ending it ends whatever it started.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  // ngspice reads its start-up file from HOME and crashes without one, as
-  // under a service manager: give it the run's folder then.
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-  if (std::getenv("HOME") == nullptr) environment.push_back("HOME=" + folder.Path().string());
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  const std::string circuit_name = circuit.filename().string();
-  std::string program = options.program, batch = "-b";
-  char* argv[] = {program.data(), batch.data(), const_cast<char*>(circuit_name.c_str()), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned == ENOENT)
-    return fail(NgspiceFailure::kMissing,
-                "ngspice is not installed: the simulation needs it (Debian package ngspice)");
-  if (spawned != 0)
-    return fail(NgspiceFailure::kFailed,
-                std::string("cannot start ngspice: ") + std::strerror(spawned));
-
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(options.time_limit_seconds);
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) break;
-    const bool cancelled = options.cancel != nullptr && options.cancel->load();
-    if (cancelled || std::chrono::steady_clock::now() > deadline) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      if (cancelled) return fail(NgspiceFailure::kCancelled, "the simulation was cancelled");
-      return fail(NgspiceFailure::kTimedOut,
-                  "ngspice did not finish within " +
-                      std::to_string(static_cast<int>(options.time_limit_seconds)) + " s");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const ngspice_process::ChildEnd end =
+      ngspice_process::RunChild(options, folder.Path(), log, circuit.filename().string());
+  if (end.failure != NgspiceFailure::kNone) return fail(end.failure, end.reason);
 
   const std::string text = ReadWhole(log);
   ParseValues(text, run.values);
   for (const auto& [key, name] : options.wanted_files)
     run.files[key] = ReadWhole(folder.Path() / name);
-  if (WIFSIGNALED(status))
-    return fail(NgspiceFailure::kFailed,
-                std::string("ngspice ended on signal ") + strsignal(WTERMSIG(status)));
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!end.abnormal_end.empty()) return fail(NgspiceFailure::kFailed, end.abnormal_end);
+  if (!end.exit_ok) {
     const std::string error = FirstErrorLine(text);
     return fail(NgspiceFailure::kFailed,
                 "ngspice failed" + (error.empty() ? std::string() : ": " + error));

@@ -4,7 +4,9 @@
 // ends as a one-line reason; it never takes the caller down. A child process
 // rather than the shared library: a crash in the simulator stays in its own
 // process, a hang is ended by its process id, and quembrel-calc links nothing
-// more.
+// more. On Windows the child runs in a Job Object, which ends it and all it
+// started; the program is looked for beside the running one, then on PATH
+// (ngspice_con.exe, then ngspice.exe, for "ngspice").
 #pragma once
 
 #include <atomic>
@@ -14,7 +16,7 @@
 namespace quembrel::design {
 
 struct NgspiceOptions {
-  std::string program = "ngspice";  // found on PATH
+  std::string program = "ngspice";  // found on PATH (on Windows beside the program first)
   double time_limit_seconds = 60;
   const std::atomic<bool>* cancel = nullptr;  // set to end the run early
   // Files the netlist writes (wrdata), named relative to the run's folder,

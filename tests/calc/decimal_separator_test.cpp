@@ -7,6 +7,10 @@
 
 #include "calc/internal/locale_lookup.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace quembrel {
 namespace {
 
@@ -46,6 +50,29 @@ TEST(SeparatorFromRadix, TakesExactlyOneByteOrFallsBackToPoint) {
   EXPECT_EQ(SeparatorFromRadix(nullptr), '.');
 }
 
+#ifdef _WIN32
+// Windows names its locales by BCP 47 tags and keeps their data itself.
+TEST(SeparatorOfLocale, ReadsTheSystemsLocales) {
+  EXPECT_EQ(SeparatorOfLocale("de-DE"), ',');
+  EXPECT_EQ(SeparatorOfLocale("en-US"), '.');
+  EXPECT_EQ(SeparatorOfLocale("fr-FR"), ',');
+  EXPECT_EQ(SeparatorOfLocale("xx-NOWHERE"), '.');
+  EXPECT_EQ(SeparatorOfLocale("de_DE.UTF-8"), '.');  // a POSIX name means nothing here
+}
+
+// The user's regional settings, not the environment, give the separator.
+TEST(DecimalSeparator, RefreshReadsTheUsersSettingsAgain) {
+  const DecimalSeparatorScope keep('x');
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  ASSERT_GT(GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH), 0);
+  std::string utf8;
+  for (const wchar_t* c = name; *c != 0; ++c) utf8 += static_cast<char>(*c);
+  RefreshDecimalSeparator();
+  EXPECT_EQ(DecimalSeparator(), SeparatorOfLocale(utf8.c_str())) << utf8;
+  EXPECT_NE(DecimalSeparator(), 'x');
+}
+
+#else
 // The set-up script generates these locales.
 TEST(SeparatorOfLocale, ReadsTheInstalledLocales) {
   EXPECT_EQ(SeparatorOfLocale("de_DE.UTF-8"), ',');
@@ -70,6 +97,8 @@ TEST(DecimalSeparator, RefreshReadsTheEnvironmentAgain) {
     unsetenv("LC_ALL");
   }
 }
+
+#endif
 
 }  // namespace
 }  // namespace quembrel

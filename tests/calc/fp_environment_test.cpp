@@ -1,14 +1,28 @@
 #include "calc/fp_environment.h"
 
 #include <fenv.h>
-#include <fpu_control.h>
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if __has_include(<fpu_control.h>)
+#include <fpu_control.h>
+#else
+// mingw-w64 has no <fpu_control.h>: the same control word by the same instructions.
+using fpu_control_t = unsigned short;
+#define _FPU_GETCW(cw) asm volatile("fnstcw %0" : "=m"(cw))
+#define _FPU_SETCW(cw) asm volatile("fldcw %0" : : "m"(cw))
+#define _FPU_EXTENDED 0x300
+#define _FPU_DOUBLE 0x200
+#define _FPU_SINGLE 0x0
+#define _FPU_RC_UP 0x800
+#define _FPU_RC_ZERO 0xC00
+#endif
 
 #include "calc/decimal_separator.h"
 #include "calc/exceptions.h"
@@ -140,6 +154,21 @@ TEST_P(ForeignState, KeepsTheDomainErrorNaN) {
     return ComputeFilter({"2", "100", "8", "12", "-21", "2"});
   });
   EXPECT_EQ(SingleBits(q.Ff), 0x7FC00100u);
+}
+
+// A new thread starts with the system's state: on Windows at 53-bit
+// precision (0x027F), on Linux at 64-bit. Either way the digits are the same.
+TEST(NewThread, GivesTheSameResultsAndKeepsItsState) {
+  DecimalSeparatorScope dot('.');
+  FilterResultTexts texts;
+  FloatingPointState before{}, after{};
+  std::thread([&] {
+    before = Capture();
+    texts = Calculate({"3", "150", "336", "375", "357", "21"});
+    after = Capture();
+  }).join();
+  EXPECT_EQ(texts, (FilterResultTexts{"17.86", "35555.55", "0.05", "23.78"}));
+  EXPECT_EQ(after, before) << "control " << std::hex << after.control << " vs " << before.control;
 }
 
 constexpr fpu_control_t kAllMasked = 0x037F;

@@ -50,11 +50,17 @@ class ToolCaseTest : public testing::TestWithParam<ToolCase> {};
 
 TEST_P(ToolCaseTest, WritesExactlyWhatIsExpected) {
   const ToolCase& c = GetParam();
+#ifdef _WIN32
+  if (c.locale != "C")
+    GTEST_SKIP() << "a Windows program's locale is the user's, not LC_ALL; "
+                    "tools.windows.users_locale_* start it in another";
+#else
   if (c.locale != "C") {
     locale_t probe = newlocale(LC_NUMERIC_MASK, c.locale.c_str(), static_cast<locale_t>(0));
     if (probe == static_cast<locale_t>(0)) GTEST_SKIP() << c.locale << " is not installed";
     freelocale(probe);
   }
+#endif
   ToolRun run(c.arguments, c.input);
   run.locale = c.locale;
   const ToolResult result = RunTool(run);
@@ -1389,6 +1395,9 @@ TEST(CalcCliBatchStream, ManyLinesKeepTheirOrderAcrossReads) {
 
 // Read and write failures are exit status 2, with the system's reason.
 TEST(CalcCliFailures, WriteFailureExitsTwo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no /dev/full, a device that is always full";
+#endif
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--batch"},
         std::vector<std::string>{"2", "100", "8", "12", "20", "2"}}) {
@@ -1402,6 +1411,9 @@ TEST(CalcCliFailures, WriteFailureExitsTwo) {
 }
 
 TEST(CalcCliFailures, ReadFailureExitsTwo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows cannot give a folder as standard input, the read that fails";
+#endif
   ToolRun run({"--batch"});
   run.stdin_path = "/";
   const ToolResult result = RunTool(run);

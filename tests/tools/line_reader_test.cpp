@@ -1,4 +1,8 @@
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -10,6 +14,12 @@
 #include "tools/calc_cli/fd_io.h"
 
 namespace {
+
+#ifdef _WIN32
+// Binary, as the tool's own standard streams are: text mode would drop the
+// "\r"s these tests send.
+int pipe(int fds[2]) { return _pipe(fds, 1 << 16, _O_BINARY); }
+#endif
 
 using quembrel::cli::BufferedWriter;
 using quembrel::cli::IoError;

@@ -3,6 +3,9 @@
 // --verify and single runs still do), with refused rows anywhere in a block.
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -67,7 +70,12 @@ Serial SerialBatch(const std::vector<std::string>& arguments, const std::string&
   std::string path = testing::TempDir() + "quembrel-serial-XXXXXX";
   const int fd = mkstemp(path.data());
   if (fd < 0) throw std::runtime_error("mkstemp failed");
+#ifdef _WIN32
+  // Windows removes no open file, and would turn "\n" into "\r\n".
+  _setmode(fd, _O_BINARY);
+#else
   unlink(path.c_str());
+#endif
   if (write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
       lseek(fd, 0, SEEK_SET) != 0)
     throw std::runtime_error("cannot write the input");
@@ -99,6 +107,9 @@ Serial SerialBatch(const std::vector<std::string>& arguments, const std::string&
       });
   writer.End();
   close(fd);
+#ifdef _WIN32
+  unlink(path.c_str());
+#endif
   return serial;
 }
 

@@ -12,7 +12,7 @@ struct ToolRun {
 
   std::vector<std::string> arguments;
   std::string input;         // written to a file that becomes standard input
-  std::string locale = "C";  // LC_ALL of the child; nothing else is inherited
+  std::string locale = "C";  // LC_ALL of the child; nothing else is inherited (not on Windows)
   std::string stdin_path;    // when set, standard input is this path instead
   std::string stdout_path;   // when set, standard output goes here instead
   std::string path;          // when set, the child's PATH

@@ -2,8 +2,10 @@
 // circuit simulated and set beside the design, the netlist run as a user
 // would run it, and the failures a user can meet.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Debian has no ngspice for Windows, and wine starts the Linux one outside
+// its process calls; the Windows runner's own tests use a stand-in instead.
+#ifdef _WIN32
+#define SKIP_WITHOUT_NGSPICE() GTEST_SKIP() << "no ngspice for Windows under wine"
+#else
+#define SKIP_WITHOUT_NGSPICE() static_cast<void>(0)
+#endif
+
 // The JSON row's numeric members (null ones left out).
 std::map<std::string, double> Members(const std::string& json) {
   std::map<std::string, double> members;
@@ -38,6 +48,7 @@ struct VerifyCase {
 class VerifyTest : public testing::TestWithParam<VerifyCase> {};
 
 TEST_P(VerifyTest, SimulationAgreesWithTheDesign) {
+  SKIP_WITHOUT_NGSPICE();
   std::vector<std::string> arguments = {"--verify", "--format", "json"};
   arguments.insert(arguments.end(), GetParam().inputs.begin(), GetParam().inputs.end());
   const ToolResult result = RunTool(ToolRun(arguments));
@@ -68,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VerifyCase{{"3", "150", "20", "48", "5", "10"}}));
 
 TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
+  SKIP_WITHOUT_NGSPICE();
   const ToolResult result =
       RunTool(ToolRun({"--verify", "--series", "E12", "2", "100", "8", "12", "20", "2"}));
   ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -81,6 +93,7 @@ TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
 // resistance take no margin from the recommended choke: parts at L_rec
 // (E192 gives 7.96 mH for 7.958 mH) keep the current well above zero.
 TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
+  SKIP_WITHOUT_NGSPICE();
   const auto lowest = [](std::vector<std::string> series) {
     std::vector<std::string> arguments = {"--verify", "--format", "json", "--choke-resistance",
                                           "0.18",     "--esr",    "0.03"};
@@ -99,6 +112,7 @@ TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
 }
 
 TEST(Verify, ASimulationThatContradictsTheDesignFails) {
+  SKIP_WITHOUT_NGSPICE();
   // A capacitor with 20 Ω in series barely smooths: q falls far below 20.
   const ToolResult result =
       RunTool(ToolRun({"--verify", "--esr", "20", "2", "100", "8", "12", "20", "2"}));
@@ -116,9 +130,15 @@ TEST(Verify, WithoutNgspiceItSaysSoInOneLine) {
   const ToolResult result = RunTool(run);
   fs::remove_all(empty);
   EXPECT_EQ(result.exit_code, 3);
+#ifdef _WIN32
+  EXPECT_EQ(result.err,
+            "quembrel-calc: the simulation failed: ngspice is not installed: the simulation needs "
+            "it (ngspice_con.exe on PATH or beside the program)\n");
+#else
   EXPECT_EQ(result.err,
             "quembrel-calc: the simulation failed: ngspice is not installed: the simulation needs "
             "it (Debian package ngspice)\n");
+#endif
   // The design itself is still written.
   EXPECT_EQ(result.out.rfind("Rn                  = 6.000 Ohm\n", 0), 0u);
 }
@@ -130,6 +150,7 @@ TEST(Verify, OnlyASingleDesign) {
 }
 
 TEST(Netlist, RunsUnchangedInNgspiceAndPrintsTheFigures) {
+  SKIP_WITHOUT_NGSPICE();
   const fs::path file =
       fs::temp_directory_path() / ("quembrel-netlist-" + std::to_string(getpid()) + ".cir");
   const ToolResult result = RunTool(ToolRun({"--netlist", file.string(), "--format=json", "6",
@@ -146,7 +167,11 @@ TEST(Netlist, RunsUnchangedInNgspiceAndPrintsTheFigures) {
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
   const int status = pclose(pipe);
   fs::remove(file);
+#ifdef _WIN32
+  EXPECT_EQ(status, 0) << output;
+#else
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+#endif
   std::smatch q;
   ASSERT_TRUE(std::regex_search(output, q, std::regex(R"(q_sim = ([0-9.e+-]+))"))) << output;
   EXPECT_GE(std::stod(q[1]), 9.7);

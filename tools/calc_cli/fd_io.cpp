@@ -1,10 +1,11 @@
 #include "tools/calc_cli/fd_io.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "tools/calc_cli/fd_io_platform.h"
 
 namespace quembrel::cli {
 namespace {
@@ -12,17 +13,6 @@ namespace {
 std::string_view WithoutCarriageReturn(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
-}
-
-// True when a read of fd would return at once: data, end of input or an
-// error is waiting. Regular files always answer so.
-bool ReadableNow(int fd) {
-  pollfd entry{fd, POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&entry, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  return ready != 0;
 }
 
 [[noreturn]] void ThrowSystemError(const char* what) {

@@ -1,0 +1,22 @@
+#!/bin/sh
+# wine-run.sh PREFIX PROGRAM.exe [ARGUMENT...]: runs a Windows program under
+# wine in the wine prefix PREFIX, which it makes on first use (wineboot, about
+# 17 s the first time), once however many tests start together.
+set -eu
+prefix=$1
+shift
+# Without wine's Mono and Gecko, which the tests do not need and whose
+# installer would otherwise offer itself when the prefix is made.
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/system.reg" ]; then
+      wineboot -i >/dev/null 2>&1
+      # The registry reaches the prefix when the server ends.
+      wineserver -w
+    fi
+  ) 9>"$prefix.lock"
+fi
+exec wine "$@"
