@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -1097,9 +1099,14 @@ TEST(CalcCliSource, ReadsItsValuesTheSameInEveryLocale) {
   const std::vector<std::string> prefixed = {
       "--rectifier",          "BRIDGE", "--mains", "0.05 kHz",   "--winding-resistance", "120 mOhm",
       "--leakage-inductance", "0.3m",   "--diode", "800 mV,20m", "--choke-resistance",   "200mOhm"};
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows program's locale is the user's, not LC_ALL; "
+                  "tools.windows.users_locale_* start it in another";
+#else
   locale_t probe = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
   if (probe == static_cast<locale_t>(0)) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
   freelocale(probe);
+#endif
   const ToolResult german = run(prefixed, "de_DE.UTF-8");
   EXPECT_EQ(german.err, "");
   EXPECT_EQ(german.out, plain.out);
@@ -1456,16 +1463,17 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 
 TEST_P(CalcCliPlot, DrawsWhatTheSweepHas) {
   const PlotCase& c = GetParam();
-  char folder[] = "/tmp/quembrel-plot-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/plot.svg";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("quembrel-plot-" + std::to_string(std::random_device{}()));
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string path = (folder / "plot.svg").string();
   std::vector<std::string> arguments = c.arguments;
   for (const char* a : {"--plot", path.c_str(), "2", "100", "8", "12", "20", "2"})
     arguments.push_back(a);
   const ToolResult result = RunTool(ToolRun(arguments));
   const std::string svg = quembrel::testing::ReadBytes(path);
-  std::remove(path.c_str());
-  rmdir(folder);
+  std::filesystem::remove_all(folder);
   EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
   EXPECT_EQ(Occurrences(svg, "<g class=\"points\""), c.point_groups);
   EXPECT_EQ(Occurrences(svg, "<circle cx="), c.dots);

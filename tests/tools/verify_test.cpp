@@ -182,6 +182,7 @@ TEST(Netlist, RunsUnchangedInNgspiceAndPrintsTheFigures) {
 // "-" is standard output, which then holds the netlist alone: the file's
 // bytes, piped into ngspice as a user would. No file named "-" appears.
 TEST(Netlist, DashWritesItToStandardOutputForAPipe) {
+  SKIP_WITHOUT_NGSPICE();
   const std::vector<std::string> inputs = {"6", "300", "30.857142857142857", "540", "10", "20"};
   const fs::path file =
       fs::temp_directory_path() / ("quembrel-netlist-" + std::to_string(getpid()) + ".cir");
@@ -209,7 +210,11 @@ TEST(Netlist, DashWritesItToStandardOutputForAPipe) {
   char buffer[4096];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
   const int status = pclose(pipe);
+#ifdef _WIN32
+  EXPECT_EQ(status, 0) << output;
+#else
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+#endif
   std::smatch q;
   ASSERT_TRUE(std::regex_search(output, q, std::regex(R"(q_sim = ([0-9.e+-]+))"))) << output;
   EXPECT_GE(std::stod(q[1]), 9.7);

@@ -29,9 +29,9 @@ TOLERANCE = 1e-11
 # on without load is found on a coarse grid and refined by the secant on a
 # slope that jumps where the next pulse takes over, and on one of these lines
 # (2 100 337.086 394.21 77.48 10.22) the two builds settle 2e-4 apart (790.07 V
-# and 789.92 V). VC_max takes that figure. To be tightened when design/ finds
-# that instant exactly.
-KNOWN_DIVERGENCE = {b"VC_power_on_no_load": 1e-3, b"VC_max": 1e-3}
+# and 789.92 V). VC_max takes that figure, and the warnings quote it. To be
+# tightened when design/ finds that instant exactly.
+KNOWN_DIVERGENCE = {b"VC_power_on_no_load": 1e-3, b"VC_max": 1e-3, b"warnings": 1e-3}
 JSON_KEY = re.compile(rb'"(\w+)": $')
 NUMBER = re.compile(rb"-?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?")
 
@@ -84,12 +84,17 @@ def run(command, arguments, text):
 
 
 def column_of(text, match, separator, header):
-    """The figure a number in the output belongs to."""
+    """The figure a number in the output belongs to; a number inside a
+    warning's words belongs to the warnings, which quote the figures."""
+    line_start = text.rfind(b"\n", 0, match.start()) + 1
+    before = text[line_start:match.start()]
     if separator is None:
+        if b'"warnings": [' in before:
+            return b"warnings"
         key = JSON_KEY.search(text[max(0, match.start() - 60):match.start()])
         return key.group(1) if key else b"?"
-    line_start = text.rfind(b"\n", 0, match.start()) + 1
-    index = text.count(separator, line_start, match.start())
+    # Separators inside a quoted field (CSV's warnings hold commas) are words.
+    index = len(re.sub(rb'"[^"]*("|$)', b"", before).split(separator)) - 1
     return header[index].split(b" (")[0] if index < len(header) else b"?"
 
 
