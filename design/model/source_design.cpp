@@ -200,9 +200,27 @@ SourceRatings RateSource(const Design& design, const SourceParameters& source, d
   r.overlap_deg = steady.overlap * 180 / pi;
   r.Eo_no_load =
       V * CrestOverPhasePeak(source.kind) - DiodesInPath(source.kind) * source.diode_drop;
+  PowerOnCircuit on_circuit{emf.Circuit(V, L, C), 0, 0};
+  if (filter.damping) {
+    on_circuit.Rd = filter.damping->Rd;
+    on_circuit.Cd = filter.damping->Cd;
+  }
+  const std::optional<SourcePowerOn> on = WorstSourcePowerOn(on_circuit);
+  if (!on) throw DesignError(std::nullopt, "the source's power-on has no solution for these parts");
+  r.power_on = *on;
+  // The transient's peaks, or the steady state's where it does not rise above them.
+  r.IL_power_on = std::max(on->IL_power_on, steady.IL_peak);
+  r.ID_power_on = std::max(on->ID_power_on, steady.ID_peak);
+  r.VC_power_on = std::max(on->VC_power_on, steady.Eo);
+  r.VC_power_on_no_load = std::max(on->VC_power_on_no_load, r.Eo_no_load);
+  CheckPositive("IL_power_on", r.IL_power_on);
+  CheckPositive("ID_power_on", r.ID_power_on);
+  CheckPositive("VC_power_on", r.VC_power_on);
+  CheckPositive("VC_power_on_no_load", r.VC_power_on_no_load);
   // An idle diode's cathode sits at the capacitor's highest voltage: in a
   // star its anode swings to −V; in a bridge its partner's drop adds.
-  const double highest = std::max(r.Eo_no_load, filter.VC_max);
+  const double highest =
+      std::max({r.Eo_no_load, r.VC_power_on, r.VC_power_on_no_load, filter.VC_load_removed});
   switch (source.kind) {
     case RectifierKind::kHalfWave:
     case RectifierKind::kCentreTap:

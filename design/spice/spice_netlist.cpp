@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "design/model/rectifier.h"
@@ -65,6 +66,11 @@ void ScaledRectifier(const SpiceCircuit& c, double s, std::string& n) {
 
 struct RealRectifier {
   std::vector<std::string> inductors;  // the leakage inductances, for the power-on run
+  // Each winding's source and the phase of its sine, degrees: the power-on
+  // run turns them to its switch-on instant.
+  std::vector<std::pair<std::string, double>> sources;
+  // Each diode's current (its drop's ammeter) and reverse voltage.
+  std::vector<std::string> currents, reverse;
 };
 
 // Each phase winding, each diode a near-ideal one in series with its drop
@@ -82,6 +88,7 @@ RealRectifier WriteRealRectifier(const SpiceCircuit& c, double start_i, std::str
     const std::string emf = r ? "w" + id : leakage;
     n += "VS" + id + " " + emf + " " + minus + " SIN(0 " + Number(source.V) + " " +
          Number(p.mains_hz) + " 0 0 " + Number(phase_degrees) + ")\n";
+    real.sources.emplace_back("VS" + id, phase_degrees);
     if (r) n += "RW" + id + " " + emf + " " + leakage + " " + Number(p.winding_resistance) + "\n";
     if (l) {
       n += "LW" + id + " " + leakage + " " + plus + " " + Number(p.leakage_inductance) +
@@ -92,6 +99,9 @@ RealRectifier WriteRealRectifier(const SpiceCircuit& c, double start_i, std::str
   const auto diode = [&](const std::string& id, const std::string& anode,
                          const std::string& cathode) {
     n += "D" + id + " " + anode + " d" + id + " DIDEAL\n";
+    real.currents.push_back("i(VF" + id + ")");
+    const auto node = [](const std::string& name) { return name == "0" ? "0" : "v(" + name + ")"; };
+    real.reverse.push_back(node(cathode) + "-" + node(anode));
     const std::string end = p.diode_resistance > 0 ? "r" + id : cathode;
     n += "VF" + id + " d" + id + " " + end + " " + Number(p.diode_drop) + "\n";
     if (p.diode_resistance > 0)
@@ -200,7 +210,10 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
   n += "BSI fsi 0 V=v(in)*sin(" + w + "*time)\n";
   n += "BCO fco 0 V=v(out)*cos(" + w + "*time)\n";
   n += "BSO fso 0 V=v(out)*sin(" + w + "*time)\n";
-  n += ".options method=gear\n";
+  // A bridge's windings float while its diodes block: without a path to
+  // ground for every node, ngspice stalls at the commutations ("Timestep too
+  // small"). 1 GOhm is far above every impedance of the circuit.
+  n += real ? ".options method=gear rshunt=1e9\n" : ".options method=gear\n";
   n += ".control\n";
   n += "* steady state, from the design's periodic state\n";
   n += "tran " + Number(step) + " " + Number(stop) + " 0 " + Number(step) + " uic\n";
@@ -228,7 +241,16 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
   if (!c.steady_data.empty()) n += "wrdata " + c.steady_data + " v(out) i(L1)\n";
   if (c.power_on_seconds > 0) {
     const double on_step = std::min(period / 200, c.power_on_seconds / 4000);
-    n += "* power-on: discharged parts, switched on at the supply's crest\n";
+    if (real && c.power_on_degrees != 0) {
+      n += "* power-on: discharged parts, switched on " + Number(c.power_on_degrees) +
+           " degrees of the mains after the crest\n";
+      for (const auto& [name, phase] : rectifier.sources)
+        n += "alter @" + name + "[sin] = [ 0 " + Number(c.source->V) + " " +
+             Number(c.source->parameters.mains_hz) + " 0 0 " + Number(phase + c.power_on_degrees) +
+             " ]\n";
+    } else {
+      n += "* power-on: discharged parts, switched on at the supply's crest\n";
+    }
     n += "alter L1 ic=0\n";
     n += "alter C1 ic=0\n";
     if (damped) n += "alter CD ic=0\n";
@@ -237,7 +259,19 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
          " uic\n";
     n += "meas tran vcon max v(out)\n";
     n += "meas tran ilon max i(L1)\n";
-    if (real) n += "meas tran idon max i(VF1)\n";
+    if (real) {
+      // The highest current and reverse voltage of any diode.
+      std::string current = rectifier.currents.front(),
+                  reverse = "(" + rectifier.reverse.front() + ")";
+      for (std::size_t k = 1; k < rectifier.currents.size(); ++k) {
+        current = "max(" + current + ", " + rectifier.currents[k] + ")";
+        reverse = "max(" + reverse + ", " + rectifier.reverse[k] + ")";
+      }
+      n += "let diode_on = " + current + "\n";
+      n += "let reverse_on = " + reverse + "\n";
+      n += "meas tran idon max diode_on\n";
+      n += "meas tran vrevon max reverse_on\n";
+    }
     if (!c.power_on_data.empty()) n += "wrdata " + c.power_on_data + " v(out) i(L1)\n";
   }
   // Without it, batch mode reports a run with nothing to print as a failure.

@@ -1,0 +1,74 @@
+// The real source (source.h) switched on into discharged parts: the mains'
+// phase EMFs through their winding resistance and leakage inductance, the
+// rectifier's diodes, the choke (with its resistance), C with the damping
+// branch when there is one, and the load or none.
+//
+// The circuit starts from rest at the switch-on angle θ0 (radians of the
+// mains after the crest of phase 1, whose EMF is V·cos θ): every current
+// zero, every capacitor discharged. It is piecewise linear: while a set of
+// diodes conducts (each a drop in series with its resistance), the state
+// (the winding and choke currents, the capacitors' voltages) together with
+// the supply's [1, cos θ, sin θ] obeys one homogeneous linear system, solved
+// exactly by its matrix exponential. The set changes where a conducting
+// diode's current falls to zero or an idle one's voltage reaches its drop;
+// those instants are found on the exact solution, and the new set is the one
+// that is consistent there (each conducting current rising or positive, each
+// idle voltage below the drop). When every diode stops, the capacitors
+// discharge into the load until the rectified EMF, less the drops, rises
+// above them again. Peaks between the solution's samples come from its
+// value and slope at both ends.
+//
+// A winding without leakage or a choke of 0 H is a resistance in the
+// network, not a state; each diode has at least 1e-6 of the smaller of Rn
+// and √((L + Ls)/C) in series, so that two conducting diodes across the same
+// nodes share their current (a single-phase bridge's four during the
+// commutation) and a commutation without leakage has a definite, vanishing
+// overlap.
+//
+// The worst instant of each figure: a grid of 12 switch-on angles over one
+// ripple period (the circuit repeats after it, the diodes taking each other's
+// places), the best of them refined by Brent's search for a maximum.
+//
+//   bridge on 50 Hz, 0.8 V diodes, 12 V at 2 A, q = 20, no damping branch:
+//     no winding resistance -> IL_power_on about 13 A
+//     5 % of Rn in the winding -> much less: the resistance damps the swing
+#pragma once
+
+#include <optional>
+
+#include "design/model/source_network.h"
+
+namespace quembrel::design {
+
+struct PowerOnCircuit {
+  SourceCircuit circuit;  // the source, its EMF V, the parts and the load
+  double Rd = 0, Cd = 0;  // the damping branch across C; Cd = 0 for none
+};
+
+// The highest values after switching on at θ0.
+struct SourcePowerOnPeaks {
+  double il;  // the choke current, A
+  double id;  // the current of any one diode, A
+  double vc;  // the capacitor's voltage, V
+};
+
+// The circuit from rest at θ0, with the load or without it; watched for
+// three quarters of the resonance of L plus the path's leakage with C and
+// Cd, at least two ripple periods (one more without the load, so that the
+// pulse after the first one stops is seen). None when the network has no
+// solution (a set of diodes whose equations are singular).
+std::optional<SourcePowerOnPeaks> SourcePowerOnFrom(const PowerOnCircuit& circuit, double theta0,
+                                                    bool load);
+
+// The worst switch-on instant of each figure; the instants are in [0, the
+// ripple period), radians of the mains.
+struct SourcePowerOn {
+  double IL_power_on;          // A, with the load
+  double ID_power_on;          // A, with the load: the diodes' surge current
+  double VC_power_on;          // V, with the load
+  double VC_power_on_no_load;  // V, at least the no-load output: later pulses creep up to it
+  double il_theta, id_theta, vc_theta, vc_no_load_theta;
+};
+std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit);
+
+}  // namespace quembrel::design
