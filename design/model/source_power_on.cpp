@@ -117,12 +117,13 @@ struct Watch {
 
 struct Config {
   bool ok = false;
-  unsigned mask = 0;                             // the conducting diodes
-  Mat step{};                                    // e^(M·h) − I
-  std::array<Mat, 20> ladder{};                  // e^(M·h/2^j) − I, j = 1 … 20
-  Vec il{}, il_slope{};                          // the choke current
-  Vec vc{}, vc_slope{};                          // the capacitor's voltage
-  std::array<Vec, kMaxDiodes> id{}, id_slope{};  // the conducting diodes' currents
+  unsigned mask = 0;                               // the conducting diodes
+  Mat step{};                                      // e^(M·h) − I
+  std::array<Mat, 20> ladder{};                    // e^(M·h/2^j) − I, j = 1 … 20
+  Vec il{}, il_slope{};                            // the choke current
+  Vec vc{}, vc_slope{};                            // the capacitor's voltage
+  std::array<Vec, kMaxDiodes> id{}, id_slope{};    // the conducting diodes' currents
+  std::array<Vec, kMaxDiodes> rev{}, rev_slope{};  // the idle diodes' reverse voltages
   std::vector<Watch> watches;
 };
 
@@ -175,6 +176,7 @@ class Network {
       }
       case RectifierKind::kBridge:
         // The winding from p2 to p1: p1 − p2 is its EMF while it carries nothing.
+        floating_ = true;
         nodes_ = 5;
         winding(4, 3, 0, {3, 4});
         diodes_ = {{3, kIn}, {4, kIn}, {kGround, 3}, {kGround, 4}};
@@ -184,6 +186,7 @@ class Network {
       case RectifierKind::kBridge6:
         // A star of windings from its floating point n (node 6); the upper
         // diodes 0 to 2, the lower 3 to 5.
+        floating_ = true;
         nodes_ = 7;
         for (int k = 0; k < 3; ++k) winding(6, 3 + k, 2 * pi * k / 3, {3 + k, -1});
         for (int k = 0; k < 3; ++k) diodes_.push_back({3 + k, kIn});
@@ -218,7 +221,7 @@ class Network {
     w[cos_] = std::cos(theta0);
     w[sin_] = std::sin(theta0);
     unsigned mask = 0;
-    SourcePowerOnPeaks peaks{0, 0, 0};
+    SourcePowerOnPeaks peaks{0, 0, 0, 0};
     if (!Settle(mask, w)) return std::nullopt;
     double theta = theta0;
     const double end = theta0 + window;
@@ -385,7 +388,10 @@ class Network {
     peak(cfg.il, cfg.il_slope, peaks.il);
     peak(cfg.vc, cfg.vc_slope, peaks.vc);
     for (int d = 0; d < static_cast<int>(diodes_.size()); ++d)
-      if (cfg.mask >> d & 1u) peak(cfg.id[d], cfg.id_slope[d], peaks.id);
+      if (cfg.mask >> d & 1u)
+        peak(cfg.id[d], cfg.id_slope[d], peaks.id);
+      else
+        peak(cfg.rev[d], cfg.rev_slope[d], peaks.reverse);
   }
 
   // Each set's equations and exponentials once, when it is first met.
@@ -426,6 +432,21 @@ class Network {
       // Idle: the currents stay zero; each path opens where its EMF, less
       // its drops, reaches the capacitor's voltage.
       Capacitors(m, Vec{});
+      // Nothing flows: a star's terminal is at its EMF and the input at C's
+      // voltage; a bridge's floating terminals may each sit at a rail.
+      for (int d = 0; d < static_cast<int>(diodes_.size()); ++d) {
+        Vec& rev = cfg.rev[d];
+        rev[vc_] = 1;
+        if (floating_) {
+          rev[one_] = vf_;
+        } else {
+          for (const Path& p : paths_)
+            if (p.mask == 1u << d) {
+              rev[cos_] = -p.emf_cos;
+              rev[sin_] = -p.emf_sin;
+            }
+        }
+      }
       for (const Path& p : paths_) {
         Watch watch;
         watch.g[cos_] = -p.emf_cos / v_;
@@ -444,7 +465,10 @@ class Network {
     cfg.il_slope = Slope(cfg.il, m, n_);
     cfg.vc = Unit(vc_);
     cfg.vc_slope = m[vc_];
-    for (int d = 0; d < kMaxDiodes; ++d) cfg.id_slope[d] = Slope(cfg.id[d], m, n_);
+    for (int d = 0; d < kMaxDiodes; ++d) {
+      cfg.id_slope[d] = Slope(cfg.id[d], m, n_);
+      cfg.rev_slope[d] = Slope(cfg.rev[d], m, n_);
+    }
     Exponentials(m, cfg);
   }
 
@@ -570,7 +594,10 @@ class Network {
         for (int i = 0; i < n_; ++i) watch.g[i] = cfg.id[d][i] / current_scale_;
       } else {
         const Vec va = node_voltage(diodes_[d].anode), vk = node_voltage(diodes_[d].cathode);
-        for (int i = 0; i < n_; ++i) watch.g[i] = -(va[i] - vk[i]) / v_;
+        for (int i = 0; i < n_; ++i) {
+          cfg.rev[d][i] = vk[i] - va[i];
+          watch.g[i] = cfg.rev[d][i] / v_;
+        }
         watch.g[one_] += vf_ / v_;
       }
       cfg.watches.push_back(watch);
@@ -616,6 +643,7 @@ class Network {
   bool load_;
   double v_, rn_, b_, rd_ = 0, bd_ = 0, vf_, rf_;
   bool damped_;
+  bool floating_ = false;  // a bridge: its windings float while every diode blocks
   int nodes_ = 0;
   std::vector<Branch> branches_;
   std::vector<Diode> diodes_;
@@ -729,12 +757,22 @@ std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
   constexpr int kGrid = 12;
   const double spacing = windows.period / kGrid;
   std::array<SourcePowerOnPeaks, kGrid> with_load{}, without_load{};
+  SourcePowerOn r{};
+  const auto keep_reverse = [&r](const SourcePowerOnPeaks& peaks, double theta, bool load) {
+    if (peaks.reverse > r.V_reverse) {
+      r.V_reverse = peaks.reverse;
+      r.reverse_theta = theta;
+      r.reverse_with_load = load;
+    }
+  };
   for (int k = 0; k < kGrid; ++k) {
     const auto a = loaded.From(k * spacing, windows.load);
     const auto b = unloaded.From(k * spacing, windows.no_load);
     if (!a || !b) return std::nullopt;
     with_load[k] = *a;
     without_load[k] = *b;
+    keep_reverse(*a, k * spacing, true);
+    keep_reverse(*b, k * spacing, false);
   }
   bool failed = false;
   // The figure's worst instant near the best of the grid, in [0, period).
@@ -747,6 +785,7 @@ std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
     const auto f = [&](double theta) {
       const auto peaks = network.From(theta, window);
       if (!peaks) failed = true;
+      if (peaks) keep_reverse(*peaks, theta, &network == &loaded);
       return peaks ? (*peaks).*figure : -INFINITY;
     };
     const double at = best * spacing;
@@ -756,7 +795,6 @@ std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
     if (theta < 0) theta += windows.period;
     return std::pair{value, theta};
   };
-  SourcePowerOn r{};
   std::tie(r.IL_power_on, r.il_theta) =
       worst(loaded, windows.load, with_load, &SourcePowerOnPeaks::il);
   std::tie(r.ID_power_on, r.id_theta) =
@@ -766,6 +804,8 @@ std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
   std::tie(r.VC_power_on_no_load, r.vc_no_load_theta) =
       worst(unloaded, windows.no_load, without_load, &SourcePowerOnPeaks::vc);
   if (failed) return std::nullopt;
+  r.reverse_theta = std::fmod(r.reverse_theta, windows.period);
+  if (r.reverse_theta < 0) r.reverse_theta += windows.period;
   const SourceCircuit& c = circuit.circuit;
   const double no_load_output =
       c.V * CrestOverPhasePeak(c.source.kind) - DiodesInPath(c.source.kind) * c.source.diode_drop;

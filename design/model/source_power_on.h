@@ -47,9 +47,10 @@ struct PowerOnCircuit {
 
 // The highest values after switching on at θ0.
 struct SourcePowerOnPeaks {
-  double il;  // the choke current, A
-  double id;  // the current of any one diode, A
-  double vc;  // the capacitor's voltage, V
+  double il;       // the choke current, A
+  double id;       // the current of any one diode, A
+  double vc;       // the capacitor's voltage, V
+  double reverse;  // the reverse voltage of any one diode, V
 };
 
 // The circuit from rest at θ0, with the load or without it; watched for
@@ -60,6 +61,11 @@ struct SourcePowerOnPeaks {
 std::optional<SourcePowerOnPeaks> SourcePowerOnFrom(const PowerOnCircuit& circuit, double theta0,
                                                     bool load);
 
+// An idle diode's reverse voltage is its cathode's potential less its
+// anode's. While every diode of a bridge blocks, its windings float: one of
+// their terminals may then sit at either rail (held there by whatever leaks),
+// so each diode is taken to block C's voltage and a drop.
+
 // The worst switch-on instant of each figure; the instants are in [0, the
 // ripple period), radians of the mains.
 struct SourcePowerOn {
@@ -68,6 +74,11 @@ struct SourcePowerOn {
   double VC_power_on;          // V, with the load
   double VC_power_on_no_load;  // V, at least the no-load output: later pulses creep up to it
   double il_theta, id_theta, vc_theta, vc_no_load_theta;
+  // The highest reverse voltage met in every run of the search, with the
+  // load and without it, and the run it was met in.
+  double V_reverse;
+  double reverse_theta;
+  bool reverse_with_load;
 };
 std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit);
 

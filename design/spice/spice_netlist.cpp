@@ -210,10 +210,26 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
   n += "BSI fsi 0 V=v(in)*sin(" + w + "*time)\n";
   n += "BCO fco 0 V=v(out)*cos(" + w + "*time)\n";
   n += "BSO fso 0 V=v(out)*sin(" + w + "*time)\n";
-  // A bridge's windings float while its diodes block: without a path to
-  // ground for every node, ngspice stalls at the commutations ("Timestep too
-  // small"). 1 GOhm is far above every impedance of the circuit.
-  n += real ? ".options method=gear rshunt=1e9\n" : ".options method=gear\n";
+  if (real) {
+    // A near-ideal diode that stops the choke's last current within one time
+    // step throws the input node, which holds no charge, to kilovolts: a
+    // small capacitance there keeps it, and a resistance across the choke
+    // damps the two critically, so that the node goes over to C's voltage
+    // without overshoot when the diodes stop.
+    if (c.L > 0) {
+      const double cs = 1e-6 * c.C;
+      n += "* the input's stray capacitance, critically damped across the choke\n";
+      n += "CSN in 0 " + Number(cs) + "\n";
+      n += "RSN in out " + Number(0.5 * std::sqrt(c.L / cs)) + "\n";
+    }
+    // A bridge's windings float while its diodes block: without a path to
+    // ground for every node, and with the default tolerances, ngspice stalls
+    // at the commutations ("Timestep too small"). 1 GOhm is far above every
+    // impedance of the circuit.
+    n += ".options method=gear rshunt=1e9 chgtol=1e-16 abstol=1e-9\n";
+  } else {
+    n += ".options method=gear\n";
+  }
   n += ".control\n";
   n += "* steady state, from the design's periodic state\n";
   n += "tran " + Number(step) + " " + Number(stop) + " 0 " + Number(step) + " uic\n";
