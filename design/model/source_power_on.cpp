@@ -209,7 +209,7 @@ class Network {
     sin_ = n_++;
     current_scale_ = v_ / rn_;
     const int pulses = PulseCount(s.kind);
-    h_ = 2 * pi / (48 * std::max(pulses, 2));
+    h_ = 2 * pi / (24 * std::max(pulses, 2));
     crest_less_drops_ = v_ * CrestOverPhasePeak(s.kind) - DiodesInPath(s.kind) * vf_;
   }
 
@@ -380,8 +380,10 @@ class Network {
   void Track(const Config& cfg, const Vec& a, const Vec& b, double span,
              SourcePowerOnPeaks& peaks) const {
     const auto peak = [&](const Vec& g, const Vec& slope, double& best) {
+      // Both ends: a reverse voltage jumps where the set changes (the input
+      // goes over to C's voltage when the last diode stops).
       const double fa = Dot(g, a, n_), fb = Dot(g, b, n_);
-      best = std::max(best, fb);
+      best = std::max({best, fa, fb});
       const double da = Dot(slope, a, n_), db = Dot(slope, b, n_);
       if (da > 0 && db < 0) best = std::max(best, HermitePeak(fa, fb, da, db, span));
     };
@@ -657,9 +659,11 @@ class Network {
 // The windows the power-on is watched over, radians of the mains: past the
 // first swing of the path's series RLC (L and the path's leakage, its
 // resistances, C and Cd, the load across them): three quarters of its
-// damped period, or while it is heavily damped five of its slowest time
-// constants; at least two ripple periods. Without the load one more ripple
-// period, for the pulse after the first one stops.
+// damped period, but no more than five time constants of its envelope; when
+// it does not swing at all, three times the instant of the current's peak;
+// at least two ripple periods. Without the load one more period of the
+// mains, for the pulse after the first one stops and for every phase to
+// pass its trough while C holds its charge.
 struct Windows {
   double period, load, no_load;
 };
@@ -681,10 +685,13 @@ double Window(const PowerOnCircuit& pc, bool load, double period) {
     const double damped = std::sqrt(-disc);
     seconds = std::min(0.75 * 2 * pi / damped, 5 * 2 / b);
   } else {
-    seconds = 5 / (b / 2 - std::sqrt(disc));
+    // C charges without overshoot, to no more than the steady state's: the
+    // choke's current peaks at ln(s1/s2)/(s1 − s2).
+    const double s1 = b / 2 + std::sqrt(disc), s2 = b / 2 - std::sqrt(disc);
+    seconds = s1 > s2 * (1 + 1e-9) ? 3 * std::log(s1 / s2) / (s1 - s2) : 3 * 2 / b;
   }
   const double window = std::max(ws * seconds, 2 * period);
-  return std::min(window, 4000 * period) + (load ? 0 : period);
+  return std::min(window, 4000 * period) + (load ? 0 : 2 * pi);
 }
 
 Windows WindowsFor(const PowerOnCircuit& pc) {
@@ -756,56 +763,62 @@ std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
   Network loaded(circuit, true), unloaded(circuit, false);
   constexpr int kGrid = 12;
   const double spacing = windows.period / kGrid;
-  std::array<SourcePowerOnPeaks, kGrid> with_load{}, without_load{};
-  SourcePowerOn r{};
-  const auto keep_reverse = [&r](const SourcePowerOnPeaks& peaks, double theta, bool load) {
-    if (peaks.reverse > r.V_reverse) {
-      r.V_reverse = peaks.reverse;
-      r.reverse_theta = theta;
-      r.reverse_with_load = load;
-    }
-  };
+  using Grid = std::array<SourcePowerOnPeaks, kGrid>;
+  Grid with_load{}, without_load{};
   for (int k = 0; k < kGrid; ++k) {
     const auto a = loaded.From(k * spacing, windows.load);
     const auto b = unloaded.From(k * spacing, windows.no_load);
     if (!a || !b) return std::nullopt;
     with_load[k] = *a;
     without_load[k] = *b;
-    keep_reverse(*a, k * spacing, true);
-    keep_reverse(*b, k * spacing, false);
   }
-  bool failed = false;
-  // The figure's worst instant near the best of the grid, in [0, period).
-  const auto worst = [&](Network& network, double window,
-                         const std::array<SourcePowerOnPeaks, kGrid>& grid,
-                         double SourcePowerOnPeaks::*figure) {
+  using Figure = double SourcePowerOnPeaks::*;
+  const auto best_of = [](const Grid& grid, Figure figure) {
     int best = 0;
     for (int k = 1; k < kGrid; ++k)
       if (grid[k].*figure > grid[best].*figure) best = k;
+    return best;
+  };
+  bool failed = false;
+  // The figure's worst instant near the best of the grid, in [0, period).
+  const auto worst = [&](bool load, Figure figure) {
+    Network& network = load ? loaded : unloaded;
+    const Grid& grid = load ? with_load : without_load;
+    const double window = load ? windows.load : windows.no_load;
+    const int best = best_of(grid, figure);
     const auto f = [&](double theta) {
       const auto peaks = network.From(theta, window);
       if (!peaks) failed = true;
-      if (peaks) keep_reverse(*peaks, theta, &network == &loaded);
       return peaks ? (*peaks).*figure : -INFINITY;
     };
     const double at = best * spacing;
     auto [value, theta] =
-        BrentMaximum(f, at - spacing, at + spacing, at, grid[best].*figure, 1e-5 * windows.period);
+        BrentMaximum(f, at - spacing, at + spacing, at, grid[best].*figure, 1e-4 * windows.period);
     theta = std::fmod(theta, windows.period);
     if (theta < 0) theta += windows.period;
     return std::pair{value, theta};
   };
-  std::tie(r.IL_power_on, r.il_theta) =
-      worst(loaded, windows.load, with_load, &SourcePowerOnPeaks::il);
-  std::tie(r.ID_power_on, r.id_theta) =
-      worst(loaded, windows.load, with_load, &SourcePowerOnPeaks::id);
-  std::tie(r.VC_power_on, r.vc_theta) =
-      worst(loaded, windows.load, with_load, &SourcePowerOnPeaks::vc);
-  std::tie(r.VC_power_on_no_load, r.vc_no_load_theta) =
-      worst(unloaded, windows.no_load, without_load, &SourcePowerOnPeaks::vc);
+  SourcePowerOn r{};
+  std::tie(r.IL_power_on, r.il_theta) = worst(true, &SourcePowerOnPeaks::il);
+  // Where one diode carries the whole choke current at its peak, as it
+  // mostly does, the surge is the choke's peak at the same instant.
+  bool same = true;
+  for (const SourcePowerOnPeaks& p : with_load) same &= std::abs(p.id - p.il) <= 1e-9 * p.il;
+  if (same) {
+    const auto at = loaded.From(r.il_theta, windows.load);
+    if (!at) return std::nullopt;
+    r.ID_power_on = at->id;
+    r.id_theta = r.il_theta;
+  } else {
+    std::tie(r.ID_power_on, r.id_theta) = worst(true, &SourcePowerOnPeaks::id);
+  }
+  std::tie(r.VC_power_on, r.vc_theta) = worst(true, &SourcePowerOnPeaks::vc);
+  std::tie(r.VC_power_on_no_load, r.vc_no_load_theta) = worst(false, &SourcePowerOnPeaks::vc);
+  const Figure reverse = &SourcePowerOnPeaks::reverse;
+  r.reverse_with_load = with_load[best_of(with_load, reverse)].reverse >
+                        without_load[best_of(without_load, reverse)].reverse;
+  std::tie(r.V_reverse, r.reverse_theta) = worst(r.reverse_with_load, reverse);
   if (failed) return std::nullopt;
-  r.reverse_theta = std::fmod(r.reverse_theta, windows.period);
-  if (r.reverse_theta < 0) r.reverse_theta += windows.period;
   const SourceCircuit& c = circuit.circuit;
   const double no_load_output =
       c.V * CrestOverPhasePeak(c.source.kind) - DiodesInPath(c.source.kind) * c.source.diode_drop;
