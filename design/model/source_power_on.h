@@ -29,9 +29,11 @@
 // ripple period (the circuit repeats after it, the diodes taking each other's
 // places), the best of them refined by Brent's search for a maximum.
 //
-//   bridge on 50 Hz, 0.8 V diodes, 12 V at 2 A, q = 20, no damping branch:
-//     no winding resistance -> IL_power_on about 13 A
-//     5 % of Rn in the winding -> much less: the resistance damps the swing
+//   bridge on 50 Hz, 0.8 V diodes, 12 V at 2 A, q = 20, the design's parts,
+//   no damping branch:
+//     no winding resistance   -> IL_power_on 13.76 A (the ideal network's)
+//     0.3 Ohm (5 % of Rn)     -> IL_power_on 11.66 A: the resistance damps
+//   with the damping branch each proposes (Cd about 1.4 C): 16.28 A and 12.96 A
 #pragma once
 
 #include <optional>
@@ -53,18 +55,22 @@ struct SourcePowerOnPeaks {
   double reverse;  // the reverse voltage of any one diode, V
 };
 
-// The circuit from rest at θ0, with the load or without it; watched for
-// three quarters of the resonance of L plus the path's leakage with C and
-// Cd, at least two ripple periods (one more without the load, so that the
-// pulse after the first one stops is seen). None when the network has no
-// solution (a set of diodes whose equations are singular).
-std::optional<SourcePowerOnPeaks> SourcePowerOnFrom(const PowerOnCircuit& circuit, double theta0,
-                                                    bool load);
-
+// The circuit from rest at θ0, with the load or without it, watched past
+// the first swing of the path's series RLC (L and the path's leakage, its
+// resistances, C and Cd, the load): three quarters of its damped period, at
+// most five time constants of its envelope, or where it does not swing,
+// three times the instant of the current's peak; at least two ripple
+// periods; without the load a mains period more, for the pulse after the
+// first one stops and for every phase to pass its trough while C holds its
+// charge. None when the network has no solution (a set of diodes whose
+// equations are singular).
+//
 // An idle diode's reverse voltage is its cathode's potential less its
 // anode's. While every diode of a bridge blocks, its windings float: one of
 // their terminals may then sit at either rail (held there by whatever leaks),
 // so each diode is taken to block C's voltage and a drop.
+std::optional<SourcePowerOnPeaks> SourcePowerOnFrom(const PowerOnCircuit& circuit, double theta0,
+                                                    bool load);
 
 // The worst switch-on instant of each figure; the instants are in [0, the
 // ripple period), radians of the mains.
@@ -74,8 +80,8 @@ struct SourcePowerOn {
   double VC_power_on;          // V, with the load
   double VC_power_on_no_load;  // V, at least the no-load output: later pulses creep up to it
   double il_theta, id_theta, vc_theta, vc_no_load_theta;
-  // The highest reverse voltage met in every run of the search, with the
-  // load and without it, and the run it was met in.
+  // The highest reverse voltage, with the load or without it, whichever is
+  // higher on the grid, and where.
   double V_reverse;
   double reverse_theta;
   bool reverse_with_load;
