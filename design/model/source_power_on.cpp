@@ -119,7 +119,7 @@ struct Config {
   bool ok = false;
   unsigned mask = 0;                               // the conducting diodes
   Mat step{};                                      // e^(M·h) − I
-  std::array<Mat, 20> ladder{};                    // e^(M·h/2^j) − I, j = 1 … 20
+  std::array<Mat, 14> ladder{};                    // e^(M·h/2^j) − I, j = 1 … 14
   Vec il{}, il_slope{};                            // the choke current
   Vec vc{}, vc_slope{};                            // the capacitor's voltage
   std::array<Vec, kMaxDiodes> id{}, id_slope{};    // the conducting diodes' currents
