@@ -11,7 +11,7 @@ namespace quembrel::design {
 namespace {
 
 // With a source, the choke's path holds the leakage too, and the steady
-// state's figures are the source's exact ones.
+// state's and power-on figures are the source's exact ones.
 DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& options) {
   const SourceParameters& source = *options.source;
   DesignRow row{ComputeSourceDesign(inputs, source, options.choke_resistance),
@@ -43,7 +43,12 @@ DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& op
   r.continuous = true;
   r.Eo_no_load = s.Eo_no_load;
   r.P_bleeder = BleederPower(r.R_bleeder, r.Eo_no_load);
-  r.VC_max = std::max(r.VC_max, s.Eo_no_load);
+  // Switched on, the source's resistance and leakage damp the swing; the
+  // load removed in steady state is still the lossless network's.
+  r.IL_power_on = s.IL_power_on;
+  r.VC_power_on = s.VC_power_on;
+  r.VC_power_on_no_load = s.VC_power_on_no_load;
+  r.VC_max = std::max({r.VC_power_on, r.VC_power_on_no_load, r.VC_load_removed, r.Eo_no_load});
   r.VC_rated = RatedVoltage(r.VC_max);
   row.source = s;
   return row;

@@ -200,20 +200,39 @@ SourceRatings RateSource(const Design& design, const SourceParameters& source, d
   r.overlap_deg = steady.overlap * 180 / pi;
   r.Eo_no_load =
       V * CrestOverPhasePeak(source.kind) - DiodesInPath(source.kind) * source.diode_drop;
-  // An idle diode's cathode sits at the capacitor's highest voltage: in a
-  // star its anode swings to −V; in a bridge its partner's drop adds.
-  const double highest = std::max(r.Eo_no_load, filter.VC_max);
+  PowerOnCircuit on_circuit{emf.Circuit(V, L, C), 0, 0};
+  if (filter.damping) {
+    on_circuit.Rd = filter.damping->Rd;
+    on_circuit.Cd = filter.damping->Cd;
+  }
+  const std::optional<SourcePowerOn> on = WorstSourcePowerOn(on_circuit);
+  if (!on) throw DesignError(std::nullopt, "the source's power-on has no solution for these parts");
+  r.power_on = *on;
+  // The transient's peaks, or the steady state's where it does not rise above them.
+  r.IL_power_on = std::max(on->IL_power_on, steady.IL_peak);
+  r.ID_power_on = std::max(on->ID_power_on, steady.ID_peak);
+  r.VC_power_on = std::max(on->VC_power_on, steady.Eo);
+  r.VC_power_on_no_load = std::max(on->VC_power_on_no_load, r.Eo_no_load);
+  CheckPositive("IL_power_on", r.IL_power_on);
+  CheckPositive("ID_power_on", r.ID_power_on);
+  CheckPositive("VC_power_on", r.VC_power_on);
+  CheckPositive("VC_power_on_no_load", r.VC_power_on_no_load);
+  // Beside the power-on transients, the states held for good: no load at the
+  // crest, and the load removed in steady state (the lossless network's
+  // highest voltage). An idle star diode's anode swings to −V; an idle
+  // bridge's floating terminal may sit at a rail, and while a pair conducts
+  // the others block the line less a drop.
+  const double held = std::max(r.Eo_no_load, filter.VC_load_removed);
   switch (source.kind) {
     case RectifierKind::kHalfWave:
     case RectifierKind::kCentreTap:
     case RectifierKind::kStar3:
-      r.V_reverse = highest + V;
+      r.V_reverse = std::max(on->V_reverse, held + V);
       break;
     case RectifierKind::kBridge:
-      r.V_reverse = std::max(V - source.diode_drop, highest + source.diode_drop);
-      break;
     case RectifierKind::kBridge6:
-      r.V_reverse = std::max(std::sqrt(3.0) * V - source.diode_drop, highest + source.diode_drop);
+      r.V_reverse = std::max({on->V_reverse, held + source.diode_drop,
+                              V * CrestOverPhasePeak(source.kind) - source.diode_drop});
       break;
   }
   r.leakage_suffices = L == 0;

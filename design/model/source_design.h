@@ -20,6 +20,7 @@
 #include "design/model/si_design.h"
 #include "design/model/source.h"
 #include "design/model/source_network.h"
+#include "design/model/source_power_on.h"
 
 namespace quembrel::design {
 
@@ -36,6 +37,13 @@ struct SourceRatings {
   double Eo_no_load;               // the output without load: the EMF's crest less the drops, V
   bool leakage_suffices;           // the leakage alone keeps conduction continuous: L1 = 0
   SourceSteadyState steady;
+  // Switched on into discharged parts at each figure's worst instant, with
+  // the damping branch when one is proposed (source_power_on.h): the choke's
+  // highest current (at least IL_peak), the diodes' surge current (at least
+  // ID_peak), the capacitor's highest voltage with the load (at least Eo)
+  // and without it (at least Eo_no_load).
+  double IL_power_on, ID_power_on, VC_power_on, VC_power_on_no_load;
+  SourcePowerOn power_on;  // as solved, with the worst instants
 };
 
 // The design for inputs m (NaN or the kind's pulse count), Eo, q and In; fc
@@ -46,8 +54,9 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
                            double choke_resistance = 0);
 
 // The source's figures for the parts L and C; the secondary's EMF is found
-// again so that they give Eo at In. Throws DesignError when no steady state
-// with continuous conduction follows.
+// again so that they give Eo at In. filter gives the damping branch and
+// VC_load_removed, which V_reverse counts with the power-on voltages. Throws
+// DesignError when no steady state with continuous conduction follows.
 SourceRatings RateSource(const Design& design, const SourceParameters& source, double L, double C,
                          double choke_resistance, const FilterRatings& filter);
 

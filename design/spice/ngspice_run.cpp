@@ -56,6 +56,15 @@ std::string FirstErrorLine(const std::string& log) {
   return {};
 }
 
+// Why an analysis stopped: "doAnalyses: TRAN:  Timestep too small; ...".
+std::string AbortLine(const std::string& log) {
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.find("doAnalyses") != std::string::npos) return line.substr(0, 200);
+  return {};
+}
+
 }  // namespace
 
 NgspiceRun RunNgspice(const std::string& netlist, const NgspiceOptions& options) {
@@ -87,6 +96,13 @@ NgspiceRun RunNgspice(const std::string& netlist, const NgspiceOptions& options)
     const std::string error = FirstErrorLine(text);
     return fail(NgspiceFailure::kFailed,
                 "ngspice failed" + (error.empty() ? std::string() : ": " + error));
+  }
+  // An analysis that stops early still lets the control block measure what
+  // it reached, and exit as if all were well: its figures are not the circuit's.
+  if (text.find("simulation(s) aborted") != std::string::npos) {
+    const std::string why = AbortLine(text);
+    return fail(NgspiceFailure::kFailed,
+                "ngspice aborted the simulation" + (why.empty() ? std::string() : ": " + why));
   }
   if (run.values.empty())
     return fail(NgspiceFailure::kNoResults, "ngspice printed no measurements");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "design/model/rectifier.h"
@@ -22,23 +23,12 @@ constexpr double kThermalVoltage = 0.025865;
 // An s this close to 1 is the ideal rectifier's.
 constexpr double kIdealScale = 1e-3;
 
-// Behind a real source, where a diode stops it cuts a winding's current, and
-// ngspice's step can shrink to nothing there ("Timestep too small"): with
-// leakage each diode has an RC snubber of this share of C, damped; without,
-// a junction capacitance of the smaller share. Neither moves a figure (a
-// table of every kind, with and without losses, at 12 V to 300 V).
-constexpr double kSnubberShare = 1e-5;
-constexpr double kJunctionShare = 1e-6;
-
 // The near-ideal diode, small against the circuit's own impedances.
 std::string DiodeModel(const SpiceCircuit& c) {
   const double z = c.L > 0 && c.C > 0 ? std::sqrt(c.L / c.C) : c.Rn;
   const double rs = 1e-4 * std::min(c.Rn, z);
   const double n = std::min(0.05, 4e-5 * c.Eo / kThermalVoltage);
-  std::string model = ".model DIDEAL D(IS=1e-9 N=" + Number(n) + " RS=" + Number(rs);
-  if (c.source && c.C > 0 && !(c.source->parameters.leakage_inductance > 0))
-    model += " CJO=" + Number(kJunctionShare * c.C);
-  return model + ")\n";
+  return ".model DIDEAL D(IS=1e-9 N=" + Number(n) + " RS=" + Number(rs) + ")\n";
 }
 
 void IdealRectifier(const SpiceCircuit& c, std::string& n) {
@@ -77,6 +67,11 @@ void ScaledRectifier(const SpiceCircuit& c, double s, std::string& n) {
 
 struct RealRectifier {
   std::vector<std::string> inductors;  // the leakage inductances, for the power-on run
+  // Each winding's source and the phase of its sine, degrees: the power-on
+  // run turns them to its switch-on instant.
+  std::vector<std::pair<std::string, double>> sources;
+  // Each diode's current (its drop's ammeter) and reverse voltage.
+  std::vector<std::string> currents, reverse;
 };
 
 // Each phase winding, each diode a near-ideal one in series with its drop
@@ -85,19 +80,19 @@ RealRectifier WriteRealRectifier(const SpiceCircuit& c, double start_i, std::str
   const SpiceSource& source = *c.source;
   const SourceParameters& p = source.parameters;
   RealRectifier real;
-  const double leakage_henry = p.leakage_inductance;
   const auto winding = [&](int k, const std::string& plus, const std::string& minus,
                            double phase_degrees, double current) {
     const std::string id = std::to_string(k);
-    const bool r = p.winding_resistance > 0, l = leakage_henry > 0;
+    const bool r = p.winding_resistance > 0, l = p.leakage_inductance > 0;
     // No zero-volt source in series: ngspice stalls on one at a commutation.
     const std::string leakage = l ? "x" + id : plus;
     const std::string emf = r ? "w" + id : leakage;
     n += "VS" + id + " " + emf + " " + minus + " SIN(0 " + Number(source.V) + " " +
          Number(p.mains_hz) + " 0 0 " + Number(phase_degrees) + ")\n";
+    real.sources.emplace_back("VS" + id, phase_degrees);
     if (r) n += "RW" + id + " " + emf + " " + leakage + " " + Number(p.winding_resistance) + "\n";
     if (l) {
-      n += "LW" + id + " " + leakage + " " + plus + " " + Number(leakage_henry) +
+      n += "LW" + id + " " + leakage + " " + plus + " " + Number(p.leakage_inductance) +
            " IC=" + Number(current) + "\n";
       real.inductors.push_back("LW" + id);
     }
@@ -105,15 +100,9 @@ RealRectifier WriteRealRectifier(const SpiceCircuit& c, double start_i, std::str
   const auto diode = [&](const std::string& id, const std::string& anode,
                          const std::string& cathode) {
     n += "D" + id + " " + anode + " d" + id + " DIDEAL\n";
-    if (leakage_henry > 0 && c.C > 0) {
-      // A diode that stops cuts the leakage's current: the RC across it takes
-      // that current, damped (R = √(Ls/Cs)), where ngspice's step would
-      // otherwise shrink to nothing ("Timestep too small").
-      const double cs = kSnubberShare * c.C;
-      n += "RSN" + id + " " + anode + " sn" + id + " " + Number(std::sqrt(leakage_henry / cs)) +
-           "\n";
-      n += "CSN" + id + " sn" + id + " d" + id + " " + Number(cs) + "\n";
-    }
+    real.currents.push_back("i(VF" + id + ")");
+    const auto node = [](const std::string& name) { return name == "0" ? "0" : "v(" + name + ")"; };
+    real.reverse.push_back(node(cathode) + "-" + node(anode));
     const std::string end = p.diode_resistance > 0 ? "r" + id : cathode;
     n += "VF" + id + " d" + id + " " + end + " " + Number(p.diode_drop) + "\n";
     if (p.diode_resistance > 0)
@@ -227,7 +216,26 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
   n += "BSI fsi 0 V=v(in)*sin(" + w + "*time)\n";
   n += "BCO fco 0 V=v(out)*cos(" + w + "*time)\n";
   n += "BSO fso 0 V=v(out)*sin(" + w + "*time)\n";
-  n += ".options method=gear\n";
+  if (real) {
+    // A near-ideal diode that stops the choke's last current within one time
+    // step throws the input node, which holds no charge, to kilovolts: a
+    // small capacitance there keeps it, and a resistance across the choke
+    // damps the two critically, so that the node goes over to C's voltage
+    // without overshoot when the diodes stop.
+    if (c.L > 0) {
+      const double cs = 1e-6 * c.C;
+      n += "* the input's stray capacitance, critically damped across the choke\n";
+      n += "CSN in 0 " + Number(cs) + "\n";
+      n += "RSN in out " + Number(0.5 * std::sqrt(c.L / cs)) + "\n";
+    }
+    // A bridge's windings float while its diodes block: without a path to
+    // ground for every node, and with the default tolerances, ngspice stalls
+    // at the commutations ("Timestep too small"). 1 GOhm is far above every
+    // impedance of the circuit.
+    n += ".options method=gear rshunt=1e9 chgtol=1e-16 abstol=1e-9\n";
+  } else {
+    n += ".options method=gear\n";
+  }
   n += ".control\n";
   n += "* steady state, from the design's periodic state\n";
   n += "tran " + Number(step) + " " + Number(stop) + " 0 " + Number(step) + " uic\n";
@@ -262,7 +270,16 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
   if (!c.steady_data.empty()) n += "wrdata " + c.steady_data + " v(out) i(L1)\n";
   if (c.power_on_seconds > 0) {
     const double on_step = std::min(period / 200, c.power_on_seconds / 4000);
-    n += "* power-on: discharged parts, switched on at the supply's crest\n";
+    if (real && c.power_on_degrees != 0) {
+      n += "* power-on: discharged parts, switched on " + Number(c.power_on_degrees) +
+           " degrees of the mains after the crest\n";
+      for (const auto& [name, phase] : rectifier.sources)
+        n += "alter @" + name + "[sin] = [ 0 " + Number(c.source->V) + " " +
+             Number(c.source->parameters.mains_hz) + " 0 0 " + Number(phase + c.power_on_degrees) +
+             " ]\n";
+    } else {
+      n += "* power-on: discharged parts, switched on at the supply's crest\n";
+    }
     n += "alter L1 ic=0\n";
     n += "alter C1 ic=0\n";
     if (damped) n += "alter CD ic=0\n";
@@ -271,7 +288,19 @@ std::string SpiceNetlist(const SpiceCircuit& c) {
          " uic\n";
     n += "meas tran vcon max v(out)\n";
     n += "meas tran ilon max i(L1)\n";
-    if (real) n += "meas tran idon max i(VF1)\n";
+    if (real) {
+      // The highest current and reverse voltage of any diode.
+      std::string current = rectifier.currents.front(),
+                  reverse = "(" + rectifier.reverse.front() + ")";
+      for (std::size_t k = 1; k < rectifier.currents.size(); ++k) {
+        current = "max(" + current + ", " + rectifier.currents[k] + ")";
+        reverse = "max(" + reverse + ", " + rectifier.reverse[k] + ")";
+      }
+      n += "let diode_on = " + current + "\n";
+      n += "let reverse_on = " + reverse + "\n";
+      n += "meas tran idon max diode_on\n";
+      n += "meas tran vrevon max reverse_on\n";
+    }
     if (!c.power_on_data.empty()) n += "wrdata " + c.power_on_data + " v(out) i(L1)\n";
   }
   // Without it, batch mode reports a run with nothing to print as a failure.

@@ -38,10 +38,11 @@
 //                 also diode 1's average, RMS and peak current (id_avg,
 //                 id_rms, id_peak), its highest reverse voltage (vrev) and
 //                 phase 1's winding RMS current (isec_rms)
-//   power-on      from discharged parts at the supply's crest, the load
-//                 connected: vcon and ilon, the highest output voltage and
-//                 choke current; with a real source idon, diode 1's highest
-//                 current
+//   power-on      from discharged parts at the supply's crest (a real
+//                 source at power_on_degrees after it), the load connected:
+//                 vcon and ilon, the highest output voltage and choke
+//                 current; with a real source idon and vrevon, the highest
+//                 current and reverse voltage of any diode
 #pragma once
 
 #include <optional>
@@ -71,7 +72,10 @@ struct SpiceCircuit {
   int periods = 40;                 // ripple periods simulated in steady state
   int measured_periods = 10;        // the last ones, measured
   double power_on_seconds = 0;      // 0: no power-on run
-  std::string title;                // comment lines naming the inputs and the design
+  // With a real source, the power-on run's switch-on instant: degrees of the
+  // mains after phase 1's crest.
+  double power_on_degrees = 0;
+  std::string title;  // comment lines naming the inputs and the design
   // Where ngspice writes time, output voltage and choke current of each run
   // (wrdata), for charts; none when empty.
   std::string steady_data, power_on_data;

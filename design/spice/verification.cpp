@@ -20,8 +20,12 @@ SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
   c.Eo = d.Eo;
   c.Em1 = d.Em1;
   c.source = options.source;
-  // A design for a real source is simulated with it.
-  if (!c.source && row.source) c.source = SpiceSource{row.source->parameters, row.source->V};
+  // A design for a real source is simulated with it,
+  // switched on at the worst instant of IL_power_on, which the run is set beside.
+  if (!c.source && row.source) {
+    c.source = SpiceSource{row.source->parameters, row.source->V};
+    c.power_on_degrees = row.source->power_on.il_theta * 180 / std::numbers::pi;
+  }
   // One diode's and one winding's figures need whole periods of the supply.
   if (c.source) {
     const int pulses = PulseCount(c.source->parameters.kind);
@@ -101,7 +105,9 @@ std::optional<SourceFigures> SourceFiguresFromRun(const NgspiceRun& run) {
   f.vrev = get("vrev");
   f.isec_rms = get("isec_rms");
   f.idon = get("idon");
-  if (!(f.id_avg || f.id_rms || f.id_peak || f.vrev || f.isec_rms || f.idon)) return std::nullopt;
+  f.vrevon = get("vrevon");
+  if (!(f.id_avg || f.id_rms || f.id_peak || f.vrev || f.isec_rms || f.idon || f.vrevon))
+    return std::nullopt;
   f.vdc = get("vdc");
   return f;
 }

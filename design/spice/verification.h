@@ -38,13 +38,15 @@ std::optional<SimulatedFigures> FiguresFromRun(const NgspiceRun& run);
 
 // What a run with a real source measured of it (spice_netlist.h): diode 1's
 // currents and reverse voltage, phase 1's winding current, the DC output and,
-// at power-on, diode 1's highest current. Each none when not measured.
+// at power-on, the highest current and reverse voltage of any diode. Each
+// none when not measured.
 struct SourceFigures {
   std::optional<double> id_avg, id_rms, id_peak;  // A
   std::optional<double> vrev;                     // V, the highest reverse voltage
   std::optional<double> isec_rms;                 // A
   std::optional<double> vdc;                      // V
   std::optional<double> idon;                     // A, at power-on
+  std::optional<double> vrevon;                   // V, at power-on
 };
 
 // None when the run measured nothing of a source.

@@ -155,6 +155,8 @@ const Figure kSourceFigures[] = {
     {"ID_rms", "A", "diode current, RMS", [](const DesignRow& r) { return Src(r).ID_rms; }},
     {"ID_peak", "A", "diode current, steady-state peak",
      [](const DesignRow& r) { return Src(r).ID_peak; }},
+    {"ID_power_on", "A", "diode current, peak at power-on into discharged parts, worst instant",
+     [](const DesignRow& r) { return Src(r).ID_power_on; }},
     {"V_reverse", "V", "diode reverse voltage, highest in any state (no load included)",
      [](const DesignRow& r) { return Src(r).V_reverse; }},
     {"overlap", "deg", "commutation overlap, degrees of the mains",

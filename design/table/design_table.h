@@ -36,7 +36,7 @@ namespace quembrel::design {
 // IL_peak_sim, IL_rms_sim, IC_rms_sim, VC_power_on_sim, IL_power_on_sim. A
 // row has those cells when it holds a simulation.
 // source adds the source's columns (after the ratings): V_secondary_rms,
-// I_secondary_rms, S_transformer, ID_avg, ID_rms, ID_peak, V_reverse and
+// I_secondary_rms, S_transformer, ID_avg, ID_rms, ID_peak, ID_power_on, V_reverse and
 // overlap. A row has those cells when it holds a source.
 // supply puts fc and Em1 first; a row has those cells when it holds a supply.
 std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated = false,

@@ -61,7 +61,7 @@ std::vector<std::string> Parts(const PartsList& list) {
 const std::string kTransformer =
     "Transformer: phase_windings V_secondary_rms I_secondary_rms "
     "S_transformer";
-const std::string kDiodes = "Diodes: diodes V_reverse ID_avg ID_rms ID_peak";
+const std::string kDiodes = "Diodes: diodes V_reverse ID_avg ID_rms ID_peak ID_power_on";
 const std::string kRd = "Damping resistor Rd: Rd P_Rd E_Rd_power_on";
 const std::string kCd = "Damping capacitor Cd: Cd VCd_rated VCd_max ICd_rms";
 const std::string kBleeder = "Bleeder: R_bleeder P_bleeder";

@@ -335,6 +335,25 @@ TEST(NgspiceRun, CancelEndsARun) {
   EXPECT_EQ(run.failure, NgspiceFailure::kCancelled);
 }
 
+// A bridge whose windings float while its diodes block stalls ngspice at a
+// commutation: the control block still measures what the analysis reached,
+// and ngspice exits as if all were well.
+TEST(NgspiceRun, AnAbortedAnalysisIsAFailureNotFigures) {
+  const NgspiceRun run = RunNgspice(
+      "* a floating bridge on a leaky winding\n"
+      ".model DIDEAL D(IS=1e-9 N=0.0186 RS=1e-4)\n"
+      "VS1 w1 p2 SIN(0 22 50 0 0 90)\nLW1 w1 p1 3e-04\n"
+      "D1 p1 d1 DIDEAL\nVF1 d1 in 0.8\nD2 p2 d2 DIDEAL\nVF2 d2 in 0.8\n"
+      "D3 0 d3 DIDEAL\nVF3 d3 p1 0.8\nD4 0 d4 DIDEAL\nVF4 d4 p2 0.8\n"
+      "L1 in out 7.6e-3\nC1 out 0 6.7e-3\nRN out 0 6\n"
+      ".options method=gear\n.control\ntran 2.5e-05 0.1 0 2.5e-05 uic\n"
+      "meas tran vmax max v(out)\nquit 0\n.endc\n.end\n");
+  EXPECT_EQ(run.failure, NgspiceFailure::kFailed);
+  EXPECT_NE(run.reason.find("aborted the simulation: doAnalyses: TRAN:  Timestep too small"),
+            std::string::npos)
+      << run.reason;
+}
+
 TEST(NgspiceRun, AnUnreadableNetlistIsOneLineOfReason) {
   const NgspiceRun run = RunNgspice("* nothing\nX1 a b nosuchmodel\n.tran 1u 1m\n.end\n");
   EXPECT_NE(run.failure, NgspiceFailure::kNone);

@@ -104,8 +104,8 @@ TEST(SourceDesign, AddsTheSourcesColumnsOnlyWithASource) {
   DesignCells(row, std::nullopt, '.', cells);
   const std::vector<TableColumn> columns = DesignColumns(std::nullopt, false, true);
   ASSERT_EQ(cells.size(), columns.size());
-  EXPECT_EQ(DesignColumns(std::nullopt).size() + 8, columns.size());
-  EXPECT_EQ(columns[columns.size() - 8].key, "V_secondary_rms");
+  EXPECT_EQ(DesignColumns(std::nullopt).size() + 9, columns.size());
+  EXPECT_EQ(columns[columns.size() - 9].key, "V_secondary_rms");
   EXPECT_EQ(columns.back().key, "overlap");
 }
 

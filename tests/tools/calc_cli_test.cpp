@@ -824,21 +824,22 @@ INSTANTIATE_TEST_SUITE_P(
             "              I_secondary_rms = 2.269 A   current of each winding, RMS\n"
             "              S_transformer = 35.65 VA    rating, all windings\n"
             "Diodes        diodes = 4                  count: a single-phase bridge\n"
-            "              V_reverse = 25.05 V         reverse voltage, highest (no load "
+            "              V_reverse = 22.50 V         reverse voltage, highest (no load "
             "included)\n"
             "              ID_avg = 1.000 A            average current, the most loaded diode\n"
             "              ID_rms = 1.609 A            RMS current\n"
             "              ID_peak = 3.516 A           peak current, steady state\n"
+            "              ID_power_on = 10.42 A       surge current at power-on\n"
             "Choke         L = 10 mH                   inductance, standard (E12)\n"
             "              In = 2 A                    DC current, the load's\n"
             "              IL_peak = 3.516 A           peak current, steady state\n"
             "              IL_rms = 2.281 A            RMS current\n"
-            "              IL_power_on = 11.54 A       peak current at power-on, worst instant\n"
+            "              IL_power_on = 10.42 A       peak current at power-on, worst instant\n"
             "              W_L = 61.81 mJ              energy at the peak current\n"
             "              R_choke = 100 mOhm          winding resistance, as designed for\n"
             "Capacitor     C = 6.8 mF                  capacitance, standard (E12)\n"
             "              VC_rated = 25 V             rated voltage, next standard\n"
-            "              VC_max = 24.25 V            highest voltage (power-on, load removed or "
+            "              VC_max = 21.70 V            highest voltage (power-on, load removed or "
             "no load)\n"
             "              IC_rms = 1.097 A            ripple current, RMS\n"
             "Bleeder       R_bleeder = 8.003 Ohm       resistance, at most: keeps conduction "
@@ -1463,9 +1464,8 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 
 TEST_P(CalcCliPlot, DrawsWhatTheSweepHas) {
   const PlotCase& c = GetParam();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("quembrel-plot-" + std::to_string(std::random_device{}()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("quembrel-plot-" + std::to_string(std::random_device{}()));
   ASSERT_TRUE(std::filesystem::create_directory(folder));
   const std::string path = (folder / "plot.svg").string();
   std::vector<std::string> arguments = c.arguments;
