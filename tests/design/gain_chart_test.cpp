@@ -139,8 +139,9 @@ TEST_P(GainChartTest, DrawsBothGainsOnOneAxisWithTheirOwnPeaksAndTheTarget) {
   std::vector<std::pair<double, std::string>> guides = {{c.inputs[1], "fc"}};
   if (c.supply_leaks) guides.push_back({*row.ratings.f_supply_leak, "f_supply_leak"});
   EXPECT_EQ(GainChartGuides(row).size(), guides.size()) << c.name;
-  for (const auto& [f, name] : guides) {
-    const double x = scene.x.Map(f);
+  for (const auto& guide : guides) {
+    const std::string& name = guide.second;
+    const double x = scene.x.Map(guide.first);
     EXPECT_TRUE(std::any_of(scene.grid.begin(), scene.grid.end(),
                             [&](const ChartLine& line) {
                               return line.from.x == x && line.to.x == x && line.from.y == frame.y;

@@ -429,8 +429,9 @@ class DesignerChartTest : public DesignerTest {
     QVERIFY(std::any_of(scene.grid.begin(), scene.grid.end(), [&](const design::ChartLine& l) {
       return l.from.y == target_y && l.to.y == target_y && l.color.r < 150;
     }));
-    for (const auto& [f, label] : {std::pair{100.0, "fc"}, std::pair{50.0, "f_supply_leak"}}) {
-      const double x = scene.x.Map(f);
+    for (const auto& guide : {std::pair{100.0, "fc"}, std::pair{50.0, "f_supply_leak"}}) {
+      const char* label = guide.second;
+      const double x = scene.x.Map(guide.first);
       QVERIFY(std::any_of(scene.grid.begin(), scene.grid.end(), [&](const design::ChartLine& l) {
         return l.from.x == x && l.to.x == x && l.color.r < 150;
       }));
