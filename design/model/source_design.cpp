@@ -46,27 +46,12 @@ class EmfSearch {
     double V;
     SourceSteadyState steady;  // computed as if continuous
   };
-  // The EMF whose steady state gives Eo at the load, by the secant through
-  // the last two (the DC is nearly proportional to the EMF); none when no
-  // steady state follows.
+  // The EMF whose steady state gives Eo at the load, solved with the
+  // switching instants; none when no steady state follows.
   std::optional<Found> For(double L, double C) {
-    double v0 = guess_;
-    auto s0 = SteadyStateAsIfContinuous(Circuit(v0, L, C));
-    if (!s0) return std::nullopt;
-    double f0 = s0->Eo - load_.Eo;
-    double v1 = v0 * load_.Eo / s0->Eo;
-    Found found{v0, *s0};
-    for (int i = 0; i < 30; ++i) {
-      const auto s1 = SteadyStateAsIfContinuous(Circuit(v1, L, C));
-      if (!s1) return std::nullopt;
-      const double f1 = s1->Eo - load_.Eo;
-      found = {v1, *s1};
-      if (std::abs(f1) <= 1e-13 * load_.Eo || f1 == f0) break;
-      const double next = v1 - f1 * (v1 - v0) / (f1 - f0);
-      v0 = v1, f0 = f1, v1 = next;
-    }
-    guess_ = found.V;
-    return found;
+    SourceNetwork network(Circuit(guess_, L, C));
+    if (!network.SolveForEo(load_.Eo)) return std::nullopt;
+    return Found{network.V(), network.Figures()};
   }
 
  private:

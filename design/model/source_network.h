@@ -21,6 +21,7 @@
 // the same equations serve both.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "design/model/source.h"
@@ -48,6 +49,44 @@ struct SourceSteadyState {
 // negative where a real one would stop), or none when no periodic state is
 // found.
 std::optional<SourceSteadyState> SteadyStateAsIfContinuous(const SourceCircuit& circuit);
+
+// The same steady state, kept for a search over nearby circuits: each solve
+// starts from the last one's switching instants, and the EMF that gives a
+// DC at the load is solved with them (the DC is linear in the EMF for given
+// instants), so a search over L or the EMF costs a few Newton steps a
+// circuit. The sampled figures are computed only when asked.
+//
+//   SourceNetwork network(circuit);          // circuit.V is not used
+//   network.SolveForEo(12);                  // V such that the DC is 12 V
+//   network.SetFilter(L2, C2);               // a nearby choke and capacitor
+//   network.SolveForEo(12);                  // from the last instants
+//   network.V(), network.LowestChokeCurrent(), network.Figures()
+class SourceNetwork {
+ public:
+  explicit SourceNetwork(const SourceCircuit& circuit);
+  ~SourceNetwork();
+  SourceNetwork(SourceNetwork&&) noexcept;
+  SourceNetwork& operator=(SourceNetwork&&) noexcept;
+
+  void SetFilter(double L, double C);
+
+  // Whether a periodic state with continuous conduction assumed was found;
+  // after false the figures below are not valid.
+  bool SolveForV(double V);
+  bool SolveForEo(double Eo);
+
+  double V() const;
+  // The choke current's lowest point over the period, exactly (not from
+  // samples): negative where a real choke would stop conducting.
+  double LowestChokeCurrent() const;
+  SourceSteadyState Figures() const;
+  // Newton steps the last solve took (to hold the warm start to its promise).
+  int Iterations() const;
+
+ private:
+  struct Solver;
+  std::unique_ptr<Solver> solver_;
+};
 
 // Whether that steady state's choke current stays above zero, as the
 // solution assumes, to rounding.
