@@ -102,16 +102,24 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   CheckPositive("Rn", d.Rn);
   const Load load = LoadOf(d);
   const double leakage = PathLeakage(source);
-  EmfSearch emf(load, source, choke_resistance);
 
-  // The lowest choke current over In for a choke L, C following for q.
+  // The lowest choke current over In for a choke L, C following for q; one
+  // network for the whole search, each choke's solve starting from the
+  // last one's.
+  SourceNetwork network(SourceCircuit{source, 0, 0, 0, d.Rn, choke_resistance});
+  double solved = NAN;  // the choke of the network's last solve
   const auto lowest = [&](double L) -> std::optional<double> {
     const auto C = CapacitanceFor(load, L + leakage);
     if (!C) return std::nullopt;
-    const auto found = emf.For(L, *C);
-    if (!found) return std::nullopt;
-    return found->steady.IL_min / d.In;
+    network.SetFilter(L, *C);
+    solved = NAN;
+    if (!network.SolveForEo(d.Eo)) return std::nullopt;
+    solved = L;
+    return network.LowestChokeCurrent() / d.In;
   };
+  // Below the critical choke the pieces may not close at all: as far from
+  // continuous conduction as a negative current.
+  const auto g = [&](double L) { return lowest(L).value_or(-1); };
 
   // The ideal rectifier's critical inductance, less the leakage, to start.
   const auto ideal_x = CriticalX(MakeRectifierWaveform(pulses, IdealEm1(pulses, 1)), d.q);
@@ -119,26 +127,45 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   start = std::max(start - leakage, 0.05 * start);
 
   double L1 = 0;
-  const std::optional<double> at_none = ChokeMayBeNone(source) ? lowest(0) : std::nullopt;
-  if (!(at_none && *at_none >= 0)) {
-    double high = start;
-    auto f_high = lowest(high);
-    for (int i = 0; i < 40 && (!f_high || *f_high < 0); ++i) f_high = lowest(high *= 2);
-    if (!f_high || *f_high < 0)
-      throw DesignError(std::nullopt,
-                        "no inductance keeps the choke current continuous for these inputs");
-    // Below the critical choke the pieces may not close at all: as far from
-    // continuous conduction as a negative current.
-    double low = high / 2;
-    double f_low = lowest(low).value_or(-1);
-    for (int i = 0; i < 60 && f_low >= 0; ++i) {
-      high = low, f_high = f_low;
-      f_low = lowest(low /= 2).value_or(-1);
+  const bool may_be_none = ChokeMayBeNone(source);
+  const double at_none = may_be_none ? g(0) : -1;
+  if (!(may_be_none && at_none >= 0)) {
+    // The lowest current goes nearly as 1 − K/L: (1 − f)·L aims at the root,
+    // a little beyond it to bracket it. Where that model fails to bracket in
+    // a few steps, the steps double or halve.
+    constexpr int kModelSteps = 8;
+    double high = start, low = start;
+    double f_high = g(high), f_low = f_high;
+    if (f_high < 0) {
+      for (int i = 0; i < 40 + kModelSteps && f_high < 0; ++i) {
+        low = high, f_low = f_high;
+        high *= i < kModelSteps ? std::clamp((1 - f_high) * 1.05, 1.05, 2.0) : 2;
+        f_high = g(high);
+      }
+      if (f_high < 0)
+        throw DesignError(std::nullopt,
+                          "no inductance keeps the choke current continuous for these inputs");
+    } else {
+      // A choke a billionth of the ideal one's is none: the resistance (or
+      // the leakage) alone keeps the current continuous.
+      for (int i = 0; i < 60 + kModelSteps && f_low >= 0 && low > 1e-9 * start; ++i) {
+        high = low, f_high = f_low;
+        low *= i < kModelSteps ? std::clamp((1 - f_low) * 0.95, 0.5, 0.95) : 0.5;
+        f_low = g(low);
+      }
+      if (f_low >= 0 && may_be_none) low = 0, f_low = at_none;
+      if (f_low >= 0)
+        throw DesignError(std::nullopt,
+                          "any choke, however small, keeps the choke current continuous for these "
+                          "inputs: there is no critical inductance");
     }
-    if (f_low >= 0)
-      throw DesignError(std::nullopt, "no steady state of the source follows for these inputs");
-    const auto g = [&](double L) { return lowest(L).value_or(-1); };
-    L1 = BracketedRoot(g, low, high, f_low, *f_high, 1e-11 * high);
+    if (low == 0) {
+      L1 = BracketedRoot(g, low, high, f_low, f_high, 1e-11 * high);
+    } else {
+      // In 1/L the lowest current is nearly a straight line.
+      const auto by_inverse = [&](double u) { return g(1 / u); };
+      L1 = 1 / BracketedRoot(by_inverse, 1 / high, 1 / low, f_high, f_low, 1e-11 / high);
+    }
     // Conduction is continuous on the root's side.
     for (int i = 0; i < 8 && g(L1) < 0; ++i) L1 *= 1 + 1e-10;
   }
@@ -151,8 +178,8 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   d.C1 = *C1;
   d.Ff = 1 / (2 * pi * std::sqrt((d.L1 + leakage) * d.C1));
   d.Em1 = 0;
-  if (const auto found = emf.For(L1, d.C1))
-    d.Em1 = IdealEm1(pulses, found->V * CrestOverPhasePeak(source.kind) / CrestRatio(pulses));
+  if (solved == L1 || lowest(L1))
+    d.Em1 = IdealEm1(pulses, network.V() * CrestOverPhasePeak(source.kind) / CrestRatio(pulses));
   CheckPositive("C1", d.C1);
   CheckPositive("Ff", d.Ff);
   CheckPositive("Em1", d.Em1);

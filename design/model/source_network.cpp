@@ -88,29 +88,46 @@ class Lu3 {
   std::array<int, kSourceStates> order_{};
 };
 
-// The solve of a·x = r for the boundaries' Newton step.
-bool SolveSmall(int n, std::array<std::array<double, kMax>, kMax> a, std::array<double, kMax> r,
-                std::array<double, kMax>& x) {
-  for (int col = 0; col < n; ++col) {
-    int pivot = col;
-    for (int i = col + 1; i < n; ++i)
-      if (std::abs(a[i][col]) > std::abs(a[pivot][col])) pivot = i;
-    if (!(std::abs(a[pivot][col]) > 0)) return false;
-    std::swap(a[col], a[pivot]);
-    std::swap(r[col], r[pivot]);
-    for (int i = col + 1; i < n; ++i) {
-      const double f = a[i][col] / a[col][col];
-      for (int k = col; k < n; ++k) a[i][k] -= f * a[col][k];
-      r[i] -= f * r[col];
+// The boundaries' Jacobian, factored once for the Newton step and the
+// steps that test it.
+class LuSmall {
+ public:
+  using Matrix = std::array<std::array<double, kMax>, kMax>;
+  using Vector = std::array<double, kMax>;
+  bool Factor(int n, Matrix a) {
+    n_ = n;
+    for (int col = 0; col < n; ++col) {
+      int pivot = col;
+      for (int i = col + 1; i < n; ++i)
+        if (std::abs(a[i][col]) > std::abs(a[pivot][col])) pivot = i;
+      if (!(std::abs(a[pivot][col]) > 0)) return false;
+      std::swap(a[col], a[pivot]);
+      order_[col] = pivot;
+      for (int i = col + 1; i < n; ++i) {
+        a[i][col] /= a[col][col];
+        for (int k = col + 1; k < n; ++k) a[i][k] -= a[i][col] * a[col][k];
+      }
     }
+    lu_ = a;
+    return true;
   }
-  for (int i = n; i-- > 0;) {
-    double s = r[i];
-    for (int k = i + 1; k < n; ++k) s -= a[i][k] * x[k];
-    x[i] = s / a[i][i];
+  Vector Solve(Vector r) const {
+    for (int col = 0; col < n_; ++col) {
+      std::swap(r[col], r[order_[col]]);
+      for (int i = col + 1; i < n_; ++i) r[i] -= lu_[i][col] * r[col];
+    }
+    for (int i = n_; i-- > 0;) {
+      for (int k = i + 1; k < n_; ++k) r[i] -= lu_[i][k] * r[k];
+      r[i] /= lu_[i][i];
+    }
+    return r;
   }
-  return std::isfinite(x[0]);
-}
+
+ private:
+  int n_ = 0;
+  Matrix lu_{};
+  std::array<int, kMax> order_{};
+};
 
 // A state as the EMFs' part per volt and the drops' part: the state for an
 // EMF V is V·v + f.
@@ -171,36 +188,43 @@ struct SourceNetwork::Solver {
     return b[n - 1] < b[0] + topology.period;
   }
 
-  // The first guess of the boundaries: the natural commutation instants and
-  // the overlap of a constant current Id through the leakage,
-  // cos α − cos(α + μ) = k·Xs·Id/V at the natural instant α.
+  // The first guess of the boundaries: about the natural commutation
+  // instants, the overlap of a constant current Id through the leakage,
+  // cos α − cos(α + μ) = k·Xs·Id/V at the natural instant α, plus the time
+  // the commutating EMF takes to drive Id through the paths' resistance,
+  // which it starts before α.
   void ColdStart(double V, double Id) {
-    const double x = values.Xs * Id / V;
-    double share = x;
+    double k = 1;
     switch (circuit.source.kind) {
       case RectifierKind::kHalfWave:
       case RectifierKind::kCentreTap:
         break;
       case RectifierKind::kStar3:
-        share = x / std::sin(pi / 3);
+        k = 1 / std::sin(pi / 3);
         break;
       case RectifierKind::kBridge:
-        share = 2 * x;
+        k = 2;
         break;
       case RectifierKind::kBridge6:
-        share = 2 * x / std::sqrt(3.0);
+        k = 2 / std::sqrt(3.0);
         break;
     }
+    const double share = k * values.Xs * Id / V;
     // 1 − cos μ = 2·sin²(μ/2), without the cancellation at a short overlap.
-    double mu = share < 2 ? 2 * std::asin(std::sqrt(share / 2)) : pi;
-    mu = std::min(mu, 0.5 * topology.period);
+    const double inductive = share < 2 ? 2 * std::asin(std::sqrt(share / 2)) : pi;
+    const double resistive = k * (values.Rw + values.Rf) * Id / V;
+    const double mu = std::min(inductive + resistive, 0.5 * topology.period);
+    const double early = std::min(resistive / 2, 0.25 * topology.period);
     std::array<double, kMax>& b = solution.b;
     b = topology.boundaries;
     if (n == 2) {
+      b[0] -= early;
       b[1] = b[0] + mu;
     } else {
-      b[0] = -pi / 2 + mu;
+      b[0] = -pi / 2 + mu - early;
+      b[1] -= early;
       b[2] = b[1] + mu;
+      b[3] -= early;
     }
   }
 
@@ -333,27 +357,36 @@ struct SourceNetwork::Solver {
     return true;
   }
 
-  // Newton's method on the boundaries from those in solution.b.
+  // Newton's method on the boundaries from those in solution.b. A step is
+  // damped until the next step it implies, with this Jacobian, is shorter
+  // (Deuflhard's natural test): the conditions' sizes are no guide, one of
+  // them may change a thousand times faster than another.
   bool Converge(bool for_eo, double target) {
     Evaluation current;
     current.b = solution.b;
     iterations = 0;
     if (!Evaluate(current, for_eo, target)) return false;
     Evaluation trial;
+    const auto largest = [this](const LuSmall::Vector& v) {
+      double s = 0;
+      for (int k = 0; k < n; ++k) s = std::max(s, std::abs(v[k]));
+      return s;
+    };
     for (; iterations < 60; ++iterations) {
       if (current.size < 1e-13) break;
-      std::array<double, kMax> step{};
-      if (!SolveSmall(n, current.jacobian, current.r, step)) return false;
-      double largest = 0;
-      for (int k = 0; k < n; ++k) largest = std::max(largest, std::abs(step[k]));
+      LuSmall lu;
+      if (!lu.Factor(n, current.jacobian)) return false;
+      const LuSmall::Vector step = lu.Solve(current.r);
+      const double length = largest(step);
+      if (!std::isfinite(length)) return false;
       // A step below the boundaries' rounding cannot lower the conditions.
-      if (largest < 1e-15 * topology.period && current.size < 1e-9) break;
+      if (length < 1e-15 * topology.period) break;
       double lambda = 1;
       bool improved = false;
       for (int halving = 0; halving < 30 && !improved; ++halving, lambda /= 2) {
         for (int k = 0; k < n; ++k) trial.b[k] = current.b[k] - lambda * step[k];
         if (!Ordered(trial.b) || !Evaluate(trial, for_eo, target)) continue;
-        if (trial.size < current.size || trial.size < 1e-13) {
+        if (trial.size < 1e-13 || largest(lu.Solve(trial.r)) < (1 - lambda / 4) * length) {
           std::swap(current, trial);
           improved = true;
         }
