@@ -77,6 +77,33 @@ bool ChokeMayBeNone(const SourceParameters& s) {
          s.kind != RectifierKind::kHalfWave;
 }
 
+// The root of f (the lowest choke current over In, −1 where no steady state
+// follows) on its continuous side, by the secant in u = 1/L from start:
+// f goes nearly as α − K·u, so from the model's first step the secant
+// closes in a few steps. None where it does not (a failure, a step that
+// leaves the range the model promises): the bracketing search decides then.
+template <typename F>
+std::optional<double> SecantChoke(F&& f, double start) {
+  constexpr double kEnough = 1e-12;  // of In: L to about 1e-12 of itself
+  double u0 = 1 / start, f0 = f(start);
+  if (f0 == -1) return std::nullopt;
+  // f = 1 − K·u through the first point.
+  double u1 = u0 / std::clamp(1 - f0, 0.5, 2.0);
+  for (int i = 0; i < 12; ++i) {
+    const double f1 = f(1 / u1);
+    if (f1 == -1) return std::nullopt;
+    if (f1 >= 0 && f1 <= kEnough) return 1 / u1;
+    if (f1 == f0) return std::nullopt;
+    double u2 = u1 - f1 * (u1 - u0) / (f1 - f0);
+    if (!(u2 > 0.5 * u1 && u2 < 2 * u1)) return std::nullopt;
+    // Where the secant cannot move u any more, the continuous side is a
+    // rounding's step away.
+    if (std::abs(u2 - u1) <= 1e-13 * u1) u2 = f1 < 0 ? u1 * (1 - 1e-12) : u1;
+    u0 = u1, f0 = f1, u1 = u2;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& source,
@@ -129,7 +156,11 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   double L1 = 0;
   const bool may_be_none = ChokeMayBeNone(source);
   const double at_none = may_be_none ? g(0) : -1;
-  if (!(may_be_none && at_none >= 0)) {
+  if (may_be_none && at_none >= 0) {
+    L1 = 0;
+  } else if (const auto secant = SecantChoke(g, start)) {
+    L1 = *secant;
+  } else {
     // The lowest current goes nearly as 1 − K/L: (1 − f)·L aims at the root,
     // a little beyond it to bracket it. Where that model fails to bracket in
     // a few steps, the steps double or halve.
@@ -146,9 +177,10 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
         throw DesignError(std::nullopt,
                           "no inductance keeps the choke current continuous for these inputs");
     } else {
-      // A choke a billionth of the ideal one's is none: the resistance (or
-      // the leakage) alone keeps the current continuous.
-      for (int i = 0; i < 60 + kModelSteps && f_low >= 0 && low > 1e-9 * start; ++i) {
+      // A choke a millionth of the ideal one's is none: the resistance (or
+      // the leakage) alone keeps the current continuous. Below it only the
+      // rounding of a stiff network would decide where the search ends.
+      for (int i = 0; i < 60 + kModelSteps && f_low >= 0 && low > 1e-6 * start; ++i) {
         high = low, f_high = f_low;
         low *= i < kModelSteps ? std::clamp((1 - f_low) * 0.95, 0.5, 0.95) : 0.5;
         f_low = g(low);

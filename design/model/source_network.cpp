@@ -213,7 +213,8 @@ struct SourceNetwork::Solver {
     // 1 − cos μ = 2·sin²(μ/2), without the cancellation at a short overlap.
     const double inductive = share < 2 ? 2 * std::asin(std::sqrt(share / 2)) : pi;
     const double resistive = k * (values.Rw + values.Rf) * Id / V;
-    const double mu = std::min(inductive + resistive, 0.5 * topology.period);
+    const double mu =
+        std::clamp(inductive + resistive, 1e-9 * topology.period, 0.5 * topology.period);
     const double early = std::min(resistive / 2, 0.25 * topology.period);
     std::array<double, kMax>& b = solution.b;
     b = topology.boundaries;
@@ -379,8 +380,15 @@ struct SourceNetwork::Solver {
       const LuSmall::Vector step = lu.Solve(current.r);
       const double length = largest(step);
       if (!std::isfinite(length)) return false;
-      // A step below the boundaries' rounding cannot lower the conditions.
-      if (length < 1e-15 * topology.period) break;
+      // A step of a trillionth of a radian is the last: it changes no
+      // figure, and in a stiff overlap the conditions' rounding may be above
+      // 1e-13 after it, where no test of the steps means anything.
+      if (length < 1e-12) {
+        for (int k = 0; k < n; ++k) trial.b[k] = current.b[k] - step[k];
+        if (Ordered(trial.b) && Evaluate(trial, for_eo, target) && trial.size < current.size)
+          std::swap(current, trial);
+        break;
+      }
       double lambda = 1;
       bool improved = false;
       for (int halving = 0; halving < 30 && !improved; ++halving, lambda /= 2) {
@@ -400,14 +408,29 @@ struct SourceNetwork::Solver {
 
   bool Solve(bool for_eo, double target) {
     if (warm && Converge(for_eo, target)) return true;
-    const int tried = warm ? iterations : 0;
+    int tried = warm ? iterations : 0;
     // The current a design draws: Eo over Rn, or the ideal rectifier's for V.
     const double crest =
         CrestRatio(PulseCount(circuit.source.kind)) / CrestOverPhasePeak(circuit.source.kind);
     const double V = for_eo ? target * crest : target;
     const double Id = for_eo ? target / circuit.Rn : target / crest / circuit.Rn;
-    ColdStart(V, Id);
-    warm = Converge(for_eo, target);
+    // The overlap depends on the current it hands over, and near the
+    // critical choke that is far below Id: take it from the steady state
+    // with next to no overlap first.
+    ColdStart(V, 0);
+    Evaluation sketch;
+    sketch.b = solution.b;
+    if (Evaluate(sketch, for_eo, target)) {
+      const int handing = n == 2 ? 0 : 1;
+      const double current = sketch.before[handing].At(sketch.V)[kIL];
+      ColdStart(sketch.V, std::max(current, 0.0));
+      warm = Converge(for_eo, target);
+      tried += iterations;
+    }
+    if (!warm) {
+      ColdStart(V, Id);
+      warm = Converge(for_eo, target);
+    }
     iterations += tried;
     return warm;
   }
