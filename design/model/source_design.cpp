@@ -78,21 +78,31 @@ bool ChokeMayBeNone(const SourceParameters& s) {
 }
 
 // The root of f (the lowest choke current over In, −1 where no steady state
-// follows) on its continuous side, by the secant in u = 1/L from start:
-// f goes nearly as α − K·u, so from the model's first step the secant
-// closes in a few steps. None where it does not (a failure, a step that
-// leaves the range the model promises): the bracketing search decides then.
+// follows) on its continuous side, by the secant in u = 1/(L + leakage)
+// from start: with the leakage in series with the choke, f goes nearly as
+// α − K·u, so from the model's first step the secant closes in a few steps.
+// None where it does not (a failure, a step that leaves the range the model
+// promises): the bracketing search decides then. f(L, tolerance) solves the
+// steady state only as well as the step needs: far from the root, a part in
+// 10^4 of the last value found.
 template <typename F>
-std::optional<double> SecantChoke(F&& f, double start) {
+std::optional<double> SecantChoke(F&& f, double start, double leakage) {
   constexpr double kEnough = 1e-12;  // of In: L to about 1e-12 of itself
-  double u0 = 1 / start, f0 = f(start);
+  constexpr double kExact = SourceNetwork::kExact;
+  const auto choke = [leakage](double u) { return 1 / u - leakage; };
+  const auto within = [](double last) {
+    return std::clamp(1e-4 * std::abs(last), SourceNetwork::kExact, 1e-7);
+  };
+  double u0 = 1 / (start + leakage), f0 = f(start, 1e-7);
   if (f0 == -1) return std::nullopt;
   // f = 1 − K·u through the first point.
   double u1 = u0 / std::clamp(1 - f0, 0.5, 2.0);
   for (int i = 0; i < 12; ++i) {
-    const double f1 = f(1 / u1);
+    if (!(choke(u1) > 0)) return std::nullopt;
+    double tolerance = within(f0), f1 = f(choke(u1), tolerance);
     if (f1 == -1) return std::nullopt;
-    if (f1 >= 0 && f1 <= kEnough) return 1 / u1;
+    if (f1 >= 0 && f1 <= kEnough && tolerance > kExact) f1 = f(choke(u1), tolerance = kExact);
+    if (f1 >= 0 && f1 <= kEnough) return choke(u1);
     if (f1 == f0) return std::nullopt;
     double u2 = u1 - f1 * (u1 - u0) / (f1 - f0);
     if (!(u2 > 0.5 * u1 && u2 < 2 * u1)) return std::nullopt;
@@ -135,18 +145,21 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   // last one's.
   SourceNetwork network(SourceCircuit{source, 0, 0, 0, d.Rn, choke_resistance});
   double solved = NAN;  // the choke of the network's last solve
-  const auto lowest = [&](double L) -> std::optional<double> {
+  const auto lowest = [&](double L, double tolerance) -> std::optional<double> {
     const auto C = CapacitanceFor(load, L + leakage);
     if (!C) return std::nullopt;
     network.SetFilter(L, *C);
     solved = NAN;
-    if (!network.SolveForEo(d.Eo)) return std::nullopt;
-    solved = L;
+    if (!network.SolveForEo(d.Eo, tolerance)) return std::nullopt;
+    if (tolerance == SourceNetwork::kExact) solved = L;
     return network.LowestChokeCurrent() / d.In;
   };
   // Below the critical choke the pieces may not close at all: as far from
   // continuous conduction as a negative current.
-  const auto g = [&](double L) { return lowest(L).value_or(-1); };
+  const auto g_within = [&](double L, double tolerance) {
+    return lowest(L, tolerance).value_or(-1);
+  };
+  const auto g = [&](double L) { return g_within(L, SourceNetwork::kExact); };
 
   // The ideal rectifier's critical inductance, less the leakage, to start.
   const auto ideal_x = CriticalX(MakeRectifierWaveform(pulses, IdealEm1(pulses, 1)), d.q);
@@ -158,7 +171,7 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   const double at_none = may_be_none ? g(0) : -1;
   if (may_be_none && at_none >= 0) {
     L1 = 0;
-  } else if (const auto secant = SecantChoke(g, start)) {
+  } else if (const auto secant = SecantChoke(g_within, start, leakage)) {
     L1 = *secant;
   } else {
     // The lowest current goes nearly as 1 − K/L: (1 − f)·L aims at the root,
@@ -210,7 +223,7 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   d.C1 = *C1;
   d.Ff = 1 / (2 * pi * std::sqrt((d.L1 + leakage) * d.C1));
   d.Em1 = 0;
-  if (solved == L1 || lowest(L1))
+  if (solved == L1 || lowest(L1, SourceNetwork::kExact))
     d.Em1 = IdealEm1(pulses, network.V() * CrestOverPhasePeak(source.kind) / CrestRatio(pulses));
   CheckPositive("C1", d.C1);
   CheckPositive("Ff", d.Ff);

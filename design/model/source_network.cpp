@@ -143,9 +143,14 @@ struct Evaluation {
   std::array<PieceStep, kMax> steps{};
   std::array<Split, kMax + 1> before{};  // at each boundary, before its piece's reset
   std::array<Split, kMax> after{};       // at each piece's start, after its reset
-  std::array<double, kMax> r{};
+  std::array<State, kMax + 1> basis{};   // at each boundary, the last b0 + T
+  Lu3 closing;                           // 1 − Φ, factored
+  std::array<double, kMax> condition{};  // each boundary's, for the EMF V
+  std::array<double, kMax> condition_per_volt{};
+  std::array<double, kMax> r{};  // the conditions, scaled to compare them
   std::array<std::array<double, kMax>, kMax> jacobian{};
-  double V = 0;
+  double V = 0, eo_per_volt = 0;
+  bool for_eo = false;
   double size = INFINITY;  // the largest condition
 };
 
@@ -156,10 +161,23 @@ struct SourceNetwork::Solver {
   SourceValues values{};  // for 1 V
   SourceTopology topology;
   std::array<LinearPiece, kMax> pieces{};
+  std::array<State, kMax> condition_{};  // each piece's end condition on the state
   int n = 0;
   bool warm = false;
   int iterations = 0;
-  Evaluation solution;
+  double tolerance = SourceNetwork::kExact;
+  // The boundaries of the last two solves and their chokes, to start the
+  // next solve on the line through them.
+  struct Solved {
+    double L;
+    std::array<double, kMax> b;
+  };
+  std::array<Solved, 2> history{};
+  int solved = 0;
+  // The solution and two evaluations to work in, swapped by pointer: an
+  // evaluation is a few kilobytes.
+  std::array<Evaluation, 3> slots{};
+  Evaluation* solution = &slots[0];
 
   explicit Solver(const SourceCircuit& c) : circuit(c) { Build(); }
 
@@ -169,8 +187,12 @@ struct SourceNetwork::Solver {
     values = ValuesOf(unit);
     topology = BuildTopology(circuit.source.kind, values);
     n = topology.count;
-    for (int i = 0; i < n; ++i)
-      pieces[i] = LinearPiece(topology.pieces[i].m, topology.pieces[i].circulating);
+    for (int i = 0; i < n; ++i) {
+      const SourcePiece& piece = topology.pieces[i];
+      pieces[i] = LinearPiece(piece.m, piece.circulating);
+      condition_[i] = {piece.end_condition[kIc], piece.end_condition[kIL],
+                       piece.end_condition[kVC]};
+    }
   }
 
   double End(const std::array<double, kMax>& b, int i) const {
@@ -193,7 +215,10 @@ struct SourceNetwork::Solver {
   // cos α − cos(α + μ) = k·Xs·Id/V at the natural instant α, plus the time
   // the commutating EMF takes to drive Id through the paths' resistance,
   // which it starts before α.
-  void ColdStart(double V, double Id) {
+  //
+  // The half-wave's two overlaps hand over different currents: Id the first
+  // (from the phase to the freewheeling diode), back the second.
+  void ColdStart(double V, double Id, double back) {
     double k = 1;
     switch (circuit.source.kind) {
       case RectifierKind::kHalfWave:
@@ -209,38 +234,43 @@ struct SourceNetwork::Solver {
         k = 2 / std::sqrt(3.0);
         break;
     }
-    const double share = k * values.Xs * Id / V;
-    // 1 − cos μ = 2·sin²(μ/2), without the cancellation at a short overlap.
-    const double inductive = share < 2 ? 2 * std::asin(std::sqrt(share / 2)) : pi;
-    const double resistive = k * (values.Rw + values.Rf) * Id / V;
-    const double mu =
-        std::clamp(inductive + resistive, 1e-9 * topology.period, 0.5 * topology.period);
-    const double early = std::min(resistive / 2, 0.25 * topology.period);
-    std::array<double, kMax>& b = solution.b;
+    struct Overlap {
+      double mu, early;
+    };
+    const auto overlap = [&](double current) {
+      const double share = k * values.Xs * current / V;
+      // 1 − cos μ = 2·sin²(μ/2), without the cancellation at a short overlap.
+      const double inductive = share < 2 ? 2 * std::asin(std::sqrt(share / 2)) : pi;
+      const double resistive = k * (values.Rw + values.Rf) * current / V;
+      return Overlap{
+          std::clamp(inductive + resistive, 1e-9 * topology.period, 0.5 * topology.period),
+          std::min(resistive / 2, 0.25 * topology.period)};
+    };
+    const Overlap first = overlap(Id);
+    std::array<double, kMax>& b = solution->b;
     b = topology.boundaries;
     if (n == 2) {
-      b[0] -= early;
-      b[1] = b[0] + mu;
+      b[0] -= first.early;
+      b[1] = b[0] + first.mu;
     } else {
-      b[0] = -pi / 2 + mu - early;
-      b[1] -= early;
-      b[2] = b[1] + mu;
-      b[3] -= early;
+      const Overlap second = overlap(back);
+      b[1] -= first.early;
+      b[2] = b[1] + first.mu;
+      b[3] -= second.early;
+      b[0] = b[3] - 2 * pi + second.mu;
     }
   }
 
   // The periodic state for boundaries b, the EMF V (or the one that gives the
-  // DC eo when for_eo) and each boundary's condition, with their derivatives.
+  // DC eo when for_eo) and each boundary's condition.
   bool Evaluate(Evaluation& e, bool for_eo, double target) const {
     const std::array<double, kMax>& b = e.b;
-    const double period = topology.period;
-    std::array<State, kMax + 1> basis;
+    e.basis[0] = Basis(b[0]);
     for (int i = 0; i < n; ++i) {
-      const double h = End(b, i) - b[i];
-      e.steps[i] = pieces[i].Step(h, true);
-      basis[i] = Basis(b[i]);
+      const PieceStep& s = e.steps[i] = pieces[i].Step(End(b, i) - b[i], true);
+      const State& f = e.basis[i];
+      e.basis[i + 1] = {1, f[1] * s.cos_h - f[2] * s.sin_h, f[2] * s.cos_h + f[1] * s.sin_h};
     }
-    basis[n] = Basis(b[0] + period);
 
     // z(b0 + T) = Φ·z(b0) + x = z(b0), for the EMFs' part and the drops'.
     StateMat phi = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
@@ -252,110 +282,89 @@ struct SourceNetwork::Solver {
         column = Apply(E, Reset(i, column));
         for (int row = 0; row < kSourceStates; ++row) phi[row][col] = column[row];
       }
-      x.v = Plus(Apply(E, Reset(i, x.v)), Forcing(e.steps[i].G, basis[i], 1, 0));
-      x.f = Plus(Apply(E, Reset(i, x.f)), Forcing(e.steps[i].G, basis[i], 0, 1));
+      x.v = Plus(Apply(E, Reset(i, x.v)), Forcing(e.steps[i].G, e.basis[i], 1, 0));
+      x.f = Plus(Apply(E, Reset(i, x.f)), Forcing(e.steps[i].G, e.basis[i], 0, 1));
     }
     StateMat closing{};
     for (int i = 0; i < kSourceStates; ++i)
       for (int j = 0; j < kSourceStates; ++j) closing[i][j] = (i == j ? 1 : 0) - phi[i][j];
-    Lu3 lu;
-    if (!lu.Factor(closing)) return false;
-    e.before[0] = {lu.Solve(x.v), lu.Solve(x.f)};
+    if (!e.closing.Factor(closing)) return false;
+    e.before[0] = {e.closing.Solve(x.v), e.closing.Solve(x.f)};
     double eo_v = 0, eo_f = 0;
     for (int i = 0; i < n; ++i) {
       const PieceStep& s = e.steps[i];
+      const State& f = e.basis[i];
       e.after[i] = {Reset(i, e.before[i].v), Reset(i, e.before[i].f)};
-      e.before[i + 1] = {Plus(Apply(s.E, e.after[i].v), Forcing(s.G, basis[i], 1, 0)),
-                         Plus(Apply(s.E, e.after[i].f), Forcing(s.G, basis[i], 0, 1))};
-      eo_v += Dot(s.psi, e.after[i].v) + s.chi[1] * basis[i][1] + s.chi[2] * basis[i][2];
+      e.before[i + 1] = {Plus(Apply(s.E, e.after[i].v), Forcing(s.G, f, 1, 0)),
+                         Plus(Apply(s.E, e.after[i].f), Forcing(s.G, f, 0, 1))};
+      eo_v += Dot(s.psi, e.after[i].v) + s.chi[1] * f[1] + s.chi[2] * f[2];
       eo_f += Dot(s.psi, e.after[i].f) + s.chi[0];
     }
     // C's mean current is zero: the load takes iL's mean.
-    const double to_eo = circuit.Rn / period;
-    eo_v *= to_eo;
-    eo_f *= to_eo;
-    e.V = for_eo ? (target - eo_f) / eo_v : target;
+    const double to_eo = circuit.Rn / topology.period;
+    e.eo_per_volt = eo_v * to_eo;
+    e.V = for_eo ? (target - eo_f * to_eo) / e.eo_per_volt : target;
+    e.for_eo = for_eo;
     if (!std::isfinite(e.V) || !(e.V > 0)) return false;
-    const double V = e.V;
 
     // The conditions: the piece's end decides the next one's start; the
-    // last's, the first's. Each has a part per volt and the drops'.
-    std::array<double, kMax> r_v{}, r_f{};
+    // last's, the first's.
     e.size = 0;
     for (int i = 0; i < n; ++i) {
       const SourcePiece& piece = topology.pieces[i];
       const int k = (i + 1) % n;
-      const State cz = {piece.end_condition[kIc], piece.end_condition[kIL],
-                        piece.end_condition[kVC]};
-      const State& f = basis[i + 1];
-      r_v[k] = Dot(cz, e.before[i + 1].v) + piece.end_condition[kCos] * f[1] +
-               piece.end_condition[kSin] * f[2];
-      r_f[k] = Dot(cz, e.before[i + 1].f) + piece.end_condition[kOne];
-      e.r[k] = piece.condition_scale * (r_v[k] + r_f[k] / V);
+      const State& f = e.basis[i + 1];
+      const State z = e.before[i + 1].At(e.V);
+      e.condition[k] = Dot(condition_[i], z) + piece.end_condition[kOne] +
+                       e.V * (piece.end_condition[kCos] * f[1] + piece.end_condition[kSin] * f[2]);
+      e.condition_per_volt[k] = Dot(condition_[i], e.before[i + 1].v) +
+                                piece.end_condition[kCos] * f[1] + piece.end_condition[kSin] * f[2];
+      e.r[k] = piece.condition_scale * e.condition[k] / e.V;
       if (!std::isfinite(e.r[k])) return false;
       e.size = std::max(e.size, std::abs(e.r[k]));
     }
+    return true;
+  }
 
-    // Moving boundary j by δ starts piece j's trajectory δ·(R·ż⁻ − ż⁺) away
-    // from where it was; that difference runs round the period as a
-    // periodic solution of the pieces' own equations.
+  // The conditions' derivatives by the boundaries. Moving boundary j by δ
+  // starts piece j's trajectory δ·(R·ż⁻ − ż⁺) away from where it was; that
+  // difference runs round the period as a periodic solution of the pieces'
+  // own equations. With the EMF solved for the DC, the EMF moves too.
+  void Jacobian(Evaluation& e) const {
+    const double V = e.V, to_eo = circuit.Rn / topology.period;
     for (int j = 0; j < n; ++j) {
       const int prev = (j + n - 1) % n;
-      const State& f_before = j == 0 ? basis[n] : basis[j];
-      const State& f_after = basis[j];
-      const Split& z_before = j == 0 ? e.before[n] : e.before[j];
-      const StateMat& a_prev = pieces[prev].A();
-      const StateMat& b_prev = pieces[prev].B();
-      const StateMat& a_next = pieces[j].A();
-      const StateMat& b_next = pieces[j].B();
-      struct Derivative {
-        std::array<double, kMax> r{};
-        double eo = 0;
-      };
-      const auto sensitivity = [&](const State& z_minus, const State& z_plus, double v,
-                                   double drops, State& rate_before) {
-        rate_before = Plus(Apply(a_prev, z_minus), Forcing(b_prev, f_before, v, drops));
-        const State rate_after = Plus(Apply(a_next, z_plus), Forcing(b_next, f_after, v, drops));
-        const State jump = Minus(Reset(j, rate_before), rate_after);
-        State y = Apply(e.steps[j].E, jump);
-        for (int i = j + 1; i < n; ++i) y = Apply(e.steps[i].E, Reset(i, y));
-        std::array<State, kMax + 1> y_before;
-        y_before[0] = lu.Solve(y);
-        Derivative d;
-        for (int i = 0; i < n; ++i) {
-          State y_after = Reset(i, y_before[i]);
-          if (i == j) y_after = Plus(y_after, jump);
-          d.eo += Dot(e.steps[i].psi, y_after);
-          y_before[i + 1] = Apply(e.steps[i].E, y_after);
-        }
-        d.eo *= to_eo;
-        for (int i = 0; i < n; ++i) {
-          const SourcePiece& piece = topology.pieces[i];
-          const State cz = {piece.end_condition[kIc], piece.end_condition[kIL],
-                            piece.end_condition[kVC]};
-          d.r[(i + 1) % n] = Dot(cz, y_before[i + 1]);
-        }
-        return d;
-      };
-      State rate_v, rate_f;
-      Derivative dv = sensitivity(z_before.v, e.after[j].v, 1, 0, rate_v);
-      Derivative df = sensitivity(z_before.f, e.after[j].f, 0, 1, rate_f);
-      // The condition at boundary j itself moves with it.
-      {
-        const SourcePiece& piece = topology.pieces[prev];
-        const State cz = {piece.end_condition[kIc], piece.end_condition[kIL],
-                          piece.end_condition[kVC]};
-        dv.r[j] += Dot(cz, rate_v) - piece.end_condition[kCos] * f_before[2] +
-                   piece.end_condition[kSin] * f_before[1];
-        df.r[j] += Dot(cz, rate_f);
+      const State& f_before = e.basis[j == 0 ? n : j];
+      const State& f_after = e.basis[j];
+      const State z_before = e.before[j == 0 ? n : j].At(V);
+      const State rate_before =
+          Plus(Apply(pieces[prev].A(), z_before), Forcing(pieces[prev].B(), f_before, V, 1));
+      const State rate_after =
+          Plus(Apply(pieces[j].A(), e.after[j].At(V)), Forcing(pieces[j].B(), f_after, V, 1));
+      const State jump = Minus(Reset(j, rate_before), rate_after);
+      State y = Apply(e.steps[j].E, jump);
+      for (int i = j + 1; i < n; ++i) y = Apply(e.steps[i].E, Reset(i, y));
+      State y_before = e.closing.Solve(y);
+      std::array<double, kMax> d{};
+      double d_eo = 0;
+      for (int i = 0; i < n; ++i) {
+        State y_after = Reset(i, y_before);
+        if (i == j) y_after = Plus(y_after, jump);
+        d_eo += Dot(e.steps[i].psi, y_after);
+        y_before = Apply(e.steps[i].E, y_after);
+        d[(i + 1) % n] = Dot(condition_[i], y_before);
       }
-      const double dV = for_eo ? -(df.eo + V * dv.eo) / eo_v : 0;
+      // The condition at boundary j itself moves with it.
+      const SourcePiece& piece = topology.pieces[prev];
+      d[j] += Dot(condition_[prev], rate_before) + V * (piece.end_condition[kSin] * f_before[1] -
+                                                        piece.end_condition[kCos] * f_before[2]);
+      const double dV = e.for_eo ? -d_eo * to_eo / e.eo_per_volt : 0;
       for (int k = 0; k < n; ++k) {
         const double scale = topology.pieces[(k + n - 1) % n].condition_scale;
-        e.jacobian[k][j] = scale * (dv.r[k] + df.r[k] / V - r_f[k] * dV / (V * V));
+        const double total = d[k] + e.condition_per_volt[k] * dV;
+        e.jacobian[k][j] = scale * (total / V - e.condition[k] * dV / (V * V));
       }
     }
-    return true;
   }
 
   // Newton's method on the boundaries from those in solution.b. A step is
@@ -363,52 +372,91 @@ struct SourceNetwork::Solver {
   // (Deuflhard's natural test): the conditions' sizes are no guide, one of
   // them may change a thousand times faster than another.
   bool Converge(bool for_eo, double target) {
-    Evaluation current;
-    current.b = solution.b;
+    Evaluation* current = solution == &slots[0] ? &slots[1] : &slots[0];
+    Evaluation* trial = &slots[0] + (3 - (solution - &slots[0]) - (current - &slots[0]));
+    current->b = solution->b;
     iterations = 0;
-    if (!Evaluate(current, for_eo, target)) return false;
-    Evaluation trial;
+    if (!Evaluate(*current, for_eo, target)) return false;
     const auto largest = [this](const LuSmall::Vector& v) {
       double s = 0;
       for (int k = 0; k < n; ++k) s = std::max(s, std::abs(v[k]));
       return s;
     };
+    int stalled = 0;
     for (; iterations < 60; ++iterations) {
-      if (current.size < 1e-13) break;
+      if (current->size < tolerance) break;
+      Jacobian(*current);
       LuSmall lu;
-      if (!lu.Factor(n, current.jacobian)) return false;
-      const LuSmall::Vector step = lu.Solve(current.r);
+      if (!lu.Factor(n, current->jacobian)) return false;
+      const LuSmall::Vector step = lu.Solve(current->r);
       const double length = largest(step);
       if (!std::isfinite(length)) return false;
       // A step of a trillionth of a radian is the last: it changes no
       // figure, and in a stiff overlap the conditions' rounding may be above
       // 1e-13 after it, where no test of the steps means anything.
       if (length < 1e-12) {
-        for (int k = 0; k < n; ++k) trial.b[k] = current.b[k] - step[k];
-        if (Ordered(trial.b) && Evaluate(trial, for_eo, target) && trial.size < current.size)
+        for (int k = 0; k < n; ++k) trial->b[k] = current->b[k] - step[k];
+        if (Ordered(trial->b) && Evaluate(*trial, for_eo, target) && trial->size < current->size)
           std::swap(current, trial);
         break;
       }
       double lambda = 1;
       bool improved = false;
       for (int halving = 0; halving < 30 && !improved; ++halving, lambda /= 2) {
-        for (int k = 0; k < n; ++k) trial.b[k] = current.b[k] - lambda * step[k];
-        if (!Ordered(trial.b) || !Evaluate(trial, for_eo, target)) continue;
-        if (trial.size < 1e-13 || largest(lu.Solve(trial.r)) < (1 - lambda / 4) * length) {
+        for (int k = 0; k < n; ++k) trial->b[k] = current->b[k] - lambda * step[k];
+        if (!Ordered(trial->b) || !Evaluate(*trial, for_eo, target)) continue;
+        if (trial->size < tolerance || largest(lu.Solve(trial->r)) < (1 - lambda / 4) * length) {
           std::swap(current, trial);
           improved = true;
         }
       }
       if (!improved) break;
+      // Steps damped this much, again and again, find no periodic state.
+      stalled = lambda < 1.0 / 32 ? stalled + 1 : 0;
+      if (stalled == 3) break;
     }
-    if (!(current.size < 1e-9)) return false;
+    if (!(current->size < std::max(tolerance, 1e-9))) return false;
     solution = current;
     return true;
   }
 
   bool Solve(bool for_eo, double target) {
-    if (warm && Converge(for_eo, target)) return true;
-    int tried = warm ? iterations : 0;
+    const bool ok = SolveFrom(for_eo, target);
+    if (ok) {
+      history[0] = history[1];
+      history[1] = {circuit.L, solution->b};
+      solved = std::min(solved + 1, 2);
+    } else {
+      solved = 0;
+    }
+    return ok;
+  }
+
+  // The last boundaries, moved along the line through the last two solves'
+  // when the choke moves on by less than their distance.
+  void Predict() {
+    if (solved < 2) return;
+    const Solved& a = history[0];
+    const Solved& b = history[1];
+    const double step = circuit.L - b.L, span = b.L - a.L;
+    if (!(span != 0 && std::abs(step) <= 2 * std::abs(span))) return;
+    std::array<double, kMax> guess{};
+    for (int k = 0; k < n; ++k) guess[k] = b.b[k] + (b.b[k] - a.b[k]) * step / span;
+    if (Ordered(guess)) solution->b = guess;
+  }
+
+  bool SolveFrom(bool for_eo, double target) {
+    int total = 0;
+    const auto attempt = [&] {
+      warm = Converge(for_eo, target);
+      total += iterations;
+      iterations = total;
+      return warm;
+    };
+    if (warm) {
+      Predict();
+      if (attempt()) return true;
+    }
     // The current a design draws: Eo over Rn, or the ideal rectifier's for V.
     const double crest =
         CrestRatio(PulseCount(circuit.source.kind)) / CrestOverPhasePeak(circuit.source.kind);
@@ -417,22 +465,19 @@ struct SourceNetwork::Solver {
     // The overlap depends on the current it hands over, and near the
     // critical choke that is far below Id: take it from the steady state
     // with next to no overlap first.
-    ColdStart(V, 0);
-    Evaluation sketch;
-    sketch.b = solution.b;
+    ColdStart(V, 0, 0);
+    // The sketch works in a slot that Converge overwrites.
+    Evaluation& sketch = *(solution == &slots[2] ? &slots[1] : &slots[2]);
+    sketch.b = solution->b;
     if (Evaluate(sketch, for_eo, target)) {
-      const int handing = n == 2 ? 0 : 1;
-      const double current = sketch.before[handing].At(sketch.V)[kIL];
-      ColdStart(sketch.V, std::max(current, 0.0));
-      warm = Converge(for_eo, target);
-      tried += iterations;
+      const auto current = [&](int boundary) {
+        return std::max(sketch.before[boundary].At(sketch.V)[kIL], 0.0);
+      };
+      ColdStart(sketch.V, current(n == 2 ? 0 : 1), current(n == 2 ? 0 : 3));
+      if (attempt()) return true;
     }
-    if (!warm) {
-      ColdStart(V, Id);
-      warm = Converge(for_eo, target);
-    }
-    iterations += tried;
-    return warm;
+    ColdStart(V, Id, Id);
+    return attempt();
   }
 
   // The state at s into piece i, and the rate of iL there.
@@ -441,41 +486,60 @@ struct SourceNetwork::Solver {
   };
   Point At(int i, double s) const {
     const PieceStep step = pieces[i].Step(s, false);
-    const double V = solution.V;
-    const State z0 = solution.after[i].At(V);
-    const State f0 = Basis(solution.b[i]);
-    return {Plus(Apply(step.E, z0), Forcing(step.G, f0, V, 1)), Basis(solution.b[i] + s)};
+    const double V = solution->V;
+    const State z0 = solution->after[i].At(V);
+    const State& f0 = solution->basis[i];
+    return {Plus(Apply(step.E, z0), Forcing(step.G, f0, V, 1)), Turned(f0, step)};
   }
-  State Rate(int i, const State& z, const State& f) const {
-    return Plus(Apply(pieces[i].A(), z), Forcing(pieces[i].B(), f, solution.V, 1));
+  static State Turned(const State& f, const PieceStep& step) {
+    return {1, f[1] * step.cos_h - f[2] * step.sin_h, f[2] * step.cos_h + f[1] * step.sin_h};
+  }
+  double RateOfIL(int i, const State& z, const State& f) const {
+    const State& a = pieces[i].A()[kIL];
+    const State& b = pieces[i].B()[kIL];
+    return Dot(a, z) + b[0] * f[0] + solution->V * (b[1] * f[1] + b[2] * f[2]);
   }
 
-  // The choke current's extreme between s_lo and s_hi of piece i, where its
-  // rate changes sign: Newton's method on the rate, kept in the bracket.
-  double Refine(int i, double lo, double hi, double rate_lo, double rate_hi) const {
-    double s = lo + (hi - lo) * rate_lo / (rate_lo - rate_hi);
-    double value = 0;
+  // The choke current's extreme between s0 and s1 of piece i, where its rate
+  // changes sign: from the extreme of the cubic through the ends' values and
+  // rates, Newton's method on the rate, kept in the bracket.
+  double Refine(int i, double s0, double s1, double y0, double y1, double g0, double g1) const {
+    const double d = s1 - s0;
+    // The cubic's rate, a·t² + b·t + c over t in [0, 1].
+    const double a = 6 * (y0 - y1) + 3 * d * (g0 + g1), b = 6 * (y1 - y0) - d * (4 * g0 + 2 * g1),
+                 c = d * g0;
+    double t = g0 / (g0 - g1);
+    const double disc = b * b - 4 * a * c;
+    if (a != 0 && disc >= 0) {
+      const double q = -(b + std::copysign(std::sqrt(disc), b)) / 2;
+      const double t1 = q / a, t2 = q != 0 ? c / q : -1;
+      if (t1 >= 0 && t1 <= 1) t = t1;
+      if (t2 >= 0 && t2 <= 1) t = t2;
+    }
+    double lo = s0, hi = s1, s = s0 + t * d, value = 0;
     for (int k = 0; k < 12; ++k) {
       const Point p = At(i, s);
-      const State rate = Rate(i, p.z, p.f);
+      const State rate =
+          Plus(Apply(pieces[i].A(), p.z), Forcing(pieces[i].B(), p.f, solution->V, 1));
       // d²z/dθ² = A·dz/dθ + B·d/dθ of the basis.
       const State turn = {0, -p.f[2], p.f[1]};
       const double g = rate[kIL];
       const double curvature =
-          Plus(Apply(pieces[i].A(), rate), Forcing(pieces[i].B(), turn, solution.V, 0))[kIL];
-      // The value at the extreme, to the second order in the last step.
+          Dot(pieces[i].A()[kIL], rate) + Forcing(pieces[i].B(), turn, solution->V, 0)[kIL];
+      // The value at the extreme, to the third order in the step.
       double ds = -g / curvature;
       value = p.z[kIL] + g * ds / 2;
-      if ((g > 0) == (rate_lo > 0)) {
+      if ((g > 0) == (g0 > 0)) {
         lo = s;
       } else {
         hi = s;
       }
-      if (!std::isfinite(ds) || s + ds <= std::min(lo, hi) || s + ds >= std::max(lo, hi)) {
+      if (!std::isfinite(ds) || s + ds <= lo || s + ds >= hi) {
         ds = (lo + hi) / 2 - s;
         value = p.z[kIL];
+      } else if (std::abs(ds) < 2e-5) {
+        break;
       }
-      if (std::abs(ds) < 1e-7) break;
       s += ds;
     }
     return value;
@@ -486,37 +550,37 @@ struct SourceNetwork::Solver {
     double best = lowest ? INFINITY : -INFINITY;
     const auto better = [lowest](double a, double b) { return lowest ? a < b : a > b; };
     for (int i = 0; i < n; ++i) {
-      const double h = End(solution.b, i) - solution.b[i];
+      const double h = End(solution->b, i) - solution->b[i];
       const double ds = h / kScanSamples;
       const PieceStep step = pieces[i].Step(ds, false);
-      const double c = std::cos(ds), sn = std::sin(ds);
-      State z = solution.after[i].At(solution.V), f = Basis(solution.b[i]);
-      double previous_rate = 0;
+      State z = solution->after[i].At(solution->V), f = solution->basis[i];
+      double previous_rate = 0, previous_il = 0;
       for (int k = 0; k <= kScanSamples; ++k) {
-        const double rate = Rate(i, z, f)[kIL];
-        if (better(z[kIL], best)) best = z[kIL];
+        const double rate = RateOfIL(i, z, f), il = z[kIL];
+        if (better(il, best)) best = il;
         if (k > 0 && (lowest ? previous_rate < 0 && rate > 0 : previous_rate > 0 && rate < 0)) {
-          const double v = Refine(i, (k - 1) * ds, k * ds, previous_rate, rate);
+          const double v = Refine(i, (k - 1) * ds, k * ds, previous_il, il, previous_rate, rate);
           if (better(v, best)) best = v;
         }
         previous_rate = rate;
-        z = Plus(Apply(step.E, z), Forcing(step.G, f, solution.V, 1));
-        f = {1, f[1] * c - f[2] * sn, f[2] * c + f[1] * sn};
+        previous_il = il;
+        z = Plus(Apply(step.E, z), Forcing(step.G, f, solution->V, 1));
+        f = Turned(f, step);
       }
     }
     return best;
   }
 
   SourceSteadyState Figures() const {
-    const std::array<double, kMax>& b = solution.b;
-    const double V = solution.V;
+    const std::array<double, kMax>& b = solution->b;
+    const double V = solution->V;
     double sum_il2 = 0, sum_ic2 = 0, eo = 0;
     double diode_avg = 0, diode_sq = 0, winding_sq = 0, diode_peak = 0;
     for (int i = 0; i < n; ++i) {
       const SourceLoading& loading = topology.loading[i];
       const double h = (End(b, i) - b[i]) / kSamples;
-      const PieceStep& whole = solution.steps[i];
-      const State z0 = solution.after[i].At(V), f0 = Basis(b[i]);
+      const PieceStep& whole = solution->steps[i];
+      const State z0 = solution->after[i].At(V), f0 = Basis(b[i]);
       eo += Dot(whole.psi, z0) + whole.chi[0] + V * (whole.chi[1] * f0[1] + whole.chi[2] * f0[2]);
       const PieceStep step = pieces[i].Step(h, false);
       const double c = std::cos(h), sn = std::sin(h);
@@ -572,8 +636,13 @@ void SourceNetwork::SetFilter(double L, double C) {
 }
 
 bool SourceNetwork::SolveForV(double V) { return solver_->Solve(false, V); }
-bool SourceNetwork::SolveForEo(double Eo) { return solver_->Solve(true, Eo); }
-double SourceNetwork::V() const { return solver_->solution.V; }
+bool SourceNetwork::SolveForEo(double Eo, double tolerance) {
+  solver_->tolerance = tolerance;
+  const bool ok = solver_->Solve(true, Eo);
+  solver_->tolerance = kExact;
+  return ok;
+}
+double SourceNetwork::V() const { return solver_->solution->V; }
 double SourceNetwork::LowestChokeCurrent() const { return solver_->Extreme(true); }
 SourceSteadyState SourceNetwork::Figures() const { return solver_->Figures(); }
 int SourceNetwork::Iterations() const { return solver_->iterations; }

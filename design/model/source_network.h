@@ -72,8 +72,11 @@ class SourceNetwork {
 
   // Whether a periodic state with continuous conduction assumed was found;
   // after false the figures below are not valid.
+  // The boundaries' conditions met to this, relative: the default is what
+  // the arithmetic allows. A search far from its answer may ask for less.
+  static constexpr double kExact = 1e-13;
   bool SolveForV(double V);
-  bool SolveForEo(double Eo);
+  bool SolveForEo(double Eo, double tolerance = kExact);
 
   double V() const;
   // The choke current's lowest point over the period, exactly (not from

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <utility>
 
 namespace quembrel::design {
 namespace {
@@ -55,12 +56,20 @@ std::array<std::array<double, N>, N> Exponential(const std::array<std::array<dou
   return result;
 }
 
-// (e^x − 1)/x, 1 at 0.
-double Phi1(double x) { return x == 0 ? 1 : std::expm1(x) / x; }
+// e^x and e^x − 1, each to its own rounding, from one call.
+struct Exp {
+  double value, minus_1;
+};
+Exp ExpBoth(double x) {
+  if (std::abs(x) < 0.5) {
+    const double m = std::expm1(x);
+    return {1 + m, m};
+  }
+  const double e = std::exp(x);
+  return {e, e - 1};
+}
 
-// sinh(x)/x and sin(x)/x, without the quotient's rounding near 0.
-double Sinhc(double x) { return std::abs(x) < 1e-8 ? 1 + x * x / 6 : std::sinh(x) / x; }
-double Sinc(double x) { return std::abs(x) < 1e-8 ? 1 - x * x / 6 : std::sin(x) / x; }
+std::pair<double, double> SinCos(double x) { return {std::sin(x), std::cos(x)}; }
 
 }  // namespace
 
@@ -125,17 +134,21 @@ LinearPiece::LinearPiece(const SourceMat& m, double circulating) : circulating_(
 PieceStep LinearPiece::Step(double h, bool integrals) const {
   if (!closed_) return StepBySeries(h, integrals);
   PieceStep out;
-  const double ch = std::cos(h), sh = std::sin(h);
-  const double half = std::sin(h / 2);
-  const double one_minus_cos = 2 * half * half;
+  // Each transcendental function once: sin and cos of h from those of h/2,
+  // e^x and e^x − 1 from whichever of them is exact.
+  const auto [s2, c2] = SinCos(h / 2);
+  const double sh = 2 * s2 * c2, one_minus_cos = 2 * s2 * s2, ch = 1 - one_minus_cos;
+  out.cos_h = ch;
+  out.sin_h = sh;
   // The scalar mode: ∫ e^(a(h−s))·[1, e^(js)] ds.
-  const double eah = std::exp(a_ * h);
-  const double drive = h * Phi1(a_ * h);
+  const Exp ea = ExpBoth(a_ * h);
+  const double drive = a_ == 0 ? h : ea.minus_1 / a_;
   // (e^(jh) − e^(ah))/(j − a), its numerator's real part without rounding.
-  const double num_re = -one_minus_cos - std::expm1(a_ * h), num_im = sh;
+  const double num_re = -one_minus_cos - ea.minus_1, num_im = sh;
   const double den = a_ * a_ + 1;
   const double ic = (-a_ * num_re + num_im) / den, is = (-a_ * num_im - num_re) / den;
-  State g_j = {bj_[0] * drive, bj_[1] * ic + bj_[2] * is, bj_[2] * ic - bj_[1] * is};
+  const State g_j = {bj_[0] * drive, bj_[1] * ic + bj_[2] * is, bj_[2] * ic - bj_[1] * is};
+  const double eah = ea.value;
 
   // The choke's path: e^(A2·h) = ec·I + es·K, K = A2 − τ·I.
   double ec, es, ec_minus_1;
@@ -145,29 +158,32 @@ PieceStep LinearPiece::Step(double h, bool integrals) const {
     // the product of both so that τ + root does not cancel.
     const double big = tau_ <= 0 ? tau_ - root : tau_ + root;
     const double small = det_ / big;
-    const double e_big = std::exp(big * h), e_small = std::exp(small * h);
+    const Exp e_big = ExpBoth(big * h), e_small = ExpBoth(small * h);
     // e1 belongs to τ + root, e2 to τ − root.
-    const double e1 = tau_ <= 0 ? e_small : e_big, e2 = tau_ <= 0 ? e_big : e_small;
+    const double e1 = tau_ <= 0 ? e_small.value : e_big.value;
+    const double e2 = tau_ <= 0 ? e_big.value : e_small.value;
     ec = (e1 + e2) / 2;
     es = (e1 - e2) / (2 * root);
-    ec_minus_1 = (std::expm1(small * h) + std::expm1(big * h)) / 2;
+    ec_minus_1 = (e_small.minus_1 + e_big.minus_1) / 2;
   } else {
-    const double et = std::exp(tau_ * h), em = std::expm1(tau_ * h);
+    const Exp et = ExpBoth(tau_ * h);
     double c = 1, c_minus_1 = 0, sigma = h;
     if (discriminant_ > 0) {
-      const double sinh_half = std::sinh(x / 2);
-      c = std::cosh(x);
+      // sinh and cosh of x from e^(x/2) − 1.
+      const double em = std::expm1(x / 2), e = em + 1;
+      const double sinh_half = em * (e + 1) / (2 * e), cosh_half = (e + 1 / e) / 2;
       c_minus_1 = 2 * sinh_half * sinh_half;
-      sigma = h * Sinhc(x);
+      c = 1 + c_minus_1;
+      if (x > 0) sigma = h * (2 * sinh_half * cosh_half) / x;
     } else if (discriminant_ < 0) {
-      const double sin_half = std::sin(x / 2);
-      c = std::cos(x);
+      const auto [sin_half, cos_half] = SinCos(x / 2);
       c_minus_1 = -2 * sin_half * sin_half;
-      sigma = h * Sinc(x);
+      c = 1 + c_minus_1;
+      if (x > 0) sigma = h * (2 * sin_half * cos_half) / x;
     }
-    ec = et * c;
-    es = et * sigma;
-    ec_minus_1 = em * c + c_minus_1;
+    ec = et.value * c;
+    es = et.value * sigma;
+    ec_minus_1 = et.minus_1 * c + c_minus_1;
   }
   std::array<std::array<double, 2>, 2> e2{}, e2m1{};
   for (int i = 0; i < 2; ++i)
@@ -225,6 +241,8 @@ PieceStep LinearPiece::StepBySeries(double h, bool integrals) const {
   if (integrals) m[kN - 1][kIL] = 1;
   const auto x = Exponential<kN>(m, h);
   PieceStep out;
+  out.cos_h = std::cos(h);
+  out.sin_h = std::sin(h);
   for (int i = 0; i < kSourceStates; ++i)
     for (int j = 0; j < kSourceStates; ++j) {
       out.E[i][j] = x[i][j];

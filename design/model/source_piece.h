@@ -28,10 +28,11 @@ using State = std::array<double, kSourceStates>;
 using StateMat = std::array<State, kSourceStates>;
 
 struct PieceStep {
-  StateMat E{};  // the start state's part in the end state
-  StateMat G{};  // the basis' part: columns for 1, cos θ0 and sin θ0
-  State psi{};   // ∫ iL: of the start state
-  State chi{};   //        of the basis at the start
+  StateMat E{};                 // the start state's part in the end state
+  StateMat G{};                 // the basis' part: columns for 1, cos θ0 and sin θ0
+  State psi{};                  // ∫ iL: of the start state
+  State chi{};                  //        of the basis at the start
+  double cos_h = 1, sin_h = 0;  // the basis' turn across the piece
 };
 
 class LinearPiece {
