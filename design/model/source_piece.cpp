@@ -12,11 +12,37 @@ namespace {
 // scalar mode and the choke's path is rounding.
 constexpr double kCouplingRounding = 1e-12;
 
-// e^(M·h) by scaling and squaring of its Taylor series.
+// e^(M·h) by scaling and squaring of its Taylor series, M balanced first
+// (D⁻¹·M·D with D a diagonal of powers of 2, Parlett and Reinsch): without a
+// leakage its floor drives the commutating current a billion times harder
+// than anything else, and the squarings would carry that into every entry.
 template <int N>
-std::array<std::array<double, N>, N> Exponential(const std::array<std::array<double, N>, N>& m,
-                                                 double h) {
+std::array<std::array<double, N>, N> Exponential(std::array<std::array<double, N>, N> m, double h) {
   using Matrix = std::array<std::array<double, N>, N>;
+  std::array<double, N> d;
+  d.fill(1);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int i = 0; i < N; ++i) {
+      double column = 0, row = 0;
+      for (int j = 0; j < N; ++j)
+        if (j != i) {
+          column += std::abs(m[j][i]);
+          row += std::abs(m[i][j]);
+        }
+      if (column == 0 || row == 0) continue;
+      double f = 1;
+      while (column < row / 2) column *= 2, row /= 2, f *= 2;
+      while (column > row * 2) column /= 2, row *= 2, f /= 2;
+      if (f == 1) continue;
+      changed = true;
+      d[i] *= f;
+      for (int j = 0; j < N; ++j) {
+        m[i][j] /= f;
+        m[j][i] *= f;
+      }
+    }
+  }
   const auto multiply = [](const Matrix& a, const Matrix& b) {
     Matrix c{};
     for (int i = 0; i < N; ++i)
@@ -53,6 +79,8 @@ std::array<std::array<double, N>, N> Exponential(const std::array<std::array<dou
     if (largest < 1e-18) break;
   }
   for (int s = 0; s < squarings; ++s) result = multiply(result, result);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) result[i][j] *= d[i] / d[j];
   return result;
 }
 

@@ -43,8 +43,28 @@ double Dot(const Vec& a, const Vec& b) {
   return s;
 }
 
-// e^(M·h) by scaling and squaring of its Taylor series.
-Mat Exponential(const Mat& m, double h) {
+// e^(M·h) by scaling and squaring of its Taylor series, M balanced first
+// (D⁻¹·M·D, D a diagonal of powers of 2) so that the leakage's floor does
+// not square its billionfold drive into every entry.
+Mat Exponential(Mat m, double h) {
+  std::array<double, kN> d;
+  d.fill(1);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int i = 0; i < kN; ++i) {
+      double column = 0, row = 0;
+      for (int j = 0; j < kN; ++j)
+        if (j != i) column += std::abs(m[j][i]), row += std::abs(m[i][j]);
+      if (column == 0 || row == 0) continue;
+      double f = 1;
+      while (column < row / 2) column *= 2, row /= 2, f *= 2;
+      while (column > row * 2) column /= 2, row *= 2, f /= 2;
+      if (f == 1) continue;
+      changed = true;
+      d[i] *= f;
+      for (int j = 0; j < kN; ++j) m[i][j] /= f, m[j][i] *= f;
+    }
+  }
   double norm = 0;
   for (int i = 0; i < kN; ++i) {
     double row = 0;
@@ -67,6 +87,8 @@ Mat Exponential(const Mat& m, double h) {
       }
   }
   for (int s = 0; s < squarings; ++s) result = Multiply(result, result);
+  for (int i = 0; i < kN; ++i)
+    for (int j = 0; j < kN; ++j) result[i][j] *= d[i] / d[j];
   return result;
 }
 
