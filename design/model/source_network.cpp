@@ -545,30 +545,40 @@ struct SourceNetwork::Solver {
     return value;
   }
 
-  // The choke current's lowest (or highest) point over the period.
-  double Extreme(bool lowest) const {
-    double best = lowest ? INFINITY : -INFINITY;
-    const auto better = [lowest](double a, double b) { return lowest ? a < b : a > b; };
+  // The choke current's lowest and highest points so far, from samples of
+  // a piece and, where its rate changes sign between two, the extreme
+  // between them.
+  struct Extremes {
+    bool low_wanted, high_wanted;
+    double low = INFINITY, high = -INFINITY;
+    double s = 0, il = 0, rate = 0;  // the last sample's
+  };
+  void Track(int i, int k, double s, double il, double rate, Extremes& e) const {
+    e.low = std::min(e.low, il);
+    e.high = std::max(e.high, il);
+    if (k > 0 && e.low_wanted && e.rate < 0 && rate > 0)
+      e.low = std::min(e.low, Refine(i, e.s, s, e.il, il, e.rate, rate));
+    if (k > 0 && e.high_wanted && e.rate > 0 && rate < 0)
+      e.high = std::max(e.high, Refine(i, e.s, s, e.il, il, e.rate, rate));
+    e.s = s;
+    e.il = il;
+    e.rate = rate;
+  }
+
+  // The choke current's lowest point over the period.
+  double Lowest() const {
+    Extremes e{true, false};
     for (int i = 0; i < n; ++i) {
-      const double h = End(solution->b, i) - solution->b[i];
-      const double ds = h / kScanSamples;
+      const double ds = (End(solution->b, i) - solution->b[i]) / kScanSamples;
       const PieceStep step = pieces[i].Step(ds, false);
       State z = solution->after[i].At(solution->V), f = solution->basis[i];
-      double previous_rate = 0, previous_il = 0;
       for (int k = 0; k <= kScanSamples; ++k) {
-        const double rate = RateOfIL(i, z, f), il = z[kIL];
-        if (better(il, best)) best = il;
-        if (k > 0 && (lowest ? previous_rate < 0 && rate > 0 : previous_rate > 0 && rate < 0)) {
-          const double v = Refine(i, (k - 1) * ds, k * ds, previous_il, il, previous_rate, rate);
-          if (better(v, best)) best = v;
-        }
-        previous_rate = rate;
-        previous_il = il;
+        Track(i, k, k * ds, z[kIL], RateOfIL(i, z, f), e);
         z = Plus(Apply(step.E, z), Forcing(step.G, f, solution->V, 1));
         f = Turned(f, step);
       }
     }
-    return best;
+    return e.low;
   }
 
   SourceSteadyState Figures() const {
@@ -576,19 +586,20 @@ struct SourceNetwork::Solver {
     const double V = solution->V;
     double sum_il2 = 0, sum_ic2 = 0, eo = 0;
     double diode_avg = 0, diode_sq = 0, winding_sq = 0, diode_peak = 0;
+    Extremes extremes{true, true};
     for (int i = 0; i < n; ++i) {
       const SourceLoading& loading = topology.loading[i];
       const double h = (End(b, i) - b[i]) / kSamples;
       const PieceStep& whole = solution->steps[i];
-      const State z0 = solution->after[i].At(V), f0 = Basis(b[i]);
+      const State z0 = solution->after[i].At(V), f0 = solution->basis[i];
       eo += Dot(whole.psi, z0) + whole.chi[0] + V * (whole.chi[1] * f0[1] + whole.chi[2] * f0[2]);
       const PieceStep step = pieces[i].Step(h, false);
-      const double c = std::cos(h), sn = std::sin(h);
       State z = z0, f = f0;
       for (int k = 0; k <= kSamples; ++k) {
         const double simpson = (k == 0 || k == kSamples) ? 1 : (k % 2 != 0 ? 4 : 2);
         const double weight = simpson * h / 3;
         const double il = z[kIL], ic = il - z[kVC] / circuit.Rn;
+        Track(i, k, k * h, il, RateOfIL(i, z, f), extremes);
         sum_il2 += weight * il * il;
         sum_ic2 += weight * ic * ic;
         for (int d = 0; d < loading.diodes; ++d) {
@@ -604,15 +615,15 @@ struct SourceNetwork::Solver {
           winding_sq += share.weight * weight * iw * iw;
         }
         z = Plus(Apply(step.E, z), Forcing(step.G, f, V, 1));
-        f = {1, f[1] * c - f[2] * sn, f[2] * c + f[1] * sn};
+        f = Turned(f, step);
       }
     }
     const double t = topology.period, supply = 2 * pi;
     SourceSteadyState s{};
     s.overlap = n == 2 ? b[1] - b[0] : b[2] - b[1];
     s.Eo = eo / t * circuit.Rn;
-    s.IL_min = Extreme(true);
-    s.IL_peak = Extreme(false);
+    s.IL_min = extremes.low;
+    s.IL_peak = extremes.high;
     s.IL_rms = std::sqrt(sum_il2 / t);
     s.IC_rms = std::sqrt(sum_ic2 / t);
     s.ID_avg = diode_avg / supply;
@@ -643,7 +654,7 @@ bool SourceNetwork::SolveForEo(double Eo, double tolerance) {
   return ok;
 }
 double SourceNetwork::V() const { return solver_->solution->V; }
-double SourceNetwork::LowestChokeCurrent() const { return solver_->Extreme(true); }
+double SourceNetwork::LowestChokeCurrent() const { return solver_->Lowest(); }
 SourceSteadyState SourceNetwork::Figures() const { return solver_->Figures(); }
 int SourceNetwork::Iterations() const { return solver_->iterations; }
 

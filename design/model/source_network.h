@@ -11,10 +11,12 @@
 // overlap back). Each piece is solved exactly: the state [commutating
 // current, choke current, capacitor voltage] together with the supply's
 // [1, cos θ, sin θ] obeys one homogeneous linear system, whose exponential
-// carries it across the piece. The piece boundaries are the instants where a
-// diode starts (its voltage reaches the drop) or stops (its current reaches
-// zero): they and the periodic state are solved together, Newton's method on
-// the boundaries around an exact periodic closure for each set of them.
+// (in closed form, source_piece.h) carries it across the piece. The piece
+// boundaries are the instants where a diode starts (its voltage reaches the
+// drop) or stops (its current reaches zero): they and the periodic state are
+// solved together, Newton's method on the boundaries with their exact
+// Jacobian around an exact periodic closure for each set of them. The pieces
+// themselves are source_topology.h's.
 //
 // A leakage inductance below 1e-9 of the network's own is taken as that:
 // the commutation it leaves lasts less than anything the figures show, and

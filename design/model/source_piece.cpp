@@ -145,8 +145,11 @@ LinearPiece::LinearPiece(const SourceMat& m, double circulating) : circulating_(
     bs[row] = b_z_[1 + row][2];
   }
   const Complex beta0(bc[0], -bs[0]), beta1(bc[1], -bs[1]);
-  const Complex p_0 = -((s - i1) * beta0 - q * beta1) / det_j;
-  const Complex p_1 = -(-r * beta0 + (p - i1) * beta1) / det_j;
+  // One division by the determinant, without the library's guarded one:
+  // |det_j| is checked below.
+  const Complex over = std::conj(det_j) / std::norm(det_j);
+  const Complex p_0 = -((s - i1) * beta0 - q * beta1) * over;
+  const Complex p_1 = -(-r * beta0 + (p - i1) * beta1) * over;
   p2_[0] = {-(a2_inverse_[0][0] * b0[0] + a2_inverse_[0][1] * b0[1]), p_0.real(), -p_0.imag()};
   p2_[1] = {-(a2_inverse_[1][0] * b0[0] + a2_inverse_[1][1] * b0[1]), p_1.real(), -p_1.imag()};
   // A path resonant at the supply's own frequency, undamped, has no periodic
