@@ -402,8 +402,8 @@ int main(int argc, char** argv) {
     };
     batch(benchmark::RegisterBenchmark(
         "batch/quembrel-calc", BatchRun, std::string("batch/quembrel-calc"),
-        std::vector<std::string>{QUEMBREL_CALC_PATH, "--batch", "--decimal-separator", "."},
-        input, kBatchLines));
+        std::vector<std::string>{QUEMBREL_CALC_PATH, "--batch", "--decimal-separator", "."}, input,
+        kBatchLines));
     batch(benchmark::RegisterBenchmark("batch/baseline", BatchRun, std::string("batch/baseline"),
                                        std::vector<std::string>{CALC_BASELINE_PATH}, input,
                                        kBatchLines));
