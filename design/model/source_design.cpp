@@ -163,17 +163,24 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
 
   // The ideal rectifier's critical inductance, less the leakage, to start.
   const auto ideal_x = CriticalX(MakeRectifierWaveform(pulses, IdealEm1(pulses, 1)), d.q);
-  double start = ideal_x ? *ideal_x * d.Rn / d.omega : d.Rn / d.omega;
-  start = std::max(start - leakage, 0.05 * start);
+  const double ideal_l1 = ideal_x ? *ideal_x * d.Rn / d.omega : d.Rn / d.omega;
+  const double start = std::max(ideal_l1 - leakage, 0.05 * ideal_l1);
 
-  double L1 = 0;
+  // Whether the leakage alone keeps the current continuous: a leakage well
+  // below the ideal critical choke cannot, and there the solve at no choke
+  // would mostly fail, slowly; it waits until the search asks for it.
   const bool may_be_none = ChokeMayBeNone(source);
-  const double at_none = may_be_none ? g(0) : -1;
-  if (may_be_none && at_none >= 0) {
-    L1 = 0;
-  } else if (const auto secant = SecantChoke(g_within, start, leakage)) {
+  double at_none = NAN;
+  const auto none = [&] {
+    if (std::isnan(at_none)) at_none = g(0);
+    return at_none;
+  };
+  double L1 = 0;
+  bool leakage_suffices = may_be_none && leakage > 0.5 * ideal_l1 && none() >= 0;
+  const auto secant = leakage_suffices ? std::nullopt : SecantChoke(g_within, start, leakage);
+  if (secant) {
     L1 = *secant;
-  } else {
+  } else if (!leakage_suffices) {
     // The lowest current goes nearly as 1 − K/L: (1 − f)·L aims at the root,
     // a little beyond it to bracket it. Where that model fails to bracket in
     // a few steps, the steps double or halve.
@@ -198,13 +205,18 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
         low *= i < kModelSteps ? std::clamp((1 - f_low) * 0.95, 0.5, 0.95) : 0.5;
         f_low = g(low);
       }
-      if (f_low >= 0 && may_be_none) low = 0, f_low = at_none;
-      if (f_low >= 0)
+      if (f_low >= 0 && may_be_none) {
+        leakage_suffices = none() >= 0;
+        low = 0, f_low = at_none;
+      }
+      if (f_low >= 0 && !leakage_suffices)
         throw DesignError(std::nullopt,
                           "any choke, however small, keeps the choke current continuous for these "
                           "inputs: there is no critical inductance");
     }
-    if (low == 0) {
+    if (leakage_suffices) {
+      L1 = 0;
+    } else if (low == 0) {
       L1 = BracketedRoot(g, low, high, f_low, f_high, 1e-11 * high);
     } else {
       // In 1/L the lowest current is nearly a straight line.
@@ -212,7 +224,7 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
       L1 = 1 / BracketedRoot(by_inverse, 1 / high, 1 / low, f_high, f_low, 1e-11 / high);
     }
     // Conduction is continuous on the root's side.
-    for (int i = 0; i < 8 && g(L1) < 0; ++i) L1 *= 1 + 1e-10;
+    for (int i = 0; i < 8 && L1 > 0 && g(L1) < 0; ++i) L1 *= 1 + 1e-10;
   }
   d.L1 = L1;
   const auto C1 = CapacitanceFor(load, L1 + leakage);
