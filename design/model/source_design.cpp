@@ -29,18 +29,7 @@ std::optional<double> CapacitanceFor(const Load& load, double series_l) {
 class EmfSearch {
  public:
   EmfSearch(const Load& load, const SourceParameters& source, double choke_resistance)
-      : load_(load), source_(source), choke_resistance_(choke_resistance) {
-    // The ideal rectifier's crest for Eo plus the drops at In.
-    const int in_path = DiodesInPath(source.kind);
-    const double drops = in_path * source.diode_drop +
-                         load.In * (WindingsInPath(source.kind) * source.winding_resistance +
-                                    in_path * source.diode_resistance + choke_resistance);
-    guess_ = (load.Eo + drops) * CrestRatio(load.m) / CrestOverPhasePeak(source.kind);
-  }
-
-  SourceCircuit Circuit(double V, double L, double C) const {
-    return {source_, V, L, C, load_.Rn, choke_resistance_};
-  }
+      : load_(load), source_(source), choke_resistance_(choke_resistance) {}
 
   struct Found {
     double V;
@@ -48,8 +37,8 @@ class EmfSearch {
   };
   // The EMF whose steady state gives Eo at the load, solved with the
   // switching instants; none when no steady state follows.
-  std::optional<Found> For(double L, double C) {
-    SourceNetwork network(Circuit(guess_, L, C));
+  std::optional<Found> For(double L, double C) const {
+    SourceNetwork network(SourceCircuit{source_, 0, L, C, load_.Rn, choke_resistance_});
     if (!network.SolveForEo(load_.Eo)) return std::nullopt;
     return Found{network.V(), network.Figures()};
   }
@@ -58,7 +47,6 @@ class EmfSearch {
   Load load_;
   SourceParameters source_;
   double choke_resistance_;
-  double guess_;
 };
 
 Load LoadOf(const Design& d) { return {d.m, d.omega, d.Rn, d.Eo, d.In, d.q}; }
