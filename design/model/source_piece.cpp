@@ -172,7 +172,7 @@ PieceStep LinearPiece::Step(double h, bool integrals) const {
   out.cos_h = ch;
   out.sin_h = sh;
   // The scalar mode: ∫ e^(a(h−s))·[1, e^(js)] ds.
-  const Exp ea = ExpBoth(a_ * h);
+  const Exp ea = a_ == 0 ? Exp{1, 0} : ExpBoth(a_ * h);
   const double drive = a_ == 0 ? h : ea.minus_1 / a_;
   // (e^(jh) − e^(ah))/(j − a), its numerator's real part without rounding.
   const double num_re = -one_minus_cos - ea.minus_1, num_im = sh;
