@@ -18,8 +18,9 @@ constexpr int kMax = kMaxSourcePieces;
 // Samples of each piece for the figures: even, for Simpson's rule.
 constexpr int kSamples = 32;
 // Samples of each piece in which to look for the choke current's extremes:
-// a piece is shorter than half the filter's own period, so no extreme hides
-// between two of them.
+// the filter's own frequency is below the ripple's for any q above 1, so
+// between two samples an eighth of a piece apart its current turns at most
+// once, and a turn shows as the sign of its rate changing.
 constexpr int kScanSamples = 8;
 
 State Apply(const StateMat& a, const State& v) {
