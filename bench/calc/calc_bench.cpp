@@ -1,7 +1,8 @@
 // Quembrel's number conversions and Calculate command against the C library,
 // and quembrel-calc --batch against a strtod/printf program, side by side on
-// the same inputs. After Google Benchmark's own table it prints each figure,
-// the ratio and the goal it is held to.
+// the same inputs; then the engineer's design, behind an ideal rectifier and
+// behind a real source. After Google Benchmark's own table it prints each
+// figure, the ratio and the goal it is held to.
 //
 // Every figure is the median of interleaved repetitions; the micro benchmarks
 // use CPU time, the batch runs the wall-clock and CPU time of the child process.
@@ -139,6 +140,26 @@ void WriteBatchInput(const std::string& path, std::uint64_t seed, Draw draw) {
   if (std::fclose(file) != 0 || failed) throw std::runtime_error("cannot write " + path);
 }
 
+// Lines for the design behind a real source: "-" for m, fc and Em1 (the
+// source gives them), Eo 5..400 V, q 2..200, In 0.05..20 A. A source design
+// costs far more than one behind an ideal rectifier, hence fewer lines.
+constexpr long kSourceLines = 20'000;
+
+void WriteSourceInput(const std::string& path, std::uint64_t seed, const char* m) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot create " + path);
+  std::mt19937_64 random(seed);
+  const auto uniform = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  for (long i = 0; i < kSourceLines; ++i) {
+    const double eo = uniform(5, 400), q = uniform(2, 200), in = uniform(0.05, 20);
+    std::fprintf(file, "%s\t-\t-\t%.2f\t%.1f\t%.3f\n", m, eo, q, in);
+  }
+  const bool failed = std::ferror(file) != 0;
+  if (std::fclose(file) != 0 || failed) throw std::runtime_error("cannot write " + path);
+}
+
 struct ChildRun {
   int exit_code;
   long max_rss_kib;
@@ -180,7 +201,7 @@ double Median(std::vector<double> values) {
 }
 
 void BatchRun(benchmark::State& state, const std::string& name,
-              const std::vector<std::string>& command, const std::string& input) {
+              const std::vector<std::string>& command, const std::string& input, long lines) {
   for (auto _ : state) {
     const ChildRun run = RunChild(command, input);
     if (run.exit_code != 0) {
@@ -190,7 +211,7 @@ void BatchRun(benchmark::State& state, const std::string& name,
     g_max_rss_kib[name] = std::max(g_max_rss_kib[name], run.max_rss_kib);
     g_cpu_seconds[name].push_back(run.cpu_seconds);
   }
-  state.SetItemsProcessed(state.iterations() * kBatchLines);
+  state.SetItemsProcessed(state.iterations() * lines);
 }
 
 // --- Figures and ratios -------------------------------------------------------
@@ -298,6 +319,25 @@ void PrintSummary(const FigureCollector& figures) {
     std::printf("%-30s %9.0f rows/s   %9.0f rows/s CPU   (goal >= 1000000: %s)\n", name,
                 rows / wall, rows / cpu, Verdict(rows / wall >= 1e6));
   }
+  // Behind a real source, per core: the batch runs on every hardware thread,
+  // so its CPU time is what one core would take. The same lines behind an
+  // ideal 2-pulse rectifier on the mains show what the filter's own figures
+  // cost of it.
+  bool source_header = false;
+  for (const char* name : {"source/bridge-losses", "source/bridge6-leakage", "source/none-m2"}) {
+    const double wall = figures.Seconds(name);
+    if (wall <= 0) continue;
+    if (!source_header) {
+      std::printf("Design behind a real source, %ld lines, rows per second:\n", kSourceLines);
+      source_header = true;
+    }
+    const double cpu = Median(g_cpu_seconds[name]);
+    const double rows = static_cast<double>(kSourceLines);
+    std::printf("  %-28s %9.0f rows/s   %9.0f rows/s per core", name, rows / wall, rows / cpu);
+    if (std::string(name) != "source/none-m2")
+      std::printf("   (goal >= 100000 per core: %s)", Verdict(rows / cpu >= 1e5));
+    std::printf("\n");
+  }
 }
 
 }  // namespace
@@ -338,6 +378,8 @@ int main(int argc, char** argv) {
   }
   const std::string input = std::string(folder) + "/batch-input.tsv";
   const std::string design_input = std::string(folder) + "/design-input.tsv";
+  const std::string source_input = std::string(folder) + "/source-input.tsv";
+  const std::string ideal_input = std::string(folder) + "/ideal-input.tsv";
   const bool with_batch = std::getenv("QUEMBREL_BENCH_NO_BATCH") == nullptr;
   if (with_batch) {
     // For the window: every line computes, none hits the domain error.
@@ -360,20 +402,37 @@ int main(int argc, char** argv) {
     };
     batch(benchmark::RegisterBenchmark(
         "batch/quembrel-calc", BatchRun, std::string("batch/quembrel-calc"),
-        std::vector<std::string>{QUEMBREL_CALC_PATH, "--batch", "--decimal-separator", "."},
-        input));
+        std::vector<std::string>{QUEMBREL_CALC_PATH, "--batch", "--decimal-separator", "."}, input,
+        kBatchLines));
     batch(benchmark::RegisterBenchmark("batch/baseline", BatchRun, std::string("batch/baseline"),
-                                       std::vector<std::string>{CALC_BASELINE_PATH}, input));
+                                       std::vector<std::string>{CALC_BASELINE_PATH}, input,
+                                       kBatchLines));
     batch(benchmark::RegisterBenchmark(
         "batch/quembrel-calc-si", BatchRun, std::string("batch/quembrel-calc-si"),
         std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--batch", "--decimal-separator", "."},
-        design_input));
+        design_input, kBatchLines));
+    WriteSourceInput(source_input, 20240603, "-");
+    WriteSourceInput(ideal_input, 20240603, "2");
+    const auto source_batch = [&](const char* name, const std::string& file,
+                                  std::vector<std::string> options) {
+      std::vector<std::string> command = {QUEMBREL_CALC_PATH, "--si", "--batch",
+                                          "--decimal-separator", "."};
+      command.insert(command.end(), options.begin(), options.end());
+      batch(benchmark::RegisterBenchmark(name, BatchRun, std::string(name), command, file,
+                                         kSourceLines));
+    };
+    source_batch("source/bridge-losses", source_input,
+                 {"--rectifier", "bridge", "--winding-resistance", "0.1", "--leakage-inductance",
+                  "0.2m", "--diode", "0.8"});
+    source_batch("source/bridge6-leakage", source_input,
+                 {"--rectifier", "bridge6", "--leakage-inductance", "0.2m"});
+    source_batch("source/none-m2", ideal_input, {"--mains", "50"});
     batch(benchmark::RegisterBenchmark(
         "sweep/quembrel-calc-si", BatchRun, std::string("sweep/quembrel-calc-si"),
         std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--decimal-separator", ".", "--sweep",
                                  "q=1.5:1000:" + std::to_string(kBatchLines) + ":log", "2", "100",
                                  "8", "12", "20", "2"},
-        "/dev/null"));
+        "/dev/null", kBatchLines));
   }
 
   // The machine is shared: interleave the repetitions of all benchmarks so

@@ -29,51 +29,27 @@ std::optional<double> CapacitanceFor(const Load& load, double series_l) {
 class EmfSearch {
  public:
   EmfSearch(const Load& load, const SourceParameters& source, double choke_resistance)
-      : load_(load), source_(source), choke_resistance_(choke_resistance) {
-    // The ideal rectifier's crest for Eo plus the drops at In.
-    const int in_path = DiodesInPath(source.kind);
-    const double drops = in_path * source.diode_drop +
-                         load.In * (WindingsInPath(source.kind) * source.winding_resistance +
-                                    in_path * source.diode_resistance + choke_resistance);
-    guess_ = (load.Eo + drops) * CrestRatio(load.m) / CrestOverPhasePeak(source.kind);
-  }
-
-  SourceCircuit Circuit(double V, double L, double C) const {
-    return {source_, V, L, C, load_.Rn, choke_resistance_};
-  }
+      : load_(load), source_(source), choke_resistance_(choke_resistance) {}
 
   struct Found {
     double V;
     SourceSteadyState steady;  // computed as if continuous
   };
-  // The EMF whose steady state gives Eo at the load, by the secant through
-  // the last two (the DC is nearly proportional to the EMF); none when no
-  // steady state follows.
-  std::optional<Found> For(double L, double C) {
-    double v0 = guess_;
-    auto s0 = SteadyStateAsIfContinuous(Circuit(v0, L, C));
-    if (!s0) return std::nullopt;
-    double f0 = s0->Eo - load_.Eo;
-    double v1 = v0 * load_.Eo / s0->Eo;
-    Found found{v0, *s0};
-    for (int i = 0; i < 30; ++i) {
-      const auto s1 = SteadyStateAsIfContinuous(Circuit(v1, L, C));
-      if (!s1) return std::nullopt;
-      const double f1 = s1->Eo - load_.Eo;
-      found = {v1, *s1};
-      if (std::abs(f1) <= 1e-13 * load_.Eo || f1 == f0) break;
-      const double next = v1 - f1 * (v1 - v0) / (f1 - f0);
-      v0 = v1, f0 = f1, v1 = next;
-    }
-    guess_ = found.V;
-    return found;
+  // The EMF whose steady state gives Eo at the load, solved with the
+  // switching instants; none when no steady state follows.
+  std::optional<Found> For(double L, double C) const {
+    SourceNetwork network(SourceCircuit{source_, 0, L, C, load_.Rn, choke_resistance_});
+    if (!network.SolveForEo(load_.Eo)) return std::nullopt;
+    return Found{network.V(), network.Figures()};
+  }
+  SourceCircuit Circuit(double V, double L, double C) const {
+    return {source_, V, L, C, load_.Rn, choke_resistance_};
   }
 
  private:
   Load load_;
   SourceParameters source_;
   double choke_resistance_;
-  double guess_;
 };
 
 Load LoadOf(const Design& d) { return {d.m, d.omega, d.Rn, d.Eo, d.In, d.q}; }
@@ -90,6 +66,43 @@ void CheckPositive(std::string_view name, double value) {
 bool ChokeMayBeNone(const SourceParameters& s) {
   return s.leakage_inductance > 0 && s.kind != RectifierKind::kBridge &&
          s.kind != RectifierKind::kHalfWave;
+}
+
+// The root of f (the lowest choke current over In, −1 where no steady state
+// follows) on its continuous side, by the secant in u = 1/(L + leakage)
+// from start: with the leakage in series with the choke, f goes nearly as
+// α − K·u, so from the model's first step the secant closes in a few steps.
+// None where it does not (a failure, a step that leaves the range the model
+// promises): the bracketing search decides then. f(L, tolerance) solves the
+// steady state only as well as the step needs: far from the root, a part in
+// 10^4 of the last value found.
+template <typename F>
+std::optional<double> SecantChoke(F&& f, double start, double leakage) {
+  constexpr double kEnough = 1e-12;  // of In: L to about 1e-12 of itself
+  constexpr double kExact = SourceNetwork::kExact;
+  const auto choke = [leakage](double u) { return 1 / u - leakage; };
+  const auto within = [](double last) {
+    return std::clamp(1e-4 * std::abs(last), SourceNetwork::kExact, 1e-7);
+  };
+  double u0 = 1 / (start + leakage), f0 = f(start, 1e-7);
+  if (f0 == -1) return std::nullopt;
+  // f = 1 − K·u through the first point.
+  double u1 = u0 / std::clamp(1 - f0, 0.5, 2.0);
+  for (int i = 0; i < 12; ++i) {
+    if (!(choke(u1) > 0)) return std::nullopt;
+    double tolerance = within(f0), f1 = f(choke(u1), tolerance);
+    if (f1 == -1) return std::nullopt;
+    if (f1 >= 0 && f1 <= kEnough && tolerance > kExact) f1 = f(choke(u1), tolerance = kExact);
+    if (f1 >= 0 && f1 <= kEnough) return choke(u1);
+    if (f1 == f0) return std::nullopt;
+    double u2 = u1 - f1 * (u1 - u0) / (f1 - f0);
+    if (!(u2 > 0.5 * u1 && u2 < 2 * u1)) return std::nullopt;
+    // Where the secant cannot move u any more, the continuous side is a
+    // rounding's step away.
+    if (std::abs(u2 - u1) <= 1e-13 * u1) u2 = f1 < 0 ? u1 * (1 - 1e-12) : u1;
+    u0 = u1, f0 = f1, u1 = u2;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -117,45 +130,92 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   CheckPositive("Rn", d.Rn);
   const Load load = LoadOf(d);
   const double leakage = PathLeakage(source);
-  EmfSearch emf(load, source, choke_resistance);
 
-  // The lowest choke current over In for a choke L, C following for q.
-  const auto lowest = [&](double L) -> std::optional<double> {
+  // The lowest choke current over In for a choke L, C following for q; one
+  // network for the whole search, each choke's solve starting from the
+  // last one's.
+  SourceNetwork network(SourceCircuit{source, 0, 0, 0, d.Rn, choke_resistance});
+  double solved = NAN;  // the choke of the network's last solve
+  const auto lowest = [&](double L, double tolerance) -> std::optional<double> {
     const auto C = CapacitanceFor(load, L + leakage);
     if (!C) return std::nullopt;
-    const auto found = emf.For(L, *C);
-    if (!found) return std::nullopt;
-    return found->steady.IL_min / d.In;
+    network.SetFilter(L, *C);
+    solved = NAN;
+    if (!network.SolveForEo(d.Eo, tolerance)) return std::nullopt;
+    if (tolerance == SourceNetwork::kExact) solved = L;
+    return network.LowestChokeCurrent() / d.In;
   };
+  // Below the critical choke the pieces may not close at all: as far from
+  // continuous conduction as a negative current.
+  const auto g_within = [&](double L, double tolerance) {
+    return lowest(L, tolerance).value_or(-1);
+  };
+  const auto g = [&](double L) { return g_within(L, SourceNetwork::kExact); };
 
   // The ideal rectifier's critical inductance, less the leakage, to start.
   const auto ideal_x = CriticalX(MakeRectifierWaveform(pulses, IdealEm1(pulses, 1)), d.q);
-  double start = ideal_x ? *ideal_x * d.Rn / d.omega : d.Rn / d.omega;
-  start = std::max(start - leakage, 0.05 * start);
+  const double ideal_l1 = ideal_x ? *ideal_x * d.Rn / d.omega : d.Rn / d.omega;
+  const double start = std::max(ideal_l1 - leakage, 0.05 * ideal_l1);
 
+  // Whether the leakage alone keeps the current continuous: a leakage well
+  // below the ideal critical choke cannot, and there the solve at no choke
+  // would mostly fail, slowly; it waits until the search asks for it.
+  const bool may_be_none = ChokeMayBeNone(source);
+  double at_none = NAN;
+  const auto none = [&] {
+    if (std::isnan(at_none)) at_none = g(0);
+    return at_none;
+  };
   double L1 = 0;
-  const std::optional<double> at_none = ChokeMayBeNone(source) ? lowest(0) : std::nullopt;
-  if (!(at_none && *at_none >= 0)) {
-    double high = start;
-    auto f_high = lowest(high);
-    for (int i = 0; i < 40 && (!f_high || *f_high < 0); ++i) f_high = lowest(high *= 2);
-    if (!f_high || *f_high < 0)
-      throw DesignError(std::nullopt,
-                        "no inductance keeps the choke current continuous for these inputs");
-    // Below the critical choke the pieces may not close at all: as far from
-    // continuous conduction as a negative current.
-    double low = high / 2;
-    double f_low = lowest(low).value_or(-1);
-    for (int i = 0; i < 60 && f_low >= 0; ++i) {
-      high = low, f_high = f_low;
-      f_low = lowest(low /= 2).value_or(-1);
+  bool leakage_suffices = may_be_none && leakage > 0.5 * ideal_l1 && none() >= 0;
+  const auto secant = leakage_suffices ? std::nullopt : SecantChoke(g_within, start, leakage);
+  if (secant) {
+    L1 = *secant;
+  } else if (!leakage_suffices) {
+    // The lowest current goes nearly as 1 − K/L: (1 − f)·L aims at the root,
+    // a little beyond it to bracket it. Where that model fails to bracket in
+    // a few steps, the steps double or halve.
+    constexpr int kModelSteps = 8;
+    double high = start, low = start;
+    double f_high = g(high), f_low = f_high;
+    if (f_high < 0) {
+      for (int i = 0; i < 40 + kModelSteps && f_high < 0; ++i) {
+        low = high, f_low = f_high;
+        high *= i < kModelSteps ? std::clamp((1 - f_high) * 1.05, 1.05, 2.0) : 2;
+        f_high = g(high);
+      }
+      if (f_high < 0)
+        throw DesignError(std::nullopt,
+                          "no inductance keeps the choke current continuous for these inputs");
+    } else {
+      // A choke a millionth of the ideal one's is none: the resistance (or
+      // the leakage) alone keeps the current continuous. Below it only the
+      // rounding of a stiff network would decide where the search ends.
+      for (int i = 0; i < 60 + kModelSteps && f_low >= 0 && low > 1e-6 * start; ++i) {
+        high = low, f_high = f_low;
+        low *= i < kModelSteps ? std::clamp((1 - f_low) * 0.95, 0.5, 0.95) : 0.5;
+        f_low = g(low);
+      }
+      if (f_low >= 0 && may_be_none) {
+        leakage_suffices = none() >= 0;
+        low = 0, f_low = at_none;
+      }
+      if (f_low >= 0 && !leakage_suffices)
+        throw DesignError(std::nullopt,
+                          "any choke, however small, keeps the choke current continuous for these "
+                          "inputs: there is no critical inductance");
     }
-    if (f_low >= 0)
-      throw DesignError(std::nullopt, "no steady state of the source follows for these inputs");
-    const auto g = [&](double L) { return lowest(L).value_or(-1); };
-    L1 = BracketedRoot(g, low, high, f_low, *f_high, 1e-11 * high);
+    if (leakage_suffices) {
+      L1 = 0;
+    } else if (low == 0) {
+      L1 = BracketedRoot(g, low, high, f_low, f_high, 1e-11 * high);
+    } else {
+      // In 1/L the lowest current is nearly a straight line.
+      const auto by_inverse = [&](double u) { return g(1 / u); };
+      L1 = 1 / BracketedRoot(by_inverse, 1 / high, 1 / low, f_high, f_low, 1e-11 / high);
+    }
     // Conduction is continuous on the root's side.
-    for (int i = 0; i < 8 && g(L1) < 0; ++i) L1 *= 1 + 1e-10;
+    for (int i = 0; i < 8 && L1 > 0 && g(L1) < 0; ++i) L1 *= 1 + 1e-10;
   }
   d.L1 = L1;
   const auto C1 = CapacitanceFor(load, L1 + leakage);
@@ -166,8 +226,8 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   d.C1 = *C1;
   d.Ff = 1 / (2 * pi * std::sqrt((d.L1 + leakage) * d.C1));
   d.Em1 = 0;
-  if (const auto found = emf.For(L1, d.C1))
-    d.Em1 = IdealEm1(pulses, found->V * CrestOverPhasePeak(source.kind) / CrestRatio(pulses));
+  if (solved == L1 || lowest(L1, SourceNetwork::kExact))
+    d.Em1 = IdealEm1(pulses, network.V() * CrestOverPhasePeak(source.kind) / CrestRatio(pulses));
   CheckPositive("C1", d.C1);
   CheckPositive("Ff", d.Ff);
   CheckPositive("Em1", d.Em1);

@@ -4,559 +4,660 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <vector>
+
+#include "design/model/rectifier.h"
+#include "design/model/source_piece.h"
+#include "design/model/source_topology.h"
 
 namespace quembrel::design {
 namespace {
 
 using std::numbers::pi;
-
-// The state [ic, iL, vC] and the supply's basis [1, cos θ, sin θ].
-constexpr int kN = 6;
-using Vec = std::array<double, kN>;
-using Mat = std::array<Vec, kN>;
-enum : int { kIc, kIL, kVC, kOne, kCos, kSin };
-
-Mat Identity() {
-  Mat m{};
-  for (int i = 0; i < kN; ++i) m[i][i] = 1;
-  return m;
-}
-
-Mat Multiply(const Mat& a, const Mat& b) {
-  Mat c{};
-  for (int i = 0; i < kN; ++i)
-    for (int k = 0; k < kN; ++k) {
-      const double aik = a[i][k];
-      if (aik == 0) continue;
-      for (int j = 0; j < kN; ++j) c[i][j] += aik * b[k][j];
-    }
-  return c;
-}
-
-Vec Apply(const Mat& a, const Vec& v) {
-  Vec r{};
-  for (int i = 0; i < kN; ++i)
-    for (int j = 0; j < kN; ++j) r[i] += a[i][j] * v[j];
-  return r;
-}
-
-double Dot(const Vec& a, const Vec& b) {
-  double s = 0;
-  for (int i = 0; i < kN; ++i) s += a[i] * b[i];
-  return s;
-}
-
-// e^(M·h) by scaling and squaring of its Taylor series: the pieces are short
-// against the supply's period but their commutating modes may be fast.
-Mat Exponential(const Mat& m, double h) {
-  double norm = 0;
-  for (int i = 0; i < kN; ++i) {
-    double row = 0;
-    for (int j = 0; j < kN; ++j) row += std::abs(m[i][j] * h);
-    norm = std::max(norm, row);
-  }
-  int squarings = 0;
-  if (norm > 0.25) squarings = static_cast<int>(std::ceil(std::log2(norm / 0.25)));
-  const double scale = h / std::ldexp(1.0, squarings);
-  Mat a{};
-  for (int i = 0; i < kN; ++i)
-    for (int j = 0; j < kN; ++j) a[i][j] = m[i][j] * scale;
-  Mat result = Identity(), term = Identity();
-  for (int k = 1; k <= 14; ++k) {
-    term = Multiply(term, a);
-    double largest = 0;
-    for (int i = 0; i < kN; ++i)
-      for (int j = 0; j < kN; ++j) {
-        term[i][j] /= k;
-        result[i][j] += term[i][j];
-        largest = std::max(largest, std::abs(term[i][j]));
-      }
-    if (largest < 1e-18) break;
-  }
-  for (int s = 0; s < squarings; ++s) result = Multiply(result, result);
-  return result;
-}
+constexpr int kMax = kMaxSourcePieces;
 
 // Samples of each piece for the figures: even, for Simpson's rule.
 constexpr int kSamples = 32;
-using Samples = std::array<Vec, kSamples + 1>;
+// Samples of each piece in which to look for the choke current's extremes:
+// the filter's own frequency is below the ripple's for any q above 1, so
+// between two samples an eighth of a piece apart its current turns at most
+// once, and a turn shows as the sign of its rate changing.
+constexpr int kScanSamples = 8;
 
-Vec Basis(double theta) { return {0, 0, 0, 1, std::cos(theta), std::sin(theta)}; }
-
-// One linear piece: d/dθ of the state, what it resets ic to at its start,
-// and the condition that ends the piece before the next one (zero there).
-struct Piece {
-  Mat m{};
-  std::optional<double> reset_ic;  // ic := reset·iL at the start
-  Vec end_condition{};             // · the state at the piece's end
-  double condition_scale = 1;      // to compare conditions of currents and voltages
-};
-
-// How the currents of one piece load the rated diode and one winding: each
-// current a linear combination of ic and iL.
-struct Loading {
-  // The most loaded diode's current, as a·ic + b·iL, in each of the ways it
-  // conducts during this piece over a supply period (weight: how many times).
-  struct Share {
-    double a, b, weight;
-  };
-  std::vector<Share> diode, winding;
-};
-
-struct Topology {
-  std::vector<Piece> pieces;
-  std::vector<Loading> loading;
-  std::vector<double> boundaries;  // the first guess of each piece's start
-  double period;                   // of the pieces' sequence, radians of the supply
-};
-
-struct Parameters {
-  double V, Xs, Xl, Bc, Rn, Rw, Rf, Vf, rl;
-};
-
-// The forcing of a phase EMF V·cos(θ − φ) in the basis.
-Vec Emf(double V, double phi) {
-  Vec f{};
-  f[kCos] = V * std::cos(phi);
-  f[kSin] = V * std::sin(phi);
-  return f;
+State Apply(const StateMat& a, const State& v) {
+  State r{};
+  for (int i = 0; i < kSourceStates; ++i) r[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
+  return r;
 }
-
-Vec Scaled(Vec v, double s) {
-  for (double& x : v) x *= s;
-  return v;
-}
-Vec Sum(Vec a, const Vec& b) {
-  for (int i = 0; i < kN; ++i) a[i] += b[i];
+double Dot(const State& a, const State& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+State Plus(State a, const State& b) {
+  for (int i = 0; i < kSourceStates; ++i) a[i] += b[i];
   return a;
 }
+State Minus(State a, const State& b) {
+  for (int i = 0; i < kSourceStates; ++i) a[i] -= b[i];
+  return a;
+}
+State Times(State a, double s) {
+  for (double& x : a) x *= s;
+  return a;
+}
+State Basis(double theta) { return {1, std::cos(theta), std::sin(theta)}; }
 
-// The filter's rows: X·diL/dθ = n·w over the choke's path, C's charge.
-void Filter(Mat& m, double x_total, Vec numerator, const Parameters& p) {
-  numerator[kIL] -= p.rl;
-  numerator[kVC] -= 1;
-  m[kIL] = Scaled(numerator, 1 / x_total);
-  m[kVC] = {};
-  m[kVC][kIL] = 1 / p.Bc;
-  m[kVC][kVC] = -1 / (p.Bc * p.Rn);
-  // The basis turns: d/dθ [1, cos, sin] = [0, −sin, cos].
-  m[kCos][kSin] = -1;
-  m[kSin][kCos] = 1;
+// A matrix's action on the basis, its EMF columns (built for 1 V) times V:
+// V = 1 and drops = 0 give the EMFs' part alone, V = 0 and drops = 1 the
+// drops'.
+State Forcing(const StateMat& g, const State& f, double V, double drops) {
+  State r{};
+  for (int i = 0; i < kSourceStates; ++i)
+    r[i] = drops * g[i][0] * f[0] + V * (g[i][1] * f[1] + g[i][2] * f[2]);
+  return r;
 }
 
-// A star's commutation from the path of EMF e to that of e' (each of
-// resistance r and leakage Xs), the choke's path seeing their mean: ic is the
-// incoming current.
-void StarOverlap(Piece& piece, const Vec& e, const Vec& e_in, Vec rest, double leak_rest,
-                 double r_rest, const Parameters& p) {
-  const double rl = p.Rw + p.Rf;
-  Vec numerator = Sum(Scaled(Sum(e, e_in), 0.5), rest);
-  numerator[kIL] -= rl / 2 + r_rest;
-  Filter(piece.m, p.Xl + p.Xs / 2 + leak_rest, numerator, p);
-  // 2·Xs·dic/dθ = e' − e − 2r·ic + r·iL + Xs·diL/dθ
-  Vec row = Scaled(Sum(e_in, Scaled(e, -1)), 1 / (2 * p.Xs));
-  row[kIc] -= rl / p.Xs;
-  row[kIL] += rl / (2 * p.Xs);
-  piece.m[kIc] = Sum(row, Scaled(piece.m[kIL], 0.5));
-  piece.reset_ic = 0;
-  piece.end_condition = {};
-  piece.end_condition[kIc] = 1;
-  piece.end_condition[kIL] = -1;
-}
-
-// The condition that an incoming diode starts: e' − e + r·iL + Xs·diL/dθ = 0
-// while the path of e conducts alone.
-Vec StartCondition(const Vec& e_in, const Vec& e, double r, const Piece& alone, double xs) {
-  Vec c = Sum(e_in, Scaled(e, -1));
-  c[kIL] += r;
-  return Sum(c, Scaled(alone.m[kIL], xs));
-}
-
-Topology Star(int phases, const Parameters& p) {
-  // Phase k is V·cos(θ − 2πk/phases); the sequence starts where phase 0
-  // hands over to phase 1 and ends where phase 1 hands over to phase 2.
-  const double step = 2 * pi / phases;
-  const Vec e0 = Emf(p.V, 0), e1 = Emf(p.V, step), e2 = Emf(p.V, 2 * step);
-  const double rl = p.Rw + p.Rf;
-  Vec drop{};
-  drop[kOne] = -p.Vf;
-  Topology t;
-  t.pieces.resize(2);
-  StarOverlap(t.pieces[0], e0, e1, drop, 0, 0, p);
-  Vec alone = Sum(e1, drop);
-  alone[kIL] -= rl;
-  Filter(t.pieces[1].m, p.Xl + p.Xs, alone, p);
-  t.pieces[1].end_condition = StartCondition(e2, e1, rl, t.pieces[1], p.Xs);
-  t.pieces[1].condition_scale = 1 / p.V;
-  t.pieces[0].condition_scale = p.Rn / p.V;
-  // Each phase's diode carries ic coming in, iL − ic going out, iL alone.
-  t.loading = {{{{1, 0, 1}, {-1, 1, 1}}, {{1, 0, 1}, {-1, 1, 1}}}, {{{0, 1, 1}}, {{0, 1, 1}}}};
-  t.period = step;
-  t.boundaries = {step / 2, step / 2};
-  return t;
-}
-
-Topology Bridge(const Parameters& p) {
-  // The winding's EMF V·cos θ; the sequence starts where the path of +e
-  // hands over to that of −e: the winding's current ic runs from +iL to −iL
-  // while all four diodes conduct and short it.
-  const Vec e = Emf(p.V, 0), minus_e = Emf(p.V, pi);
-  Topology t;
-  t.pieces.resize(2);
-  Piece& overlap = t.pieces[0];
-  Vec shorted{};
-  shorted[kOne] = -2 * p.Vf;
-  shorted[kIL] = -p.Rf;
-  Filter(overlap.m, p.Xl, shorted, p);
-  overlap.m[kIc] = Scaled(e, 1 / p.Xs);
-  overlap.m[kIc][kIc] = -(p.Rw + p.Rf) / p.Xs;
-  overlap.reset_ic = 1;
-  overlap.end_condition[kIc] = 1;
-  overlap.end_condition[kIL] = 1;
-  overlap.condition_scale = p.Rn / p.V;
-  Piece& alone = t.pieces[1];
-  Vec path = minus_e;
-  path[kOne] = -2 * p.Vf;
-  path[kIL] = -(p.Rw + 2 * p.Rf);
-  Filter(alone.m, p.Xl + p.Xs, path, p);
-  // The other pair starts when −e − (Rw + Rf)·iL − Xs·diL/dθ reaches 0.
-  Vec c = minus_e;
-  c[kIL] -= p.Rw + p.Rf;
-  alone.end_condition = Sum(c, Scaled(alone.m[kIL], -p.Xs));
-  alone.condition_scale = 1 / p.V;
-  // A diode carries (iL ± ic)/2 in each overlap, iL alone in one of two
-  // sequences; the winding ic in the overlap, ±iL alone.
-  t.loading = {{{{0.5, 0.5, 1}, {-0.5, 0.5, 1}}, {{1, 0, 2}}}, {{{0, 1, 1}}, {{0, 1, 2}}}};
-  t.period = pi;
-  t.boundaries = {pi / 2, pi / 2};
-  return t;
-}
-
-Topology Bridge6(const Parameters& p) {
-  // Upper phase 0 hands over to phase 1 while the lower phase 2 conducts;
-  // then phases 1 (upper) and 2 (lower) alone, until the lower phase 2 hands
-  // over to phase 0: the next sequence is this one turned by 60°.
-  const double step = 2 * pi / 3;
-  const Vec e0 = Emf(p.V, 0), e1 = Emf(p.V, step), e2 = Emf(p.V, 2 * step);
-  const double rl = p.Rw + p.Rf;
-  Vec lower = Scaled(e2, -1);
-  lower[kOne] = -2 * p.Vf;
-  Topology t;
-  t.pieces.resize(2);
-  StarOverlap(t.pieces[0], e0, e1, lower, p.Xs, rl, p);
-  t.pieces[0].condition_scale = p.Rn / p.V;
-  Vec alone = Sum(e1, Scaled(e2, -1));
-  alone[kOne] = -2 * p.Vf;
-  alone[kIL] = -2 * rl;
-  Filter(t.pieces[1].m, p.Xl + 2 * p.Xs, alone, p);
-  // The lower diode of phase 0 starts when e2 − e0 + r·iL + Xs·diL/dθ = 0.
-  t.pieces[1].end_condition = StartCondition(e2, e0, rl, t.pieces[1], p.Xs);
-  t.pieces[1].condition_scale = 1 / p.V;
-  // Over a supply period a phase's upper diode comes in once, goes out once,
-  // carries iL through one lower commutation and two sequences alone.
-  t.loading = {{{{1, 0, 1}, {-1, 1, 1}, {0, 1, 1}}, {{1, 0, 2}, {-1, 1, 2}, {0, 1, 2}}},
-               {{{0, 1, 2}}, {{0, 1, 4}}}};
-  t.period = pi / 3;
-  t.boundaries = {pi / 3, pi / 3};
-  return t;
-}
-
-Topology HalfWave(const Parameters& p) {
-  // The phase alone, its hand-over to the freewheeling diode, the diode
-  // alone, and the hand-over back; ic is the phase's current.
-  const Vec e = Emf(p.V, 0);
-  const double rl = p.Rw + p.Rf;
-  Topology t;
-  t.pieces.resize(4);
-  Piece& phase = t.pieces[0];
-  Vec path = e;
-  path[kOne] = -p.Vf;
-  path[kIL] = -rl;
-  Filter(phase.m, p.Xl + p.Xs, path, p);
-  // The freewheeling diode starts when −e + r·iL + Xs·diL/dθ reaches 0.
-  Vec start = Scaled(e, -1);
-  start[kIL] = rl;
-  phase.end_condition = Sum(start, Scaled(phase.m[kIL], p.Xs));
-  phase.condition_scale = 1 / p.V;
-  // Both conduct: the input sits at −Vf − Rf·(iL − ic).
-  const auto overlap = [&](Piece& piece, double reset, bool ends_at_zero) {
-    Vec input{};
-    input[kOne] = -p.Vf;
-    input[kIL] = -p.Rf;
-    input[kIc] = p.Rf;
-    Filter(piece.m, p.Xl, input, p);
-    piece.m[kIc] = Scaled(e, 1 / p.Xs);
-    piece.m[kIc][kIc] = -(rl + p.Rf) / p.Xs;
-    piece.m[kIc][kIL] = p.Rf / p.Xs;
-    piece.reset_ic = reset;
-    piece.end_condition[kIc] = 1;
-    if (!ends_at_zero) piece.end_condition[kIL] = -1;
-    piece.condition_scale = p.Rn / p.V;
-  };
-  overlap(t.pieces[1], 1, true);
-  Piece& freewheel = t.pieces[2];
-  Vec idle{};
-  idle[kOne] = -p.Vf;
-  idle[kIL] = -p.Rf;
-  Filter(freewheel.m, p.Xl, idle, p);
-  // The phase's diode starts when e + Rf·iL reaches 0.
-  freewheel.end_condition = e;
-  freewheel.end_condition[kIL] = p.Rf;
-  freewheel.condition_scale = 1 / p.V;
-  overlap(t.pieces[3], 0, false);
-  // The phase's diode: iL alone, ic in the overlaps; the freewheeling one
-  // iL − ic and iL: the phase's is rated (it carries the mean of both).
-  t.loading = {
-      {{{0, 1, 1}}, {{0, 1, 1}}}, {{{1, 0, 1}}, {{1, 0, 1}}}, {{}, {}}, {{{1, 0, 1}}, {{1, 0, 1}}}};
-  t.period = 2 * pi;
-  t.boundaries = {-pi / 2, pi / 2, pi / 2, 3 * pi / 2};
-  return t;
-}
-
-Topology Build(const SourceCircuit& c, const Parameters& p) {
-  switch (c.source.kind) {
-    case RectifierKind::kHalfWave:
-      return HalfWave(p);
-    case RectifierKind::kCentreTap:
-      return Star(2, p);
-    case RectifierKind::kBridge:
-      return Bridge(p);
-    case RectifierKind::kStar3:
-      return Star(3, p);
-    case RectifierKind::kBridge6:
-      return Bridge6(p);
-  }
-  return Bridge(p);
-}
-
-// The solve of a·x = r by Gaussian elimination with partial pivoting.
-bool SolveDense(std::vector<std::vector<double>> a, std::vector<double> r, std::vector<double>& x) {
-  const std::size_t n = r.size();
-  for (std::size_t col = 0; col < n; ++col) {
-    std::size_t pivot = col;
-    for (std::size_t i = col + 1; i < n; ++i)
-      if (std::abs(a[i][col]) > std::abs(a[pivot][col])) pivot = i;
-    if (!(std::abs(a[pivot][col]) > 0)) return false;
-    std::swap(a[col], a[pivot]);
-    std::swap(r[col], r[pivot]);
-    for (std::size_t i = col + 1; i < n; ++i) {
-      const double f = a[i][col] / a[col][col];
-      for (std::size_t k = col; k < n; ++k) a[i][k] -= f * a[col][k];
-      r[i] -= f * r[col];
-    }
-  }
-  x.assign(n, 0);
-  for (std::size_t i = n; i-- > 0;) {
-    double s = r[i];
-    for (std::size_t k = i + 1; k < n; ++k) s -= a[i][k] * x[k];
-    x[i] = s / a[i][i];
-  }
-  return std::isfinite(x[0]);
-}
-
-void Reset(const Piece& piece, Vec& w) {
-  if (piece.reset_ic) w[kIc] = *piece.reset_ic * w[kIL];
-}
-
-class Solution {
+// a·x = r for a 3×3 matrix, factored once for several right-hand sides.
+class Lu3 {
  public:
-  explicit Solution(const SourceCircuit& c) {
-    const double ws = 2 * pi * c.source.mains_hz;
-    const double floor_h = 1e-9 * (c.L + c.source.leakage_inductance + c.Rn / ws);
-    p_ = {c.V,
-          ws * std::max(c.source.leakage_inductance, floor_h),
-          ws * c.L,
-          ws * c.C,
-          c.Rn,
-          c.source.winding_resistance,
-          c.source.diode_resistance,
-          c.source.diode_drop,
-          c.choke_resistance};
-    topology_ = Build(c, p_);
-    // A first guess of the overlap from the commutating EMF's slope.
-    const double in = c.V / c.Rn;
-    const double mu = std::min(std::sqrt(2 * p_.Xs * 2 * in / c.V), 0.5 * topology_.period);
-    std::vector<double>& b = topology_.boundaries;
-    if (b.size() == 2) {
-      b[1] = b[0] + mu;
-    } else {
-      b[0] = -pi / 2 + mu;
-      b[2] = b[1] + mu;
+  bool Factor(StateMat a) {
+    for (int col = 0; col < kSourceStates; ++col) {
+      int pivot = col;
+      for (int i = col + 1; i < kSourceStates; ++i)
+        if (std::abs(a[i][col]) > std::abs(a[pivot][col])) pivot = i;
+      if (!(std::abs(a[pivot][col]) > 0)) return false;
+      std::swap(a[col], a[pivot]);
+      order_[col] = pivot;
+      for (int i = col + 1; i < kSourceStates; ++i) {
+        a[i][col] /= a[col][col];
+        for (int k = col + 1; k < kSourceStates; ++k) a[i][k] -= a[i][col] * a[col][k];
+      }
+    }
+    lu_ = a;
+    return true;
+  }
+  State Solve(State r) const {
+    for (int col = 0; col < kSourceStates; ++col) {
+      std::swap(r[col], r[order_[col]]);
+      for (int i = col + 1; i < kSourceStates; ++i) r[i] -= lu_[i][col] * r[col];
+    }
+    for (int i = kSourceStates; i-- > 0;) {
+      for (int k = i + 1; k < kSourceStates; ++k) r[i] -= lu_[i][k] * r[k];
+      r[i] /= lu_[i][i];
+    }
+    return r;
+  }
+
+ private:
+  StateMat lu_{};
+  std::array<int, kSourceStates> order_{};
+};
+
+// The boundaries' Jacobian, factored once for the Newton step and the
+// steps that test it.
+class LuSmall {
+ public:
+  using Matrix = std::array<std::array<double, kMax>, kMax>;
+  using Vector = std::array<double, kMax>;
+  bool Factor(int n, Matrix a) {
+    n_ = n;
+    for (int col = 0; col < n; ++col) {
+      int pivot = col;
+      for (int i = col + 1; i < n; ++i)
+        if (std::abs(a[i][col]) > std::abs(a[pivot][col])) pivot = i;
+      if (!(std::abs(a[pivot][col]) > 0)) return false;
+      std::swap(a[col], a[pivot]);
+      order_[col] = pivot;
+      for (int i = col + 1; i < n; ++i) {
+        a[i][col] /= a[col][col];
+        for (int k = col + 1; k < n; ++k) a[i][k] -= a[i][col] * a[col][k];
+      }
+    }
+    lu_ = a;
+    return true;
+  }
+  Vector Solve(Vector r) const {
+    for (int col = 0; col < n_; ++col) {
+      std::swap(r[col], r[order_[col]]);
+      for (int i = col + 1; i < n_; ++i) r[i] -= lu_[i][col] * r[col];
+    }
+    for (int i = n_; i-- > 0;) {
+      for (int k = i + 1; k < n_; ++k) r[i] -= lu_[i][k] * r[k];
+      r[i] /= lu_[i][i];
+    }
+    return r;
+  }
+
+ private:
+  int n_ = 0;
+  Matrix lu_{};
+  std::array<int, kMax> order_{};
+};
+
+// A state as the EMFs' part per volt and the drops' part: the state for an
+// EMF V is V·v + f.
+struct Split {
+  State v{}, f{};
+  State At(double V) const { return Plus(Times(v, V), f); }
+};
+
+// What one set of boundaries gives: the periodic state, the conditions at
+// the boundaries and, for Newton's method, their derivatives.
+struct Evaluation {
+  std::array<double, kMax> b{};
+  std::array<PieceStep, kMax> steps{};
+  std::array<Split, kMax + 1> before{};  // at each boundary, before its piece's reset
+  std::array<Split, kMax> after{};       // at each piece's start, after its reset
+  std::array<State, kMax + 1> basis{};   // at each boundary, the last b0 + T
+  Lu3 closing;                           // 1 − Φ, factored
+  std::array<double, kMax> condition{};  // each boundary's, for the EMF V
+  std::array<double, kMax> condition_per_volt{};
+  std::array<double, kMax> r{};  // the conditions, scaled to compare them
+  std::array<std::array<double, kMax>, kMax> jacobian{};
+  double V = 0, eo_per_volt = 0;
+  bool for_eo = false;
+  double size = INFINITY;  // the largest condition
+};
+
+}  // namespace
+
+struct SourceNetwork::Solver {
+  SourceCircuit circuit;
+  SourceValues values{};  // for 1 V
+  SourceTopology topology;
+  std::array<LinearPiece, kMax> pieces{};
+  std::array<State, kMax> condition_{};  // each piece's end condition on the state
+  int n = 0;
+  bool warm = false;
+  int iterations = 0;
+  double tolerance = SourceNetwork::kExact;
+  // The boundaries of the last two solves and their chokes, to start the
+  // next solve on the line through them.
+  struct Solved {
+    double L;
+    std::array<double, kMax> b;
+  };
+  std::array<Solved, 2> history{};
+  int solved = 0;
+  // The solution and two evaluations to work in, swapped by pointer: an
+  // evaluation is a few kilobytes.
+  std::array<Evaluation, 3> slots{};
+  Evaluation* solution = &slots[0];
+
+  explicit Solver(const SourceCircuit& c) : circuit(c) { Build(); }
+
+  void Build() {
+    SourceCircuit unit = circuit;
+    unit.V = 1;
+    values = ValuesOf(unit);
+    topology = BuildTopology(circuit.source.kind, values);
+    n = topology.count;
+    for (int i = 0; i < n; ++i) {
+      const SourcePiece& piece = topology.pieces[i];
+      pieces[i] = LinearPiece(piece.m, piece.circulating);
+      condition_[i] = {piece.end_condition[kIc], piece.end_condition[kIL],
+                       piece.end_condition[kVC]};
     }
   }
 
-  // Newton's method on the piece boundaries, each step around the exact
-  // periodic state for them.
-  bool Converge() {
-    std::vector<double>& b = topology_.boundaries;
-    const std::size_t n = b.size();
-    std::vector<double> r(n), trial(n);
-    if (!Residuals(b, r)) return false;
-    double size = Norm(r);
-    for (int iteration = 0; iteration < 60; ++iteration) {
-      if (size < 1e-13) return true;
-      // The Jacobian by differences, columns one boundary at a time.
-      std::vector<std::vector<double>> j(n, std::vector<double>(n));
-      const double h = 1e-7;
-      for (std::size_t k = 0; k < n; ++k) {
-        trial = b;
-        trial[k] += h;
-        std::vector<double> rk(n);
-        if (!Residuals(trial, rk)) return false;
-        for (std::size_t i = 0; i < n; ++i) j[i][k] = (rk[i] - r[i]) / h;
+  double End(const std::array<double, kMax>& b, int i) const {
+    return i + 1 < n ? b[i + 1] : b[0] + topology.period;
+  }
+
+  State Reset(int i, State s) const {
+    if (topology.pieces[i].reset_ic) s[kIc] = *topology.pieces[i].reset_ic * s[kIL];
+    return s;
+  }
+
+  bool Ordered(const std::array<double, kMax>& b) const {
+    for (int i = 0; i + 1 < n; ++i)
+      if (!(b[i + 1] > b[i])) return false;
+    return b[n - 1] < b[0] + topology.period;
+  }
+
+  // The first guess of the boundaries: about the natural commutation
+  // instants, the overlap of a constant current Id through the leakage,
+  // cos α − cos(α + μ) = k·Xs·Id/V at the natural instant α, plus the time
+  // the commutating EMF takes to drive Id through the paths' resistance,
+  // which it starts before α.
+  //
+  // The half-wave's two overlaps hand over different currents: Id the first
+  // (from the phase to the freewheeling diode), back the second.
+  void ColdStart(double V, double Id, double back) {
+    double k = 1;
+    switch (circuit.source.kind) {
+      case RectifierKind::kHalfWave:
+      case RectifierKind::kCentreTap:
+        break;
+      case RectifierKind::kStar3:
+        k = 1 / std::sin(pi / 3);
+        break;
+      case RectifierKind::kBridge:
+        k = 2;
+        break;
+      case RectifierKind::kBridge6:
+        k = 2 / std::sqrt(3.0);
+        break;
+    }
+    struct Overlap {
+      double mu, early;
+    };
+    const auto overlap = [&](double current) {
+      const double share = k * values.Xs * current / V;
+      // 1 − cos μ = 2·sin²(μ/2), without the cancellation at a short overlap.
+      const double inductive = share < 2 ? 2 * std::asin(std::sqrt(share / 2)) : pi;
+      const double resistive = k * (values.Rw + values.Rf) * current / V;
+      return Overlap{
+          std::clamp(inductive + resistive, 1e-9 * topology.period, 0.5 * topology.period),
+          std::min(resistive / 2, 0.25 * topology.period)};
+    };
+    const Overlap first = overlap(Id);
+    std::array<double, kMax>& b = solution->b;
+    b = topology.boundaries;
+    if (n == 2) {
+      b[0] -= first.early;
+      b[1] = b[0] + first.mu;
+    } else {
+      const Overlap second = overlap(back);
+      b[1] -= first.early;
+      b[2] = b[1] + first.mu;
+      b[3] -= second.early;
+      b[0] = b[3] - 2 * pi + second.mu;
+    }
+  }
+
+  // The periodic state for boundaries b, the EMF V (or the one that gives the
+  // DC eo when for_eo) and each boundary's condition.
+  bool Evaluate(Evaluation& e, bool for_eo, double target) const {
+    const std::array<double, kMax>& b = e.b;
+    e.basis[0] = Basis(b[0]);
+    for (int i = 0; i < n; ++i) {
+      const PieceStep& s = e.steps[i] = pieces[i].Step(End(b, i) - b[i], true);
+      const State& f = e.basis[i];
+      e.basis[i + 1] = {1, f[1] * s.cos_h - f[2] * s.sin_h, f[2] * s.cos_h + f[1] * s.sin_h};
+    }
+
+    // z(b0 + T) = Φ·z(b0) + x = z(b0), for the EMFs' part and the drops'.
+    StateMat phi = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    Split x;
+    for (int i = 0; i < n; ++i) {
+      const StateMat& E = e.steps[i].E;
+      for (int col = 0; col < kSourceStates; ++col) {
+        State column = {phi[0][col], phi[1][col], phi[2][col]};
+        column = Apply(E, Reset(i, column));
+        for (int row = 0; row < kSourceStates; ++row) phi[row][col] = column[row];
       }
-      std::vector<double> step(n);
-      if (!SolveDense(j, r, step)) return false;
+      x.v = Plus(Apply(E, Reset(i, x.v)), Forcing(e.steps[i].G, e.basis[i], 1, 0));
+      x.f = Plus(Apply(E, Reset(i, x.f)), Forcing(e.steps[i].G, e.basis[i], 0, 1));
+    }
+    StateMat closing{};
+    for (int i = 0; i < kSourceStates; ++i)
+      for (int j = 0; j < kSourceStates; ++j) closing[i][j] = (i == j ? 1 : 0) - phi[i][j];
+    if (!e.closing.Factor(closing)) return false;
+    e.before[0] = {e.closing.Solve(x.v), e.closing.Solve(x.f)};
+    double eo_v = 0, eo_f = 0;
+    for (int i = 0; i < n; ++i) {
+      const PieceStep& s = e.steps[i];
+      const State& f = e.basis[i];
+      e.after[i] = {Reset(i, e.before[i].v), Reset(i, e.before[i].f)};
+      e.before[i + 1] = {Plus(Apply(s.E, e.after[i].v), Forcing(s.G, f, 1, 0)),
+                         Plus(Apply(s.E, e.after[i].f), Forcing(s.G, f, 0, 1))};
+      eo_v += Dot(s.psi, e.after[i].v) + s.chi[1] * f[1] + s.chi[2] * f[2];
+      eo_f += Dot(s.psi, e.after[i].f) + s.chi[0];
+    }
+    // C's mean current is zero: the load takes iL's mean.
+    const double to_eo = circuit.Rn / topology.period;
+    e.eo_per_volt = eo_v * to_eo;
+    e.V = for_eo ? (target - eo_f * to_eo) / e.eo_per_volt : target;
+    e.for_eo = for_eo;
+    if (!std::isfinite(e.V) || !(e.V > 0)) return false;
+
+    // The conditions: the piece's end decides the next one's start; the
+    // last's, the first's.
+    e.size = 0;
+    for (int i = 0; i < n; ++i) {
+      const SourcePiece& piece = topology.pieces[i];
+      const int k = (i + 1) % n;
+      const State& f = e.basis[i + 1];
+      const State z = e.before[i + 1].At(e.V);
+      e.condition[k] = Dot(condition_[i], z) + piece.end_condition[kOne] +
+                       e.V * (piece.end_condition[kCos] * f[1] + piece.end_condition[kSin] * f[2]);
+      e.condition_per_volt[k] = Dot(condition_[i], e.before[i + 1].v) +
+                                piece.end_condition[kCos] * f[1] + piece.end_condition[kSin] * f[2];
+      e.r[k] = piece.condition_scale * e.condition[k] / e.V;
+      if (!std::isfinite(e.r[k])) return false;
+      e.size = std::max(e.size, std::abs(e.r[k]));
+    }
+    return true;
+  }
+
+  // The conditions' derivatives by the boundaries. Moving boundary j by δ
+  // starts piece j's trajectory δ·(R·ż⁻ − ż⁺) away from where it was; that
+  // difference runs round the period as a periodic solution of the pieces'
+  // own equations. With the EMF solved for the DC, the EMF moves too.
+  void Jacobian(Evaluation& e) const {
+    const double V = e.V, to_eo = circuit.Rn / topology.period;
+    for (int j = 0; j < n; ++j) {
+      const int prev = (j + n - 1) % n;
+      const State& f_before = e.basis[j == 0 ? n : j];
+      const State& f_after = e.basis[j];
+      const State z_before = e.before[j == 0 ? n : j].At(V);
+      const State rate_before =
+          Plus(Apply(pieces[prev].A(), z_before), Forcing(pieces[prev].B(), f_before, V, 1));
+      const State rate_after =
+          Plus(Apply(pieces[j].A(), e.after[j].At(V)), Forcing(pieces[j].B(), f_after, V, 1));
+      const State jump = Minus(Reset(j, rate_before), rate_after);
+      State y = Apply(e.steps[j].E, jump);
+      for (int i = j + 1; i < n; ++i) y = Apply(e.steps[i].E, Reset(i, y));
+      State y_before = e.closing.Solve(y);
+      std::array<double, kMax> d{};
+      double d_eo = 0;
+      for (int i = 0; i < n; ++i) {
+        State y_after = Reset(i, y_before);
+        if (i == j) y_after = Plus(y_after, jump);
+        d_eo += Dot(e.steps[i].psi, y_after);
+        y_before = Apply(e.steps[i].E, y_after);
+        d[(i + 1) % n] = Dot(condition_[i], y_before);
+      }
+      // The condition at boundary j itself moves with it.
+      const SourcePiece& piece = topology.pieces[prev];
+      d[j] += Dot(condition_[prev], rate_before) + V * (piece.end_condition[kSin] * f_before[1] -
+                                                        piece.end_condition[kCos] * f_before[2]);
+      const double dV = e.for_eo ? -d_eo * to_eo / e.eo_per_volt : 0;
+      for (int k = 0; k < n; ++k) {
+        const double scale = topology.pieces[(k + n - 1) % n].condition_scale;
+        const double total = d[k] + e.condition_per_volt[k] * dV;
+        e.jacobian[k][j] = scale * (total / V - e.condition[k] * dV / (V * V));
+      }
+    }
+  }
+
+  // Newton's method on the boundaries from those in solution.b. A step is
+  // damped until the next step it implies, with this Jacobian, is shorter
+  // (Deuflhard's natural test): the conditions' sizes are no guide, one of
+  // them may change a thousand times faster than another.
+  bool Converge(bool for_eo, double target) {
+    Evaluation* current = solution == &slots[0] ? &slots[1] : &slots[0];
+    Evaluation* trial = &slots[0] + (3 - (solution - &slots[0]) - (current - &slots[0]));
+    current->b = solution->b;
+    iterations = 0;
+    if (!Evaluate(*current, for_eo, target)) return false;
+    const auto largest = [this](const LuSmall::Vector& v) {
+      double s = 0;
+      for (int k = 0; k < n; ++k) s = std::max(s, std::abs(v[k]));
+      return s;
+    };
+    int stalled = 0;
+    for (; iterations < 60; ++iterations) {
+      if (current->size < tolerance) break;
+      Jacobian(*current);
+      LuSmall lu;
+      if (!lu.Factor(n, current->jacobian)) return false;
+      const LuSmall::Vector step = lu.Solve(current->r);
+      const double length = largest(step);
+      if (!std::isfinite(length)) return false;
+      // A step of a trillionth of a radian is the last: it changes no
+      // figure, and in a stiff overlap the conditions' rounding may be above
+      // 1e-13 after it, where no test of the steps means anything.
+      if (length < 1e-12) {
+        for (int k = 0; k < n; ++k) trial->b[k] = current->b[k] - step[k];
+        if (Ordered(trial->b) && Evaluate(*trial, for_eo, target) && trial->size < current->size)
+          std::swap(current, trial);
+        break;
+      }
       double lambda = 1;
       bool improved = false;
       for (int halving = 0; halving < 30 && !improved; ++halving, lambda /= 2) {
-        for (std::size_t k = 0; k < n; ++k) trial[k] = b[k] - lambda * step[k];
-        std::vector<double> rt(n);
-        if (!Ordered(trial) || !Residuals(trial, rt)) continue;
-        const double s = Norm(rt);
-        if (s < size || s < 1e-13) {
-          b = trial;
-          r = rt;
-          size = s;
+        for (int k = 0; k < n; ++k) trial->b[k] = current->b[k] - lambda * step[k];
+        if (!Ordered(trial->b) || !Evaluate(*trial, for_eo, target)) continue;
+        if (trial->size < tolerance || largest(lu.Solve(trial->r)) < (1 - lambda / 4) * length) {
+          std::swap(current, trial);
           improved = true;
         }
       }
-      if (!improved) return size < 1e-9;
+      if (!improved) break;
+      // Steps damped this much, again and again, find no periodic state.
+      stalled = lambda < 1.0 / 32 ? stalled + 1 : 0;
+      if (stalled == 3) break;
     }
-    return size < 1e-9;
+    if (!(current->size < std::max(tolerance, 1e-9))) return false;
+    solution = current;
+    return true;
   }
 
-  // Samples every piece of the converged solution: the choke current's
-  // extremes and the integrals the figures need.
+  bool Solve(bool for_eo, double target) {
+    const bool ok = SolveFrom(for_eo, target);
+    if (ok) {
+      history[0] = history[1];
+      history[1] = {circuit.L, solution->b};
+      solved = std::min(solved + 1, 2);
+    } else {
+      solved = 0;
+    }
+    return ok;
+  }
+
+  // The last boundaries, moved along the line through the last two solves'
+  // when the choke moves on by less than their distance.
+  void Predict() {
+    if (solved < 2) return;
+    const Solved& a = history[0];
+    const Solved& b = history[1];
+    const double step = circuit.L - b.L, span = b.L - a.L;
+    if (!(span != 0 && std::abs(step) <= 2 * std::abs(span))) return;
+    std::array<double, kMax> guess{};
+    for (int k = 0; k < n; ++k) guess[k] = b.b[k] + (b.b[k] - a.b[k]) * step / span;
+    if (Ordered(guess)) solution->b = guess;
+  }
+
+  bool SolveFrom(bool for_eo, double target) {
+    int total = 0;
+    const auto attempt = [&] {
+      warm = Converge(for_eo, target);
+      total += iterations;
+      iterations = total;
+      return warm;
+    };
+    if (warm) {
+      Predict();
+      if (attempt()) return true;
+    }
+    // The current a design draws: Eo over Rn, or the ideal rectifier's for V.
+    const double crest =
+        CrestRatio(PulseCount(circuit.source.kind)) / CrestOverPhasePeak(circuit.source.kind);
+    const double V = for_eo ? target * crest : target;
+    const double Id = for_eo ? target / circuit.Rn : target / crest / circuit.Rn;
+    // The overlap depends on the current it hands over, and near the
+    // critical choke that is far below Id: take it from the steady state
+    // with next to no overlap first.
+    ColdStart(V, 0, 0);
+    // The sketch works in a slot that Converge overwrites.
+    Evaluation& sketch = *(solution == &slots[2] ? &slots[1] : &slots[2]);
+    sketch.b = solution->b;
+    if (Evaluate(sketch, for_eo, target)) {
+      const auto current = [&](int boundary) {
+        return std::max(sketch.before[boundary].At(sketch.V)[kIL], 0.0);
+      };
+      ColdStart(sketch.V, current(n == 2 ? 0 : 1), current(n == 2 ? 0 : 3));
+      if (attempt()) return true;
+    }
+    ColdStart(V, Id, Id);
+    return attempt();
+  }
+
+  // The state at s into piece i, and the rate of iL there.
+  struct Point {
+    State z, f;
+  };
+  Point At(int i, double s) const {
+    const PieceStep step = pieces[i].Step(s, false);
+    const double V = solution->V;
+    const State z0 = solution->after[i].At(V);
+    const State& f0 = solution->basis[i];
+    return {Plus(Apply(step.E, z0), Forcing(step.G, f0, V, 1)), Turned(f0, step)};
+  }
+  static State Turned(const State& f, const PieceStep& step) {
+    return {1, f[1] * step.cos_h - f[2] * step.sin_h, f[2] * step.cos_h + f[1] * step.sin_h};
+  }
+  double RateOfIL(int i, const State& z, const State& f) const {
+    const State& a = pieces[i].A()[kIL];
+    const State& b = pieces[i].B()[kIL];
+    return Dot(a, z) + b[0] * f[0] + solution->V * (b[1] * f[1] + b[2] * f[2]);
+  }
+
+  // The choke current's extreme between s0 and s1 of piece i, where its rate
+  // changes sign: from the extreme of the cubic through the ends' values and
+  // rates, Newton's method on the rate, kept in the bracket.
+  double Refine(int i, double s0, double s1, double y0, double y1, double g0, double g1) const {
+    const double d = s1 - s0;
+    // The cubic's rate, a·t² + b·t + c over t in [0, 1].
+    const double a = 6 * (y0 - y1) + 3 * d * (g0 + g1), b = 6 * (y1 - y0) - d * (4 * g0 + 2 * g1),
+                 c = d * g0;
+    double t = g0 / (g0 - g1);
+    const double disc = b * b - 4 * a * c;
+    if (a != 0 && disc >= 0) {
+      const double q = -(b + std::copysign(std::sqrt(disc), b)) / 2;
+      const double t1 = q / a, t2 = q != 0 ? c / q : -1;
+      if (t1 >= 0 && t1 <= 1) t = t1;
+      if (t2 >= 0 && t2 <= 1) t = t2;
+    }
+    double lo = s0, hi = s1, s = s0 + t * d, value = 0;
+    for (int k = 0; k < 12; ++k) {
+      const Point p = At(i, s);
+      const State rate =
+          Plus(Apply(pieces[i].A(), p.z), Forcing(pieces[i].B(), p.f, solution->V, 1));
+      // d²z/dθ² = A·dz/dθ + B·d/dθ of the basis.
+      const State turn = {0, -p.f[2], p.f[1]};
+      const double g = rate[kIL];
+      const double curvature =
+          Dot(pieces[i].A()[kIL], rate) + Forcing(pieces[i].B(), turn, solution->V, 0)[kIL];
+      // The value at the extreme, to the third order in the step.
+      double ds = -g / curvature;
+      value = p.z[kIL] + g * ds / 2;
+      if ((g > 0) == (g0 > 0)) {
+        lo = s;
+      } else {
+        hi = s;
+      }
+      if (!std::isfinite(ds) || s + ds <= lo || s + ds >= hi) {
+        ds = (lo + hi) / 2 - s;
+        value = p.z[kIL];
+      } else if (std::abs(ds) < 2e-5) {
+        break;
+      }
+      s += ds;
+    }
+    return value;
+  }
+
+  // The choke current's lowest and highest points so far, from samples of
+  // a piece and, where its rate changes sign between two, the extreme
+  // between them.
+  struct Extremes {
+    bool low_wanted, high_wanted;
+    double low = INFINITY, high = -INFINITY;
+    double s = 0, il = 0, rate = 0;  // the last sample's
+  };
+  void Track(int i, int k, double s, double il, double rate, Extremes& e) const {
+    e.low = std::min(e.low, il);
+    e.high = std::max(e.high, il);
+    if (k > 0 && e.low_wanted && e.rate < 0 && rate > 0)
+      e.low = std::min(e.low, Refine(i, e.s, s, e.il, il, e.rate, rate));
+    if (k > 0 && e.high_wanted && e.rate > 0 && rate < 0)
+      e.high = std::max(e.high, Refine(i, e.s, s, e.il, il, e.rate, rate));
+    e.s = s;
+    e.il = il;
+    e.rate = rate;
+  }
+
+  // The choke current's lowest point over the period.
+  double Lowest() const {
+    Extremes e{true, false};
+    for (int i = 0; i < n; ++i) {
+      const double ds = (End(solution->b, i) - solution->b[i]) / kScanSamples;
+      const PieceStep step = pieces[i].Step(ds, false);
+      State z = solution->after[i].At(solution->V), f = solution->basis[i];
+      for (int k = 0; k <= kScanSamples; ++k) {
+        Track(i, k, k * ds, z[kIL], RateOfIL(i, z, f), e);
+        z = Plus(Apply(step.E, z), Forcing(step.G, f, solution->V, 1));
+        f = Turned(f, step);
+      }
+    }
+    return e.low;
+  }
+
   SourceSteadyState Figures() const {
-    const std::vector<double>& b = topology_.boundaries;
-    const std::size_t count = topology_.pieces.size();
-    Vec w = start_;
-    double sum_il = 0, sum_il2 = 0, sum_ic2 = 0, low = INFINITY, high = -INFINITY;
+    const std::array<double, kMax>& b = solution->b;
+    const double V = solution->V;
+    double sum_il2 = 0, sum_ic2 = 0, eo = 0;
     double diode_avg = 0, diode_sq = 0, winding_sq = 0, diode_peak = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const Piece& piece = topology_.pieces[i];
-      const Loading& loading = topology_.loading[i];
-      Reset(piece, w);
-      const double end = i + 1 < count ? b[i + 1] : b[0] + topology_.period;
-      const double h = (end - b[i]) / kSamples;
-      const Mat step = Exponential(piece.m, h);
-      Samples samples;
-      samples[0] = w;
-      for (int k = 1; k <= kSamples; ++k) samples[k] = Apply(step, samples[k - 1]);
+    Extremes extremes{true, true};
+    for (int i = 0; i < n; ++i) {
+      const SourceLoading& loading = topology.loading[i];
+      const double h = (End(b, i) - b[i]) / kSamples;
+      const PieceStep& whole = solution->steps[i];
+      const State z0 = solution->after[i].At(V), f0 = solution->basis[i];
+      eo += Dot(whole.psi, z0) + whole.chi[0] + V * (whole.chi[1] * f0[1] + whole.chi[2] * f0[2]);
+      const PieceStep step = pieces[i].Step(h, false);
+      State z = z0, f = f0;
       for (int k = 0; k <= kSamples; ++k) {
-        const Vec& s = samples[k];
         const double simpson = (k == 0 || k == kSamples) ? 1 : (k % 2 != 0 ? 4 : 2);
         const double weight = simpson * h / 3;
-        const double il = s[kIL], ic = il - s[kVC] / p_.Rn;
-        sum_il += weight * il;
+        const double il = z[kIL], ic = il - z[kVC] / circuit.Rn;
+        Track(i, k, k * h, il, RateOfIL(i, z, f), extremes);
         sum_il2 += weight * il * il;
         sum_ic2 += weight * ic * ic;
-        if (il < low) low = Vertex(samples, k, true);
-        if (il > high) high = Vertex(samples, k, false);
-        for (const Loading::Share& share : loading.diode) {
-          const double id = share.a * s[kIc] + share.b * il;
+        for (int d = 0; d < loading.diodes; ++d) {
+          const SourceLoading::Share& share = loading.diode[d];
+          const double id = share.a * z[kIc] + share.b * il;
           diode_avg += share.weight * weight * id;
           diode_sq += share.weight * weight * id * id;
           diode_peak = std::max(diode_peak, id);
         }
-        for (const Loading::Share& share : loading.winding) {
-          const double iw = share.a * s[kIc] + share.b * il;
+        for (int w = 0; w < loading.windings; ++w) {
+          const SourceLoading::Share& share = loading.winding[w];
+          const double iw = share.a * z[kIc] + share.b * il;
           winding_sq += share.weight * weight * iw * iw;
         }
+        z = Plus(Apply(step.E, z), Forcing(step.G, f, V, 1));
+        f = Turned(f, step);
       }
-      w = samples[kSamples];
     }
-    const double t = topology_.period, supply = 2 * pi;
+    const double t = topology.period, supply = 2 * pi;
     SourceSteadyState s{};
-    s.overlap = b.size() == 2 ? b[1] - b[0] : b[2] - b[1];
-    s.Eo = sum_il / t * p_.Rn;  // C's mean current is zero: the load takes iL's mean
-    s.IL_min = low;
-    s.IL_peak = high;
+    s.overlap = n == 2 ? b[1] - b[0] : b[2] - b[1];
+    s.Eo = eo / t * circuit.Rn;
+    s.IL_min = extremes.low;
+    s.IL_peak = extremes.high;
     s.IL_rms = std::sqrt(sum_il2 / t);
     s.IC_rms = std::sqrt(sum_ic2 / t);
     s.ID_avg = diode_avg / supply;
     s.ID_rms = std::sqrt(diode_sq / supply);
-    s.ID_peak = std::max(diode_peak, high);
+    s.ID_peak = std::max(diode_peak, s.IL_peak);
     s.I_winding_rms = std::sqrt(winding_sq / supply);
     return s;
   }
-
- private:
-  static double Norm(const std::vector<double>& r) {
-    double s = 0;
-    for (const double x : r) s = std::max(s, std::abs(x));
-    return s;
-  }
-
-  // The vertex of the parabola through a sample and its neighbours.
-  static double Vertex(const Samples& s, int k, bool lowest) {
-    const double mid = s[k][kIL];
-    if (k == 0 || k == kSamples) return mid;
-    const double a = s[k - 1][kIL], c = s[k + 1][kIL];
-    const double curvature = a - 2 * mid + c;
-    if (lowest ? !(curvature > 0) : !(curvature < 0)) return mid;
-    // The vertex lies between the neighbours, or the sample is the extreme.
-    if (!(std::abs(c - a) <= 2 * std::abs(curvature))) return mid;
-    const double v = mid - (c - a) * (c - a) / (8 * curvature);
-    return lowest ? std::min(v, mid) : std::max(v, mid);
-  }
-
-  bool Ordered(const std::vector<double>& b) const {
-    for (std::size_t i = 0; i + 1 < b.size(); ++i)
-      if (!(b[i + 1] > b[i])) return false;
-    return b.back() < b.front() + topology_.period;
-  }
-
-  // The periodic state for boundaries b and each boundary's condition.
-  bool Residuals(const std::vector<double>& b, std::vector<double>& r) {
-    const std::size_t count = topology_.pieces.size();
-    std::vector<Mat> over(count);
-    Mat chain = Identity();
-    for (std::size_t i = 0; i < count; ++i) {
-      const Piece& piece = topology_.pieces[i];
-      const double end = i + 1 < count ? b[i + 1] : b[0] + topology_.period;
-      over[i] = Exponential(piece.m, end - b[i]);
-      Mat reset = Identity();
-      if (piece.reset_ic) {
-        reset[kIc] = {};
-        reset[kIc][kIL] = *piece.reset_ic;
-      }
-      chain = Multiply(over[i], Multiply(reset, chain));
-    }
-    // z(b0 + T) = Φzz·z(b0) + Φzf·f(b0) = z(b0).
-    const Vec f = Basis(b[0]);
-    std::vector<std::vector<double>> closing(3, std::vector<double>(3));
-    std::vector<double> rhs(3), z;
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) closing[i][j] = (i == j ? 1 : 0) - chain[i][j];
-      for (int j = 3; j < kN; ++j) rhs[i] += chain[i][j] * f[j];
-    }
-    if (!SolveDense(closing, rhs, z)) return false;
-    Vec w = f;
-    w[kIc] = z[0];
-    w[kIL] = z[1];
-    w[kVC] = z[2];
-    start_ = w;
-    for (std::size_t i = 0; i < count; ++i) {
-      const Piece& piece = topology_.pieces[i];
-      Reset(piece, w);
-      w = Apply(over[i], w);
-      // The piece's end decides the next one's start; the last's, the first's.
-      r[(i + 1) % count] = Dot(piece.end_condition, w) * piece.condition_scale;
-    }
-    for (const double x : r)
-      if (!std::isfinite(x)) return false;
-    return true;
-  }
-
-  Parameters p_{};
-  Topology topology_;
-  Vec start_{};
 };
 
-}  // namespace
+SourceNetwork::SourceNetwork(const SourceCircuit& circuit)
+    : solver_(std::make_unique<Solver>(circuit)) {}
+SourceNetwork::~SourceNetwork() = default;
+SourceNetwork::SourceNetwork(SourceNetwork&&) noexcept = default;
+SourceNetwork& SourceNetwork::operator=(SourceNetwork&&) noexcept = default;
+
+void SourceNetwork::SetFilter(double L, double C) {
+  solver_->circuit.L = L;
+  solver_->circuit.C = C;
+  solver_->Build();
+}
+
+bool SourceNetwork::SolveForV(double V) { return solver_->Solve(false, V); }
+bool SourceNetwork::SolveForEo(double Eo, double tolerance) {
+  solver_->tolerance = tolerance;
+  const bool ok = solver_->Solve(true, Eo);
+  solver_->tolerance = kExact;
+  return ok;
+}
+double SourceNetwork::V() const { return solver_->solution->V; }
+double SourceNetwork::LowestChokeCurrent() const { return solver_->Lowest(); }
+SourceSteadyState SourceNetwork::Figures() const { return solver_->Figures(); }
+int SourceNetwork::Iterations() const { return solver_->iterations; }
 
 double PathLeakage(const SourceParameters& source) {
   return WindingsInPath(source.kind) * source.leakage_inductance;
@@ -567,9 +668,9 @@ double CrestOverPhasePeak(RectifierKind kind) {
 }
 
 std::optional<SourceSteadyState> SteadyStateAsIfContinuous(const SourceCircuit& circuit) {
-  Solution solution(circuit);
-  if (!solution.Converge()) return std::nullopt;
-  return solution.Figures();
+  SourceNetwork network(circuit);
+  if (!network.SolveForV(circuit.V)) return std::nullopt;
+  return network.Figures();
 }
 
 bool Continuous(const SourceSteadyState& s) { return s.IL_min >= -1e-9 * std::abs(s.IL_peak); }

@@ -11,16 +11,19 @@
 // overlap back). Each piece is solved exactly: the state [commutating
 // current, choke current, capacitor voltage] together with the supply's
 // [1, cos θ, sin θ] obeys one homogeneous linear system, whose exponential
-// carries it across the piece. The piece boundaries are the instants where a
-// diode starts (its voltage reaches the drop) or stops (its current reaches
-// zero): they and the periodic state are solved together, Newton's method on
-// the boundaries around an exact periodic closure for each set of them.
+// (in closed form, source_piece.h) carries it across the piece. The piece
+// boundaries are the instants where a diode starts (its voltage reaches the
+// drop) or stops (its current reaches zero): they and the periodic state are
+// solved together, Newton's method on the boundaries with their exact
+// Jacobian around an exact periodic closure for each set of them. The pieces
+// themselves are source_topology.h's.
 //
 // A leakage inductance below 1e-9 of the network's own is taken as that:
 // the commutation it leaves lasts less than anything the figures show, and
 // the same equations serve both.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "design/model/source.h"
@@ -48,6 +51,47 @@ struct SourceSteadyState {
 // negative where a real one would stop), or none when no periodic state is
 // found.
 std::optional<SourceSteadyState> SteadyStateAsIfContinuous(const SourceCircuit& circuit);
+
+// The same steady state, kept for a search over nearby circuits: each solve
+// starts from the last one's switching instants, and the EMF that gives a
+// DC at the load is solved with them (the DC is linear in the EMF for given
+// instants), so a search over L or the EMF costs a few Newton steps a
+// circuit. The sampled figures are computed only when asked.
+//
+//   SourceNetwork network(circuit);          // circuit.V is not used
+//   network.SolveForEo(12);                  // V such that the DC is 12 V
+//   network.SetFilter(L2, C2);               // a nearby choke and capacitor
+//   network.SolveForEo(12);                  // from the last instants
+//   network.V(), network.LowestChokeCurrent(), network.Figures()
+class SourceNetwork {
+ public:
+  explicit SourceNetwork(const SourceCircuit& circuit);
+  ~SourceNetwork();
+  SourceNetwork(SourceNetwork&&) noexcept;
+  SourceNetwork& operator=(SourceNetwork&&) noexcept;
+
+  void SetFilter(double L, double C);
+
+  // Whether a periodic state with continuous conduction assumed was found;
+  // after false the figures below are not valid.
+  // The boundaries' conditions met to this, relative: the default is what
+  // the arithmetic allows. A search far from its answer may ask for less.
+  static constexpr double kExact = 1e-13;
+  bool SolveForV(double V);
+  bool SolveForEo(double Eo, double tolerance = kExact);
+
+  double V() const;
+  // The choke current's lowest point over the period, exactly (not from
+  // samples): negative where a real choke would stop conducting.
+  double LowestChokeCurrent() const;
+  SourceSteadyState Figures() const;
+  // Newton steps the last solve took (to hold the warm start to its promise).
+  int Iterations() const;
+
+ private:
+  struct Solver;
+  std::unique_ptr<Solver> solver_;
+};
 
 // Whether that steady state's choke current stays above zero, as the
 // solution assumes, to rounding.

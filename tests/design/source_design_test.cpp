@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "design/model/evaluation.h"
 #include "design/model/rectifier.h"
 #include "design/table/design_table.h"
+#include "source_network_reference.h"
 
 namespace quembrel::design {
 namespace {
@@ -39,10 +41,11 @@ TEST_P(LosslessSource, IsTheIdealRectifiersDesign) {
   const DesignRow row = WithSource(c.kind, 12, 20, 2);
   const double m = PulseCount(c.kind);
   const Design ideal = ComputeDesign({m, 50 * m, IdealEm1(m, 12), 12, 20, 2});
-  // The source's lowest current is found from samples of each piece, the
-  // ideal one's by Newton's method: they agree to a few parts in 10^4.
-  EXPECT_NEAR(row.design.L1, ideal.L1, 3e-4 * ideal.L1);
-  EXPECT_NEAR(row.design.C1, ideal.C1, 3e-4 * ideal.C1);
+  // Both lowest currents are found exactly; the source's network keeps a
+  // leakage of 1e-9 of its own inductance, which for a short critical choke
+  // (m = 6) moves it by a part in 10^7.
+  EXPECT_NEAR(row.design.L1, ideal.L1, 1e-6 * ideal.L1);
+  EXPECT_NEAR(row.design.C1, ideal.C1, 1e-6 * ideal.C1);
   EXPECT_NEAR(row.design.Em1, ideal.Em1, 1e-6 * ideal.Em1);
   ASSERT_TRUE(row.source);
   EXPECT_NEAR(row.source->steady.Eo, 12, 1e-9);
@@ -60,6 +63,51 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, LosslessSource,
                                          IdealCase{RectifierKind::kBridge, 2},
                                          IdealCase{RectifierKind::kStar3, 3},
                                          IdealCase{RectifierKind::kBridge6, 3}));
+
+struct Built {
+  const char* name;
+  RectifierKind kind;
+  double eo, q, in, winding, leakage, drop;
+};
+
+class CriticalChoke : public testing::TestWithParam<Built> {};
+
+// L1 against the slow reference solve on fine samples: there its lowest
+// current is zero, and a choke a part in 10^4 smaller lets it go below.
+TEST_P(CriticalChoke, IsWhereTheReferenceCurrentTouchesZero) {
+  const Built b = GetParam();
+  const DesignRow row = WithSource(b.kind, b.eo, b.q, b.in, b.winding, b.leakage, b.drop);
+  ASSERT_TRUE(row.source);
+  ASSERT_GT(row.design.L1, 0);
+  SourceCircuit circuit;
+  circuit.source = row.source->parameters;
+  circuit.Rn = row.design.Rn;
+  const double leakage = PathLeakage(circuit.source), w = row.design.omega;
+  const auto lowest = [&](double L) {
+    const double x = w * (L + leakage) / circuit.Rn;
+    circuit.L = L;
+    circuit.C = (1 + std::sqrt(b.q * b.q - x * x)) / (w * w * (L + leakage));
+    circuit.V = row.source->V;
+    const auto V = ReferenceEmfFor(circuit, b.eo, 2048);
+    EXPECT_TRUE(V);
+    circuit.V = V.value_or(NAN);
+    const auto steady = ReferenceSteadyState(circuit, 2048);
+    EXPECT_TRUE(steady);
+    return steady ? steady->IL_min : NAN;
+  };
+  EXPECT_NEAR(lowest(row.design.L1), 0, 1e-6 * b.in);
+  EXPECT_LT(lowest(row.design.L1 * (1 - 1e-4)), -1e-6 * b.in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealBuilds, CriticalChoke,
+    testing::Values(Built{"bridge", RectifierKind::kBridge, 12, 20, 2, 0.12, 0.3e-3, 0.8},
+                    Built{"bridge_without_leakage", RectifierKind::kBridge, 24, 10, 1, 0.2, 0, 0.8},
+                    Built{"centre_tap", RectifierKind::kCentreTap, 12, 20, 2, 0.1, 0.2e-3, 0.8},
+                    Built{"star3", RectifierKind::kStar3, 48, 5, 10, 0.05, 0.1e-3, 0.7},
+                    Built{"bridge6", RectifierKind::kBridge6, 300, 10, 0.2, 0.05, 0.2e-3, 0.8},
+                    Built{"half_wave", RectifierKind::kHalfWave, 12, 20, 2, 0.1, 0.2e-3, 0.8}),
+    [](const testing::TestParamInfo<Built>& info) { return std::string(info.param.name); });
 
 TEST(SourceDesign, TheDropsRaiseTheSecondaryAndTheOverlapGrowsWithTheLeakage) {
   const DesignRow ideal = WithSource(RectifierKind::kBridge, 12, 20, 2);

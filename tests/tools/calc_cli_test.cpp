@@ -835,7 +835,7 @@ INSTANTIATE_TEST_SUITE_P(
             "              IL_peak = 3.516 A           peak current, steady state\n"
             "              IL_rms = 2.281 A            RMS current\n"
             "              IL_power_on = 10.42 A       peak current at power-on, worst instant\n"
-            "              W_L = 61.81 mJ              energy at the peak current\n"
+            "              W_L = 61.82 mJ              energy at the peak current\n"
             "              R_choke = 100 mOhm          winding resistance, as designed for\n"
             "Capacitor     C = 6.8 mF                  capacitance, standard (E12)\n"
             "              VC_rated = 25 V             rated voltage, next standard\n"
