@@ -48,6 +48,12 @@ DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& op
   r.IL_power_on = s.IL_power_on;
   r.VC_power_on = s.VC_power_on;
   r.VC_power_on_no_load = s.VC_power_on_no_load;
+  // The source's switch-on already holds the damping branch when one is
+  // proposed: the branch's power-on figures are the same circuit's.
+  if (r.damping) {
+    r.damping->IL_power_on = s.IL_power_on;
+    r.damping->VC_power_on = s.VC_power_on;
+  }
   r.VC_max = std::max({r.VC_power_on, r.VC_power_on_no_load, r.VC_load_removed, r.Eo_no_load});
   r.VC_rated = RatedVoltage(r.VC_max);
   row.source = s;
