@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <span>
-#include <vector>
+
+#include "design/model/root_finding.h"
+#include "design/model/worst_instant.h"
 
 namespace quembrel::design {
 namespace {
@@ -14,11 +18,14 @@ using std::numbers::pi;
 using Complex = std::complex<double>;
 
 constexpr double kPeriod = 2 * pi;
-
-using Vector3 = std::array<double, 3>;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 Vector3 ToVector(DampedState s) { return {s.i, s.u, s.ud}; }
 DampedState ToState(const Vector3& v) { return {v[0], v[1], v[2]}; }
+
+double Dot(const Vector3& a, const Vector3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+Vector3 Plus(const Vector3& a, const Vector3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 
 Vector3 Times(const Matrix3& m, const Vector3& v) {
   Vector3 r{};
@@ -75,89 +82,8 @@ Phasors HarmonicResponse(double k, double a, double x, double b, DampingBranch d
   return {i, u, u / branch};
 }
 
-// The peak of f near a sample that is at least its neighbours a step either
-// side, by successive parabolic interpolation inside that bracket: a smooth
-// peak settles in a few steps. At least the sampled value.
-template <typename F>
-double PeakNear(const F& f, double a, double fa, double b, double fb, double c, double fc) {
-  const double sampled = fb;
-  for (int i = 0; i < 12; ++i) {
-    const double p = (b - a) * (fb - fc), q = (b - c) * (fb - fa);
-    const double denominator = p - q;
-    if (!(denominator != 0)) break;
-    const double t = b - ((b - a) * p - (b - c) * q) / (2 * denominator);
-    if (!(t > a && t < c) || std::abs(t - b) <= 1e-10 * (c - a)) break;
-    const double ft = f(t);
-    if (t > b) {
-      if (ft >= fb)
-        a = b, fa = fb, b = t, fb = ft;
-      else
-        c = t, fc = ft;
-    } else {
-      if (ft >= fb)
-        c = b, fc = fb, b = t, fb = ft;
-      else
-        a = t, fa = ft;
-    }
-  }
-  return std::max(sampled, fb);
-}
-
-double Of(std::size_t k, DampedState s) { return k == 0 ? s.i : k == 1 ? s.u : s.ud; }
-
-// ∫ (icd² − icd_ss²) dθ over θ >= 0 for the state ss(θ) + e^(Aθ)·d, exactly:
-// with icd = c·s, c = (0, 1, −1)/rd, the integrand is (2·icd_ss + c·e^(Aθ)d)
-// times c·e^(Aθ)d. The square's integral is d·P·d, P = ∫ e^(Aᵀθ) cᵀc e^(Aθ)
-// dθ the solution of AᵀP + PA = −cᵀc; the cross term sums over periods as a
-// geometric series, ∫₀^2π icd_ss·c·e^(Aθ) dθ · (I − e^(2πA))⁻¹·d, its one
-// period by Simpson's rule on the steady state's samples.
-double ExcessBranchEnergy(const DampedNetwork& network, std::span<const DampedState> steady,
-                          std::size_t zero_index, const Vector3& d) {
-  const double rd = network.Branch().rd;
-  const Vector3 c{0, 1 / rd, -1 / rd};
-  const Matrix3& a = network.System();
-  // AᵀP + PA = −cᵀc as nine equations in P's elements, P[i][j] at 3i + j.
-  std::array<std::array<double, 9>, 9> m{};
-  std::array<double, 9> r{};
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j) {
-      const std::size_t row = 3 * i + j;
-      for (std::size_t k = 0; k < 3; ++k) {
-        m[row][3 * k + j] += a[k][i];  // (AᵀP)[i][j] = Σ A[k][i]·P[k][j]
-        m[row][3 * i + k] += a[k][j];  // (PA)[i][j] = Σ P[i][k]·A[k][j]
-      }
-      r[row] = -c[i] * c[j];
-    }
-  const std::array<double, 9> p = SolveLinear(m, r);
-  double square = 0;
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j) square += d[i] * p[3 * i + j] * d[j];
-
-  const std::size_t n = steady.size();
-  const double h = 2 * std::numbers::pi / static_cast<double>(n);
-  const Matrix3 over_step = network.Response(h);
-  // w = ∫₀^2π icd_ss(θ)·c·e^(Aθ) dθ, a row; c·e^(Aθ) stepped as a row.
-  Vector3 row = c, w{};
-  for (std::size_t k = 0; k <= n; ++k) {
-    const DampedState& ss = steady[(zero_index + k) % n];
-    const double icd_ss = (ss.u - ss.ud) / rd;
-    const double weight = (k == 0 || k == n) ? 1 : (k % 2 != 0 ? 4 : 2);
-    for (std::size_t j = 0; j < 3; ++j) w[j] += weight * icd_ss * row[j];
-    Vector3 next{};
-    for (std::size_t j = 0; j < 3; ++j)
-      next[j] = row[0] * over_step[0][j] + row[1] * over_step[1][j] + row[2] * over_step[2][j];
-    row = next;
-  }
-  for (double& e : w) e *= h / 3;
-  const Matrix3 period = network.Response(2 * std::numbers::pi);
-  Matrix3 closing{};
-  for (std::size_t i = 0; i < 3; ++i)
-    for (std::size_t j = 0; j < 3; ++j) closing[i][j] = (i == j ? 1 : 0) - period[i][j];
-  const Vector3 summed = Solve(closing, d);
-  const double cross = w[0] * summed[0] + w[1] * summed[1] + w[2] * summed[2];
-  return square + 2 * cross;
-}
-
+// e^(Aτ) by scaling and squaring of its Taylor series: where the closed form
+// would divide by nearly equal eigenvalues.
 Matrix3 Exponential(const Matrix3& a, double tau) {
   // Scaled to a norm of at most 1/4, where 16 terms leave less than 1e-20.
   double norm = 0;
@@ -180,6 +106,63 @@ Matrix3 Exponential(const Matrix3& a, double tau) {
   return sum;
 }
 
+// A's characteristic polynomial over its leading coefficient, 1 + a1·λ +
+// a2·λ² + a3·λ³ (the denominator of the filter's gain, all a > 0: every root
+// has a negative real part).
+struct Characteristic {
+  double a1, a2, a3;
+
+  double At(double l) const { return 1 + l * (a1 + l * (a2 + l * a3)); }
+  double Slope(double l) const { return a1 + l * (2 * a2 + l * 3 * a3); }
+
+  // A real root, by Newton's method from guess kept inside a bracket; the
+  // bracket's geometric middle where a step would leave it.
+  std::optional<double> RealRoot(double guess) const {
+    // No root is nearer zero than 1/(1 + max a), none farther than
+    // 1 + max(1, a1, a2)/a3: P is positive at the first and negative at the second.
+    double high = -0.5 / (1 + std::max({a1, a2, a3}));
+    double low = -2 * (1 + std::max({1.0, a1, a2}) / a3);
+    if (!std::isfinite(low) || !(At(low) < 0)) return std::nullopt;
+    double l = std::isfinite(guess) && guess > low && guess < high ? guess : -std::sqrt(low * high);
+    for (int i = 0; i < 200; ++i) {
+      const double p = At(l);
+      if (p == 0) return l;
+      (p < 0 ? low : high) = l;
+      double next = l - p / Slope(l);
+      if (!(next > low && next < high))
+        next = low / high > 4 ? -std::sqrt(low * high) : (low + high) / 2;
+      if (std::abs(next - l) <= 1e-15 * std::abs(l)) return next;
+      l = next;
+    }
+    return std::nullopt;
+  }
+};
+
+// One real root of the monic cubic by Cardano's formula, for a start: its
+// digits may be lost to cancellation when the roots are far apart.
+double CardanoGuess(const Characteristic& p) {
+  const double c2 = p.a2 / p.a3, c1 = p.a1 / p.a3, c0 = 1 / p.a3;
+  const double q = (c2 * c2 - 3 * c1) / 9, r = (2 * c2 * c2 * c2 - 9 * c2 * c1 + 27 * c0) / 54;
+  if (r * r < q * q * q) {
+    const double angle = std::acos(std::clamp(r / std::sqrt(q * q * q), -1.0, 1.0));
+    return -2 * std::sqrt(q) * std::cos(angle / 3) - c2 / 3;
+  }
+  const double s = -std::copysign(std::cbrt(std::abs(r) + std::sqrt(r * r - q * q * q)), r);
+  return s + (s != 0 ? q / s : 0) - c2 / 3;
+}
+
+// The quadratic λ² + e1·λ + e0 left when the root gamma is divided out:
+// e0 from the product of the roots, e1 from whichever of the sum's two forms
+// loses fewer digits.
+std::array<double, 2> Deflate(const Characteristic& p, double gamma) {
+  const double e0 = -1 / (p.a3 * gamma);
+  const double forward = p.a2 / p.a3 + gamma;
+  const double backward = (e0 - p.a1 / p.a3) / gamma;
+  const double forward_loss = (std::abs(p.a2 / p.a3) + std::abs(gamma)) / std::abs(forward);
+  const double backward_loss = (std::abs(e0) + std::abs(p.a1 / p.a3)) / std::abs(backward * gamma);
+  return {e0, forward_loss <= backward_loss ? forward : backward};
+}
+
 }  // namespace
 
 DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double b,
@@ -187,51 +170,166 @@ DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double
     : waveform_(waveform), x_(x), b_(b), damping_(damping) {
   const double rd = damping.rd, tau = damping.rd * damping.bd;
   a_ = {{{0, -1 / x, 0}, {1 / b, -(1 + 1 / rd) / b, 1 / (rd * b)}, {0, 1 / tau, -1 / tau}}};
-  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
-    const WaveformPiece& piece = waveform_.pieces[p];
-    if (piece.c1 == 0) continue;
-    const Phasors r = HarmonicResponse(piece.nu, piece.c1, x, b, damping);
-    phasor_[p] = {r.i.real(), r.i.imag(), r.u.real(), r.u.imag(), r.ud.real(), r.ud.imag()};
+
+  // A's eigenvalues: a real root γ of its characteristic polynomial, the
+  // one farthest from the other two, and the quadratic factor of those two.
+  const Characteristic p{x + tau, x * (b + tau + damping.bd), x * b * tau};
+  if (const std::optional<double> found = p.RealRoot(CardanoGuess(p))) {
+    double gamma = *found;
+    std::array<double, 2> quadratic = Deflate(p, gamma);
+    const double disc = quadratic[1] * quadratic[1] / 4 - quadratic[0];
+    if (disc >= 0) {
+      // Three real roots: the pair is the closer two.
+      const double far = -(quadratic[1] / 2 + std::sqrt(disc)), near = quadratic[0] / far;
+      std::array<double, 3> roots{far, near, gamma};
+      std::sort(roots.begin(), roots.end());
+      const double isolated = roots[1] - roots[0] <= roots[2] - roots[1] ? roots[2] : roots[0];
+      if (isolated != gamma) {
+        gamma = isolated;
+        for (int i = 0; i < 4; ++i) {
+          const double step = p.At(gamma) / p.Slope(gamma);
+          if (!std::isfinite(step)) break;
+          gamma -= step;
+          if (std::abs(step) <= 1e-15 * std::abs(gamma)) break;
+        }
+        quadratic = Deflate(p, gamma);
+      }
+    }
+    alpha_ = -quadratic[1] / 2;
+    pair_ = quadratic[0] - alpha_ * alpha_;
+    root_ = std::sqrt(std::abs(pair_));
+    gamma_ = gamma;
+    // e^(ατ)·sh(qτ)/q is at most τ·e^(ατ) (or τ·e^((α + |q|)τ) for a real
+    // pair), so at most 1/(e·|α|), and for a complex pair 1/q.
+    const double slowest = pair_ > 0 ? alpha_ : alpha_ + root_;
+    spread_ = 1 / (std::numbers::e * std::abs(slowest));
+    if (pair_ > 0) spread_ = std::min(spread_, 1 / root_);
+    // γ's right and left eigenvectors from A's structure: v = (1, −γx, v2),
+    // w = (1, γb, −(bd/x)·v2), v2 = −γx/(1 + γτ) or, from the middle row,
+    // −rd·(1 + (1 + 1/rd)·γx + γ²·xb): whichever loses fewer digits.
+    const double gx = gamma * x, gt = 1 + gamma * tau;
+    const double middle = 1 + (1 + 1 / rd) * gx + gamma * gx * b;
+    const double direct_loss = (1 + std::abs(gamma * tau)) / std::abs(gt);
+    const double middle_loss =
+        (1 + std::abs((1 + 1 / rd) * gx) + std::abs(gamma * gx * b)) / std::abs(middle);
+    const double v2 = direct_loss <= middle_loss ? -gx / gt : -rd * middle;
+    Vector3 v{1, -gx, v2}, w{1, gamma * b, -damping.bd / x * v2};
+    const double v_scale = std::max({1.0, std::abs(v[1]), std::abs(v[2])});
+    const double w_scale = std::max({1.0, std::abs(w[1]), std::abs(w[2])});
+    for (std::size_t k = 0; k < 3; ++k) v[k] /= v_scale, w[k] /= w_scale;
+    const double wv = Dot(w, v);
+    const double condition = std::sqrt(Dot(v, v) * Dot(w, w)) / std::abs(wv);
+    closed_ = std::isfinite(condition) && condition <= 1e4 && std::isfinite(pair_);
+    double g_size = 0;
+    for (std::size_t r = 0; r < 3; ++r)
+      for (std::size_t c = 0; c < 3; ++c) {
+        g_[r][c] = v[r] * w[c] / wv;
+        k_[r][c] = (r == c ? 1 : 0) - g_[r][c];
+        n_[r][c] = a_[r][c] - (r == c ? alpha_ : 0) - (gamma_ - alpha_) * g_[r][c];
+        g_size = std::max(g_size, std::abs(g_[r][c]));
+      }
+    // N as A − αI − (γ − α)·G cancels A's large elements where γ is far
+    // faster than the pair; then, from the pair's own projectors, N = Σ (λ −
+    // α)·P_λ: −2q·Im P for a complex pair, d·(P₊ − P₋) for a real one, which
+    // loses digits only as the pair's roots meet.
+    const Complex lambda = pair_ > 0 ? Complex(alpha_, root_) : Complex(alpha_ + root_, 0);
+    const auto projector = [&](Complex l) {
+      const Complex lx = l * x, lt = 1.0 + l * tau;
+      const Complex lv2 = -lx / lt;
+      const std::array<Complex, 3> lv{1.0, -lx, lv2}, lw{1.0, l * b, -damping.bd / x * lv2};
+      const Complex lwv = lw[0] * lv[0] + lw[1] * lv[1] + lw[2] * lv[2];
+      std::array<std::array<Complex, 3>, 3> pl{};
+      for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) pl[r][c] = lv[r] * lw[c] / lwv;
+      return pl;
+    };
+    if (root_ > 0) {
+      const auto p1 = projector(lambda);
+      const auto p2 = pair_ > 0 ? p1 : projector(Complex(alpha_ - root_, 0));
+      double p_size = 0;
+      Matrix3 from_pair{};
+      for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+          from_pair[r][c] = pair_ > 0 ? -2 * root_ * p1[r][c].imag()
+                                      : root_ * (p1[r][c].real() - p2[r][c].real());
+          p_size = std::max({p_size, std::abs(p1[r][c]), std::abs(p2[r][c])});
+        }
+      bool finite = true;
+      for (const auto& row : from_pair)
+        for (const double e : row) finite = finite && std::isfinite(e);
+      if (finite && root_ * p_size < std::abs(gamma_ - alpha_) * g_size) n_ = from_pair;
+    }
+  }
+
+  for (std::size_t piece = 0; piece < waveform_.piece_count; ++piece) {
+    const WaveformPiece& wp = waveform_.pieces[piece];
+    if (wp.c1 == 0) continue;
+    const Phasors r = HarmonicResponse(wp.nu, wp.c1, x, b, damping);
+    phasor_[piece] = {r.i.real(), r.i.imag(), r.u.real(), r.u.imag(), r.ud.real(), r.ud.imag()};
   }
   // Over each piece s_end = P_end + E·(s_start − P_start); chained over a
   // period and closed, (I − Φ)·s = r.
   std::array<Matrix3, 2> over{};
   Matrix3 chained{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   Vector3 r{};
-  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
-    const WaveformPiece& piece = waveform_.pieces[p];
-    over[p] = Response(piece.end - piece.start);
-    const Vector3 start = ToVector(Particular(p, piece.start));
-    const Vector3 end = ToVector(Particular(p, piece.end));
-    const Vector3 moved_start = Times(over[p], start), moved_r = Times(over[p], r);
+  for (std::size_t piece = 0; piece < waveform_.piece_count; ++piece) {
+    const WaveformPiece& wp = waveform_.pieces[piece];
+    over[piece] = Response(wp.end - wp.start);
+    const Vector3 start = ToVector(Particular(piece, wp.start));
+    const Vector3 end = ToVector(Particular(piece, wp.end));
+    const Vector3 moved_start = Times(over[piece], start), moved_r = Times(over[piece], r);
     for (std::size_t k = 0; k < 3; ++k) r[k] = moved_r[k] + end[k] - moved_start[k];
-    chained = Times(over[p], chained);
+    chained = Times(over[piece], chained);
   }
   Matrix3 closing{};
   for (std::size_t row = 0; row < 3; ++row)
     for (std::size_t col = 0; col < 3; ++col)
       closing[row][col] = (row == col ? 1 : 0) - chained[row][col];
   Vector3 state = Solve(closing, r);
-  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
-    const WaveformPiece& piece = waveform_.pieces[p];
-    const Vector3 start = ToVector(Particular(p, piece.start));
+  for (std::size_t piece = 0; piece < waveform_.piece_count; ++piece) {
+    const WaveformPiece& wp = waveform_.pieces[piece];
+    const Vector3 start = ToVector(Particular(piece, wp.start));
     Vector3 d{};
     for (std::size_t k = 0; k < 3; ++k) d[k] = state[k] - start[k];
-    deviation_[p] = ToState(d);
-    const Vector3 moved = Times(over[p], d), end = ToVector(Particular(p, piece.end));
+    deviation_[piece] = ToState(d);
+    const Vector3 moved = Times(over[piece], d), end = ToVector(Particular(piece, wp.end));
     for (std::size_t k = 0; k < 3; ++k) state[k] = moved[k] + end[k];
   }
-  at_zero_ = SteadyAt(0);
 }
 
 Matrix3 DampedNetwork::Response(double tau) const {
-  for (std::size_t k = 0; k < kept_count_; ++k)
-    if (kept_[k].tau == tau) return kept_[k].e;
-  const Matrix3 e = Exponential(a_, tau);
-  kept_[kept_next_] = {tau, e};
-  kept_next_ = (kept_next_ + 1) % kept_.size();
-  kept_count_ = std::max(kept_count_, kept_next_ == 0 ? kept_.size() : kept_next_);
+  if (!closed_) return Exponential(a_, tau);
+  const double eg = std::exp(gamma_ * tau);
+  // e^(ατ)·ch(qτ) and e^(ατ)·sh(qτ)/q: circular for a complex pair, else
+  // hyperbolic, from the two real exponentials once they are far apart.
+  double ch = 0, sh = 0;
+  if (pair_ > 0) {
+    const double ea = std::exp(alpha_ * tau);
+    ch = ea * std::cos(root_ * tau);
+    sh = ea * std::sin(root_ * tau) / root_;
+  } else if (root_ * tau <= 1) {
+    const double ea = std::exp(alpha_ * tau), z = root_ * tau;
+    ch = ea * std::cosh(z);
+    sh = z > 0 ? ea * std::sinh(z) / root_ : ea * tau;
+  } else {
+    const double high = std::exp((alpha_ + root_) * tau), low = std::exp((alpha_ - root_) * tau);
+    ch = (high + low) / 2;
+    sh = (high - low) / (2 * root_);
+  }
+  Matrix3 e{};
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 3; ++c) e[r][c] = eg * g_[r][c] + ch * k_[r][c] + sh * n_[r][c];
   return e;
+}
+
+Vector3 DampedNetwork::Bound(const Vector3& d) const {
+  if (!closed_) return {kInfinity, kInfinity, kInfinity};
+  // Each term's factor is at most 1 but sh(qτ)/q's, at most spread_.
+  const Vector3 fast = Times(g_, d), slow = Times(k_, d), turning = Times(n_, d);
+  Vector3 bound{};
+  for (std::size_t k = 0; k < 3; ++k)
+    bound[k] = std::abs(fast[k]) + std::abs(slow[k]) + std::abs(turning[k]) * spread_;
+  return bound;
 }
 
 DampedState DampedNetwork::Particular(std::size_t piece, double theta) const {
@@ -242,56 +340,508 @@ DampedState DampedNetwork::Particular(std::size_t piece, double theta) const {
   return {p.c0 + f[0] * c - f[1] * s, p.c0 + f[2] * c - f[3] * s, p.c0 + f[4] * c - f[5] * s};
 }
 
-DampedState DampedNetwork::SteadyAt(double theta) const {
+std::size_t DampedNetwork::PieceAt(double theta, double& reduced) const {
   const double start = waveform_.pieces[0].start;
   double offset = std::fmod(theta - start, kPeriod);
   if (offset < 0) offset += kPeriod;
-  const double reduced = start + offset;
-  const std::size_t p = waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
-  const Vector3 moved =
-      Times(Response(reduced - waveform_.pieces[p].start), ToVector(deviation_[p]));
-  const DampedState part = Particular(p, reduced);
-  return {part.i + moved[0], part.u + moved[1], part.ud + moved[2]};
+  reduced = start + offset;
+  return waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
 }
 
-DampedState DampedNetwork::PowerOnAt(double theta) const {
+DampedNetwork::Point DampedNetwork::SteadyPoint(double theta) const {
+  double reduced = 0;
+  const std::size_t p = PieceAt(theta, reduced);
+  const WaveformPiece& piece = waveform_.pieces[p];
+  const Vector3 moved = Times(Response(reduced - piece.start), ToVector(deviation_[p]));
+  if (piece.c1 == 0)
+    return {{piece.c0 + moved[0], piece.c0 + moved[1], piece.c0 + moved[2]}, piece.c0, 0};
+  const double c = std::cos(piece.nu * reduced), s = std::sin(piece.nu * reduced);
+  const auto& f = phasor_[p];
+  return {{piece.c0 + f[0] * c - f[1] * s + moved[0], piece.c0 + f[2] * c - f[3] * s + moved[1],
+           piece.c0 + f[4] * c - f[5] * s + moved[2]},
+          piece.c0 + piece.c1 * c,
+          -piece.c1 * piece.nu * s};
+}
+
+DampedState DampedNetwork::SteadyAt(double theta) const { return SteadyPoint(theta).state; }
+
+DampedState DampedNetwork::PowerOnAt(double theta, double theta0) const {
+  const Vector3 decay = Times(Response(theta - theta0), ToVector(SteadyAt(theta0)));
   const DampedState ss = SteadyAt(theta);
-  const Vector3 decay = Times(Response(theta), Vector3{-at_zero_.i, -at_zero_.u, -at_zero_.ud});
-  return {ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
+  return {ss.i - decay[0], ss.u - decay[1], ss.ud - decay[2]};
 }
 
-DampedState DampedNetwork::Advance(DampedState s, double theta, double tau,
-                                   const Matrix3* over) const {
-  const double start = waveform_.pieces[0].start;
-  double offset = std::fmod(theta - start, kPeriod);
-  if (offset < 0) offset += kPeriod;
-  // The piece and the place in it are carried from piece to piece, not found
-  // again from θ: far from zero, θ plus a sliver of a piece rounds back to θ,
-  // and the search would stand still.
-  double reduced = start + offset;
-  std::size_t p = waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
-  while (tau > 0) {
-    const double end =
-        p == 0 && waveform_.piece_count == 1 ? start + kPeriod : waveform_.pieces[p].end;
-    // Within rounding of the piece's end counts as within it: the particular
-    // solution runs on smoothly past it by that much.
-    const bool whole = !(end - reduced < tau * (1 - 1e-9)) || end - reduced <= 0;
-    const double span = whole ? tau : end - reduced;
-    const Matrix3 e = whole && over != nullptr ? *over : Response(span);
-    const DampedState from = Particular(p, reduced), to = Particular(p, reduced + span);
-    const Vector3 moved = Times(e, Vector3{s.i - from.i, s.u - from.u, s.ud - from.ud});
-    s = {to.i + moved[0], to.u + moved[1], to.ud + moved[2]};
-    if (whole) break;
-    tau -= span;
-    if (waveform_.piece_count > 1 && p == 0) {
-      p = 1;
-      reduced = waveform_.pieces[1].start;
-    } else {
-      p = 0;
-      reduced = start;
+namespace {
+
+// The harmonics of Cd's current that Rd's energy at power-on is summed from:
+// the k-th falls as 1/k⁴ and its response to the transient as 1/k, so 32 of
+// them leave out less than 1e-7 of it.
+constexpr int kEnergyHarmonics = 32;
+
+// The steady state is sampled this often a period at most.
+constexpr std::size_t kMaxPerPeriod = 48;
+
+Complex Divide(Complex a, Complex b) {
+  const double n = std::norm(b);
+  return {(a.real() * b.real() + a.imag() * b.imag()) / n,
+          (a.imag() * b.real() - a.real() * b.imag()) / n};
+}
+
+// Switched on at θ0: what every state after it needs.
+struct Start {
+  double theta0;
+  Vector3 d;   // the transient's value at θ0: −ss(θ0)
+  double icd;  // the steady state's branch current at θ0
+  // v(θ0)/x and its slope: switching on later leaves out this push on the
+  // choke current.
+  double push, push_slope;
+};
+
+// The state at θ after switching on, its first two slopes in θ, the
+// transient (the state less the steady state) and z = e^(A(θ−θ0))·(1, 0, 0),
+// the response to the push, with A·z.
+struct Local {
+  Vector3 s, ds, dds, tr, z, dz;
+};
+
+struct SampledPeak {
+  double value = 0, theta = 0;  // the best sample: 0 at θ0 until one is higher
+  double before_theta = 0, before = 0, after_theta = 0, after = 0;
+  bool found = false, bracketed = false;
+};
+
+struct Scan {
+  std::array<SampledPeak, 3> peaks{};
+  // Where the choke current first falls below zero: between two samples.
+  bool interrupted = false;
+  double stop_low = 0, stop_high = 0, i_low = 0, i_high = 0;
+};
+
+// Where the choke stops conducting, and the state there.
+struct Stop {
+  double theta;
+  Local at;
+};
+
+// The power-on solutions of one network from any instant, on a grid of its
+// steady state's samples, and refined in closed form.
+class PowerOnRater {
+ public:
+  // icd: the steady branch current's phasors at k·ω, k = 1, 2, ...
+  PowerOnRater(const DampedNetwork& network, std::span<const Complex> icd)
+      : network_(network), a_(network.System()), x_(network.X()), rd_(network.Branch().rd) {
+    const DampingBranch d = network.Branch();
+    // The first swing of the resonance holds the peaks: watch three
+    // quarters of its period, and at least two ripple periods.
+    const double resonance = kPeriod * std::sqrt(network.X() * (network.B() + d.bd));
+    window_ = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
+    per_period_ =
+        static_cast<std::size_t>(std::clamp(4 * static_cast<int>(std::ceil(32 * kPeriod / window_)),
+                                            8, static_cast<int>(kMaxPerPeriod)));
+    step_ = kPeriod / static_cast<double>(per_period_);
+    start_ = network.Waveform().pieces[0].start;
+    network.Sample(std::span<DampedState>(steady_.data(), per_period_));
+    over_step_ = network.Response(step_);
+
+    // AᵀP + PA = −cᵀc with c = (0, 1, −1)/rd: ∫₀^∞ (c·e^(Aθ)·d)² dθ = dᵀPd.
+    // Nine equations in P's elements, P[i][j] at 3i + j.
+    const Vector3 c{0, 1 / rd_, -1 / rd_};
+    std::array<std::array<double, 9>, 9> m{};
+    std::array<double, 9> r{};
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) {
+        const std::size_t row = 3 * i + j;
+        for (std::size_t k = 0; k < 3; ++k) {
+          m[row][3 * k + j] += a_[k][i];
+          m[row][3 * i + k] += a_[k][j];
+        }
+        r[row] = -c[i] * c[j];
+      }
+    const std::array<double, 9> p = SolveLinear(m, r);
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) lyapunov_[i][j] = p[3 * i + j];
+
+    // W(θ) = ∫₀^∞ icd_ss(θ + t)·c·e^(At) dt, the row that the steady current
+    // crosses the transient's with: Re Σ icd_k·e^(jkθ)·c·(−jkI − A)⁻¹. The
+    // row y = c·(sI − A)⁻¹ from A's structure, y·(sI − A) = c.
+    const double b = network.B(), tau = d.rd * d.bd;
+    harmonics_ = std::min<std::size_t>(icd.size(), omega_.size());
+    for (std::size_t k = 0; k < harmonics_; ++k) {
+      const Complex s(0, -static_cast<double>(k + 1));
+      const Complex ts1 = tau * s + 1.0;
+      const Complex denominator =
+          1.0 / (b * s * x_) + s + (1 + 1 / rd_) / b - Divide(Complex(1 / (rd_ * b)), ts1);
+      const Complex y1 = Divide(Divide(tau * s / rd_, ts1), denominator);
+      const Complex y0 = Divide(y1, b * s);
+      const Complex y2 = Divide(y1 / (rd_ * b) - 1 / rd_, s + 1 / tau);
+      omega_[k] = {icd[k] * y0, icd[k] * y1, icd[k] * y2};
+    }
+    FindSteadyPeaks();
+  }
+
+  // The steady state's own peaks, refined around the best sample.
+  void FindSteadyPeaks() {
+    const DampedNetwork& network = network_;
+    const std::size_t per_period = per_period_;
+    const double step = step_, start = start_, x = x_;
+    const auto steady = Steady();
+    for (std::size_t q = 0; q < 3; ++q) {
+      const auto value = [&](std::size_t k) { return ToVector(steady[k % per_period])[q]; };
+      std::size_t best = 0;
+      for (std::size_t k = 1; k < per_period; ++k)
+        if (value(k) > value(best)) best = k;
+      double theta = start + static_cast<double>(best) * step;
+      steady_peak_[q] = value(best);
+      for (int i = 0; i < 8; ++i) {
+        const DampedNetwork::Point p = network.SteadyPoint(theta);
+        const Vector3 s = ToVector(p.state);
+        Vector3 ds = Times(network.System(), s);
+        ds[0] += p.input / x;
+        Vector3 dds = Times(network.System(), ds);
+        dds[0] += p.input_slope / x;
+        steady_peak_[q] = std::max(steady_peak_[q], s[q]);
+        if (!(dds[q] < 0)) break;
+        const double move = ds[q] / dds[q];
+        if (!(std::abs(move) < step)) break;
+        theta -= move;
+        if (std::abs(move) <= 1e-9 * step) {
+          steady_peak_[q] = std::max(steady_peak_[q], s[q] - ds[q] * move / 2);
+          break;
+        }
+      }
     }
   }
-  return s;
+
+  const Vector3& SteadyPeaks() const { return steady_peak_; }
+
+  std::size_t PerPeriod() const { return per_period_; }
+  double Step() const { return step_; }
+  double GridStart() const { return start_; }
+  std::span<const DampedState> Steady() const { return {steady_.data(), per_period_}; }
+
+  Start StartAt(double theta0) const {
+    const DampedNetwork::Point p = network_.SteadyPoint(theta0);
+    return {theta0,
+            {-p.state.i, -p.state.u, -p.state.ud},
+            (p.state.u - p.state.ud) / rd_,
+            p.input / x_,
+            p.input_slope / x_};
+  }
+
+  Local At(double theta, const Start& start) const {
+    const DampedNetwork::Point p = network_.SteadyPoint(theta);
+    const Matrix3 e = network_.Response(std::max(theta - start.theta0, 0.0));
+    Local l;
+    l.tr = Times(e, start.d);
+    l.s = Plus(ToVector(p.state), l.tr);
+    l.z = {e[0][0], e[1][0], e[2][0]};
+    l.ds = Times(a_, l.s);
+    l.ds[0] += p.input / x_;
+    l.dds = Times(a_, l.ds);
+    l.dds[0] += p.input_slope / x_;
+    l.dz = Times(a_, l.z);
+    return l;
+  }
+
+  // The power-on run sampled on the steady state's grid, from θ0 to the end
+  // of the watch or where the choke stops conducting.
+  Scan Sampled(const Start& start) const {
+    const double theta0 = start.theta0;
+    // θ0 on the grid starts its decay there; off it, at the next grid point.
+    const double position = (theta0 - start_) / step_;
+    const double whole = std::round(position);
+    const bool on_grid = std::abs(position - whole) <= 1e-9;
+    const double first = on_grid ? whole : std::floor(position);
+    const double n = static_cast<double>(per_period_);
+    const double wrapped = std::fmod(first, n);
+    std::size_t index = static_cast<std::size_t>(wrapped < 0 ? wrapped + n : wrapped);
+    const double first_theta = start_ + first * step_;
+    Vector3 decay =
+        on_grid ? start.d : Times(network_.Response(first_theta + step_ - theta0), start.d);
+    const auto samples =
+        static_cast<std::size_t>(std::ceil((theta0 + window_ - first_theta) / step_));
+    // Past the first swing, on while what is left of the transient could
+    // still raise a peak by 1e-6 of it.
+    const std::size_t longest = 16 * samples;
+    Scan scan;
+    double previous_theta = theta0;
+    Vector3 previous{0, 0, 0};
+    std::array<bool, 3> pending{};
+    for (std::size_t k = 1; k <= longest; ++k) {
+      if (k > samples && k % 4 == 0) {
+        const Vector3 bound = network_.Bound(decay);
+        bool settled = true;
+        for (std::size_t q = 0; q < 3; ++q)
+          settled = settled && bound[q] <= std::max(scan.peaks[q].value - steady_peak_[q],
+                                                    1e-6 * std::max(1.0, steady_peak_[q]));
+        if (settled) break;
+      }
+      if (k > 1 || on_grid) decay = Times(over_step_, decay);
+      if (++index == per_period_) index = 0;
+      const DampedState& ss = steady_[index];
+      const Vector3 s{ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
+      const double theta = first_theta + static_cast<double>(k) * step_;
+      if (s[0] < 0) {
+        scan.interrupted = true;
+        scan.stop_low = previous_theta, scan.stop_high = theta;
+        scan.i_low = previous[0], scan.i_high = s[0];
+        break;
+      }
+      for (std::size_t q = 0; q < 3; ++q) {
+        SampledPeak& peak = scan.peaks[q];
+        if (pending[q]) {
+          peak.after_theta = theta, peak.after = s[q], peak.bracketed = true;
+          pending[q] = false;
+        }
+        if (s[q] > peak.value) {
+          peak.value = s[q], peak.theta = theta, peak.found = true, peak.bracketed = false;
+          peak.before_theta = previous_theta, peak.before = previous[q];
+          pending[q] = true;
+        }
+      }
+      previous = s, previous_theta = theta;
+    }
+    return scan;
+  }
+
+  // A sampled peak at fixed θ0, refined by Newton's method on its slope
+  // from the vertex of the parabola through it and its neighbours; at least
+  // the sample.
+  double RefinePeak(std::size_t q, const Start& start, const SampledPeak& peak) const {
+    if (!peak.bracketed) return peak.value;
+    const double a = peak.before_theta, fa = peak.before, b = peak.theta, fb = peak.value;
+    const double c = peak.after_theta, fc = peak.after;
+    const double p = (b - a) * (fb - fc), r = (b - c) * (fb - fa);
+    double theta = p != r ? b - ((b - a) * p - (b - c) * r) / (2 * (p - r)) : b;
+    if (!(theta > a && theta < c)) theta = b;
+    double best = peak.value;
+    for (int i = 0; i < 8; ++i) {
+      const Local l = At(theta, start);
+      best = std::max(best, l.s[q]);
+      const double g = l.ds[q], h = l.dds[q];
+      if (!(h < 0)) break;
+      const double step = g / h;
+      if (std::abs(step) <= 1e-9 * (c - a)) return std::max(best, l.s[q] - g * step / 2);
+      theta -= step;
+      if (!(theta > a && theta < c)) break;
+    }
+    return best;
+  }
+
+  // Where the choke current falls to zero between the samples of the scan:
+  // Newton's method kept inside them.
+  Stop RefineStop(const Start& start, double low, double high, double i_low, double i_high) const {
+    double theta = low + (high - low) * i_low / (i_low - i_high);
+    Local l = At(theta, start);
+    for (int i = 0; i < 12; ++i) {
+      const double f = l.s[0];
+      (f >= 0 ? low : high) = theta;
+      double next = theta - f / l.ds[0];
+      if (!(next > low && next < high)) next = (low + high) / 2;
+      const bool settled = std::abs(next - theta) <= 1e-10 * step_;
+      theta = next;
+      l = At(theta, start);
+      if (settled) break;
+    }
+    return {theta, l};
+  }
+
+  Vector3 W(double theta) const {
+    const double c1 = std::cos(theta), s1 = std::sin(theta);
+    double cr = c1, ci = s1;
+    Vector3 w{};
+    for (std::size_t k = 0; k < harmonics_; ++k) {
+      for (std::size_t j = 0; j < 3; ++j)
+        w[j] += omega_[k][j].real() * cr - omega_[k][j].imag() * ci;
+      const double next = cr * c1 - ci * s1;
+      ci = ci * c1 + cr * s1;
+      cr = next;
+    }
+    return w;
+  }
+
+  double Quadratic(const Vector3& y, const Vector3& z) const { return Dot(y, Times(lyapunov_, z)); }
+
+  // Rd's energy beyond its steady dissipation, rd·∫(icd² − icd_ss²): the
+  // transient's square, dᵀPd less what is left of it at the stop, and twice
+  // its cross with the steady current, W(θ0)·d less W(θs)·tr(θs).
+  double Energy(const Start& start, const std::optional<Stop>& stop) const {
+    double e = Quadratic(start.d, start.d) + 2 * Dot(W(start.theta0), start.d);
+    if (stop) e -= Quadratic(stop->at.tr, stop->at.tr) + 2 * Dot(W(stop->theta), stop->at.tr);
+    return rd_ * e;
+  }
+
+  // Its slope in θ0: switching on later spares −icd_ss(θ0)² at the start,
+  // moves the stop, and leaves out the push on the rest.
+  double EnergySlope(const Start& start, const std::optional<Stop>& stop) const {
+    const Vector3 unit{1, 0, 0};
+    double slope = start.icd * start.icd -
+                   2 * start.push * (Dot(W(start.theta0), unit) + Quadratic(start.d, unit));
+    if (stop) {
+      const Local& l = stop->at;
+      const double icd_tr = (l.tr[1] - l.tr[2]) / rd_;
+      const double icd_ss = (l.s[1] - l.s[2]) / rd_ - icd_tr;
+      const double moved = l.z[0] * start.push / l.ds[0];
+      slope += (2 * icd_ss + icd_tr) * icd_tr * moved +
+               2 * start.push * (Dot(W(stop->theta), l.z) + Quadratic(l.tr, l.z));
+    }
+    return rd_ * slope;
+  }
+
+  // Everything about switching on at θ0, each figure refined at that instant.
+  struct Exact {
+    DampedPowerOn figures;
+    Scan scan;
+    std::optional<Stop> stop;
+  };
+  Exact ExactAt(double theta0) const {
+    const Start start = StartAt(theta0);
+    Exact e{{}, Sampled(start), std::nullopt};
+    const Scan& scan = e.scan;
+    std::array<double, 3> peak{};
+    for (std::size_t q = 0; q < 3; ++q) peak[q] = RefinePeak(q, start, scan.peaks[q]);
+    if (scan.interrupted) {
+      e.stop = RefineStop(start, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
+      // The voltages may still be rising where it stops.
+      for (std::size_t q = 1; q < 3; ++q) peak[q] = std::max(peak[q], e.stop->at.s[q]);
+    }
+    // Where the steady state's own peaks are higher, the run reaches them.
+    for (std::size_t q = 0; q < 3; ++q) peak[q] = std::max(peak[q], steady_peak_[q]);
+    e.figures = {peak[0], peak[1], peak[2], Energy(start, e.stop), scan.interrupted};
+    return e;
+  }
+
+  const DampedNetwork& Network() const { return network_; }
+  double X() const { return x_; }
+
+ private:
+  const DampedNetwork& network_;
+  const Matrix3& a_;
+  double x_, rd_;
+  double window_ = 0, step_ = 0, start_ = 0;
+  std::size_t per_period_ = 0;
+  std::array<DampedState, kMaxPerPeriod> steady_{};
+  Matrix3 over_step_{};
+  Matrix3 lyapunov_{};
+  std::array<std::array<Complex, 3>, kEnergyHarmonics> omega_{};
+  std::size_t harmonics_ = 0;
+  Vector3 steady_peak_{};
+};
+
+// The branch current's phasors of the steady state.
+std::array<Complex, kEnergyHarmonics> BranchHarmonics(const RectifierWaveform& waveform, double x,
+                                                      double b, DampingBranch damping) {
+  std::array<Complex, kEnergyHarmonics> icd{};
+  for (int k = 1; k <= kEnergyHarmonics; ++k) {
+    const double a = waveform.Harmonic(k);
+    if (a == 0) continue;
+    const Phasors r = HarmonicResponse(k, a, x, b, damping);
+    icd[static_cast<std::size_t>(k - 1)] = (r.u - r.ud) / damping.rd;
+  }
+  return icd;
+}
+
+// The worst instant near b, the best of a coarse grid a step h apart with
+// its neighbours' values fa and fc, from eval's value and slope in θ0: from
+// the vertex of the parabola through the three, steps of h/4 along the slope
+// until it turns, then regula falsi on the slope between the last two. The
+// highest value met, and where; none met beyond the coarse fb, b itself.
+// Not the secant from b: at the rectifier's cusp the slope there is zero.
+template <typename Eval>
+WorstAt WorstBySlope(Eval&& eval, double b, double h, double fa, double fb, double fc) {
+  const double curvature = fa - 2 * fb + fc;
+  double t = curvature < 0 ? b + std::clamp(h * (fa - fc) / (2 * curvature), -h, h) : b;
+  WorstAt worst{fb, b};
+  const auto at = [&](double theta) {
+    const Sloped e = eval(theta);
+    if (e.value > worst.value) worst = {e.value, theta};
+    return e.slope;
+  };
+  double g = at(t);
+  if (g == 0) return worst;
+  const double direction = g > 0 ? 1 : -1;
+  for (int i = 0; i < 8; ++i) {
+    const double next = std::clamp(t + direction * h / 4, b - h, b + h);
+    if (next == t) return worst;
+    const double g_next = at(next);
+    if ((g_next > 0) != (g > 0) || g_next == 0) {
+      BracketedRoot(at, t, next, g, g_next, 1e-4 * h);
+      return worst;
+    }
+    t = next, g = g_next;
+  }
+  return worst;
+}
+
+// A peak at θ0 followed by Newton's method in θ from where it was at the
+// last instant: its value, and its slope in θ0, −z_q·push (the envelope).
+class FollowedPeak {
+ public:
+  FollowedPeak(const PowerOnRater& rater, std::size_t q, double theta)
+      : rater_(rater), q_(q), theta_(theta) {}
+
+  Sloped operator()(double theta0) {
+    const Start start = rater_.StartAt(theta0);
+    double theta = std::max(theta_, theta0);
+    Local l = rater_.At(theta, start);
+    double value = l.s[q_];
+    for (int i = 0; i < 8; ++i) {
+      if (!(l.dds[q_] < 0)) break;
+      const double step = l.ds[q_] / l.dds[q_];
+      if (!(std::abs(step) < rater_.Step())) break;
+      theta = std::max(theta - step, theta0);
+      l = rater_.At(theta, start);
+      value = l.s[q_];
+      if (std::abs(step) <= 1e-9 * rater_.Step()) break;
+    }
+    theta_ = theta;
+    return {value, -l.z[q_] * start.push};
+  }
+
+ private:
+  const PowerOnRater& rater_;
+  std::size_t q_;
+  double theta_;
+};
+
+}  // namespace
+
+void DampedNetwork::Sample(std::span<DampedState> states) const {
+  const double step = kPeriod / static_cast<double>(states.size());
+  const Matrix3 over_step = Response(step);
+  std::size_t k = 0;
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    const auto count = static_cast<std::size_t>(std::lround((piece.end - piece.start) / step));
+    Vector3 d = ToVector(deviation_[p]);
+    const std::size_t end = std::min(states.size(), k + count);
+    if (piece.c1 == 0) {
+      for (; k < end; ++k) {
+        states[k] = {piece.c0 + d[0], piece.c0 + d[1], piece.c0 + d[2]};
+        d = Times(over_step, d);
+      }
+      continue;
+    }
+    // The particular solution's turn by rotation.
+    double tr = std::cos(piece.nu * piece.start), ti = std::sin(piece.nu * piece.start);
+    const double rr = std::cos(piece.nu * step), ri = std::sin(piece.nu * step);
+    const auto& f = phasor_[p];
+    for (; k < end; ++k) {
+      states[k] = {piece.c0 + f[0] * tr - f[1] * ti + d[0], piece.c0 + f[2] * tr - f[3] * ti + d[1],
+                   piece.c0 + f[4] * tr - f[5] * ti + d[2]};
+      const double next_r = tr * rr - ti * ri;
+      ti = tr * ri + ti * rr;
+      tr = next_r;
+      d = Times(over_step, d);
+    }
+  }
+}
+
+DampedPowerOn DampedPowerOnPeaks(const DampedNetwork& network, double theta0) {
+  const std::array<Complex, kEnergyHarmonics> icd =
+      BranchHarmonics(network.Waveform(), network.X(), network.B(), network.Branch());
+  const PowerOnRater rater(network, icd);
+  return rater.ExactAt(theta0).figures;
 }
 
 DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, double b,
@@ -300,123 +850,115 @@ DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, dou
   f.q = 1 / Gain(1, x, b, damping);
   // The harmonics' currents fall as 1/k³ in the choke and no slower in the
   // branches: 64 of them leave out less than 1e-9 of the sums of squares.
+  std::array<Complex, kEnergyHarmonics> branch_harmonics{};
   double ic = 0, icd = 0;
   for (int k = 1; k <= 64; ++k) {
     const double a = waveform.Harmonic(k);
     if (a == 0) continue;
     const Phasors r = HarmonicResponse(k, a, x, b, damping);
     ic += std::norm(r.u * Complex(0, k * b)) / 2;
-    icd += std::norm((r.u - r.ud) / damping.rd) / 2;
+    const Complex branch = (r.u - r.ud) / damping.rd;
+    icd += std::norm(branch) / 2;
+    if (k <= kEnergyHarmonics) branch_harmonics[static_cast<std::size_t>(k - 1)] = branch;
   }
   f.ic_rms = std::sqrt(ic);
   f.icd_rms = std::sqrt(icd);
   f.p_rd = damping.rd * icd;
 
   const DampedNetwork network(waveform, x, b, damping);
-  // The steady state on a grid of whole fractions of a period, from the first
-  // piece's start: θ = 0 falls on it, and the power-on run reuses it.
-  const double resonance = kPeriod * std::sqrt(x * (b + damping.bd));
-  const double window = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
-  const double periods = window / kPeriod;
-  const auto per_period = static_cast<std::size_t>(
-      std::clamp(4.0 * std::ceil(1024 / periods), 16.0, 128.0));  // a multiple of 4
-  const double step = kPeriod / static_cast<double>(per_period);
-  const double start = waveform.pieces[0].start;
-  const Matrix3 over_step = network.Response(step);
-  std::vector<DampedState> steady(per_period);
-  DampedState state = network.SteadyAt(start);
-  for (std::size_t k = 0; k < per_period; ++k) {
-    steady[k] = state;
-    state = network.Advance(state, start + static_cast<double>(k) * step, step, &over_step);
-  }
-  const auto zero_index = static_cast<std::size_t>(std::lround(-start / step));
+  const PowerOnRater rater(network, branch_harmonics);
+  const std::span<const DampedState> steady = rater.Steady();
+  const std::size_t per_period = steady.size();
+  const double step = rater.Step(), start = rater.GridStart();
 
-  // The steady state's own peaks, refined around the best sample.
-  std::array<double, 3> steady_peak{};
-  for (std::size_t q = 0; q < 3; ++q) {
+  // The coarse grid of switch-on instants: every few of the steady state's
+  // samples, at least 6 a period and a whole number of them.
+  std::size_t stride = std::max<std::size_t>(1, per_period / 6);
+  while (per_period % stride != 0) --stride;
+  const std::size_t count = per_period / stride;
+  const double h0 = step * static_cast<double>(stride);
+  std::array<PowerOnRater::Exact, kMaxPerPeriod> coarse{};
+  std::array<double, kMaxPerPeriod> coarse_energy{};
+  for (std::size_t j = 0; j < count; ++j) {
+    const double theta0 = start + static_cast<double>(j) * h0;
+    const Start at = rater.StartAt(theta0);
+    coarse[j].scan = rater.Sampled(at);
+    const Scan& scan = coarse[j].scan;
+    if (scan.interrupted)
+      coarse[j].stop = rater.RefineStop(at, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
+    coarse_energy[j] = rater.Energy(at, coarse[j].stop);
+  }
+  const auto best_of = [count](const auto& value) {
     std::size_t best = 0;
-    for (std::size_t k = 1; k < per_period; ++k)
-      if (Of(q, steady[k]) > Of(q, steady[best])) best = k;
-    const std::size_t before = (best + per_period - 1) % per_period;
-    const double from = start + (static_cast<double>(best) - 1) * step;
-    const auto at = [&](double t) {
-      return Of(q, network.Advance(steady[before], from, t - from));
+    for (std::size_t j = 1; j < count; ++j)
+      if (value(j) > value(best)) best = j;
+    return best;
+  };
+  const auto instant = [&](std::size_t j) { return start + static_cast<double>(j) * h0; };
+  const auto before = [count](std::size_t j) { return (j + count - 1) % count; };
+  const auto after = [count](std::size_t j) { return (j + 1) % count; };
+
+  // The choke's current and the voltages: the worst coarse instant refined,
+  // then rated exactly there; the coarse instant's own when that is higher.
+  std::array<double, 3> worst{}, worst_theta{};
+  for (std::size_t q = 0; q < 3; ++q) {
+    const std::size_t j = best_of([&](std::size_t k) { return coarse[k].scan.peaks[q].value; });
+    const SampledPeak& peak = coarse[j].scan.peaks[q];
+    double theta0 = instant(j);
+    if (peak.bracketed) {
+      const double fa = coarse[before(j)].scan.peaks[q].value;
+      const double fc = coarse[after(j)].scan.peaks[q].value;
+      FollowedPeak followed(rater, q, peak.theta);
+      theta0 = WorstBySlope(followed, theta0, h0, fa, peak.value, fc).theta;
+    } else if (coarse[j].stop && q > 0 && peak.theta == coarse[j].scan.stop_low) {
+      // Still rising where the choke stops: the worst of that end.
+      const auto eval = [&](double t0) {
+        const Start at = rater.StartAt(t0);
+        const Scan scan = rater.Sampled(at);
+        if (!scan.interrupted) return Sloped{-std::numeric_limits<double>::infinity(), 0};
+        const Stop stop =
+            rater.RefineStop(at, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
+        const Local& l = stop.at;
+        return Sloped{l.s[q], at.push * (l.ds[q] * l.z[0] / l.ds[0] - l.z[q])};
+      };
+      const auto value = [&](std::size_t k) {
+        return coarse[k].stop ? coarse[k].stop->at.s[q] : coarse[k].scan.peaks[q].value;
+      };
+      theta0 = WorstBySlope(eval, theta0, h0, value(before(j)), value(j), value(after(j))).theta;
+    }
+    const auto figure = [q](const DampedPowerOn& p) {
+      return q == 0 ? p.i_peak : q == 1 ? p.u_peak : p.ud_peak;
     };
-    steady_peak[q] = PeakNear(at, from, Of(q, steady[before]), from + step, Of(q, steady[best]),
-                              from + 2 * step, Of(q, steady[(best + 1) % per_period]));
+    double value = figure(rater.ExactAt(theta0).figures);
+    if (theta0 != instant(j)) {
+      const double at_coarse = figure(rater.ExactAt(instant(j)).figures);
+      if (at_coarse > value) value = at_coarse, theta0 = instant(j);
+    }
+    worst[q] = value, worst_theta[q] = theta0;
   }
 
-  // From rest: the steady state plus the decaying e^(Aθ)·(−s(0)), stepped
-  // over the first swing of the resonance.
-  const DampedState s0 = steady[zero_index];
-  const Vector3 start_decay{-s0.i, -s0.u, -s0.ud};
-  Vector3 decay = start_decay;
-  std::array<double, 3> peak{};
-  // Each peak's sample (0 while none), the states a step either side of it,
-  // and whether the run reached the one after.
-  std::array<std::size_t, 3> peak_at{};
-  std::array<DampedState, 3> before_peak{}, after_peak{};
-  std::array<bool, 3> bracketed{};
-  DampedState previous{0, 0, 0};
-  const auto samples = static_cast<std::size_t>(std::ceil(window / step));
-  // Rd's energy beyond its steady dissipation, (2·icd_ss + icd_tr)·icd_tr,
-  // by the trapezoidal rule while stepping: what counts when the choke stops
-  // conducting within the swing and the linear model ends there.
-  const auto excess = [&damping](const DampedState& ss, const Vector3& tr) {
-    const double icd_ss = (ss.u - ss.ud) / damping.rd, icd_tr = (tr[1] - tr[2]) / damping.rd;
-    return (2 * icd_ss + icd_tr) * icd_tr;
-  };
-  double stepped = excess(s0, decay) / 2;
-  bool interrupted = false;
-  std::size_t index = zero_index;
-  for (std::size_t k = 1; k <= samples; ++k) {
-    decay = Times(over_step, decay);
-    if (++index == per_period) index = 0;
-    const DampedState& ss = steady[index];
-    const DampedState s{ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
-    if (s.i < 0) {
-      // The rectifier stops conducting and the linear model ends: where, by
-      // bisection from the last sample, for the voltages still rising then.
-      interrupted = true;
-      const double from = static_cast<double>(k - 1) * step;
-      double low = 0, high = step;
-      for (int i = 0; i < 30; ++i) {
-        const double mid = (low + high) / 2;
-        (network.Advance(previous, from, mid).i < 0 ? high : low) = mid;
-      }
-      const DampedState stop = network.Advance(previous, from, low);
-      for (std::size_t q = 1; q < 3; ++q) {
-        if (Of(q, stop) > peak[q]) peak[q] = Of(q, stop), bracketed[q] = false;
-      }
-      break;
-    }
-    for (std::size_t q = 0; q < 3; ++q) {
-      if (peak_at[q] + 1 == k) after_peak[q] = s, bracketed[q] = true;
-      if (Of(q, s) > peak[q]) {
-        peak[q] = Of(q, s), peak_at[q] = k, before_peak[q] = previous, bracketed[q] = false;
-      }
-    }
-    previous = s;
-    stepped += excess(ss, decay);
-  }
-  // Conducting through the swing, the transient dies away within the linear
-  // model: its whole integral, exactly.
-  f.e_rd_power_on =
-      damping.rd *
-      (interrupted ? stepped * step : ExcessBranchEnergy(network, steady, zero_index, start_decay));
-  for (std::size_t q = 0; q < 3; ++q) {
-    // A peak on the run's last sample has no neighbour after it to bracket.
-    if (!bracketed[q]) continue;
-    const double from = static_cast<double>(peak_at[q] - 1) * step;
-    const auto at = [&](double t) {
-      return Of(q, network.Advance(before_peak[q], from, t - from));
+  // Rd's energy: the secant on its slope in θ0.
+  {
+    const std::size_t j = best_of([&](std::size_t k) { return coarse_energy[k]; });
+    const auto eval = [&](double t0) {
+      const Start at = rater.StartAt(t0);
+      const Scan scan = rater.Sampled(at);
+      std::optional<Stop> stop;
+      if (scan.interrupted)
+        stop = rater.RefineStop(at, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
+      return Sloped{rater.Energy(at, stop), rater.EnergySlope(at, stop)};
     };
-    peak[q] = PeakNear(at, from, Of(q, before_peak[q]), from + step, peak[q], from + 2 * step,
-                       Of(q, after_peak[q]));
+    const WorstAt w = WorstBySlope(eval, instant(j), h0, coarse_energy[before(j)], coarse_energy[j],
+                                   coarse_energy[after(j)]);
+    f.e_rd_power_on = w.value;
+    f.e_theta = w.theta;
   }
-  f.i_power_on = std::max(peak[0], steady_peak[0]);
-  f.u_power_on = std::max(peak[1], steady_peak[1]);
-  f.ud_max = std::max({peak[2], steady_peak[2], waveform.Crest()});
+
+  f.i_power_on = worst[0];
+  f.u_power_on = worst[1];
+  f.ud_power_on = worst[2];
+  f.ud_max = std::max(worst[2], waveform.Crest());
+  f.i_theta = worst_theta[0], f.u_theta = worst_theta[1], f.ud_theta = worst_theta[2];
   return f;
 }
 
