@@ -7,8 +7,8 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <vector>
 
-#include "design/model/root_finding.h"
 #include "design/model/worst_instant.h"
 
 namespace quembrel::design {
@@ -163,6 +163,13 @@ std::array<double, 2> Deflate(const Characteristic& p, double gamma) {
   return {e0, forward_loss <= backward_loss ? forward : backward};
 }
 
+// A linear combination of three vectors, a·x + b·y + c·z.
+Vector3 Combine(double a, const Vector3& x, double b, const Vector3& y, double c,
+                const Vector3& z) {
+  return {a * x[0] + b * y[0] + c * z[0], a * x[1] + b * y[1] + c * z[1],
+          a * x[2] + b * y[2] + c * z[2]};
+}
+
 }  // namespace
 
 DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double b,
@@ -170,6 +177,7 @@ DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double
     : waveform_(waveform), x_(x), b_(b), damping_(damping) {
   const double rd = damping.rd, tau = damping.rd * damping.bd;
   a_ = {{{0, -1 / x, 0}, {1 / b, -(1 + 1 / rd) / b, 1 / (rd * b)}, {0, 1 / tau, -1 / tau}}};
+  Modes& m = modes_;
 
   // A's eigenvalues: a real root γ of its characteristic polynomial, the
   // one farthest from the other two, and the quadratic factor of those two.
@@ -195,15 +203,15 @@ DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double
         quadratic = Deflate(p, gamma);
       }
     }
-    alpha_ = -quadratic[1] / 2;
-    pair_ = quadratic[0] - alpha_ * alpha_;
-    root_ = std::sqrt(std::abs(pair_));
-    gamma_ = gamma;
+    m.gamma = gamma;
+    m.alpha = -quadratic[1] / 2;
+    m.pair = quadratic[0] - m.alpha * m.alpha;
+    m.root = std::sqrt(std::abs(m.pair));
     // e^(ατ)·sh(qτ)/q is at most τ·e^(ατ) (or τ·e^((α + |q|)τ) for a real
     // pair), so at most 1/(e·|α|), and for a complex pair 1/q.
-    const double slowest = pair_ > 0 ? alpha_ : alpha_ + root_;
-    spread_ = 1 / (std::numbers::e * std::abs(slowest));
-    if (pair_ > 0) spread_ = std::min(spread_, 1 / root_);
+    const double slowest = m.pair > 0 ? m.alpha : m.alpha + m.root;
+    m.spread = 1 / (std::numbers::e * std::abs(slowest));
+    if (m.pair > 0) m.spread = std::min(m.spread, 1 / m.root);
     // γ's right and left eigenvectors from A's structure: v = (1, −γx, v2),
     // w = (1, γb, −(bd/x)·v2), v2 = −γx/(1 + γτ) or, from the middle row,
     // −rd·(1 + (1 + 1/rd)·γx + γ²·xb): whichever loses fewer digits.
@@ -219,20 +227,20 @@ DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double
     for (std::size_t k = 0; k < 3; ++k) v[k] /= v_scale, w[k] /= w_scale;
     const double wv = Dot(w, v);
     const double condition = std::sqrt(Dot(v, v) * Dot(w, w)) / std::abs(wv);
-    closed_ = std::isfinite(condition) && condition <= 1e4 && std::isfinite(pair_);
+    m.closed = std::isfinite(condition) && condition <= 1e4 && std::isfinite(m.pair) &&
+               std::isfinite(m.spread);
     double g_size = 0;
     for (std::size_t r = 0; r < 3; ++r)
       for (std::size_t c = 0; c < 3; ++c) {
-        g_[r][c] = v[r] * w[c] / wv;
-        k_[r][c] = (r == c ? 1 : 0) - g_[r][c];
-        n_[r][c] = a_[r][c] - (r == c ? alpha_ : 0) - (gamma_ - alpha_) * g_[r][c];
-        g_size = std::max(g_size, std::abs(g_[r][c]));
+        m.g[r][c] = v[r] * w[c] / wv;
+        m.k[r][c] = (r == c ? 1 : 0) - m.g[r][c];
+        m.n[r][c] = a_[r][c] - (r == c ? m.alpha : 0) - (gamma - m.alpha) * m.g[r][c];
+        g_size = std::max(g_size, std::abs(m.g[r][c]));
       }
     // N as A − αI − (γ − α)·G cancels A's large elements where γ is far
     // faster than the pair; then, from the pair's own projectors, N = Σ (λ −
     // α)·P_λ: −2q·Im P for a complex pair, d·(P₊ − P₋) for a real one, which
     // loses digits only as the pair's roots meet.
-    const Complex lambda = pair_ > 0 ? Complex(alpha_, root_) : Complex(alpha_ + root_, 0);
     const auto projector = [&](Complex l) {
       const Complex lx = l * x, lt = 1.0 + l * tau;
       const Complex lv2 = -lx / lt;
@@ -243,21 +251,20 @@ DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double
         for (std::size_t c = 0; c < 3; ++c) pl[r][c] = lv[r] * lw[c] / lwv;
       return pl;
     };
-    if (root_ > 0) {
-      const auto p1 = projector(lambda);
-      const auto p2 = pair_ > 0 ? p1 : projector(Complex(alpha_ - root_, 0));
+    if (m.root > 0) {
+      const auto p1 = projector(m.pair > 0 ? Complex(m.alpha, m.root) : m.alpha + m.root);
+      const auto p2 = m.pair > 0 ? p1 : projector(m.alpha - m.root);
       double p_size = 0;
+      bool finite = true;
       Matrix3 from_pair{};
       for (std::size_t r = 0; r < 3; ++r)
         for (std::size_t c = 0; c < 3; ++c) {
-          from_pair[r][c] = pair_ > 0 ? -2 * root_ * p1[r][c].imag()
-                                      : root_ * (p1[r][c].real() - p2[r][c].real());
+          from_pair[r][c] = m.pair > 0 ? -2 * m.root * p1[r][c].imag()
+                                       : m.root * (p1[r][c].real() - p2[r][c].real());
           p_size = std::max({p_size, std::abs(p1[r][c]), std::abs(p2[r][c])});
+          finite = finite && std::isfinite(from_pair[r][c]);
         }
-      bool finite = true;
-      for (const auto& row : from_pair)
-        for (const double e : row) finite = finite && std::isfinite(e);
-      if (finite && root_ * p_size < std::abs(gamma_ - alpha_) * g_size) n_ = from_pair;
+      if (finite && m.root * p_size < std::abs(gamma - m.alpha) * g_size) m.n = from_pair;
     }
   }
 
@@ -292,43 +299,71 @@ DampedNetwork::DampedNetwork(const RectifierWaveform& waveform, double x, double
     Vector3 d{};
     for (std::size_t k = 0; k < 3; ++k) d[k] = state[k] - start[k];
     deviation_[piece] = ToState(d);
+    deviation_split_[piece] = SplitOf(d);
     const Vector3 moved = Times(over[piece], d), end = ToVector(Particular(piece, wp.end));
     for (std::size_t k = 0; k < 3; ++k) state[k] = moved[k] + end[k];
   }
 }
 
-Matrix3 DampedNetwork::Response(double tau) const {
-  if (!closed_) return Exponential(a_, tau);
-  const double eg = std::exp(gamma_ * tau);
-  // e^(ατ)·ch(qτ) and e^(ατ)·sh(qτ)/q: circular for a complex pair, else
-  // hyperbolic, from the two real exponentials once they are far apart.
-  double ch = 0, sh = 0;
-  if (pair_ > 0) {
-    const double ea = std::exp(alpha_ * tau);
-    ch = ea * std::cos(root_ * tau);
-    sh = ea * std::sin(root_ * tau) / root_;
-  } else if (root_ * tau <= 1) {
-    const double ea = std::exp(alpha_ * tau), z = root_ * tau;
-    ch = ea * std::cosh(z);
-    sh = z > 0 ? ea * std::sinh(z) / root_ : ea * tau;
-  } else {
-    const double high = std::exp((alpha_ + root_) * tau), low = std::exp((alpha_ - root_) * tau);
-    ch = (high + low) / 2;
-    sh = (high - low) / (2 * root_);
+DampedNetwork::Factors DampedNetwork::FactorsAt(double tau) const {
+  const Modes& m = modes_;
+  // Circular for a complex pair, else hyperbolic, from the two real
+  // exponentials once they are far apart.
+  const double g = std::exp(m.gamma * tau);
+  if (m.pair > 0) {
+    const double ea = std::exp(m.alpha * tau);
+    return {g, ea * std::cos(m.root * tau), ea * std::sin(m.root * tau) / m.root};
   }
+  if (m.root * tau <= 1) {
+    const double ea = std::exp(m.alpha * tau), z = m.root * tau;
+    return {g, ea * std::cosh(z), z > 0 ? ea * std::sinh(z) / m.root : ea * tau};
+  }
+  const double high = std::exp((m.alpha + m.root) * tau), low = std::exp((m.alpha - m.root) * tau);
+  return {g, (high + low) / 2, (high - low) / (2 * m.root)};
+}
+
+Matrix3 DampedNetwork::Response(double tau) const {
+  if (!modes_.closed) return Exponential(a_, tau);
+  const Factors f = FactorsAt(tau);
   Matrix3 e{};
   for (std::size_t r = 0; r < 3; ++r)
-    for (std::size_t c = 0; c < 3; ++c) e[r][c] = eg * g_[r][c] + ch * k_[r][c] + sh * n_[r][c];
+    for (std::size_t c = 0; c < 3; ++c)
+      e[r][c] = f.g * modes_.g[r][c] + f.c * modes_.k[r][c] + f.s * modes_.n[r][c];
   return e;
 }
 
-Vector3 DampedNetwork::Bound(const Vector3& d) const {
-  if (!closed_) return {kInfinity, kInfinity, kInfinity};
-  // Each term's factor is at most 1 but sh(qτ)/q's, at most spread_.
-  const Vector3 fast = Times(g_, d), slow = Times(k_, d), turning = Times(n_, d);
+DampedNetwork::Split DampedNetwork::SplitOf(const Vector3& d) const {
+  if (!modes_.closed) return {{}, {}, {}, d};
+  return {Times(modes_.g, d), Times(modes_.k, d), Times(modes_.n, d), d};
+}
+
+Vector3 DampedNetwork::Respond(const Split& split, const Factors& f) {
+  return Combine(f.g, split.g, f.c, split.k, f.s, split.n);
+}
+
+Vector3 DampedNetwork::Respond(const Split& split, double tau) const {
+  if (!modes_.closed) return Times(Exponential(a_, tau), split.d);
+  return Respond(split, FactorsAt(tau));
+}
+
+DampedNetwork::Split DampedNetwork::Advance(const Split& split, const Factors& f) const {
+  // G, K and N of e^(Aτ)·d: N·K·d = N·d and N·N·d = −q²·K·d.
+  Split s;
+  for (std::size_t k = 0; k < 3; ++k) {
+    s.g[k] = f.g * split.g[k];
+    s.k[k] = f.c * split.k[k] + f.s * split.n[k];
+    s.n[k] = f.c * split.n[k] - modes_.pair * f.s * split.k[k];
+    s.d[k] = s.g[k] + s.k[k];
+  }
+  return s;
+}
+
+Vector3 DampedNetwork::Bound(const Split& split) const {
+  if (!modes_.closed) return {kInfinity, kInfinity, kInfinity};
+  // Each part's factor is at most 1 but sh's, at most spread.
   Vector3 bound{};
   for (std::size_t k = 0; k < 3; ++k)
-    bound[k] = std::abs(fast[k]) + std::abs(slow[k]) + std::abs(turning[k]) * spread_;
+    bound[k] = std::abs(split.g[k]) + std::abs(split.k[k]) + std::abs(split.n[k]) * modes_.spread;
   return bound;
 }
 
@@ -352,7 +387,7 @@ DampedNetwork::Point DampedNetwork::SteadyPoint(double theta) const {
   double reduced = 0;
   const std::size_t p = PieceAt(theta, reduced);
   const WaveformPiece& piece = waveform_.pieces[p];
-  const Vector3 moved = Times(Response(reduced - piece.start), ToVector(deviation_[p]));
+  const Vector3 moved = Respond(deviation_split_[p], reduced - piece.start);
   if (piece.c1 == 0)
     return {{piece.c0 + moved[0], piece.c0 + moved[1], piece.c0 + moved[2]}, piece.c0, 0};
   const double c = std::cos(piece.nu * reduced), s = std::sin(piece.nu * reduced);
@@ -371,6 +406,37 @@ DampedState DampedNetwork::PowerOnAt(double theta, double theta0) const {
   return {ss.i - decay[0], ss.u - decay[1], ss.ud - decay[2]};
 }
 
+void DampedNetwork::Sample(std::span<DampedState> states) const {
+  const double step = kPeriod / static_cast<double>(states.size());
+  const Matrix3 over_step = Response(step);
+  std::size_t k = 0;
+  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
+    const WaveformPiece& piece = waveform_.pieces[p];
+    const auto count = static_cast<std::size_t>(std::lround((piece.end - piece.start) / step));
+    Vector3 d = ToVector(deviation_[p]);
+    const std::size_t end = std::min(states.size(), k + count);
+    if (piece.c1 == 0) {
+      for (; k < end; ++k) {
+        states[k] = {piece.c0 + d[0], piece.c0 + d[1], piece.c0 + d[2]};
+        d = Times(over_step, d);
+      }
+      continue;
+    }
+    // The particular solution's turn by rotation.
+    double tr = std::cos(piece.nu * piece.start), ti = std::sin(piece.nu * piece.start);
+    const double rr = std::cos(piece.nu * step), ri = std::sin(piece.nu * step);
+    const auto& f = phasor_[p];
+    for (; k < end; ++k) {
+      states[k] = {piece.c0 + f[0] * tr - f[1] * ti + d[0], piece.c0 + f[2] * tr - f[3] * ti + d[1],
+                   piece.c0 + f[4] * tr - f[5] * ti + d[2]};
+      const double next_r = tr * rr - ti * ri;
+      ti = tr * ri + ti * rr;
+      tr = next_r;
+      d = Times(over_step, d);
+    }
+  }
+}
+
 namespace {
 
 // The harmonics of Cd's current that Rd's energy at power-on is summed from:
@@ -387,11 +453,15 @@ Complex Divide(Complex a, Complex b) {
           (a.imag() * b.real() - a.real() * b.imag()) / n};
 }
 
+using Factors = DampedNetwork::Factors;
+using Split = DampedNetwork::Split;
+
 // Switched on at θ0: what every state after it needs.
 struct Start {
   double theta0;
-  Vector3 d;   // the transient's value at θ0: −ss(θ0)
-  double icd;  // the steady state's branch current at θ0
+  Vector3 d;    // the transient's value at θ0: −ss(θ0)
+  Split split;  // and split along e^(Aτ)'s parts
+  double icd;   // the steady state's branch current at θ0
   // v(θ0)/x and its slope: switching on later leaves out this push on the
   // choke current.
   double push, push_slope;
@@ -407,7 +477,7 @@ struct Local {
 struct SampledPeak {
   double value = 0, theta = 0;  // the best sample: 0 at θ0 until one is higher
   double before_theta = 0, before = 0, after_theta = 0, after = 0;
-  bool found = false, bracketed = false;
+  bool bracketed = false;
 };
 
 struct Scan {
@@ -423,16 +493,25 @@ struct Stop {
   Local at;
 };
 
-// The power-on solutions of one network from any instant, on a grid of its
-// steady state's samples, and refined in closed form.
+double Of(std::size_t q, const DampedPowerOn& p) {
+  return q == 0 ? p.i_peak : q == 1 ? p.u_peak : p.ud_peak;
+}
+
+// The power-on solutions of one network from any instant: sampled on a grid
+// of its steady state's samples, refined in closed form.
 class PowerOnRater {
  public:
   // icd: the steady branch current's phasors at k·ω, k = 1, 2, ...
   PowerOnRater(const DampedNetwork& network, std::span<const Complex> icd)
-      : network_(network), a_(network.System()), x_(network.X()), rd_(network.Branch().rd) {
+      : network_(network),
+        a_(network.System()),
+        x_(network.X()),
+        rd_(network.Branch().rd),
+        closed_(network.ClosedForm()) {
     const DampingBranch d = network.Branch();
     // The first swing of the resonance holds the peaks: watch three
-    // quarters of its period, and at least two ripple periods.
+    // quarters of its period, and at least two ripple periods; on past it
+    // while the transient could still raise them (Sampled).
     const double resonance = kPeriod * std::sqrt(network.X() * (network.B() + d.bd));
     window_ = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
     per_period_ =
@@ -442,6 +521,15 @@ class PowerOnRater {
     start_ = network.Waveform().pieces[0].start;
     network.Sample(std::span<DampedState>(steady_.data(), per_period_));
     over_step_ = network.Response(step_);
+    unit_ = network.SplitOf({1, 0, 0});
+    if (closed_) {
+      // The factors at every step of a run, by composition.
+      const auto samples = static_cast<std::size_t>(std::ceil(window_ / step_)) + 2;
+      factors_.reserve(samples);
+      factors_.push_back({1, 1, 0});
+      factors_.push_back(network.FactorsAt(step_));
+      Extend(samples);
+    }
 
     // AᵀP + PA = −cᵀc with c = (0, 1, −1)/rd: ∫₀^∞ (c·e^(Aθ)·d)² dθ = dᵀPd.
     // Nine equations in P's elements, P[i][j] at 3i + j.
@@ -470,7 +558,7 @@ class PowerOnRater {
       const Complex s(0, -static_cast<double>(k + 1));
       const Complex ts1 = tau * s + 1.0;
       const Complex denominator =
-          1.0 / (b * s * x_) + s + (1 + 1 / rd_) / b - Divide(Complex(1 / (rd_ * b)), ts1);
+          Divide(1.0, b * s * x_) + s + (1 + 1 / rd_) / b - Divide(Complex(1 / (rd_ * b)), ts1);
       const Complex y1 = Divide(Divide(tau * s / rd_, ts1), denominator);
       const Complex y0 = Divide(y1, b * s);
       const Complex y2 = Divide(y1 / (rd_ * b) - 1 / rd_, s + 1 / tau);
@@ -479,50 +567,16 @@ class PowerOnRater {
     FindSteadyPeaks();
   }
 
-  // The steady state's own peaks, refined around the best sample.
-  void FindSteadyPeaks() {
-    const DampedNetwork& network = network_;
-    const std::size_t per_period = per_period_;
-    const double step = step_, start = start_, x = x_;
-    const auto steady = Steady();
-    for (std::size_t q = 0; q < 3; ++q) {
-      const auto value = [&](std::size_t k) { return ToVector(steady[k % per_period])[q]; };
-      std::size_t best = 0;
-      for (std::size_t k = 1; k < per_period; ++k)
-        if (value(k) > value(best)) best = k;
-      double theta = start + static_cast<double>(best) * step;
-      steady_peak_[q] = value(best);
-      for (int i = 0; i < 8; ++i) {
-        const DampedNetwork::Point p = network.SteadyPoint(theta);
-        const Vector3 s = ToVector(p.state);
-        Vector3 ds = Times(network.System(), s);
-        ds[0] += p.input / x;
-        Vector3 dds = Times(network.System(), ds);
-        dds[0] += p.input_slope / x;
-        steady_peak_[q] = std::max(steady_peak_[q], s[q]);
-        if (!(dds[q] < 0)) break;
-        const double move = ds[q] / dds[q];
-        if (!(std::abs(move) < step)) break;
-        theta -= move;
-        if (std::abs(move) <= 1e-9 * step) {
-          steady_peak_[q] = std::max(steady_peak_[q], s[q] - ds[q] * move / 2);
-          break;
-        }
-      }
-    }
-  }
-
-  const Vector3& SteadyPeaks() const { return steady_peak_; }
-
   std::size_t PerPeriod() const { return per_period_; }
   double Step() const { return step_; }
   double GridStart() const { return start_; }
-  std::span<const DampedState> Steady() const { return {steady_.data(), per_period_}; }
 
   Start StartAt(double theta0) const {
     const DampedNetwork::Point p = network_.SteadyPoint(theta0);
+    const Vector3 d{-p.state.i, -p.state.u, -p.state.ud};
     return {theta0,
-            {-p.state.i, -p.state.u, -p.state.ud},
+            d,
+            network_.SplitOf(d),
             (p.state.u - p.state.ud) / rd_,
             p.input / x_,
             p.input_slope / x_};
@@ -530,11 +584,18 @@ class PowerOnRater {
 
   Local At(double theta, const Start& start) const {
     const DampedNetwork::Point p = network_.SteadyPoint(theta);
-    const Matrix3 e = network_.Response(std::max(theta - start.theta0, 0.0));
+    const double tau = std::max(theta - start.theta0, 0.0);
     Local l;
-    l.tr = Times(e, start.d);
+    if (closed_) {
+      const Factors f = network_.FactorsAt(tau);
+      l.tr = DampedNetwork::Respond(start.split, f);
+      l.z = DampedNetwork::Respond(unit_, f);
+    } else {
+      const Matrix3 e = network_.Response(tau);
+      l.tr = Times(e, start.d);
+      l.z = {e[0][0], e[1][0], e[2][0]};
+    }
     l.s = Plus(ToVector(p.state), l.tr);
-    l.z = {e[0][0], e[1][0], e[2][0]};
     l.ds = Times(a_, l.s);
     l.ds[0] += p.input / x_;
     l.dds = Times(a_, l.ds);
@@ -556,8 +617,15 @@ class PowerOnRater {
     const double wrapped = std::fmod(first, n);
     std::size_t index = static_cast<std::size_t>(wrapped < 0 ? wrapped + n : wrapped);
     const double first_theta = start_ + first * step_;
-    Vector3 decay =
-        on_grid ? start.d : Times(network_.Response(first_theta + step_ - theta0), start.d);
+    // The transient at the k-th sample, e^(A(δ + (k − shift)·h))·d: with
+    // the closed form from the split at δ and the factors of whole steps,
+    // else stepped.
+    const std::size_t shift = on_grid ? 0 : 1;
+    const double delta = on_grid ? 0 : first_theta + step_ - theta0;
+    const Split split = on_grid || !closed_
+                            ? start.split
+                            : network_.Advance(start.split, network_.FactorsAt(delta));
+    Vector3 decay = on_grid || closed_ ? start.d : Times(network_.Response(delta), start.d);
     const auto samples =
         static_cast<std::size_t>(std::ceil((theta0 + window_ - first_theta) / step_));
     // Past the first swing, on while what is left of the transient could
@@ -568,15 +636,21 @@ class PowerOnRater {
     Vector3 previous{0, 0, 0};
     std::array<bool, 3> pending{};
     for (std::size_t k = 1; k <= longest; ++k) {
+      if (closed_) {
+        Extend(k - shift + 1);
+        decay = DampedNetwork::Respond(split, factors_[k - shift]);
+      } else if (k > 1 || on_grid) {
+        decay = Times(over_step_, decay);
+      }
       if (k > samples && k % 4 == 0) {
-        const Vector3 bound = network_.Bound(decay);
+        const Vector3 bound = network_.Bound(network_.Advance(split, factors_[k - shift]));
         bool settled = true;
         for (std::size_t q = 0; q < 3; ++q)
           settled = settled && bound[q] <= std::max(scan.peaks[q].value - steady_peak_[q],
                                                     1e-6 * std::max(1.0, steady_peak_[q]));
         if (settled) break;
       }
-      if (k > 1 || on_grid) decay = Times(over_step_, decay);
+      if (!closed_ && k > samples) break;
       if (++index == per_period_) index = 0;
       const DampedState& ss = steady_[index];
       const Vector3 s{ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
@@ -594,7 +668,7 @@ class PowerOnRater {
           pending[q] = false;
         }
         if (s[q] > peak.value) {
-          peak.value = s[q], peak.theta = theta, peak.found = true, peak.bracketed = false;
+          peak.value = s[q], peak.theta = theta, peak.bracketed = false;
           peak.before_theta = previous_theta, peak.before = previous[q];
           pending[q] = true;
         }
@@ -606,15 +680,22 @@ class PowerOnRater {
 
   // A sampled peak at fixed θ0, refined by Newton's method on its slope
   // from the vertex of the parabola through it and its neighbours; at least
-  // the sample.
-  double RefinePeak(std::size_t q, const Start& start, const SampledPeak& peak) const {
+  // the sample. A peak on the last sample before the stop is bracketed by
+  // the stop.
+  double RefinePeak(std::size_t q, const Start& start, const Scan& scan,
+                    const std::optional<Stop>& stop) const {
+    SampledPeak peak = scan.peaks[q];
+    if (!peak.bracketed && stop && peak.theta == scan.stop_low && stop->theta > peak.theta) {
+      if (!(stop->at.ds[q] < 0)) return std::max(peak.value, stop->at.s[q]);
+      peak.after_theta = stop->theta, peak.after = stop->at.s[q], peak.bracketed = true;
+    }
     if (!peak.bracketed) return peak.value;
     const double a = peak.before_theta, fa = peak.before, b = peak.theta, fb = peak.value;
     const double c = peak.after_theta, fc = peak.after;
     const double p = (b - a) * (fb - fc), r = (b - c) * (fb - fa);
     double theta = p != r ? b - ((b - a) * p - (b - c) * r) / (2 * (p - r)) : b;
     if (!(theta > a && theta < c)) theta = b;
-    double best = peak.value;
+    double best = std::max(peak.value, peak.after);
     for (int i = 0; i < 8; ++i) {
       const Local l = At(theta, start);
       best = std::max(best, l.s[q]);
@@ -628,8 +709,8 @@ class PowerOnRater {
     return best;
   }
 
-  // Where the choke current falls to zero between the samples of the scan:
-  // Newton's method kept inside them.
+  // Where the choke current falls to zero between low and high, from its
+  // values there: Newton's method kept inside them, from the straight line.
   Stop RefineStop(const Start& start, double low, double high, double i_low, double i_high) const {
     double theta = low + (high - low) * i_low / (i_low - i_high);
     Local l = At(theta, start);
@@ -644,6 +725,25 @@ class PowerOnRater {
       if (settled) break;
     }
     return {theta, l};
+  }
+  Stop RefineStop(const Start& start, const Scan& scan) const {
+    return RefineStop(start, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
+  }
+
+  // The stop followed from near where it was at another instant, by
+  // Newton's method alone: none where that does not settle on a falling
+  // current within a step of guess.
+  std::optional<Stop> FollowStop(const Start& start, double guess) const {
+    double theta = guess;
+    for (int i = 0; i < 8; ++i) {
+      const Local l = At(theta, start);
+      if (!(l.ds[0] < 0)) return std::nullopt;
+      const double move = l.s[0] / l.ds[0];
+      theta -= move;
+      if (!(std::abs(theta - guess) < step_)) return std::nullopt;
+      if (std::abs(move) <= 1e-10 * step_) return Stop{theta, At(theta, start)};
+    }
+    return std::nullopt;
   }
 
   Vector3 W(double theta) const {
@@ -688,40 +788,72 @@ class PowerOnRater {
     return rd_ * slope;
   }
 
-  // Everything about switching on at θ0, each figure refined at that instant.
-  struct Exact {
-    DampedPowerOn figures;
-    Scan scan;
-    std::optional<Stop> stop;
-  };
-  Exact ExactAt(double theta0) const {
+  // Switching on at θ0, each figure refined at that instant; only the one
+  // asked for (0 to 2: i, u, ud; 3: Rd's energy) when one is.
+  DampedPowerOn ExactAt(double theta0, std::optional<std::size_t> only = std::nullopt) const {
     const Start start = StartAt(theta0);
-    Exact e{{}, Sampled(start), std::nullopt};
-    const Scan& scan = e.scan;
-    std::array<double, 3> peak{};
-    for (std::size_t q = 0; q < 3; ++q) peak[q] = RefinePeak(q, start, scan.peaks[q]);
-    if (scan.interrupted) {
-      e.stop = RefineStop(start, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
-      // The voltages may still be rising where it stops.
-      for (std::size_t q = 1; q < 3; ++q) peak[q] = std::max(peak[q], e.stop->at.s[q]);
-    }
-    // Where the steady state's own peaks are higher, the run reaches them.
-    for (std::size_t q = 0; q < 3; ++q) peak[q] = std::max(peak[q], steady_peak_[q]);
-    e.figures = {peak[0], peak[1], peak[2], Energy(start, e.stop), scan.interrupted};
-    return e;
+    const Scan scan = Sampled(start);
+    std::optional<Stop> stop;
+    if (scan.interrupted) stop = RefineStop(start, scan);
+    DampedPowerOn figures{0, 0, 0, 0, scan.interrupted};
+    for (std::size_t q = 0; q < 3; ++q)
+      if (!only || *only == q) {
+        // Where the steady state's own peaks are higher, the run reaches them.
+        const double peak = std::max(RefinePeak(q, start, scan, stop), steady_peak_[q]);
+        (q == 0 ? figures.i_peak : q == 1 ? figures.u_peak : figures.ud_peak) = peak;
+      }
+    if (!only || *only == 3) figures.e_rd = Energy(start, stop);
+    return figures;
   }
 
-  const DampedNetwork& Network() const { return network_; }
-  double X() const { return x_; }
+  const Vector3& SteadyPeaks() const { return steady_peak_; }
 
  private:
+  // The factors of whole steps up to count of them.
+  void Extend(std::size_t count) const {
+    while (factors_.size() < count)
+      factors_.push_back(network_.Compose(factors_.back(), factors_[1]));
+  }
+
+  // The steady state's own peaks, refined around the best sample.
+  void FindSteadyPeaks() {
+    for (std::size_t q = 0; q < 3; ++q) {
+      const auto value = [&](std::size_t k) { return ToVector(steady_[k])[q]; };
+      std::size_t best = 0;
+      for (std::size_t k = 1; k < per_period_; ++k)
+        if (value(k) > value(best)) best = k;
+      double theta = start_ + static_cast<double>(best) * step_;
+      steady_peak_[q] = value(best);
+      for (int i = 0; i < 8; ++i) {
+        const DampedNetwork::Point p = network_.SteadyPoint(theta);
+        const Vector3 s = ToVector(p.state);
+        Vector3 ds = Times(a_, s);
+        ds[0] += p.input / x_;
+        Vector3 dds = Times(a_, ds);
+        dds[0] += p.input_slope / x_;
+        steady_peak_[q] = std::max(steady_peak_[q], s[q]);
+        if (!(dds[q] < 0)) break;
+        const double move = ds[q] / dds[q];
+        if (!(std::abs(move) < step_)) break;
+        theta -= move;
+        if (std::abs(move) <= 1e-9 * step_) {
+          steady_peak_[q] = std::max(steady_peak_[q], s[q] - ds[q] * move / 2);
+          break;
+        }
+      }
+    }
+  }
+
   const DampedNetwork& network_;
   const Matrix3& a_;
   double x_, rd_;
+  bool closed_;
   double window_ = 0, step_ = 0, start_ = 0;
   std::size_t per_period_ = 0;
   std::array<DampedState, kMaxPerPeriod> steady_{};
   Matrix3 over_step_{};
+  Split unit_{};
+  mutable std::vector<Factors> factors_;
   Matrix3 lyapunov_{};
   std::array<std::array<Complex, 3>, kEnergyHarmonics> omega_{};
   std::size_t harmonics_ = 0;
@@ -741,36 +873,43 @@ std::array<Complex, kEnergyHarmonics> BranchHarmonics(const RectifierWaveform& w
   return icd;
 }
 
-// The worst instant near b, the best of a coarse grid a step h apart with
-// its neighbours' values fa and fc, from eval's value and slope in θ0: from
-// the vertex of the parabola through the three, steps of h/4 along the slope
-// until it turns, then regula falsi on the slope between the last two. The
-// highest value met, and where; none met beyond the coarse fb, b itself.
-// Not the secant from b: at the rectifier's cusp the slope there is zero.
-template <typename Eval>
-WorstAt WorstBySlope(Eval&& eval, double b, double h, double fa, double fb, double fc) {
-  const double curvature = fa - 2 * fb + fc;
-  double t = curvature < 0 ? b + std::clamp(h * (fa - fc) / (2 * curvature), -h, h) : b;
-  WorstAt worst{fb, b};
-  const auto at = [&](double theta) {
-    const Sloped e = eval(theta);
-    if (e.value > worst.value) worst = {e.value, theta};
-    return e.slope;
-  };
-  double g = at(t);
-  if (g == 0) return worst;
-  const double direction = g > 0 ? 1 : -1;
-  for (int i = 0; i < 8; ++i) {
-    const double next = std::clamp(t + direction * h / 4, b - h, b + h);
-    if (next == t) return worst;
-    const double g_next = at(next);
-    if ((g_next > 0) != (g > 0) || g_next == 0) {
-      BracketedRoot(at, t, next, g, g_next, 1e-4 * h);
-      return worst;
+// The worst instant of a peak inside the run: Newton's method in both the
+// instant θ0 and the peak's θ at once, from the vertex of the coarse grid's
+// parabola through the best instant theta0 (sampled there as peak) and its
+// neighbours' values fa and fc, within a coarse step h0 of it; where the
+// figure is not yet concave in θ0, steps in θ alone first. None where it
+// does not settle (at the rectifier's cusp; where the figure passes from
+// one peak to another).
+std::optional<double> WorstPeakInstant(const PowerOnRater& rater, std::size_t q, double theta0,
+                                       double h0, const SampledPeak& peak, double fa, double fc) {
+  const double curvature = fa - 2 * peak.value + fc;
+  double t0 =
+      curvature < 0 ? theta0 + std::clamp(h0 * (fa - fc) / (2 * curvature), -h0, h0) : theta0;
+  double t = peak.theta;
+  Start start = rater.StartAt(t0);
+  for (int i = 0; i < 16; ++i) {
+    const Local l = rater.At(t, start);
+    // f = s_q(θ; θ0): ∂f/∂θ = s_q', ∂f/∂θ0 = −z_q·push.
+    const double g0 = -l.z[q] * start.push, g = l.ds[q];
+    const double h00 = l.dz[q] * start.push - l.z[q] * start.push_slope;
+    const double h01 = -l.dz[q] * start.push, h11 = l.dds[q];
+    if (!(h11 < 0)) return std::nullopt;
+    const double det = h00 * h11 - h01 * h01;
+    double d0 = 0, d = -g / h11;
+    if (det > 0) {
+      d0 = -(h11 * g0 - h01 * g) / det;
+      d = -(h00 * g - h01 * g0) / det;
+    } else if (std::abs(d) <= 1e-9 * h0) {
+      return std::nullopt;
     }
-    t = next, g = g_next;
+    const double next0 = std::clamp(t0 + d0, theta0 - h0, theta0 + h0);
+    const double next = std::max(t + std::clamp(d, -rater.Step(), rater.Step()), next0);
+    if (det > 0 && std::abs(next0 - t0) <= 1e-9 * h0 && std::abs(next - t) <= 1e-9 * h0)
+      return next0;
+    if (next0 != t0) start = rater.StartAt(next0);
+    t0 = next0, t = next;
   }
-  return worst;
+  return std::nullopt;
 }
 
 // A peak at θ0 followed by Newton's method in θ from where it was at the
@@ -804,44 +943,44 @@ class FollowedPeak {
   double theta_;
 };
 
-}  // namespace
+// A figure at the stop, or Rd's energy, at θ0 with the stop followed from
+// where it was at the last instant (a fresh run's where it cannot be).
+class FollowedStop {
+ public:
+  // figure: 1 or 2 for u or ud at the stop, 3 for Rd's energy.
+  FollowedStop(const PowerOnRater& rater, std::size_t figure, std::optional<double> stop)
+      : rater_(rater), figure_(figure), stop_(stop) {}
 
-void DampedNetwork::Sample(std::span<DampedState> states) const {
-  const double step = kPeriod / static_cast<double>(states.size());
-  const Matrix3 over_step = Response(step);
-  std::size_t k = 0;
-  for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
-    const WaveformPiece& piece = waveform_.pieces[p];
-    const auto count = static_cast<std::size_t>(std::lround((piece.end - piece.start) / step));
-    Vector3 d = ToVector(deviation_[p]);
-    const std::size_t end = std::min(states.size(), k + count);
-    if (piece.c1 == 0) {
-      for (; k < end; ++k) {
-        states[k] = {piece.c0 + d[0], piece.c0 + d[1], piece.c0 + d[2]};
-        d = Times(over_step, d);
-      }
-      continue;
+  Sloped operator()(double theta0) {
+    const Start start = rater_.StartAt(theta0);
+    std::optional<Stop> stop;
+    if (stop_) stop = rater_.FollowStop(start, *stop_);
+    if (!stop) {
+      const Scan scan = rater_.Sampled(start);
+      if (scan.interrupted) stop = rater_.RefineStop(start, scan);
     }
-    // The particular solution's turn by rotation.
-    double tr = std::cos(piece.nu * piece.start), ti = std::sin(piece.nu * piece.start);
-    const double rr = std::cos(piece.nu * step), ri = std::sin(piece.nu * step);
-    const auto& f = phasor_[p];
-    for (; k < end; ++k) {
-      states[k] = {piece.c0 + f[0] * tr - f[1] * ti + d[0], piece.c0 + f[2] * tr - f[3] * ti + d[1],
-                   piece.c0 + f[4] * tr - f[5] * ti + d[2]};
-      const double next_r = tr * rr - ti * ri;
-      ti = tr * ri + ti * rr;
-      tr = next_r;
-      d = Times(over_step, d);
-    }
+    stop_ = stop ? std::optional<double>(stop->theta) : std::nullopt;
+    if (figure_ == 3) return {rater_.Energy(start, stop), rater_.EnergySlope(start, stop)};
+    if (!stop) return {-kInfinity, 0};
+    // Moving the instant moves the stop along the current's slope.
+    const Local& l = stop->at;
+    const std::size_t q = figure_;
+    return {l.s[q], start.push * (l.ds[q] * l.z[0] / l.ds[0] - l.z[q])};
   }
-}
+
+ private:
+  const PowerOnRater& rater_;
+  std::size_t figure_;
+  std::optional<double> stop_;
+};
+
+}  // namespace
 
 DampedPowerOn DampedPowerOnPeaks(const DampedNetwork& network, double theta0) {
   const std::array<Complex, kEnergyHarmonics> icd =
       BranchHarmonics(network.Waveform(), network.X(), network.B(), network.Branch());
   const PowerOnRater rater(network, icd);
-  return rater.ExactAt(theta0).figures;
+  return rater.ExactAt(theta0);
 }
 
 DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, double b,
@@ -867,98 +1006,82 @@ DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, dou
 
   const DampedNetwork network(waveform, x, b, damping);
   const PowerOnRater rater(network, branch_harmonics);
-  const std::span<const DampedState> steady = rater.Steady();
-  const std::size_t per_period = steady.size();
-  const double step = rater.Step(), start = rater.GridStart();
+  const std::size_t per_period = rater.PerPeriod();
+  const double start = rater.GridStart();
 
   // The coarse grid of switch-on instants: every few of the steady state's
-  // samples, at least 6 a period and a whole number of them.
+  // samples, at least 6 a period and a whole number of them. At each, the
+  // sampled run, where it stops, and the figures: the best samples (or the
+  // voltages at the stop) and Rd's energy.
   std::size_t stride = std::max<std::size_t>(1, per_period / 6);
   while (per_period % stride != 0) --stride;
   const std::size_t count = per_period / stride;
-  const double h0 = step * static_cast<double>(stride);
-  std::array<PowerOnRater::Exact, kMaxPerPeriod> coarse{};
-  std::array<double, kMaxPerPeriod> coarse_energy{};
-  for (std::size_t j = 0; j < count; ++j) {
-    const double theta0 = start + static_cast<double>(j) * h0;
-    const Start at = rater.StartAt(theta0);
-    coarse[j].scan = rater.Sampled(at);
-    const Scan& scan = coarse[j].scan;
-    if (scan.interrupted)
-      coarse[j].stop = rater.RefineStop(at, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
-    coarse_energy[j] = rater.Energy(at, coarse[j].stop);
-  }
-  const auto best_of = [count](const auto& value) {
-    std::size_t best = 0;
-    for (std::size_t j = 1; j < count; ++j)
-      if (value(j) > value(best)) best = j;
-    return best;
+  const double h0 = rater.Step() * static_cast<double>(stride);
+  struct Coarse {
+    Scan scan;
+    std::optional<Stop> stop;
+    std::array<double, 4> figures;
   };
+  std::array<Coarse, kMaxPerPeriod> coarse{};
+  for (std::size_t j = 0; j < count; ++j) {
+    Coarse& c = coarse[j];
+    const Start at = rater.StartAt(start + static_cast<double>(j) * h0);
+    c.scan = rater.Sampled(at);
+    if (c.scan.interrupted) c.stop = rater.RefineStop(at, c.scan);
+    for (std::size_t q = 0; q < 3; ++q)
+      c.figures[q] = std::max(c.scan.peaks[q].value, c.stop && q > 0 ? c.stop->at.s[q] : 0);
+    c.figures[3] = rater.Energy(at, c.stop);
+  }
   const auto instant = [&](std::size_t j) { return start + static_cast<double>(j) * h0; };
-  const auto before = [count](std::size_t j) { return (j + count - 1) % count; };
-  const auto after = [count](std::size_t j) { return (j + 1) % count; };
 
-  // The choke's current and the voltages: the worst coarse instant refined,
-  // then rated exactly there; the coarse instant's own when that is higher.
-  std::array<double, 3> worst{}, worst_theta{};
-  for (std::size_t q = 0; q < 3; ++q) {
-    const std::size_t j = best_of([&](std::size_t k) { return coarse[k].scan.peaks[q].value; });
-    const SampledPeak& peak = coarse[j].scan.peaks[q];
+  // Each figure's worst coarse instant refined, then rated exactly there;
+  // the coarse instant's own when that is higher.
+  std::array<double, 4> worst{}, worst_theta{};
+  for (std::size_t figure = 0; figure < 4; ++figure) {
+    std::size_t j = 0;
+    for (std::size_t k = 1; k < count; ++k)
+      if (coarse[k].figures[figure] > coarse[j].figures[figure]) j = k;
+    const Coarse& c = coarse[j];
+    const double fa = coarse[(j + count - 1) % count].figures[figure];
+    const double fb = c.figures[figure], fc = coarse[(j + 1) % count].figures[figure];
     double theta0 = instant(j);
-    if (peak.bracketed) {
-      const double fa = coarse[before(j)].scan.peaks[q].value;
-      const double fc = coarse[after(j)].scan.peaks[q].value;
-      FollowedPeak followed(rater, q, peak.theta);
-      theta0 = WorstBySlope(followed, theta0, h0, fa, peak.value, fc).theta;
-    } else if (coarse[j].stop && q > 0 && peak.theta == coarse[j].scan.stop_low) {
-      // Still rising where the choke stops: the worst of that end.
-      const auto eval = [&](double t0) {
-        const Start at = rater.StartAt(t0);
-        const Scan scan = rater.Sampled(at);
-        if (!scan.interrupted) return Sloped{-std::numeric_limits<double>::infinity(), 0};
-        const Stop stop =
-            rater.RefineStop(at, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
-        const Local& l = stop.at;
-        return Sloped{l.s[q], at.push * (l.ds[q] * l.z[0] / l.ds[0] - l.z[q])};
-      };
-      const auto value = [&](std::size_t k) {
-        return coarse[k].stop ? coarse[k].stop->at.s[q] : coarse[k].scan.peaks[q].value;
-      };
-      theta0 = WorstBySlope(eval, theta0, h0, value(before(j)), value(j), value(after(j))).theta;
+    if (figure == 3) {
+      FollowedStop energy(rater, 3, c.stop ? std::optional<double>(c.stop->theta) : std::nullopt);
+      theta0 = WorstBySlope(energy, theta0, h0, fa, fb, fc).theta;
+    } else {
+      const SampledPeak& peak = c.scan.peaks[figure];
+      const bool at_stop = c.stop && figure > 0 && c.stop->at.s[figure] >= peak.value;
+      if (at_stop && c.stop->at.ds[figure] > 0) {
+        // Still rising where the choke stops: the worst of that end.
+        FollowedStop end(rater, figure, c.stop->theta);
+        theta0 = WorstBySlope(end, theta0, h0, fa, fb, fc).theta;
+      } else if (peak.bracketed || at_stop) {
+        const std::optional<double> newton =
+            WorstPeakInstant(rater, figure, theta0, h0, peak, fa, fc);
+        if (newton) {
+          theta0 = *newton;
+        } else {
+          FollowedPeak followed(rater, figure, peak.theta);
+          theta0 = WorstBySlope(followed, theta0, h0, fa, fb, fc).theta;
+        }
+      }
     }
-    const auto figure = [q](const DampedPowerOn& p) {
-      return q == 0 ? p.i_peak : q == 1 ? p.u_peak : p.ud_peak;
+    const auto exact = [&rater, figure](double t0) {
+      const DampedPowerOn p = rater.ExactAt(t0, figure);
+      return figure == 3 ? p.e_rd : Of(figure, p);
     };
-    double value = figure(rater.ExactAt(theta0).figures);
-    if (theta0 != instant(j)) {
-      const double at_coarse = figure(rater.ExactAt(instant(j)).figures);
+    double value = exact(theta0);
+    if (theta0 != instant(j) && value < fb) {
+      const double at_coarse = exact(instant(j));
       if (at_coarse > value) value = at_coarse, theta0 = instant(j);
     }
-    worst[q] = value, worst_theta[q] = theta0;
+    worst[figure] = value, worst_theta[figure] = theta0;
   }
-
-  // Rd's energy: the secant on its slope in θ0.
-  {
-    const std::size_t j = best_of([&](std::size_t k) { return coarse_energy[k]; });
-    const auto eval = [&](double t0) {
-      const Start at = rater.StartAt(t0);
-      const Scan scan = rater.Sampled(at);
-      std::optional<Stop> stop;
-      if (scan.interrupted)
-        stop = rater.RefineStop(at, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
-      return Sloped{rater.Energy(at, stop), rater.EnergySlope(at, stop)};
-    };
-    const WorstAt w = WorstBySlope(eval, instant(j), h0, coarse_energy[before(j)], coarse_energy[j],
-                                   coarse_energy[after(j)]);
-    f.e_rd_power_on = w.value;
-    f.e_theta = w.theta;
-  }
-
-  f.i_power_on = worst[0];
-  f.u_power_on = worst[1];
-  f.ud_power_on = worst[2];
-  f.ud_max = std::max(worst[2], waveform.Crest());
-  f.i_theta = worst_theta[0], f.u_theta = worst_theta[1], f.ud_theta = worst_theta[2];
+  f.i_power_on = worst[0], f.i_theta = worst_theta[0];
+  f.u_power_on = worst[1], f.u_theta = worst_theta[1];
+  f.ud_power_on = worst[2], f.ud_theta = worst_theta[2];
+  f.e_rd_power_on = worst[3], f.e_theta = worst_theta[3];
+  f.ud_max = std::max(f.ud_power_on, waveform.Crest());
   return f;
 }
 

@@ -61,10 +61,40 @@ class DampedNetwork {
   // roots lie. Where γ too nearly meets the pair (G's condition above 1e4),
   // by scaling and squaring of the Taylor series instead.
   Matrix3 Response(double tau) const;
-  bool ClosedForm() const { return closed_; }
-  // At least the largest each state of the transient e^(Aτ)·d reaches over
-  // τ >= 0; infinite without the closed form.
-  Vector3 Bound(const Vector3& d) const;
+
+  // That closed form's parts.
+  struct Modes {
+    bool closed;  // false: Response sums the series
+    double gamma, alpha;
+    double pair, root;  // q², negative for a real pair, and √|q²|
+    Matrix3 g, k, n;
+    double spread;  // the most e^(ατ)·sh(qτ)/q reaches over τ >= 0
+  };
+  const Modes& Modal() const { return modes_; }
+  bool ClosedForm() const { return modes_.closed; }
+
+  // e^(Aτ) = g·G + c·K + s·N: e^(γτ), e^(ατ)·ch(qτ) and e^(ατ)·sh(qτ)/q.
+  struct Factors {
+    double g, c, s;
+  };
+  Factors FactorsAt(double tau) const;
+  // Those at τa + τb from those at each.
+  Factors Compose(const Factors& a, const Factors& b) const {
+    return {a.g * b.g, a.c * b.c - modes_.pair * a.s * b.s, a.s * b.c + a.c * b.s};
+  }
+  // A state d split along G, K and N, so that e^(Aτ)·d = g·G·d + c·K·d +
+  // s·N·d takes nine products for each τ. Without the closed form, d alone.
+  struct Split {
+    Vector3 g, k, n, d;
+  };
+  Split SplitOf(const Vector3& d) const;
+  Vector3 Respond(const Split& split, double tau) const;
+  // With the closed form: e^(Aτ)·d from the factors at τ, and its split.
+  static Vector3 Respond(const Split& split, const Factors& f);
+  Split Advance(const Split& split, const Factors& f) const;
+  // At least the largest each state of e^(Aτ)·d reaches over τ >= 0;
+  // infinite without the closed form.
+  Vector3 Bound(const Split& split) const;
 
   // A of s' = A·s + (v/x, 0, 0) in θ.
   const Matrix3& System() const { return a_; }
@@ -81,13 +111,10 @@ class DampedNetwork {
   double x_, b_;
   DampingBranch damping_;
   Matrix3 a_{};
-  // The closed form of e^(Aτ): gamma_, alpha_ and pair_ = q² (negative for a
-  // real pair), root_ = √|q²|.
-  bool closed_ = false;
-  double gamma_ = 0, alpha_ = 0, pair_ = 0, root_ = 0, spread_ = 0;
-  Matrix3 g_{}, k_{}, n_{};
+  Modes modes_{};
   std::array<std::array<double, 6>, 2> phasor_{};  // i, u, ud as (re, im) per piece
   std::array<DampedState, 2> deviation_{};         // state − particular, at each piece's start
+  std::array<Split, 2> deviation_split_{};
 };
 
 // Switched on at one instant θ0: the highest choke current, capacitor voltage

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "design/model/root_finding.h"
+
 namespace quembrel::design {
 
 // A figure at one switch-on instant and its slope in that instant. Where the
@@ -41,6 +43,37 @@ WorstAt RefineWorst(const Eval& eval, double b, double h, double fa, double fb, 
     if (!(std::abs(t2 - t1) > 1e-3 * h)) break;
     t0 = t1, g0 = at.slope;
     t1 = t2;
+  }
+  return worst;
+}
+
+// The same from the vertex of the parabola through the three: steps of h/4
+// along the slope until it turns, then regula falsi on the slope between the
+// last two; the highest value met, b's own fb when none is higher. For a
+// figure whose slope at b may be zero without a peak there (switched on at
+// the rectifier's cusp, where its voltage is zero, the push is none).
+template <typename Eval>
+WorstAt WorstBySlope(Eval&& eval, double b, double h, double fa, double fb, double fc) {
+  const double curvature = fa - 2 * fb + fc;
+  double t = curvature < 0 ? b + std::clamp(h * (fa - fc) / (2 * curvature), -h, h) : b;
+  WorstAt worst{fb, b};
+  const auto at = [&](double theta) {
+    const Sloped e = eval(theta);
+    if (e.value > worst.value) worst = {e.value, theta};
+    return e.slope;
+  };
+  double g = at(t);
+  if (g == 0) return worst;
+  const double direction = g > 0 ? 1 : -1;
+  for (int i = 0; i < 8; ++i) {
+    const double next = std::clamp(t + direction * h / 4, b - h, b + h);
+    if (next == t) return worst;
+    const double g_next = at(next);
+    if ((g_next > 0) != (g > 0) || g_next == 0) {
+      BracketedRoot(at, t, next, g, g_next, 1e-4 * h);
+      return worst;
+    }
+    t = next, g = g_next;
   }
   return worst;
 }

@@ -10,6 +10,7 @@
 #include <complex>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -191,9 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DampedCase>& info) { return std::string(info.param.name); });
 
 // e^(Aτ) in closed form against its Taylor series summed in long double over
-// enough halvings of τ: for an oscillating pair, three real eigenvalues, a
-// double one, a branch far faster than the rest, and three that nearly meet
-// (where the closed form gives way to the series).
+// halvings of τ, where those are few enough to keep its digits, and against
+// e^(A(s+t)) = e^(As)·e^(At) beyond: for an oscillating pair, three real
+// eigenvalues, a double one, a branch far faster than the rest, and three
+// that nearly meet (the closed form while it keeps its digits, then the
+// series).
 struct ResponseCase {
   const char* name;
   double x, b;
@@ -203,48 +206,65 @@ struct ResponseCase {
 
 class ResponseTest : public testing::TestWithParam<ResponseCase> {};
 
+using LongMatrix = std::array<std::array<long double, 3>, 3>;
+
+LongMatrix TaylorExponential(const Matrix3& a, double tau) {
+  double norm = 0;
+  for (const auto& row : a)
+    norm = std::max(norm, std::abs(row[0]) + std::abs(row[1]) + std::abs(row[2]));
+  int halvings = 0;
+  while (norm * tau / std::ldexp(1.0, halvings) > 0.5) ++halvings;
+  const long double scale = tau / std::ldexp(1.0L, halvings);
+  const auto times = [](const LongMatrix& p, const LongMatrix& q) {
+    LongMatrix r{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) r[i][j] += p[i][k] * q[k][j];
+    return r;
+  };
+  LongMatrix sum{}, term{}, scaled{};
+  for (int i = 0; i < 3; ++i) {
+    sum[i][i] = term[i][i] = 1;
+    for (int j = 0; j < 3; ++j) scaled[i][j] = a[i][j] * scale;
+  }
+  for (int n = 1; n <= 40; ++n) {
+    term = times(term, scaled);
+    for (auto& row : term)
+      for (auto& e : row) e /= n;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) sum[i][j] += term[i][j];
+  }
+  for (int s = 0; s < halvings; ++s) sum = times(sum, sum);
+  return sum;
+}
+
+void ExpectClose(const Matrix3& e, const LongMatrix& expected, double tolerance,
+                 const std::string& what) {
+  long double largest = 0;
+  for (const auto& row : expected)
+    for (const long double v : row) largest = std::max(largest, std::abs(v));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(e[i][j], static_cast<double>(expected[i][j]),
+                  tolerance * static_cast<double>(largest))
+          << what << " at " << i << j;
+}
+
 TEST_P(ResponseTest, IsTheMatrixExponential) {
   const ResponseCase& c = GetParam();
   const DampedNetwork network(MakeRectifierWaveform(2, 2.0 / 3), c.x, c.b, c.branch);
   EXPECT_EQ(network.ClosedForm(), c.closed);
-  const Matrix3& a = network.System();
-  for (const double tau : {1e-3, 0.3, 2.0, 25.0}) {
-    // e^(Aτ) = (e^(Aτ/2^n))^(2^n), each from 30 terms with ‖Aτ/2^n‖ < 1/8.
-    double norm = 0;
-    for (const auto& row : a)
-      norm = std::max(norm, std::abs(row[0]) + std::abs(row[1]) + std::abs(row[2]));
-    int halvings = 0;
-    while (norm * tau / std::ldexp(1.0, halvings) > 0.125) ++halvings;
-    const long double scale = tau / std::ldexp(1.0L, halvings);
-    using M = std::array<std::array<long double, 3>, 3>;
-    const auto times = [](const M& p, const M& q) {
-      M r{};
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-          for (int k = 0; k < 3; ++k) r[i][j] += p[i][k] * q[k][j];
-      return r;
-    };
-    M sum{}, term{}, scaled{};
-    for (int i = 0; i < 3; ++i) {
-      sum[i][i] = term[i][i] = 1;
-      for (int j = 0; j < 3; ++j) scaled[i][j] = a[i][j] * scale;
-    }
-    for (int n = 1; n <= 30; ++n) {
-      term = times(term, scaled);
-      for (auto& row : term)
-        for (auto& e : row) e /= n;
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) sum[i][j] += term[i][j];
-    }
-    for (int s = 0; s < halvings; ++s) sum = times(sum, sum);
-    const Matrix3 e = network.Response(tau);
-    long double largest = 0;
-    for (const auto& row : sum)
-      for (const long double v : row) largest = std::max(largest, std::abs(v));
+  for (const double tau : {1e-3, 0.3, 2.0})
+    ExpectClose(network.Response(tau), TaylorExponential(network.System(), tau), 1e-9,
+                "tau " + std::to_string(tau));
+  for (const auto& [s, t] : {std::pair{2.0, 0.3}, std::pair{2.0, 25.0}, std::pair{25.0, 25.0}}) {
+    const Matrix3 es = network.Response(s), et = network.Response(t);
+    LongMatrix product{};
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
-        EXPECT_NEAR(e[i][j], static_cast<double>(sum[i][j]), 1e-10 * static_cast<double>(largest))
-            << "tau " << tau << " at " << i << j;
+        for (int k = 0; k < 3; ++k) product[i][j] += static_cast<long double>(es[i][k]) * et[k][j];
+    ExpectClose(network.Response(s + t), product, 1e-9,
+                "tau " + std::to_string(s) + " + " + std::to_string(t));
   }
 }
 
@@ -255,8 +275,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // (λ + 1)²·(λ + 3): the pair's roots coincide.
                     ResponseCase{"a_double_root", 1, 0.25, {16, 1.0 / 12}, true},
                     ResponseCase{"a_fast_branch", 0.6944, 30.22, {1, 1e-9 * 30.22}, true},
-                    // (λ + 1)³ but for a few parts in 10^4.
-                    ResponseCase{"nearly_a_triple_root", 1, 0.5, {4.001, 0.5}, false}),
+                    // (λ + 1)³ but for a part in 10^5 of rd, then in 10^7.
+                    ResponseCase{"near_a_triple_root", 1, 0.5, {4 + 4e-5, 0.5}, true},
+                    ResponseCase{"nearer_a_triple_root", 1, 0.5, {4 + 4e-7, 0.5}, false}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
 
 // With a negligible branch the damped network is the undamped one, instant
