@@ -7,7 +7,7 @@
 #include <numbers>
 #include <optional>
 #include <span>
-#include <vector>
+#include <utility>
 
 #include "design/model/worst_instant.h"
 
@@ -440,9 +440,9 @@ void DampedNetwork::Sample(std::span<DampedState> states) const {
 namespace {
 
 // The harmonics of Cd's current that Rd's energy at power-on is summed from:
-// the k-th falls as 1/k⁴ and its response to the transient as 1/k, so 32 of
-// them leave out less than 1e-7 of it.
-constexpr int kEnergyHarmonics = 32;
+// the k-th falls as 1/k⁴ and its response to the transient as 1/k, so 16 of
+// them leave out less than 1e-5 of the first's share.
+constexpr int kEnergyHarmonics = 16;
 
 // The steady state is sampled this often a period at most.
 constexpr std::size_t kMaxPerPeriod = 48;
@@ -514,21 +514,29 @@ class PowerOnRater {
     // while the transient could still raise them (Sampled).
     const double resonance = kPeriod * std::sqrt(network.X() * (network.B() + d.bd));
     window_ = std::min(std::max(0.75 * resonance, 2 * kPeriod), 4000 * kPeriod);
+    // About 64 samples over it, and at least 8 a ripple period (16 for the
+    // half-wave, whose ripple turns sharply where the rectifier stops).
+    const int least = network.Waveform().m == 1 ? 16 : 8;
     per_period_ =
-        static_cast<std::size_t>(std::clamp(4 * static_cast<int>(std::ceil(32 * kPeriod / window_)),
-                                            8, static_cast<int>(kMaxPerPeriod)));
+        static_cast<std::size_t>(std::clamp(4 * static_cast<int>(std::ceil(16 * kPeriod / window_)),
+                                            least, static_cast<int>(kMaxPerPeriod)));
     step_ = kPeriod / static_cast<double>(per_period_);
     start_ = network.Waveform().pieces[0].start;
     network.Sample(std::span<DampedState>(steady_.data(), per_period_));
     over_step_ = network.Response(step_);
     unit_ = network.SplitOf({1, 0, 0});
     if (closed_) {
-      // The factors at every step of a run, by composition.
+      // The factors of whole steps over the first swing; past it, composed.
+      over_factors_ = network.FactorsAt(step_);
       const auto samples = static_cast<std::size_t>(std::ceil(window_ / step_)) + 2;
-      factors_.reserve(samples);
-      factors_.push_back({1, 1, 0});
-      factors_.push_back(network.FactorsAt(step_));
-      Extend(samples);
+      factors_table_[0] = {1, 1, 0};
+      for (std::size_t k = 1; k < std::min(samples, factors_table_.size()); ++k)
+        factors_table_[k] = network.Compose(factors_table_[k - 1], over_factors_);
+      factors_ =
+          std::span<const Factors>(factors_table_.data(), std::min(samples, factors_table_.size()));
+    } else {
+      factors_table_[0] = {1, 1, 0};
+      factors_ = std::span<const Factors>(factors_table_.data(), 1);
     }
 
     // AᵀP + PA = −cᵀc with c = (0, 1, −1)/rd: ∫₀^∞ (c·e^(Aθ)·d)² dθ = dᵀPd.
@@ -571,7 +579,49 @@ class PowerOnRater {
   double Step() const { return step_; }
   double GridStart() const { return start_; }
 
-  Start StartAt(double theta0) const {
+  // Switched on where the rectifier's voltage is below the discharged
+  // capacitor's, nothing conducts until it rises through zero: the same as
+  // switching on there (with Em1 above the ideal rectifier's near the cusp,
+  // and in the half-wave's idle half). The instant where it conducts.
+  double Conducting(double theta0) const {
+    const RectifierWaveform& w = network_.Waveform();
+    const double start = w.pieces[0].start;
+    const double base = start + std::floor((theta0 - start) / kPeriod) * kPeriod;
+    const double reduced = start + (theta0 - base);
+    const std::size_t p = w.piece_count > 1 && reduced >= w.pieces[0].end ? 1 : 0;
+    const WaveformPiece& piece = w.pieces[p];
+    const double v = piece.c0 + piece.c1 * std::cos(piece.nu * reduced);
+    const double rising = -piece.c1 * piece.nu * std::sin(piece.nu * reduced);
+    if (v > 0 || (v == 0 && rising > 0)) return theta0;
+    // The cap of the first piece holds the crest, at 0: it rises before it.
+    const WaveformPiece& cap = w.pieces[0];
+    const double c = -cap.c0 / cap.c1;
+    if (!(c < 1)) return theta0;  // never above zero
+    const double rise = c <= -1 ? cap.start : std::max(-std::acos(c) / cap.nu, cap.start);
+    double at = base + (rise - start);
+    if (at < theta0) at += kPeriod;
+    return at;
+  }
+
+  // The instants θ0 at which switching on conducts at once: from where the
+  // rectifier's voltage rises through zero to where it falls through it,
+  // or the whole period.
+  struct Live {
+    double from, length;
+  };
+  Live Conducts() const {
+    const RectifierWaveform& w = network_.Waveform();
+    const WaveformPiece& cap = w.pieces[0];
+    const double lowest = w.piece_count > 1 ? std::min(cap.c0, w.pieces[1].c0)
+                                            : cap.c0 + cap.c1 * std::cos(cap.nu * cap.end);
+    const double c = -cap.c0 / cap.c1;
+    if (lowest > 0 || !(c < 1)) return {w.pieces[0].start, kPeriod};
+    const double half = std::min(std::acos(std::max(c, -1.0)) / cap.nu, cap.end);
+    return {-half, std::min(2 * half, kPeriod)};
+  }
+
+  Start StartAt(double nominal) const {
+    const double theta0 = Conducting(nominal);
     const DampedNetwork::Point p = network_.SteadyPoint(theta0);
     const Vector3 d{-p.state.i, -p.state.u, -p.state.ud};
     return {theta0,
@@ -604,6 +654,26 @@ class PowerOnRater {
     return l;
   }
 
+  // The choke current's lowest point between the samples at low and high
+  // around the one at middle, by Newton's method on its slope kept between
+  // them: where, and how low.
+  std::pair<double, double> Dip(const Start& start, double low, double middle, double high) const {
+    double theta = middle, lowest = kInfinity, where = middle;
+    for (int i = 0; i < 8; ++i) {
+      const Local l = At(theta, start);
+      if (l.s[0] < lowest) lowest = l.s[0], where = theta;
+      if (!(l.dds[0] > 0)) break;
+      const double step = l.ds[0] / l.dds[0];
+      if (std::abs(step) <= 1e-5 * (high - low)) {
+        lowest = std::min(lowest, l.s[0] - l.ds[0] * step / 2), where = theta - step;
+        break;
+      }
+      theta -= step;
+      if (!(theta > low && theta < high)) break;
+    }
+    return {where, lowest};
+  }
+
   // The power-on run sampled on the steady state's grid, from θ0 to the end
   // of the watch or where the choke stops conducting.
   Scan Sampled(const Start& start) const {
@@ -629,121 +699,217 @@ class PowerOnRater {
     const auto samples =
         static_cast<std::size_t>(std::ceil((theta0 + window_ - first_theta) / step_));
     // Past the first swing, on while what is left of the transient could
-    // still raise a peak by 1e-6 of it.
-    const std::size_t longest = 16 * samples;
+    // still raise a peak by 1e-6 of it, or stop the choke.
+    const std::size_t longest = closed_ ? 16 * samples : samples;
     Scan scan;
-    double previous_theta = theta0;
-    Vector3 previous{0, 0, 0};
+    // The samples a chunk at a time, the last of the one before first (at
+    // first the state at θ0, zero): the states, then where the current
+    // falls below zero, then each quantity's best.
+    constexpr std::size_t kChunk = 32;
+    std::array<Vector3, kChunk + 1> chunk{};
     std::array<bool, 3> pending{};
-    for (std::size_t k = 1; k <= longest; ++k) {
-      if (closed_) {
-        Extend(k - shift + 1);
-        decay = DampedNetwork::Respond(split, factors_[k - shift]);
-      } else if (k > 1 || on_grid) {
-        decay = Times(over_step_, decay);
+    double before_first = 0;  // the choke current at the sample before the chunk's first
+    Factors tail = factors_[factors_.size() - 1];
+    const auto theta_of = [&](std::size_t k) {
+      return k == 0 ? theta0 : first_theta + static_cast<double>(k) * step_;
+    };
+    for (std::size_t k0 = 1; k0 <= longest; k0 += kChunk) {
+      const std::size_t count = std::min(kChunk, longest - k0 + 1);
+      for (std::size_t c = 1; c <= count; ++c) {
+        const std::size_t k = k0 + c - 1;
+        if (closed_) {
+          const std::size_t steps = k - shift;
+          if (steps >= factors_.size()) tail = network_.Compose(tail, over_factors_);
+          decay = DampedNetwork::Respond(split, steps < factors_.size() ? factors_[steps] : tail);
+        } else if (k > 1 || on_grid) {
+          decay = Times(over_step_, decay);
+        }
+        if (++index == per_period_) index = 0;
+        const DampedState& ss = steady_[index];
+        chunk[c] = {ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
       }
-      if (k > samples && k % 4 == 0) {
-        const Vector3 bound = network_.Bound(network_.Advance(split, factors_[k - shift]));
-        bool settled = true;
+      std::size_t conducting = 0;
+      while (conducting < count && !(chunk[conducting + 1][0] < 0)) ++conducting;
+      // Where it falls below zero, between two samples.
+      std::optional<std::array<double, 4>> stop;
+      if (conducting < count) {
+        const std::size_t k = k0 + conducting;
+        stop = {theta_of(k - 1), theta_of(k), chunk[conducting][0], chunk[conducting + 1][0]};
+      }
+      // Where the current dips to near zero between samples, it may dip
+      // below: each lowest sample whose parabola with its neighbours comes
+      // within a tenth of their second difference of zero, refined.
+      for (std::size_t c = 1; c <= conducting; ++c) {
+        const bool last = c == count;
+        const double ia = c > 1 ? chunk[c - 1][0] : k0 > 1 ? before_first : kInfinity;
+        const double ib = chunk[c][0], ic = last ? kInfinity : chunk[c + 1][0];
+        if (!(ib <= ia && ib <= ic) || last) continue;
+        const double second = ia - 2 * ib + ic;
+        if (!(ib - (ic - ia) * (ic - ia) / (8 * second) < 0.1 * second)) continue;
+        const std::size_t k = k0 + c - 1;
+        const auto [where, lowest] = Dip(start, theta_of(k - 1), theta_of(k), theta_of(k + 1));
+        if (!(lowest < 0)) continue;
+        conducting = where < theta_of(k) ? c - 1 : c;
+        stop = {theta_of(k0 + conducting - 1), where, chunk[conducting][0], lowest};
+        break;
+      }
+      before_first = chunk[count - 1][0];
+      for (std::size_t q = 0; q < 3; ++q) {
+        SampledPeak& peak = scan.peaks[q];
+        if (pending[q] && conducting > 0) {
+          peak.after_theta = theta_of(k0), peak.after = chunk[1][q], peak.bracketed = true;
+          pending[q] = false;
+        }
+        std::size_t best = 0;
+        double highest = peak.value;
+        for (std::size_t c = 1; c <= conducting; ++c) {
+          const double value = chunk[c][q];
+          best = value > highest ? c : best;
+          highest = std::max(highest, value);
+        }
+        if (best == 0) continue;
+        const std::size_t k = k0 + best - 1;
+        peak.value = chunk[best][q], peak.theta = theta_of(k);
+        peak.before_theta = theta_of(k - 1), peak.before = chunk[best - 1][q];
+        pending[q] = best == conducting;
+        peak.bracketed = !pending[q];
+        if (peak.bracketed) peak.after_theta = theta_of(k + 1), peak.after = chunk[best + 1][q];
+      }
+      if (stop) {
+        scan.interrupted = true;
+        scan.stop_low = (*stop)[0], scan.stop_high = (*stop)[1];
+        scan.i_low = (*stop)[2], scan.i_high = (*stop)[3];
+        break;
+      }
+      chunk[0] = chunk[count];
+      const std::size_t last = k0 + count - 1;
+      if (last >= samples && last < longest) {
+        const std::size_t steps = last - shift;
+        const Vector3 bound = network_.Bound(
+            network_.Advance(split, steps < factors_.size() ? factors_[steps] : tail));
+        // Nor could it take the choke current below zero, but by a
+        // millionth of its peak, where what is left of Rd's energy is less.
+        bool settled = bound[0] <= std::max(steady_low_, 1e-6 * std::max(1.0, scan.peaks[0].value));
         for (std::size_t q = 0; q < 3; ++q)
           settled = settled && bound[q] <= std::max(scan.peaks[q].value - steady_peak_[q],
                                                     1e-6 * std::max(1.0, steady_peak_[q]));
         if (settled) break;
       }
-      if (!closed_ && k > samples) break;
-      if (++index == per_period_) index = 0;
-      const DampedState& ss = steady_[index];
-      const Vector3 s{ss.i + decay[0], ss.u + decay[1], ss.ud + decay[2]};
-      const double theta = first_theta + static_cast<double>(k) * step_;
-      if (s[0] < 0) {
-        scan.interrupted = true;
-        scan.stop_low = previous_theta, scan.stop_high = theta;
-        scan.i_low = previous[0], scan.i_high = s[0];
-        break;
-      }
-      for (std::size_t q = 0; q < 3; ++q) {
-        SampledPeak& peak = scan.peaks[q];
-        if (pending[q]) {
-          peak.after_theta = theta, peak.after = s[q], peak.bracketed = true;
-          pending[q] = false;
-        }
-        if (s[q] > peak.value) {
-          peak.value = s[q], peak.theta = theta, peak.bracketed = false;
-          peak.before_theta = previous_theta, peak.before = previous[q];
-          pending[q] = true;
-        }
-      }
-      previous = s, previous_theta = theta;
     }
     return scan;
   }
 
   // A sampled peak at fixed θ0, refined by Newton's method on its slope
-  // from the vertex of the parabola through it and its neighbours; at least
+  // from the vertex of the parabola through it and its neighbours (or from
+  // hint, where the search found it, when that is between them); at least
   // the sample. A peak on the last sample before the stop is bracketed by
   // the stop.
-  double RefinePeak(std::size_t q, const Start& start, const Scan& scan,
-                    const std::optional<Stop>& stop) const {
+  struct Peak {
+    double value;
+    std::optional<double> theta;  // where refined; none for a sample left as it is
+    bool at_stop = false;         // the value where the choke stops
+  };
+  Peak RefinePeak(std::size_t q, const Start& start, const Scan& scan,
+                  const std::optional<Stop>& stop, std::optional<double> hint) const {
     SampledPeak peak = scan.peaks[q];
     if (!peak.bracketed && stop && peak.theta == scan.stop_low && stop->theta > peak.theta) {
-      if (!(stop->at.ds[q] < 0)) return std::max(peak.value, stop->at.s[q]);
+      if (!(stop->at.ds[q] < 0)) {
+        if (stop->at.s[q] >= peak.value) return {stop->at.s[q], stop->theta, true};
+        return {peak.value, std::nullopt};
+      }
       peak.after_theta = stop->theta, peak.after = stop->at.s[q], peak.bracketed = true;
     }
-    if (!peak.bracketed) return peak.value;
+    if (!peak.bracketed) return {peak.value, std::nullopt};
     const double a = peak.before_theta, fa = peak.before, b = peak.theta, fb = peak.value;
     const double c = peak.after_theta, fc = peak.after;
     const double p = (b - a) * (fb - fc), r = (b - c) * (fb - fa);
     double theta = p != r ? b - ((b - a) * p - (b - c) * r) / (2 * (p - r)) : b;
+    if (hint) theta = *hint;
     if (!(theta > a && theta < c)) theta = b;
-    double best = std::max(peak.value, peak.after);
+    Peak best{std::max(peak.value, peak.after), std::nullopt};
     for (int i = 0; i < 8; ++i) {
       const Local l = At(theta, start);
-      best = std::max(best, l.s[q]);
+      if (l.s[q] > best.value) best = {l.s[q], theta};
       const double g = l.ds[q], h = l.dds[q];
       if (!(h < 0)) break;
       const double step = g / h;
-      if (std::abs(step) <= 1e-9 * (c - a)) return std::max(best, l.s[q] - g * step / 2);
+      // The value with the last step's half, off by its cube.
+      if (std::abs(step) <= 1e-5 * (c - a)) {
+        const double value = l.s[q] - g * step / 2;
+        if (value >= best.value) best = {value, theta - step};
+        break;
+      }
       theta -= step;
       if (!(theta > a && theta < c)) break;
     }
     return best;
   }
 
-  // Where the choke current falls to zero between low and high, from its
-  // values there: Newton's method kept inside them, from the straight line.
-  Stop RefineStop(const Start& start, double low, double high, double i_low, double i_high) const {
-    double theta = low + (high - low) * i_low / (i_low - i_high);
-    Local l = At(theta, start);
-    for (int i = 0; i < 12; ++i) {
-      const double f = l.s[0];
-      (f >= 0 ? low : high) = theta;
-      double next = theta - f / l.ds[0];
-      if (!(next > low && next < high)) next = (low + high) / 2;
-      const bool settled = std::abs(next - theta) <= 1e-10 * step_;
-      theta = next;
-      l = At(theta, start);
-      if (settled) break;
+  // The state a little way δ from l: the steady state and the transient
+  // by their Taylor series to the second order, z and the transient's
+  // slopes A·z and A·tr.
+  Local Moved(const Local& l, double delta) const {
+    Local m = l;
+    const Vector3 dtr = Times(a_, l.tr);
+    for (std::size_t k = 0; k < 3; ++k) {
+      m.s[k] += (l.ds[k] + l.dds[k] * delta / 2) * delta;
+      m.ds[k] += l.dds[k] * delta;
+      m.tr[k] += dtr[k] * delta;
+      m.z[k] += l.dz[k] * delta;
     }
-    return {theta, l};
-  }
-  Stop RefineStop(const Start& start, const Scan& scan) const {
-    return RefineStop(start, scan.stop_low, scan.stop_high, scan.i_low, scan.i_high);
+    m.dz = Times(a_, m.z);
+    return m;
   }
 
-  // The stop followed from near where it was at another instant, by
-  // Newton's method alone: none where that does not settle on a falling
-  // current within a step of guess.
-  std::optional<Stop> FollowStop(const Start& start, double guess) const {
+  // Where the choke current falls to zero, from guess: Halley's method on
+  // i, whose error shrinks with the cube of the last; within low and high
+  // when they bracket it (bisection where a step would leave them), else
+  // none where it does not settle on a falling current within a step of
+  // guess. The state there from the last evaluation, moved the last step.
+  std::optional<Stop> FindStop(const Start& start, double guess, double low, double high,
+                               bool bracketed, double tolerance) const {
     double theta = guess;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 12; ++i) {
       const Local l = At(theta, start);
-      if (!(l.ds[0] < 0)) return std::nullopt;
-      const double move = l.s[0] / l.ds[0];
-      theta -= move;
-      if (!(std::abs(theta - guess) < step_)) return std::nullopt;
-      if (std::abs(move) <= 1e-10 * step_) return Stop{theta, At(theta, start)};
+      const double f = l.s[0], df = l.ds[0], ddf = l.dds[0];
+      if (!bracketed && !(df < 0)) return std::nullopt;
+      if (bracketed) (f >= 0 ? low : high) = theta;
+      double move = 2 * f * df / (2 * df * df - f * ddf);
+      if (!std::isfinite(move)) move = f / df;
+      double next = theta - move;
+      if (bracketed && !(next > low && next < high)) next = (low + high) / 2;
+      if (!bracketed && !(std::abs(next - guess) < step_)) return std::nullopt;
+      if (std::abs(next - theta) <= tolerance * step_) return Stop{next, Moved(l, next - theta)};
+      theta = next;
     }
     return std::nullopt;
+  }
+
+  // Between the samples of the scan, from the straight line through them
+  // (or from hint, where the search found it): settled (a last step below
+  // 1e-5 of the grid's leaves an error of its cube), or one step (for the
+  // coarse grid: a few parts in 10^6).
+  Stop RefineStop(const Start& start, const Scan& scan, bool precise = true,
+                  std::optional<double> hint = std::nullopt) const {
+    double guess =
+        scan.stop_low + (scan.stop_high - scan.stop_low) * scan.i_low / (scan.i_low - scan.i_high);
+    if (hint && *hint > scan.stop_low && *hint < scan.stop_high) guess = *hint;
+    if (!precise) {
+      const Local l = At(guess, start);
+      double move = 2 * l.s[0] * l.ds[0] / (2 * l.ds[0] * l.ds[0] - l.s[0] * l.dds[0]);
+      if (!std::isfinite(move) || !(std::abs(move) < step_)) move = 0;
+      return {guess - move, Moved(l, -move)};
+    }
+    const std::optional<Stop> stop =
+        FindStop(start, guess, scan.stop_low, scan.stop_high, true, 1e-5);
+    if (stop) return *stop;
+    return {guess, At(guess, start)};
+  }
+
+  // The stop followed from near where it was at another instant, for the
+  // search of an instant: to a few parts in 10^9 of a step.
+  std::optional<Stop> FollowStop(const Start& start, double guess) const {
+    return FindStop(start, guess, 0, 0, false, 3e-3);
   }
 
   Vector3 W(double theta) const {
@@ -760,63 +926,93 @@ class PowerOnRater {
     return w;
   }
 
-  double Quadratic(const Vector3& y, const Vector3& z) const { return Dot(y, Times(lyapunov_, z)); }
-
   // Rd's energy beyond its steady dissipation, rd·∫(icd² − icd_ss²): the
   // transient's square, dᵀPd less what is left of it at the stop, and twice
   // its cross with the steady current, W(θ0)·d less W(θs)·tr(θs).
   double Energy(const Start& start, const std::optional<Stop>& stop) const {
-    double e = Quadratic(start.d, start.d) + 2 * Dot(W(start.theta0), start.d);
-    if (stop) e -= Quadratic(stop->at.tr, stop->at.tr) + 2 * Dot(W(stop->theta), stop->at.tr);
-    return rd_ * e;
+    return EnergyWithSlope(start, stop, false).value;
   }
 
-  // Its slope in θ0: switching on later spares −icd_ss(θ0)² at the start,
-  // moves the stop, and leaves out the push on the rest.
-  double EnergySlope(const Start& start, const std::optional<Stop>& stop) const {
-    const Vector3 unit{1, 0, 0};
-    double slope = start.icd * start.icd -
-                   2 * start.push * (Dot(W(start.theta0), unit) + Quadratic(start.d, unit));
+  // With its slope in θ0: switching on later spares −icd_ss(θ0)² at the
+  // start, moves the stop, and leaves out the push on the rest.
+  Sloped EnergyWithSlope(const Start& start, const std::optional<Stop>& stop,
+                         bool sloped = true) const {
+    const Vector3 w0 = W(start.theta0), pd = Times(lyapunov_, start.d);
+    double e = Dot(start.d, pd) + 2 * Dot(w0, start.d);
+    // P·(1, 0, 0) is P's first column; P is symmetric.
+    double slope = start.icd * start.icd - 2 * start.push * (w0[0] + pd[0]);
     if (stop) {
       const Local& l = stop->at;
-      const double icd_tr = (l.tr[1] - l.tr[2]) / rd_;
-      const double icd_ss = (l.s[1] - l.s[2]) / rd_ - icd_tr;
-      const double moved = l.z[0] * start.push / l.ds[0];
-      slope += (2 * icd_ss + icd_tr) * icd_tr * moved +
-               2 * start.push * (Dot(W(stop->theta), l.z) + Quadratic(l.tr, l.z));
+      const Vector3 ws = W(stop->theta), ptr = Times(lyapunov_, l.tr);
+      e -= Dot(l.tr, ptr) + 2 * Dot(ws, l.tr);
+      if (sloped) {
+        const double icd_tr = (l.tr[1] - l.tr[2]) / rd_;
+        const double icd_ss = (l.s[1] - l.s[2]) / rd_ - icd_tr;
+        const double moved = l.z[0] * start.push / l.ds[0];
+        slope += (2 * icd_ss + icd_tr) * icd_tr * moved +
+                 2 * start.push * (Dot(ws, l.z) + Dot(ptr, l.z));
+      }
     }
-    return rd_ * slope;
+    return {rd_ * e, rd_ * slope};
   }
+
+  // Where a search found a peak and the stop, to start from.
+  struct Hint {
+    std::optional<double> peak, stop;
+  };
 
   // Switching on at θ0, each figure refined at that instant; only the one
   // asked for (0 to 2: i, u, ud; 3: Rd's energy) when one is.
-  DampedPowerOn ExactAt(double theta0, std::optional<std::size_t> only = std::nullopt) const {
+  DampedPowerOn ExactAt(double theta0, std::optional<std::size_t> only = std::nullopt,
+                        const Hint& hint = {}) const {
+    return Rate(theta0, only, hint).figures;
+  }
+
+  // The same with the slope in θ0 of the one asked for: the envelope's at
+  // its peak, or where the choke stops; none where the sample or the steady
+  // state's peak is the figure.
+  struct Rating {
+    DampedPowerOn figures;
+    double slope;
+  };
+  Rating Rate(double theta0, std::optional<std::size_t> only, const Hint& hint) const {
     const Start start = StartAt(theta0);
     const Scan scan = Sampled(start);
+    // The choke current's own peak comes before any stop.
     std::optional<Stop> stop;
-    if (scan.interrupted) stop = RefineStop(start, scan);
-    DampedPowerOn figures{0, 0, 0, 0, scan.interrupted};
+    if (scan.interrupted && (!only || *only > 0)) stop = RefineStop(start, scan, true, hint.stop);
+    Rating r{{0, 0, 0, 0, scan.interrupted}, 0};
     for (std::size_t q = 0; q < 3; ++q)
       if (!only || *only == q) {
+        const Peak peak = RefinePeak(q, start, scan, stop, hint.peak);
         // Where the steady state's own peaks are higher, the run reaches them.
-        const double peak = std::max(RefinePeak(q, start, scan, stop), steady_peak_[q]);
-        (q == 0 ? figures.i_peak : q == 1 ? figures.u_peak : figures.ud_peak) = peak;
+        (q == 0   ? r.figures.i_peak
+         : q == 1 ? r.figures.u_peak
+                  : r.figures.ud_peak) = std::max(peak.value, steady_peak_[q]);
+        if (only && peak.value >= steady_peak_[q] && peak.theta) {
+          if (peak.at_stop) {
+            const Local& l = stop->at;
+            r.slope = start.push * (l.ds[q] * l.z[0] / l.ds[0] - l.z[q]);
+          } else {
+            r.slope = -At(*peak.theta, start).z[q] * start.push;
+          }
+        }
       }
-    if (!only || *only == 3) figures.e_rd = Energy(start, stop);
-    return figures;
+    if (!only || *only == 3) {
+      const Sloped e = EnergyWithSlope(start, stop, only.has_value());
+      r.figures.e_rd = e.value;
+      if (only) r.slope = e.slope;
+    }
+    return r;
   }
 
   const Vector3& SteadyPeaks() const { return steady_peak_; }
 
  private:
-  // The factors of whole steps up to count of them.
-  void Extend(std::size_t count) const {
-    while (factors_.size() < count)
-      factors_.push_back(network_.Compose(factors_.back(), factors_[1]));
-  }
-
   // The steady state's own peaks, refined around the best sample.
   void FindSteadyPeaks() {
+    steady_low_ = steady_[0].i;
+    for (std::size_t k = 1; k < per_period_; ++k) steady_low_ = std::min(steady_low_, steady_[k].i);
     for (std::size_t q = 0; q < 3; ++q) {
       const auto value = [&](std::size_t k) { return ToVector(steady_[k])[q]; };
       std::size_t best = 0;
@@ -853,11 +1049,14 @@ class PowerOnRater {
   std::array<DampedState, kMaxPerPeriod> steady_{};
   Matrix3 over_step_{};
   Split unit_{};
-  mutable std::vector<Factors> factors_;
+  Factors over_factors_{};
+  std::array<Factors, 512> factors_table_{};
+  std::span<const Factors> factors_;
   Matrix3 lyapunov_{};
   std::array<std::array<Complex, 3>, kEnergyHarmonics> omega_{};
   std::size_t harmonics_ = 0;
   Vector3 steady_peak_{};
+  double steady_low_ = 0;  // the steady choke current's lowest sample
 };
 
 // The branch current's phasors of the steady state.
@@ -880,11 +1079,18 @@ std::array<Complex, kEnergyHarmonics> BranchHarmonics(const RectifierWaveform& w
 // figure is not yet concave in θ0, steps in θ alone first. None where it
 // does not settle (at the rectifier's cusp; where the figure passes from
 // one peak to another).
-std::optional<double> WorstPeakInstant(const PowerOnRater& rater, std::size_t q, double theta0,
-                                       double h0, const SampledPeak& peak, double fa, double fc) {
+struct Instant {
+  double theta0, theta;  // the instant and where its peak or stop is
+  double value;
+};
+
+std::optional<Instant> WorstPeakInstant(const PowerOnRater& rater, std::size_t q, double theta0,
+                                        double h0, const SampledPeak& peak, double fa, double fc,
+                                        double low, double high) {
+  low = std::max(low, theta0 - h0), high = std::min(high, theta0 + h0);
   const double curvature = fa - 2 * peak.value + fc;
   double t0 =
-      curvature < 0 ? theta0 + std::clamp(h0 * (fa - fc) / (2 * curvature), -h0, h0) : theta0;
+      std::clamp(curvature < 0 ? theta0 + h0 * (fa - fc) / (2 * curvature) : theta0, low, high);
   double t = peak.theta;
   Start start = rater.StartAt(t0);
   for (int i = 0; i < 16; ++i) {
@@ -902,10 +1108,12 @@ std::optional<double> WorstPeakInstant(const PowerOnRater& rater, std::size_t q,
     } else if (std::abs(d) <= 1e-9 * h0) {
       return std::nullopt;
     }
-    const double next0 = std::clamp(t0 + d0, theta0 - h0, theta0 + h0);
+    const double next0 = std::clamp(t0 + d0, low, high);
     const double next = std::max(t + std::clamp(d, -rater.Step(), rater.Step()), next0);
-    if (det > 0 && std::abs(next0 - t0) <= 1e-9 * h0 && std::abs(next - t) <= 1e-9 * h0)
-      return next0;
+    // The figure is flat at its worst instant: 1e-6 of the coarse step
+    // leaves it within 1e-12 of itself.
+    if (det > 0 && std::abs(next0 - t0) <= 1e-6 * h0 && std::abs(next - t) <= 1e-6 * h0)
+      return Instant{next0, next, l.s[q]};
     if (next0 != t0) start = rater.StartAt(next0);
     t0 = next0, t = next;
   }
@@ -934,13 +1142,17 @@ class FollowedPeak {
       if (std::abs(step) <= 1e-9 * rater_.Step()) break;
     }
     theta_ = theta;
+    if (value > best_) best_ = value, where_ = theta;
     return {value, -l.z[q_] * start.push};
   }
+
+  // Where the highest value met was.
+  double Where() const { return where_; }
 
  private:
   const PowerOnRater& rater_;
   std::size_t q_;
-  double theta_;
+  double theta_, best_ = -kInfinity, where_ = 0;
 };
 
 // A figure at the stop, or Rd's energy, at θ0 with the stop followed from
@@ -948,31 +1160,102 @@ class FollowedPeak {
 class FollowedStop {
  public:
   // figure: 1 or 2 for u or ud at the stop, 3 for Rd's energy.
-  FollowedStop(const PowerOnRater& rater, std::size_t figure, std::optional<double> stop)
-      : rater_(rater), figure_(figure), stop_(stop) {}
+  FollowedStop(const PowerOnRater& rater, std::size_t figure, double theta0,
+               std::optional<double> stop)
+      : rater_(rater), figure_(figure), theta0_(theta0), stop_(stop) {}
 
   Sloped operator()(double theta0) {
     const Start start = rater_.StartAt(theta0);
     std::optional<Stop> stop;
-    if (stop_) stop = rater_.FollowStop(start, *stop_);
+    // The transient moves with the instant.
+    if (stop_) stop = rater_.FollowStop(start, *stop_ + (theta0 - theta0_));
+    theta0_ = theta0;
     if (!stop) {
       const Scan scan = rater_.Sampled(start);
       if (scan.interrupted) stop = rater_.RefineStop(start, scan);
     }
     stop_ = stop ? std::optional<double>(stop->theta) : std::nullopt;
-    if (figure_ == 3) return {rater_.Energy(start, stop), rater_.EnergySlope(start, stop)};
-    if (!stop) return {-kInfinity, 0};
-    // Moving the instant moves the stop along the current's slope.
-    const Local& l = stop->at;
-    const std::size_t q = figure_;
-    return {l.s[q], start.push * (l.ds[q] * l.z[0] / l.ds[0] - l.z[q])};
+    Sloped e{-kInfinity, 0};
+    if (figure_ == 3) {
+      e = rater_.EnergyWithSlope(start, stop);
+    } else if (stop) {
+      // Moving the instant moves the stop along the current's slope.
+      const Local& l = stop->at;
+      const std::size_t q = figure_;
+      e = {l.s[q], start.push * (l.ds[q] * l.z[0] / l.ds[0] - l.z[q])};
+    }
+    if (e.value > best_) best_ = e.value, where_ = stop_;
+    return e;
   }
+
+  // Where the stop was at the highest value met.
+  std::optional<double> Where() const { return where_; }
 
  private:
   const PowerOnRater& rater_;
   std::size_t figure_;
+  double theta0_;
   std::optional<double> stop_;
+  double best_ = -kInfinity;
+  std::optional<double> where_;
 };
+
+// The worst instant of a figure (0 to 2: i, u, ud; 3: Rd's energy) near
+// the coarse instant theta0, sampled as scan (with its stop) and worth fb
+// there, its neighbours a step h0 either side fa and fc; within low and
+// high. The instant and the figure rated exactly there.
+WorstAt RefineWorstInstant(const PowerOnRater& rater, std::size_t figure, double theta0, double h0,
+                           const Scan& scan, const std::optional<Stop>& coarse_stop, double fa,
+                           double fb, double fc, double low, double high) {
+  WorstAt searched{fb, theta0};
+  PowerOnRater::Hint hint;
+  const auto follow_stop = [&](std::size_t which) {
+    FollowedStop followed(rater, which, theta0,
+                          coarse_stop ? std::optional<double>(coarse_stop->theta) : std::nullopt);
+    searched = WorstBySlope(followed, theta0, h0, fa, fb, fc, low, high);
+    hint.stop = followed.Where();
+  };
+  if (figure == 3) {
+    follow_stop(3);
+  } else {
+    const SampledPeak& peak = scan.peaks[figure];
+    const bool at_stop = coarse_stop && figure > 0 && coarse_stop->at.s[figure] >= peak.value;
+    if (at_stop && coarse_stop->at.ds[figure] > 0) {
+      // Still rising where the choke stops: the worst of that end.
+      follow_stop(figure);
+    } else if (peak.bracketed || at_stop) {
+      if (const std::optional<Instant> newton =
+              WorstPeakInstant(rater, figure, theta0, h0, peak, fa, fc, low, high)) {
+        searched = {newton->value, newton->theta0}, hint.peak = newton->theta;
+      } else {
+        FollowedPeak followed(rater, figure, peak.theta);
+        searched = WorstBySlope(followed, theta0, h0, fa, fb, fc, low, high);
+        hint.peak = followed.Where();
+      }
+    }
+  }
+  const auto exact = [&rater, figure](double t0, const PowerOnRater::Hint& h) {
+    const DampedPowerOn p = rater.ExactAt(t0, figure, h);
+    return figure == 3 ? p.e_rd : Of(figure, p);
+  };
+  WorstAt worst{exact(searched.theta, hint), searched.theta};
+  // What was followed from instant to instant is not what switching on
+  // there gives (the choke stops sooner, another peak is higher): the search
+  // again, each instant rated afresh.
+  if (worst.value < searched.value - 1e-9 * std::abs(searched.value)) {
+    const auto fresh = [&rater, figure](double t0) {
+      const PowerOnRater::Rating r = rater.Rate(t0, figure, {});
+      return Sloped{figure == 3 ? r.figures.e_rd : Of(figure, r.figures), r.slope};
+    };
+    const WorstAt again = WorstBySlope(fresh, theta0, h0, fa, fb, fc, low, high);
+    if (again.value > worst.value) worst = again;
+  }
+  if (worst.theta != theta0 && worst.value < fb) {
+    const double at_coarse = exact(theta0, {});
+    if (at_coarse > worst.value) worst = {at_coarse, theta0};
+  }
+  return worst;
+}
 
 }  // namespace
 
@@ -1006,82 +1289,79 @@ DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, dou
 
   const DampedNetwork network(waveform, x, b, damping);
   const PowerOnRater rater(network, branch_harmonics);
-  const std::size_t per_period = rater.PerPeriod();
-  const double start = rater.GridStart();
 
-  // The coarse grid of switch-on instants: every few of the steady state's
-  // samples, at least 6 a period and a whole number of them. At each, the
-  // sampled run, where it stops, and the figures: the best samples (or the
-  // voltages at the stop) and Rd's energy.
-  std::size_t stride = std::max<std::size_t>(1, per_period / 6);
-  while (per_period % stride != 0) --stride;
-  const std::size_t count = per_period / stride;
-  const double h0 = rater.Step() * static_cast<double>(stride);
+  // The coarse grid of switch-on instants, six a period; or, where only part
+  // of the period conducts at once (the rest conducts from where that
+  // starts), seven over that part, its ends included. At each, the sampled
+  // run, where it stops, and the figures: the best samples (or the voltages
+  // at the stop) and Rd's energy.
+  const PowerOnRater::Live live = rater.Conducts();
+  const bool whole = live.length >= kPeriod * (1 - 1e-12);
+  const std::size_t count = whole ? 6 : 7;
+  const double h0 = whole ? kPeriod / 6 : live.length / 6;
+  const double start = whole ? rater.GridStart() : live.from;
+  // The last just short of where it stops conducting at once.
+  const auto instant = [&](std::size_t j) {
+    return start + (j == 6 ? live.length * (1 - 1e-9) : static_cast<double>(j) * h0);
+  };
   struct Coarse {
     Scan scan;
     std::optional<Stop> stop;
     std::array<double, 4> figures;
   };
-  std::array<Coarse, kMaxPerPeriod> coarse{};
+  std::array<Coarse, 7> coarse{};
   for (std::size_t j = 0; j < count; ++j) {
     Coarse& c = coarse[j];
-    const Start at = rater.StartAt(start + static_cast<double>(j) * h0);
+    const Start at = rater.StartAt(instant(j));
     c.scan = rater.Sampled(at);
-    if (c.scan.interrupted) c.stop = rater.RefineStop(at, c.scan);
+    if (c.scan.interrupted) c.stop = rater.RefineStop(at, c.scan, false);
     for (std::size_t q = 0; q < 3; ++q)
       c.figures[q] = std::max(c.scan.peaks[q].value, c.stop && q > 0 ? c.stop->at.s[q] : 0);
     c.figures[3] = rater.Energy(at, c.stop);
   }
-  const auto instant = [&](std::size_t j) { return start + static_cast<double>(j) * h0; };
+  // A part that conducts has its ends: past them each side continues as
+  // the end.
+  const double low = whole ? -HUGE_VAL : live.from;
+  const double high = whole ? HUGE_VAL : live.from + live.length;
 
-  // Each figure's worst coarse instant refined, then rated exactly there;
-  // the coarse instant's own when that is higher.
+  // Each figure's worst coarse instants refined (the best, and any other
+  // that is highest among its neighbours and within 2 % of it: two peaks of
+  // the figure may come that close), then rated exactly there (from where
+  // the search found its peak or stop); the coarse instant's own when that
+  // is higher. Cd's voltage, a lag of the capacitor's, never passes it:
+  // where that stays below the no-load crest, so does Cd's.
   std::array<double, 4> worst{}, worst_theta{};
   for (std::size_t figure = 0; figure < 4; ++figure) {
-    std::size_t j = 0;
-    for (std::size_t k = 1; k < count; ++k)
-      if (coarse[k].figures[figure] > coarse[j].figures[figure]) j = k;
-    const Coarse& c = coarse[j];
-    const double fa = coarse[(j + count - 1) % count].figures[figure];
-    const double fb = c.figures[figure], fc = coarse[(j + 1) % count].figures[figure];
-    double theta0 = instant(j);
-    if (figure == 3) {
-      FollowedStop energy(rater, 3, c.stop ? std::optional<double>(c.stop->theta) : std::nullopt);
-      theta0 = WorstBySlope(energy, theta0, h0, fa, fb, fc).theta;
-    } else {
-      const SampledPeak& peak = c.scan.peaks[figure];
-      const bool at_stop = c.stop && figure > 0 && c.stop->at.s[figure] >= peak.value;
-      if (at_stop && c.stop->at.ds[figure] > 0) {
-        // Still rising where the choke stops: the worst of that end.
-        FollowedStop end(rater, figure, c.stop->theta);
-        theta0 = WorstBySlope(end, theta0, h0, fa, fb, fc).theta;
-      } else if (peak.bracketed || at_stop) {
-        const std::optional<double> newton =
-            WorstPeakInstant(rater, figure, theta0, h0, peak, fa, fc);
-        if (newton) {
-          theta0 = *newton;
-        } else {
-          FollowedPeak followed(rater, figure, peak.theta);
-          theta0 = WorstBySlope(followed, theta0, h0, fa, fb, fc).theta;
-        }
-      }
+    if (figure == 2 && worst[1] <= waveform.Crest()) {
+      worst[2] = waveform.Crest(), worst_theta[2] = std::numeric_limits<double>::quiet_NaN();
+      continue;
     }
-    const auto exact = [&rater, figure](double t0) {
-      const DampedPowerOn p = rater.ExactAt(t0, figure);
-      return figure == 3 ? p.e_rd : Of(figure, p);
+    const auto value_at = [&](std::size_t j) { return coarse[j].figures[figure]; };
+    const auto before = [&](std::size_t j) {
+      return whole ? value_at((j + count - 1) % count) : value_at(j > 0 ? j - 1 : j);
     };
-    double value = exact(theta0);
-    if (theta0 != instant(j) && value < fb) {
-      const double at_coarse = exact(instant(j));
-      if (at_coarse > value) value = at_coarse, theta0 = instant(j);
+    const auto after = [&](std::size_t j) {
+      return whole ? value_at((j + 1) % count) : value_at(j + 1 < count ? j + 1 : j);
+    };
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < count; ++k)
+      if (value_at(k) > value_at(best)) best = k;
+    worst[figure] = -kInfinity;
+    for (std::size_t j = 0; j < count; ++j) {
+      const double fa = before(j), fb = value_at(j), fc = after(j);
+      const double margin = 0.02 * std::abs(value_at(best));
+      if (j != best && !(fb >= fa && fb >= fc && fb >= value_at(best) - margin)) continue;
+      const WorstAt w = RefineWorstInstant(rater, figure, instant(j), h0, coarse[j].scan,
+                                           coarse[j].stop, fa, fb, fc, low, high);
+      if (w.value > worst[figure]) worst[figure] = w.value, worst_theta[figure] = w.theta;
     }
-    worst[figure] = value, worst_theta[figure] = theta0;
   }
+  for (double& theta : worst_theta)
+    if (!std::isnan(theta)) theta = rater.Conducting(theta);
   f.i_power_on = worst[0], f.i_theta = worst_theta[0];
   f.u_power_on = worst[1], f.u_theta = worst_theta[1];
-  f.ud_power_on = worst[2], f.ud_theta = worst_theta[2];
+  f.ud_max = std::max(worst[2], waveform.Crest()), f.ud_theta = worst_theta[2];
   f.e_rd_power_on = worst[3], f.e_theta = worst_theta[3];
-  f.ud_max = std::max(f.ud_power_on, waveform.Crest());
   return f;
 }
 

@@ -135,11 +135,13 @@ struct DampedFigures {
   double ic_rms, icd_rms;  // the ripple currents of C and of Cd, from the harmonics
   double p_rd;             // Rd's steady dissipation, from the branch's harmonic currents
   // At the worst switch-on instant of the supply's cycle, each at its own:
-  // the highest choke current, capacitor voltage and Cd voltage, and Rd's
-  // energy at power-on.
-  double i_power_on, u_power_on, ud_power_on, e_rd_power_on;
-  double i_theta, u_theta, ud_theta, e_theta;  // those instants, θ0
-  double ud_max;  // Cd's highest voltage: at power-on or the no-load crest
+  // the highest choke current and capacitor voltage, and Rd's energy.
+  double i_power_on, u_power_on, e_rd_power_on;
+  double i_theta, u_theta, e_theta;  // those instants, θ0
+  // Cd's highest voltage: the no-load crest, or at power-on (at ud_theta)
+  // where that is higher. A lag of the capacitor's voltage, it never passes
+  // u_power_on: ud_theta is NaN where that stays below the crest.
+  double ud_max, ud_theta;
 };
 
 DampedFigures RateDampedNetwork(const RectifierWaveform& waveform, double x, double b,

@@ -47,33 +47,47 @@ WorstAt RefineWorst(const Eval& eval, double b, double h, double fa, double fb, 
   return worst;
 }
 
-// The same from the vertex of the parabola through the three: steps of h/4
-// along the slope until it turns, then regula falsi on the slope between the
-// last two; the highest value met, b's own fb when none is higher. For a
-// figure whose slope at b may be zero without a peak there (switched on at
-// the rectifier's cusp, where its voltage is zero, the push is none).
+// The same for a figure whose slope at b may be zero without a peak there
+// (switched on at the rectifier's cusp, where its voltage and so the push
+// are none): from the vertex of the parabola through the three, Newton's
+// step on the slope with the parabola's curvature, then the secant, or
+// regula falsi once the slope has turned; within a step of b. The highest
+// value met, b's own fb when none is higher.
+// Within low and high, when given, rather than a step either side.
 template <typename Eval>
-WorstAt WorstBySlope(Eval&& eval, double b, double h, double fa, double fb, double fc) {
-  const double curvature = fa - 2 * fb + fc;
-  double t = curvature < 0 ? b + std::clamp(h * (fa - fc) / (2 * curvature), -h, h) : b;
+WorstAt WorstBySlope(Eval&& eval, double b, double h, double fa, double fb, double fc,
+                     double low = -HUGE_VAL, double high = HUGE_VAL) {
+  const double curvature = (fa - 2 * fb + fc) / (h * h);
   WorstAt worst{fb, b};
   const auto at = [&](double theta) {
     const Sloped e = eval(theta);
     if (e.value > worst.value) worst = {e.value, theta};
     return e.slope;
   };
-  double g = at(t);
-  if (g == 0) return worst;
-  const double direction = g > 0 ? 1 : -1;
-  for (int i = 0; i < 8; ++i) {
-    const double next = std::clamp(t + direction * h / 4, b - h, b + h);
-    if (next == t) return worst;
-    const double g_next = at(next);
-    if ((g_next > 0) != (g > 0) || g_next == 0) {
-      BracketedRoot(at, t, next, g, g_next, 1e-4 * h);
-      return worst;
+  low = std::max(low, b - h), high = std::min(high, b + h);
+  const auto within = [low, high](double t) { return std::clamp(t, low, high); };
+  double t0 = curvature < 0 ? within(b + (fa - fc) / (2 * h * curvature)) : b;
+  double g0 = at(t0);
+  // Where the push is none (at the cusp, or where the part of the period
+  // that conducts begins), the slope is nothing; it turns only beside it.
+  if (!(std::abs(g0) * h > 1e-12 * std::abs(fb)))
+    g0 = at(t0 = t0 < high ? within(t0 + h / 8) : within(t0 - h / 8));
+  if (g0 == 0) return worst;
+  double t1 = within(curvature < 0 ? t0 - g0 / curvature : t0 + (g0 > 0 ? h : -h) / 4);
+  for (int i = 0; i < 8 && t1 != t0; ++i) {
+    const double g1 = at(t1);
+    if (g1 == 0) break;
+    if ((g1 > 0) != (g0 > 0)) {
+      BracketedRoot(at, t0, t1, g0, g1, 1e-3 * h);
+      break;
     }
-    t = next, g = g_next;
+    // Still rising (or falling) the same way: on by the secant, at least
+    // as far again.
+    double t2 = t1 - g1 * (t1 - t0) / (g1 - g0);
+    if (!std::isfinite(t2) || (t2 - t1) * (t1 - t0) <= 0) t2 = t1 + (t1 - t0);
+    t2 = within(t2);
+    if (!(std::abs(t2 - t1) > 1e-3 * h)) break;
+    t0 = t1, g0 = g1, t1 = t2;
   }
   return worst;
 }

@@ -168,7 +168,8 @@ TEST_P(DampedNetworkTest, TheWorstInstantIsTheWorstOfTheCycle) {
   };
   expect_worst(f.i_power_on, grid.i_peak, crest.i_peak, "choke current");
   expect_worst(f.u_power_on, grid.u_peak, crest.u_peak, "capacitor voltage");
-  expect_worst(f.ud_power_on, grid.ud_peak, crest.ud_peak, "Cd's voltage");
+  expect_worst(f.ud_max, std::max(grid.ud_peak, w.Crest()), crest.ud_peak, "Cd's voltage");
+  EXPECT_LE(grid.ud_peak, grid.u_peak);
   expect_worst(f.e_rd_power_on, grid.e_rd, crest.e_rd, "Rd's energy");
   EXPECT_NEAR(DampedPowerOnPeaks(network, f.i_theta).i_peak, f.i_power_on, 1e-12 * f.i_power_on);
   EXPECT_NEAR(DampedPowerOnPeaks(network, f.u_theta).u_peak, f.u_power_on, 1e-12 * f.u_power_on);
