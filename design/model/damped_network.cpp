@@ -540,22 +540,23 @@ class PowerOnRater {
     }
 
     // AᵀP + PA = −cᵀc with c = (0, 1, −1)/rd: ∫₀^∞ (c·e^(Aθ)·d)² dθ = dᵀPd.
-    // Nine equations in P's elements, P[i][j] at 3i + j.
+    // P is symmetric: six equations in its upper triangle.
     const Vector3 c{0, 1 / rd_, -1 / rd_};
-    std::array<std::array<double, 9>, 9> m{};
-    std::array<double, 9> r{};
+    constexpr std::array<std::array<std::size_t, 3>, 3> kAt{{{0, 1, 2}, {1, 3, 4}, {2, 4, 5}}};
+    std::array<std::array<double, 6>, 6> m{};
+    std::array<double, 6> r{};
     for (std::size_t i = 0; i < 3; ++i)
-      for (std::size_t j = 0; j < 3; ++j) {
-        const std::size_t row = 3 * i + j;
+      for (std::size_t j = i; j < 3; ++j) {
+        const std::size_t row = kAt[i][j];
         for (std::size_t k = 0; k < 3; ++k) {
-          m[row][3 * k + j] += a_[k][i];
-          m[row][3 * i + k] += a_[k][j];
+          m[row][kAt[k][j]] += a_[k][i];  // (AᵀP)[i][j] = Σ A[k][i]·P[k][j]
+          m[row][kAt[i][k]] += a_[k][j];  // (PA)[i][j] = Σ P[i][k]·A[k][j]
         }
         r[row] = -c[i] * c[j];
       }
-    const std::array<double, 9> p = SolveLinear(m, r);
+    const std::array<double, 6> p = SolveLinear(m, r);
     for (std::size_t i = 0; i < 3; ++i)
-      for (std::size_t j = 0; j < 3; ++j) lyapunov_[i][j] = p[3 * i + j];
+      for (std::size_t j = 0; j < 3; ++j) lyapunov_[i][j] = p[kAt[i][j]];
 
     // W(θ) = ∫₀^∞ icd_ss(θ + t)·c·e^(At) dt, the row that the steady current
     // crosses the transient's with: Re Σ icd_k·e^(jkθ)·c·(−jkI − A)⁻¹. The
@@ -563,13 +564,14 @@ class PowerOnRater {
     const double b = network.B(), tau = d.rd * d.bd;
     harmonics_ = std::min<std::size_t>(icd.size(), omega_.size());
     for (std::size_t k = 0; k < harmonics_; ++k) {
-      const Complex s(0, -static_cast<double>(k + 1));
-      const Complex ts1 = tau * s + 1.0;
+      // At s = −jw, with 1/(1 − jwτ) = (1 + jwτ)/(1 + w²τ²).
+      const double w = static_cast<double>(k + 1), wt = w * tau, lag = 1 / (1 + wt * wt);
+      const Complex turn(lag, wt * lag);
       const Complex denominator =
-          Divide(1.0, b * s * x_) + s + (1 + 1 / rd_) / b - Divide(Complex(1 / (rd_ * b)), ts1);
-      const Complex y1 = Divide(Divide(tau * s / rd_, ts1), denominator);
-      const Complex y0 = Divide(y1, b * s);
-      const Complex y2 = Divide(y1 / (rd_ * b) - 1 / rd_, s + 1 / tau);
+          Complex((1 + 1 / rd_) / b, 1 / (w * b * x_) - w) - turn / (rd_ * b);
+      const Complex y1 = Divide(Complex(wt * wt, -wt) * (lag / rd_), denominator);
+      const Complex y0(-y1.imag() / (w * b), y1.real() / (w * b));
+      const Complex y2 = (y1 / (rd_ * b) - 1 / rd_) * turn * tau;
       omega_[k] = {icd[k] * y0, icd[k] * y1, icd[k] * y2};
     }
     FindSteadyPeaks();
@@ -965,7 +967,7 @@ class PowerOnRater {
   // asked for (0 to 2: i, u, ud; 3: Rd's energy) when one is.
   DampedPowerOn ExactAt(double theta0, std::optional<std::size_t> only = std::nullopt,
                         const Hint& hint = {}) const {
-    return Rate(theta0, only, hint).figures;
+    return Rate(theta0, only, hint, false).figures;
   }
 
   // The same with the slope in θ0 of the one asked for: the envelope's at
@@ -975,7 +977,8 @@ class PowerOnRater {
     DampedPowerOn figures;
     double slope;
   };
-  Rating Rate(double theta0, std::optional<std::size_t> only, const Hint& hint) const {
+  Rating Rate(double theta0, std::optional<std::size_t> only, const Hint& hint,
+              bool sloped = true) const {
     const Start start = StartAt(theta0);
     const Scan scan = Sampled(start);
     // The choke current's own peak comes before any stop.
@@ -989,7 +992,7 @@ class PowerOnRater {
         (q == 0   ? r.figures.i_peak
          : q == 1 ? r.figures.u_peak
                   : r.figures.ud_peak) = std::max(peak.value, steady_peak_[q]);
-        if (only && peak.value >= steady_peak_[q] && peak.theta) {
+        if (sloped && only && peak.value >= steady_peak_[q] && peak.theta) {
           if (peak.at_stop) {
             const Local& l = stop->at;
             r.slope = start.push * (l.ds[q] * l.z[0] / l.ds[0] - l.z[q]);
@@ -999,9 +1002,9 @@ class PowerOnRater {
         }
       }
     if (!only || *only == 3) {
-      const Sloped e = EnergyWithSlope(start, stop, only.has_value());
+      const Sloped e = EnergyWithSlope(start, stop, sloped && only);
       r.figures.e_rd = e.value;
-      if (only) r.slope = e.slope;
+      if (sloped && only) r.slope = e.slope;
     }
     return r;
   }
@@ -1242,7 +1245,7 @@ WorstAt RefineWorstInstant(const PowerOnRater& rater, std::size_t figure, double
   // What was followed from instant to instant is not what switching on
   // there gives (the choke stops sooner, another peak is higher): the search
   // again, each instant rated afresh.
-  if (worst.value < searched.value - 1e-9 * std::abs(searched.value)) {
+  if (worst.value < searched.value - 1e-6 * std::abs(searched.value)) {
     const auto fresh = [&rater, figure](double t0) {
       const PowerOnRater::Rating r = rater.Rate(t0, figure, {});
       return Sloped{figure == 3 ? r.figures.e_rd : Of(figure, r.figures), r.slope};
