@@ -329,8 +329,8 @@ TEST(DampedRows, FiguresOfTheCircuitWithTheBranch) {
   EXPECT_GT(d.q, row.design.q);
   EXPECT_GT(d.IL_power_on, row.ratings.IL_power_on);  // Cd charges through the choke too
   EXPECT_EQ(Human(row, std::nullopt, "q_damped"), "21.09");
-  EXPECT_EQ(Human(row, std::nullopt, "IL_power_on_damped"), "17.61 A");
-  EXPECT_EQ(Human(row, std::nullopt, "E_Rd_power_on"), "1.061 J");
+  EXPECT_EQ(Human(row, std::nullopt, "IL_power_on_damped"), "18.27 A");
+  EXPECT_EQ(Human(row, std::nullopt, "E_Rd_power_on"), "1.114 J");
 
   DesignOptions relaxed;
   relaxed.damping_target_dB = 20;
@@ -389,12 +389,12 @@ TEST_P(BuildWarningTest, NameWhatNoOneShouldBuild) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildWarningTest,
     testing::Values(
-        // 17.6 A with the branch: 8.8 x In.
+        // 18.3 A with the branch, at its worst instant: 9.1 x In.
         WarningCase{
             "an_ordinary_design", {2, 100, 8, 12, 20, 2}, {}, {kPowerOn, kCapacitance, kStored}},
         WarningCase{"q_of_a_billion",
                     {2, 100, 8, 12, 1e9, 2},
-                    {kPowerOn + "69.68 kA, 34838 x In (above 10 x In): limit it with a soft-start "
+                    {kPowerOn + "69.68 kA, 34839 x In (above 10 x In): limit it with a soft-start "
                                 "resistor or an NTC thermistor",
                      kCapacitance + "1.332 MegF of capacitance, above 1 F", kStored + "280.9 MegJ"},
                     {}},

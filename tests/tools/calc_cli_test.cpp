@@ -357,9 +357,9 @@ const std::string kSiResults2Phases100HzJson =
     "21.70229448383919, \"gain_supply_dB\": -12.590549576867833, \"f_supply_leak\": 50, "
     "\"ripple_unbalance\": 0.04423577538977928, \"Rd\": 0.9967774161126188, \"Cd\": "
     "0.012032316788391924, \"q_damped\": 21.08722130620533, \"ICd_rms\": 0.2671421376312267, "
-    "\"P_Rd\": 0.07113494225139247, \"E_Rd_power_on\": 1.061347518066825, \"VCd_max\": "
-    "18.84955592153876, \"IL_power_on_damped\": 17.609702604436457, \"VC_power_on_damped\": "
-    "17.75958960948201}\n"
+    "\"P_Rd\": 0.07113494225139247, \"E_Rd_power_on\": 1.1137720246912581, \"VCd_max\": "
+    "18.84955592153876, \"IL_power_on_damped\": 18.267577780208065, \"VC_power_on_damped\": "
+    "18.364795565758353}\n"
     "]\n";
 
 const std::string kSiResults2Phases100Hz =
@@ -393,10 +393,10 @@ const std::string kSiResults2Phases100Hz =
     "q_damped = 21.09   q with the damping branch\n"
     "ICd_rms = 267.1 mA   damping capacitor ripple current, RMS\n"
     "P_Rd = 71.13 mW   damping resistor dissipation, steady state\n"
-    "E_Rd_power_on = 1.061 J   damping resistor energy at power-on, beyond its steady dissipation\n"
+    "E_Rd_power_on = 1.114 J   damping resistor energy at power-on, beyond its steady dissipation\n"
     "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
-    "IL_power_on_damped = 17.61 A   choke current, peak at power-on with the damping branch\n"
-    "VC_power_on_damped = 17.76 V   capacitor voltage, highest after power-on with the damping "
+    "IL_power_on_damped = 18.27 A   choke current, peak at power-on with the damping branch\n"
+    "VC_power_on_damped = 18.36 V   capacitor voltage, highest after power-on with the damping "
     "branch\n"
     "warning: resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
     "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n"
@@ -453,19 +453,19 @@ INSTANTIATE_TEST_SUITE_P(
             "q_damped = 11.27   q with the damping branch\n"
             "ICd_rms = 4.393 A   damping capacitor ripple current, RMS\n"
             "P_Rd = 8.429 W   damping resistor dissipation, steady state\n"
-            "E_Rd_power_on = 1.459 kJ   damping resistor energy at power-on, beyond its steady "
+            "E_Rd_power_on = 1.469 kJ   damping resistor energy at power-on, beyond its steady "
             "dissipation\n"
-            "VCd_max = 664.2 V   damping capacitor voltage, highest\n"
-            "IL_power_on_damped = 1.352 kA   choke current, peak at power-on with the damping "
+            "VCd_max = 667.3 V   damping capacitor voltage, highest\n"
+            "IL_power_on_damped = 1.357 kA   choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped = 811.1 V   capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped = 814.0 V   capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 34.5 dB at 90.45 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
             "warning: the bleeder takes the full load (In_min = In): with these parts conduction "
             "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n"
             "warning: the capacitor sees 1.083 kV, above the highest standard rating of 630 V\n"
-            "warning: the choke current at power-on reaches 1.352 kA, 67.6 x In (above 10 x In): "
+            "warning: the choke current at power-on reaches 1.357 kA, 67.9 x In (above 10 x In): "
             "limit it with a soft-start resistor or an NTC thermistor\n",
             "",
             0},
@@ -511,12 +511,12 @@ INSTANTIATE_TEST_SUITE_P(
             "q_damped = 22.02   q with the damping branch\n"
             "ICd_rms = 255.8 mA   damping capacitor ripple current, RMS\n"
             "P_Rd = 65.42 mW   damping resistor dissipation, steady state\n"
-            "E_Rd_power_on = 1.339 J   damping resistor energy at power-on, beyond its steady "
+            "E_Rd_power_on = 1.393 J   damping resistor energy at power-on, beyond its steady "
             "dissipation\n"
             "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
-            "IL_power_on_damped = 17.52 A   choke current, peak at power-on with the damping "
+            "IL_power_on_damped = 18.41 A   choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped = 17.33 V   capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped = 17.87 V   capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 16.4 dB at 21.19 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 1.83 x C) brings it to 5.14 dB\n",
@@ -564,12 +564,12 @@ INSTANTIATE_TEST_SUITE_P(
             "q_damped = 21.24   q with the damping branch\n"
             "ICd_rms = 264.5 mA   damping capacitor ripple current, RMS\n"
             "P_Rd = 69.98 mW   damping resistor dissipation, steady state\n"
-            "E_Rd_power_on = 1.098 J   damping resistor energy at power-on, beyond its steady "
+            "E_Rd_power_on = 1.151 J   damping resistor energy at power-on, beyond its steady "
             "dissipation\n"
             "VCd_max = 18.85 V   damping capacitor voltage, highest\n"
-            "IL_power_on_damped = 17.61 A   choke current, peak at power-on with the damping "
+            "IL_power_on_damped = 18.30 A   choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped = 17.68 V   capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped = 18.30 V   capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 16.4 dB at 21.61 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 1.54 x C) brings it to 5.88 dB\n",
@@ -677,12 +677,12 @@ INSTANTIATE_TEST_SUITE_P(
             "q_damped = 21,09   q with the damping branch\n"
             "ICd_rms = 267,1 mA   damping capacitor ripple current, RMS\n"
             "P_Rd = 71,13 mW   damping resistor dissipation, steady state\n"
-            "E_Rd_power_on = 1,061 J   damping resistor energy at power-on, beyond its steady "
+            "E_Rd_power_on = 1,114 J   damping resistor energy at power-on, beyond its steady "
             "dissipation\n"
             "VCd_max = 18,85 V   damping capacitor voltage, highest\n"
-            "IL_power_on_damped = 17,61 A   choke current, peak at power-on with the damping "
+            "IL_power_on_damped = 18,27 A   choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped = 17,76 V   capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped = 18,36 V   capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
             "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n"
@@ -697,7 +697,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "15.32 A	53.02 mJ	1.359 A	21.87 V	24.47 V	18.85 V	24.47 V	25.00 V	"
                  "2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	"
                  "-12.59 dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF	"
-                 "21.09	267.1 mA	71.13 mW	1.061 J	18.85 V	17.61 A	17.76 V\n"
+                 "21.09	267.1 mA	71.13 mW	1.114 J	18.85 V	18.27 A	18.36 V\n"
                  "error	q must be greater than 0.\n",
                  "",
                  1}),
@@ -716,12 +716,12 @@ INSTANTIATE_TEST_SUITE_P(
             "11.98 A	55.49 mJ	1.307 A	21.16 V	24.70 V	18.85 V	24.70 V	25.00 V	2.000 A	"
             "18.85 V	6.000 Ohm	59.22 W	13.21 dB	29.82 Hz	-5.013 dB	"
             "50.00 Hz	105.8 mV	1.711 Ohm	4.674 mF	10.94	296.9 mA	"
-            "150.8 mW	391.0 mJ	18.85 V	12.58 A	17.69 V\n"
+            "150.8 mW	432.3 mJ	18.85 V	12.96 A	18.77 V\n"
             "20	6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	3.999 A	2.460 A	"
             "15.32 A	53.02 mJ	1.359 A	21.87 V	24.47 V	18.85 V	24.47 V	25.00 V	2.000 A	"
             "18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	-12.59 dB	"
             "50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF	21.09	267.1 mA	"
-            "71.13 mW	1.061 J	18.85 V	17.61 A	17.76 V\n",
+            "71.13 mW	1.114 J	18.85 V	18.27 A	18.36 V\n",
             "",
             1},
         ToolCase{"window_sweep_in_tsv",
