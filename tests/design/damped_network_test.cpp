@@ -109,6 +109,7 @@ struct DampedCase {
   double m, em1_over_eo;
   double x, b;
   DampingBranch branch;
+  double instant = 1.0;  // one more switch-on instant to integrate from
 };
 
 class DampedNetworkTest : public testing::TestWithParam<DampedCase> {};
@@ -120,7 +121,7 @@ TEST_P(DampedNetworkTest, AgreesWithIntegrationFromRest) {
   const RectifierWaveform w = MakeRectifierWaveform(c.m, c.em1_over_eo);
   const DampedNetwork network(w, c.x, c.b, c.branch);
   const DampedFigures f = RateDampedNetwork(w, c.x, c.b, c.branch);
-  for (const double theta0 : {0.0, f.i_theta, f.u_theta, f.e_theta, 1.0}) {
+  for (const double theta0 : {0.0, f.i_theta, f.u_theta, f.e_theta, c.instant}) {
     const DampedPowerOn p = DampedPowerOnPeaks(network, theta0);
     const Integrated r = IntegrateFromRest(w, c.x, c.b, c.branch, theta0, 80);
     EXPECT_EQ(p.interrupted, r.interrupted) << theta0;
@@ -189,8 +190,40 @@ INSTANTIATE_TEST_SUITE_P(
         // dies away within the linear model.
         DampedCase{"two_pulses_heavily_damped", 2, 2.0 / 3, 1, 4, {0.5, 16}},
         // Half-wave: two pieces per period, one of them without input.
-        DampedCase{"half_wave", 1, pi / 2, 4, 4, {1, 16}}),
+        DampedCase{"half_wave", 1, pi / 2, 4, 4, {1, 16}},
+        // 2 100 149.4 197.4 3.487 10.18: Em1 above the ideal rectifier's, its
+        // voltage below zero about the cusp. Switched on at 0.31 rad before
+        // the cusp the choke stops only after two ripple periods, past the
+        // first swing.
+        DampedCase{"em1_above_the_ideal",
+                   2,
+                   0.75683890577507595,
+                   0.96806073580431562,
+                   4.493446849788949,
+                   {2.8453977759019948, 0.79658115000097451},
+                   -2.945243113}),
     [](const testing::TestParamInfo<DampedCase>& info) { return std::string(info.param.name); });
+
+// Where the rectifier's voltage is below the discharged capacitor's, nothing
+// conducts until it rises through zero: switching on there is switching on
+// where it rises.
+TEST(DampedNetwork, SwitchedOnWhileTheVoltageIsBelowZeroItConductsFromItsRise) {
+  const RectifierWaveform w = MakeRectifierWaveform(2, 0.75683890577507595);
+  const DampedNetwork network(w, 0.96806073580431562, 4.493446849788949,
+                              {2.8453977759019948, 0.79658115000097451});
+  const WaveformPiece& cap = w.pieces[0];
+  const double rise = -std::acos(-cap.c0 / cap.c1) / cap.nu;
+  ASSERT_GT(rise, -pi);
+  const DampedPowerOn there = DampedPowerOnPeaks(network, rise);
+  for (const double below : {-pi + 1e-3, (rise - pi) / 2, pi - 1e-3}) {
+    const DampedPowerOn p = DampedPowerOnPeaks(network, below);
+    EXPECT_NEAR(p.i_peak, there.i_peak, 1e-12 * there.i_peak) << below;
+    EXPECT_NEAR(p.e_rd, there.e_rd, 1e-12 * std::abs(there.e_rd)) << below;
+  }
+  const Integrated r = IntegrateFromRest(w, network.X(), network.B(), network.Branch(), rise, 80);
+  EXPECT_NEAR(there.i_peak, r.i_peak, 1e-4 * r.i_peak);
+  EXPECT_NEAR(there.e_rd, r.energy, 1e-4 * std::abs(r.energy));
+}
 
 // e^(Aτ) in closed form against its Taylor series summed in long double over
 // halvings of τ, where those are few enough to keep its digits, and against
