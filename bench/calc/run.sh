@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the calculation benchmarks in the "bench" preset's optimised build
 # (build/bench) and runs them: StrToFloat against strtold, FloatToStrF against
-# snprintf, the Calculate command, and quembrel-calc --batch against a
-# strtod/printf program on 10^6 lines. Prints each figure and ratio at the end.
+# snprintf, the Calculate command, quembrel-calc --batch against a
+# strtod/printf program on 10^6 lines, and quembrel-calc --si --batch on
+# designs, 10^5 of them near the ideal rectifier's, most with a damping branch
+# (rows per second of a core against the goal of 10^5). Prints each figure and
+# ratio at the end.
 # Then the software Extended against the x87 (soft_extended_bench).
 #
 #   bench/calc/run.sh [Google Benchmark options...]

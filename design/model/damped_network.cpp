@@ -577,7 +577,6 @@ class PowerOnRater {
     FindSteadyPeaks();
   }
 
-  std::size_t PerPeriod() const { return per_period_; }
   double Step() const { return step_; }
   double GridStart() const { return start_; }
 
@@ -1008,8 +1007,6 @@ class PowerOnRater {
     }
     return r;
   }
-
-  const Vector3& SteadyPeaks() const { return steady_peak_; }
 
  private:
   // The steady state's own peaks, refined around the best sample.

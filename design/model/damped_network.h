@@ -13,8 +13,9 @@
 // at the worst instant of the supply's cycle.
 //
 //   2 100 8 12 20 2 with L1, C1 and the branch for 6 dB (Rd 996.8 mOhm,
-//   Cd 12.03 mF): q 21.09, IC_rms 1.359 A, ICd_rms 267.1 mA, P_Rd 71.13 mW,
-//   IL_power_on 17.66 A, E_Rd_power_on 1.063 J
+//   Cd 12.03 mF): q 21.09, IC_rms 1.359 A, ICd_rms 267.1 mA, P_Rd 71.13 mW;
+//   at their worst instants IL_power_on 18.27 A (17.61 A at the crest),
+//   VC_power_on 18.36 V, E_Rd_power_on 1.114 J
 #pragma once
 
 #include <array>
