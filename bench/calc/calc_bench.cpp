@@ -16,11 +16,13 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +44,8 @@ using quembrel::Extended;
 constexpr int kRepetitions = 9;
 constexpr int kBatchRepetitions = 9;
 constexpr long kBatchLines = 1'000'000;
+// The designs whose filter needs a damping branch cost the most: fewer lines.
+constexpr long kDampedBatchLines = 100'000;
 
 // Short engineering numbers, and texts of 20 significant digits.
 const std::vector<std::string> kShortTexts = {"230",     "0.015", "12.5",
@@ -120,20 +124,21 @@ struct LineInputs {
   double em1, eo, q, in;
 };
 
-// kBatchLines random lines into this run's scratch file, m from the usual
-// pulse counts and fc = 50·m; draw gives the other four from a uniform draw.
+// lines random lines into this run's scratch file, m from phases and fc =
+// 50·m; draw gives the other four from a uniform draw and m.
 template <typename Draw>
-void WriteBatchInput(const std::string& path, std::uint64_t seed, Draw draw) {
+void WriteBatchInput(const std::string& path, std::uint64_t seed, Draw draw,
+                     const std::vector<int>& phases = {1, 2, 3, 6, 12, 24},
+                     long lines = kBatchLines) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot create " + path);
   std::mt19937_64 random(seed);
-  const int phases[] = {1, 2, 3, 6, 12, 24};
   const auto uniform = [&random](double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(random);
   };
-  for (long i = 0; i < kBatchLines; ++i) {
-    const int m = phases[random() % 6];
-    const LineInputs v = draw(uniform);
+  for (long i = 0; i < lines; ++i) {
+    const int m = phases[random() % phases.size()];
+    const LineInputs v = draw(uniform, m);
     std::fprintf(file, "%d\t%d\t%.2f\t%.2f\t%.1f\t%.3f\n", m, m * 50, v.em1, v.eo, v.q, v.in);
   }
   const bool failed = std::ferror(file) != 0;
@@ -319,6 +324,20 @@ void PrintSummary(const FigureCollector& figures) {
     std::printf("%-30s %9.0f rows/s   %9.0f rows/s CPU   (goal >= 1000000: %s)\n", name,
                 rows / wall, rows / cpu, Verdict(rows / wall >= 1e6));
   }
+  // Designs that need a damping branch, rated with it at the worst switch-on
+  // instants: CPU time per row, and rows per second of one core against the
+  // goal of 10^5.
+  const char* damped = "batch/quembrel-calc-si-damped";
+  const double damped_wall = figures.Seconds(damped);
+  if (damped_wall > 0) {
+    const double cpu = Median(g_cpu_seconds[damped]);
+    const double rows = static_cast<double>(kDampedBatchLines);
+    std::printf(
+        "%-30s %9.0f rows/s   %9.0f rows/s CPU   %6.1f us CPU a row   "
+        "(goal >= 100000 a core: %.2f of it, %s)\n",
+        damped, rows / damped_wall, rows / cpu, cpu / rows * 1e6, rows / cpu / 1e5,
+        Verdict(rows / cpu >= 1e5));
+  }
   // Behind a real source, per core: the batch runs on every hardware thread,
   // so its CPU time is what one core would take. The same lines behind an
   // ideal 2-pulse rectifier on the mains show what the filter's own figures
@@ -380,19 +399,34 @@ int main(int argc, char** argv) {
   const std::string design_input = std::string(folder) + "/design-input.tsv";
   const std::string source_input = std::string(folder) + "/source-input.tsv";
   const std::string ideal_input = std::string(folder) + "/ideal-input.tsv";
+  const std::string damped_input = std::string(folder) + "/damped-input.tsv";
   const bool with_batch = std::getenv("QUEMBREL_BENCH_NO_BATCH") == nullptr;
   if (with_batch) {
     // For the window: every line computes, none hits the domain error.
-    WriteBatchInput(input, 20240601, [](const auto& uniform) -> LineInputs {
+    WriteBatchInput(input, 20240601, [](const auto& uniform, int) -> LineInputs {
       const double em1 = uniform(1, 400), eo = uniform(5, 1000), q = uniform(1, 500);
       return {em1, eo, q, uniform(0.01, 100)};
     });
     // For the design: lines an engineer would ask, each with a design: q
     // above 1, Em1 at most Eo (an ideal rectifier's is 2·Eo/(m² − 1)).
-    WriteBatchInput(design_input, 20240602, [](const auto& uniform) -> LineInputs {
+    WriteBatchInput(design_input, 20240602, [](const auto& uniform, int) -> LineInputs {
       const double eo = uniform(5, 1000), em1 = eo * uniform(0.01, 1), q = uniform(1.5, 500);
       return {em1, eo, q, uniform(0.01, 100)};
     });
+    // Designs near what an ideal rectifier gives (Em1 within 20 % of its
+    // 2·Eo/(m² − 1), π/2·Eo for m = 1), q from 2 to 200 and In from 50 mA to
+    // 20 A (both evenly in their logarithm): most need a damping branch.
+    WriteBatchInput(
+        damped_input, 20240603,
+        [](const auto& uniform, int m) -> LineInputs {
+          const double eo = uniform(5, 400);
+          const double ideal = m == 1 ? std::numbers::pi / 2 * eo : 2 * eo / (m * m - 1.0);
+          const auto log_uniform = [&uniform](double low, double high) {
+            return std::exp(uniform(std::log(low), std::log(high)));
+          };
+          return {ideal * uniform(0.8, 1.2), eo, log_uniform(2, 200), log_uniform(0.05, 20)};
+        },
+        {1, 2, 3, 6, 12}, kDampedBatchLines);
     auto batch = [](benchmark::internal::Benchmark* b) {
       b->Iterations(1)
           ->Repetitions(kBatchRepetitions)
@@ -427,6 +461,10 @@ int main(int argc, char** argv) {
     source_batch("source/bridge6-leakage", source_input,
                  {"--rectifier", "bridge6", "--leakage-inductance", "0.2m"});
     source_batch("source/none-m2", ideal_input, {"--mains", "50"});
+    batch(benchmark::RegisterBenchmark(
+        "batch/quembrel-calc-si-damped", BatchRun, std::string("batch/quembrel-calc-si-damped"),
+        std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--batch", "--decimal-separator", "."},
+        damped_input, kDampedBatchLines));
     batch(benchmark::RegisterBenchmark(
         "sweep/quembrel-calc-si", BatchRun, std::string("sweep/quembrel-calc-si"),
         std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--decimal-separator", ".", "--sweep",

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the calculation benchmarks in the "bench" preset's optimised build
 # (build/bench) and runs them: StrToFloat against strtold, FloatToStrF against
-# snprintf, the Calculate command, and quembrel-calc --batch against a
+# snprintf, the Calculate command, quembrel-calc --batch against a
 # strtod/printf program on 10^6 lines, the --si design on 10^6 lines and a
-# sweep, and the design behind a real source (a bridge with losses, a bridge6
-# with leakage, and the same lines behind an ideal rectifier) on 2·10^4 lines,
-# in rows per second per core. Prints each figure and ratio at the end.
+# sweep, quembrel-calc --si --batch on 10^5 designs near the ideal
+# rectifier's, most with a damping branch, and the design behind a real
+# source (a bridge with losses, a bridge6 with leakage, and the same lines
+# behind an ideal rectifier) on 2·10^4 lines, in rows per second per core
+# against the goal of 10^5. Prints each figure and ratio at the end.
 # Then the software Extended against the x87 (soft_extended_bench).
 #
 #   bench/calc/run.sh [Google Benchmark options...]

@@ -1,5 +1,6 @@
 #include "design/model/filter_network.h"
 #include "design/model/root_finding.h"
+#include "design/model/worst_instant.h"
 
 #include <algorithm>
 #include <cmath>
@@ -390,39 +391,6 @@ RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double
 
 namespace {
 
-// A figure at one switch-on instant and its slope in that instant. Where the
-// figure peaks in θ, its slope in θ0 is the slope at fixed θ (the envelope):
-// the network's response, at the peak, to the input's value at θ0.
-struct Sloped {
-  double value, slope;
-};
-
-// The worst instant near b, the best of a coarse grid a step h apart with
-// its neighbours' values fa and fc: the secant on the slope from b and the
-// vertex of the parabola through the three, within a step of b. The highest
-// value met, and where.
-template <typename Eval>
-WorstNoLoad RefineWorst(const Eval& eval, double b, double h, double fa, double fb, double fc) {
-  const double curvature = fa - 2 * fb + fc;
-  const double vertex = curvature < 0 ? b + std::clamp(h * (fa - fc) / (2 * curvature), -h, h) : b;
-  const Sloped at_b = eval(b);
-  WorstNoLoad worst{at_b.value, b};
-  double t0 = b, g0 = at_b.slope;
-  double t1 = vertex != b ? vertex : b + (g0 > 0 ? h : -h) / 4;
-  for (int i = 0; i < 5; ++i) {
-    const Sloped at = eval(t1);
-    if (at.value > worst.u_peak) worst = {at.value, t1};
-    if (at.slope == g0) break;
-    const double t2 = std::clamp(t1 - at.slope * (t1 - t0) / (at.slope - g0), b - h, b + h);
-    // The peak is flat at the worst instant: a thousandth of the grid's step
-    // leaves the figure within about 1e-6 of its own size.
-    if (!(std::abs(t2 - t1) > 1e-3 * h)) break;
-    t0 = t1, g0 = at.slope;
-    t1 = t2;
-  }
-  return worst;
-}
-
 // The grid the power-on solutions are sampled on: whole fractions of a period
 // from the first piece's start, so that the steady state's samples repeat and
 // are taken once for every switch-on instant.
@@ -556,9 +524,9 @@ WorstPowerOn WorstPowerOnPeaks(const SteadyState& steady) {
                        value(coarse[(best + count - 1) % count]), value(coarse[best]),
                        value(coarse[(best + 1) % count]));
   };
-  const WorstNoLoad i = worst(Quantity::kCurrent);
-  const WorstNoLoad u = worst(Quantity::kVoltage);
-  return {{i.u_peak, u.u_peak}, i.theta, u.theta};
+  const WorstAt i = worst(Quantity::kCurrent);
+  const WorstAt u = worst(Quantity::kVoltage);
+  return {{i.value, u.value}, i.theta, u.theta};
 }
 
 namespace {
@@ -806,10 +774,10 @@ WorstNoLoad WorstOnCoarseGrid(double start, const Eval& eval) {
     values[k] = eval(start + static_cast<double>(k) * h).value;
   const auto best = static_cast<std::size_t>(
       std::distance(values.begin(), std::max_element(values.begin(), values.end())));
-  const WorstNoLoad refined = RefineWorst(eval, start + static_cast<double>(best) * h, h,
-                                          values[(best + kCoarse - 1) % kCoarse], values[best],
-                                          values[(best + 1) % kCoarse]);
-  return refined;
+  const WorstAt refined = RefineWorst(eval, start + static_cast<double>(best) * h, h,
+                                      values[(best + kCoarse - 1) % kCoarse], values[best],
+                                      values[(best + 1) % kCoarse]);
+  return {refined.value, refined.theta};
 }
 
 }  // namespace

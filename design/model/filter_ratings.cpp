@@ -150,6 +150,10 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
     d.IL_power_on = f.i_power_on * design.In;
     d.VC_power_on = f.u_power_on * design.Eo;
     r.damping = d;
+    // The branch is only proposed: C is rated for the circuit built with it
+    // and for the one built without it.
+    r.VC_max = std::max(r.VC_max, d.VC_power_on);
+    r.VC_rated = RatedVoltage(r.VC_max);
   }
   CheckFigures(r);
   return r;

@@ -45,8 +45,10 @@ struct Damping {
   double q;        // |1/H(jω)| with the branch
   double ICd_rms;  // Cd's ripple current, A
   double P_Rd;     // Rd's steady-state dissipation, W
-  // The energy Rd takes at power-on beyond its steady dissipation, J: from
-  // rest at the supply's crest until the transient has died away.
+  // The power-on figures with the branch, each at the worst switch-on instant
+  // of the supply's cycle. The energy Rd takes at power-on beyond its steady
+  // dissipation, J: from rest until the transient has died away, or until the
+  // choke stops conducting.
   double E_Rd_power_on;
   double VCd_max;      // Cd's highest voltage (power-on, steady state or no load), V
   double IL_power_on;  // the choke's highest current after switching on, with the branch, A
@@ -69,7 +71,8 @@ struct FilterRatings {
   // falls back to zero and C holds its charge), and the load removed in
   // steady state (the choke's current charges C until it falls to zero).
   double VC_power_on, VC_power_on_no_load, VC_load_removed;
-  double VC_max;                   // the highest of these and Eo_no_load, V
+  double VC_max;                   // the highest of these, Eo_no_load and, with a
+                                   // branch, its VC_power_on, V
   std::optional<double> VC_rated;  // none above the highest standard rating
   double In_min;                   // the lightest load current that keeps conduction continuous, A
   double Eo_no_load;               // the output without load: the rectifier's crest, V

@@ -274,7 +274,7 @@ TEST(Ratings, WarningsNameWhatToCheck) {
   EXPECT_EQ(warnings[0].rfind("resonance peak of 34.5 dB at 90.45 Hz", 0), 0u) << warnings[0];
   EXPECT_EQ(warnings[1].rfind("the bleeder takes the full load", 0), 0u) << warnings[1];
   EXPECT_EQ(warnings[2].rfind("the capacitor sees 1.0", 0), 0u) << warnings[2];
-  EXPECT_EQ(warnings[3].rfind("the choke current at power-on reaches 1.354 kA", 0), 0u)
+  EXPECT_EQ(warnings[3].rfind("the choke current at power-on reaches 1.359 kA", 0), 0u)
       << warnings[3];
 }
 

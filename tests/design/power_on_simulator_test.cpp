@@ -1,6 +1,8 @@
 // The power-on and highest-voltage figures against the real ngspice: the
 // ideal rectifier switched on at the design's worst instant into discharged
-// parts, with the load and without it, and the load removed in steady state.
+// parts, with the load and without it, and the load removed in steady state;
+// and, where a damping branch is proposed, the circuit with it switched on at
+// the worst instants of the choke's current and the capacitor's voltage.
 // Each run is one short transient; the figures must agree within 5 %.
 
 #include <cmath>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/model/damped_network.h"
 #include "design/model/filter_network.h"
 #include "design/model/rectifier.h"
 #include "design/spice/ngspice_run.h"
@@ -26,9 +29,11 @@ using std::numbers::pi;
 std::string Number(double value) { return ShortestText(value); }
 
 // The rectifier switched on at θ0 (in the ripple's radians, 0 at the crest),
-// L and C starting from start (over In and Eo), with or without the load;
-// measures the highest output voltage and choke current.
-std::string Netlist(const DesignRow& row, double theta0, NetworkState start, bool load) {
+// L and C starting from start (over In and Eo), with or without the load,
+// and with the damping branch from rest when given; measures the highest
+// output voltage and choke current.
+std::string Netlist(const DesignRow& row, double theta0, NetworkState start, bool load,
+                    const Damping* branch = nullptr) {
   const Design& d = row.design;
   const int m = static_cast<int>(d.m);
   const double fc = d.omega / (2 * pi), crest = CrestRatio(d.m) * d.Eo;
@@ -46,8 +51,13 @@ std::string Netlist(const DesignRow& row, double theta0, NetworkState start, boo
   n += "L1 in out " + Number(d.L1) + " IC=" + Number(start.i * d.In) + "\n";
   n += "C1 out 0 " + Number(d.C1) + " IC=" + Number(start.u * d.Eo) + "\n";
   if (load) n += "RN out 0 " + Number(d.Rn) + "\n";
+  double capacitance = d.C1;
+  if (branch != nullptr) {
+    n += "RD out damp " + Number(branch->Rd) + "\nCD damp 0 " + Number(branch->Cd) + " IC=0\n";
+    capacitance += branch->Cd;
+  }
   // The first swing of the resonance and a few ripple periods after it.
-  const double stop = 2 * pi * std::sqrt(d.L1 * d.C1) + 3 / fc;
+  const double stop = 2 * pi * std::sqrt(d.L1 * capacitance) + 3 / fc;
   const double step = std::min(1 / fc / 400, stop / 4000);
   n += ".options method=gear\n.control\n";
   n += "tran " + Number(step) + " " + Number(stop) + " 0 " + Number(step) + " uic\n";
@@ -114,6 +124,52 @@ INSTANTIATE_TEST_SUITE_P(Rectifiers, PowerOnSimulatorTest,
                                          DesignInputs{1, 50, pi * 24 / 2, 24, 5, 0.5},
                                          DesignInputs{3, 150, 25, 100, 5, 1},
                                          DesignInputs{6, 300, 2 * 540.0 / 35, 540, 100, 20}));
+
+// With the damping branch: the figures of the circuit with it, at the worst
+// instant of each, against ngspice switched on there; and the crest's run,
+// which no instant's figure may fall short of, and which for some designs
+// is clearly not the worst.
+struct DampedPowerOnCase {
+  DesignInputs inputs;  // Em1 is the ideal rectifier's, as the sources give
+  double beyond_crest;  // how much more current the worst instant gives, at least
+};
+
+class DampedPowerOnSimulatorTest : public testing::TestWithParam<DampedPowerOnCase> {};
+
+TEST_P(DampedPowerOnSimulatorTest, WorstInstantsAgreeWithNgspice) {
+  const DampedPowerOnCase& c = GetParam();
+  const DesignRow row = EvaluateDesign(c.inputs, {});
+  ASSERT_TRUE(row.ratings.damping.has_value());
+  const Design& d = row.design;
+  const Damping& damping = *row.ratings.damping;
+  const DampedFigures f =
+      RateDampedNetwork(MakeRectifierWaveform(d.m, d.Em1 / d.Eo), d.omega * d.L1 / d.Rn,
+                        d.omega * d.Rn * d.C1, {damping.Rd / d.Rn, d.omega * d.Rn * damping.Cd});
+
+  auto current = Simulate(Netlist(row, f.i_theta, {0, 0}, true, &damping));
+  auto voltage = Simulate(Netlist(row, f.u_theta, {0, 0}, true, &damping));
+  auto crest = Simulate(Netlist(row, 0, {0, 0}, true, &damping));
+
+  const double i = current.get().i, v = voltage.get().v;
+  const Measured at_crest = crest.get();
+  EXPECT_NEAR(i, damping.IL_power_on, 0.05 * damping.IL_power_on);
+  EXPECT_NEAR(v, damping.VC_power_on, 0.05 * damping.VC_power_on);
+  EXPECT_LT(at_crest.i, damping.IL_power_on * 1.01);
+  EXPECT_LT(at_crest.v, damping.VC_power_on * 1.01);
+  EXPECT_GT(i, at_crest.i * (1 + c.beyond_crest));
+  // The capacitor is rated for the circuit built with the branch too.
+  EXPECT_GE(row.ratings.VC_max, damping.VC_power_on);
+}
+
+// m = 1, 2, 3, 6; at low q the worst instant gives a quarter more current
+// than the crest (m = 2) or a seventh (m = 3).
+INSTANTIATE_TEST_SUITE_P(Damped, DampedPowerOnSimulatorTest,
+                         testing::Values(DampedPowerOnCase{{2, 100, 8, 12, 20, 2}, 0.02},
+                                         DampedPowerOnCase{{2, 100, 8, 12, 5, 2}, 0.25},
+                                         DampedPowerOnCase{{1, 50, pi * 24 / 2, 24, 20, 0.5}, 0.03},
+                                         DampedPowerOnCase{{3, 150, 25, 100, 5, 1}, 0.12},
+                                         DampedPowerOnCase{{6, 300, 2 * 540.0 / 35, 540, 10, 20},
+                                                           0}));
 
 }  // namespace
 }  // namespace quembrel::design

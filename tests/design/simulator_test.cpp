@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/model/damped_network.h"
 #include "design/model/filter_network.h"
 #include "design/model/rectifier.h"
 #include "design/model/source.h"
@@ -184,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The circuit with its damping branch, as quembrel-calc --verify runs it:
 // the figures of the network with the branch (smoothing, C's and Cd's ripple
 // currents, the power-on peaks) against the real simulator. Without the
-// branch in the model, the power-on current was 15-27 % below ngspice's.
+// branch in the model, the power-on current was 15-27 % below ngspice's. Its
+// power-on run starts at the crest: against the network switched on there,
+// and below the figures, which are for the worst instant.
 struct DampedSimulatedCase {
   DesignInputs inputs;
   std::optional<ESeries> series;
@@ -212,8 +215,16 @@ TEST_P(DampedSimulatorTest, TheCircuitWithItsBranchAgrees) {
   EXPECT_NEAR(SimulatedQ(r), d.q, 0.02 * d.q);
   EXPECT_NEAR(r["icrms"], row.ratings.IC_rms, 0.02 * row.ratings.IC_rms);
   EXPECT_NEAR(r["icdrms"], d.ICd_rms, 0.02 * d.ICd_rms);
-  EXPECT_NEAR(r["ilon"], d.IL_power_on, 0.05 * d.IL_power_on);
-  EXPECT_NEAR(r["vcon"], d.VC_power_on, 0.05 * d.VC_power_on);
+  const Design& design = row.design;
+  const double w = design.omega, rn = design.Rn;
+  const DampedNetwork network(MakeRectifierWaveform(design.m, design.Em1 / design.Eo),
+                              w * row.ratings.L / rn, w * rn * row.ratings.C,
+                              {d.Rd / rn, w * rn * d.Cd});
+  const DampedPowerOn crest = DampedPowerOnPeaks(network, 0);
+  EXPECT_NEAR(r["ilon"], crest.i_peak * design.In, 0.05 * crest.i_peak * design.In);
+  EXPECT_NEAR(r["vcon"], crest.u_peak * design.Eo, 0.05 * crest.u_peak * design.Eo);
+  EXPECT_LT(r["ilon"], d.IL_power_on * 1.01);
+  EXPECT_LT(r["vcon"], d.VC_power_on * 1.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(

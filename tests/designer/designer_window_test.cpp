@@ -239,7 +239,7 @@ class DesignerWindowTest : public DesignerTest {
                "The bleeder takes the full load (In_min = In): with these parts conduction is "
                "continuous "
                "only at full load; a choke larger than L1 lowers the bleeder's load.",
-               "The choke current at power-on reaches 28.44 A, 14.2 x In (above 10 x In): limit "
+               "The choke current at power-on reaches 28.56 A, 14.3 x In (above 10 x In): limit "
                "it with a soft-start resistor or an NTC thermistor."};
     QTest::newRow("half-wave with a small peak")
         << QStringList{"1", "50", "1", "1", "1.5", "1"} << "none"
@@ -266,7 +266,7 @@ class DesignerWindowTest : public DesignerTest {
                "continuous "
                "only at full load; a choke larger than L1 lowers the bleeder's load.",
                "The capacitor sees 750.2 V, above the highest standard rating of 630 V.",
-               "The choke current at power-on reaches 579.0 A, 27.6 x In (above 10 x In): limit "
+               "The choke current at power-on reaches 580.4 A, 27.6 x In (above 10 x In): limit "
                "it with a soft-start resistor or an NTC thermistor.",
                "The capacitors store 17.25 kJ at their highest voltage (1/2 C VC_max^2), above "
                "10 kJ: a design no one should build."};

@@ -425,9 +425,9 @@ const std::string kSiResults2Phases100HzJson =
     "16.411545636893845, \"f_peak\": 21.70229448383919, \"gain_supply_dB\": -12.590549576867833, "
     "\"f_supply_leak\": 50, \"ripple_unbalance\": 0.04423577538977928, \"Rd\": 0.9967774161126188, "
     "\"Cd\": 0.012032316788391924, \"q_damped\": 21.08722130620533, \"ICd_rms\": "
-    "0.2671421376312267, \"P_Rd\": 0.07113494225139247, \"E_Rd_power_on\": 1.061347518066825, "
-    "\"VCd_max\": 18.84955592153876, \"IL_power_on_damped\": 17.609702604436457, "
-    "\"VC_power_on_damped\": 17.75958960948201, \"warnings\": [\"resonance peak of 16.4 dB at "
+    "0.2671421376312267, \"P_Rd\": 0.07113494225139247, \"E_Rd_power_on\": 1.1137720246912581, "
+    "\"VCd_max\": 18.84955592153876, \"IL_power_on_damped\": 18.267577780208065, "
+    "\"VC_power_on_damped\": 18.364795565758353, \"warnings\": [\"resonance peak of 16.4 dB at "
     "21.70 Hz, above the target of 6.00 dB; the damping branch Rd-Cd (Cd = 1.50 x C) brings it to "
     "6.00 dB\", \"the bleeder takes the full load (In_min = In): with these parts conduction is "
     "continuous only at full load; a choke larger than L1 lowers the bleeder's load\"]}\n"
@@ -469,11 +469,11 @@ const std::string kSiResults2Phases100Hz =
     "q_damped            = 21.09        q with the damping branch\n"
     "ICd_rms             = 267.1 mA     damping capacitor ripple current, RMS\n"
     "P_Rd                = 71.13 mW     damping resistor dissipation, steady state\n"
-    "E_Rd_power_on       = 1.061 J      damping resistor energy at power-on, beyond its steady "
+    "E_Rd_power_on       = 1.114 J      damping resistor energy at power-on, beyond its steady "
     "dissipation\n"
     "VCd_max             = 18.85 V      damping capacitor voltage, highest\n"
-    "IL_power_on_damped  = 17.61 A      choke current, peak at power-on with the damping branch\n"
-    "VC_power_on_damped  = 17.76 V      capacitor voltage, highest after power-on with the damping "
+    "IL_power_on_damped  = 18.27 A      choke current, peak at power-on with the damping branch\n"
+    "VC_power_on_damped  = 18.36 V      capacitor voltage, highest after power-on with the damping "
     "branch\n"
     "warning: resonance peak of 16.4 dB at 21.70 Hz, above the target of 6.00 dB; the damping "
     "branch Rd-Cd (Cd = 1.50 x C) brings it to 6.00 dB\n"
@@ -535,19 +535,19 @@ INSTANTIATE_TEST_SUITE_P(
             "q_damped            = 11.27        q with the damping branch\n"
             "ICd_rms             = 4.393 A      damping capacitor ripple current, RMS\n"
             "P_Rd                = 8.429 W      damping resistor dissipation, steady state\n"
-            "E_Rd_power_on       = 1.459 kJ     damping resistor energy at power-on, beyond its "
+            "E_Rd_power_on       = 1.469 kJ     damping resistor energy at power-on, beyond its "
             "steady dissipation\n"
-            "VCd_max             = 664.2 V      damping capacitor voltage, highest\n"
-            "IL_power_on_damped  = 1.352 kA     choke current, peak at power-on with the damping "
+            "VCd_max             = 667.3 V      damping capacitor voltage, highest\n"
+            "IL_power_on_damped  = 1.357 kA     choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped  = 811.1 V      capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped  = 814.0 V      capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 34.5 dB at 90.45 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 2.21 x C) brings it to 6.00 dB\n"
             "warning: the bleeder takes the full load (In_min = In): with these parts conduction "
             "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n"
             "warning: the capacitor sees 1.083 kV, above the highest standard rating of 630 V\n"
-            "warning: the choke current at power-on reaches 1.352 kA, 67.6 x In (above 10 x In): "
+            "warning: the choke current at power-on reaches 1.357 kA, 67.9 x In (above 10 x In): "
             "limit it with a soft-start resistor or an NTC thermistor\n",
             "",
             0},
@@ -598,12 +598,12 @@ INSTANTIATE_TEST_SUITE_P(
             "q_damped            = 26.51       q with the damping branch\n"
             "ICd_rms             = 177.0 mA    damping capacitor ripple current, RMS\n"
             "P_Rd                = 37.59 mW    damping resistor dissipation, steady state\n"
-            "E_Rd_power_on       = 1.079 J     damping resistor energy at power-on, beyond its "
+            "E_Rd_power_on       = 1.118 J     damping resistor energy at power-on, beyond its "
             "steady dissipation\n"
             "VCd_max             = 18.85 V     damping capacitor voltage, highest\n"
-            "IL_power_on_damped  = 15.25 A     choke current, peak at power-on with the damping "
+            "IL_power_on_damped  = 16.42 A     choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped  = 17.88 V     capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped  = 18.10 V     capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 15.6 dB at 19.27 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 1.46 x C) brings it to 5.75 dB\n",
@@ -656,12 +656,12 @@ INSTANTIATE_TEST_SUITE_P(
             "q_damped            = 25.73       q with the damping branch\n"
             "ICd_rms             = 193.4 mA    damping capacitor ripple current, RMS\n"
             "P_Rd                = 42.25 mW    damping resistor dissipation, steady state\n"
-            "E_Rd_power_on       = 1.012 J     damping resistor energy at power-on, beyond its "
+            "E_Rd_power_on       = 1.052 J     damping resistor energy at power-on, beyond its "
             "steady dissipation\n"
             "VCd_max             = 18.85 V     damping capacitor voltage, highest\n"
-            "IL_power_on_damped  = 15.41 A     choke current, peak at power-on with the damping "
+            "IL_power_on_damped  = 16.54 A     choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped  = 17.98 V     capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped  = 18.22 V     capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 15.6 dB at 19.61 Hz, above the target of 6.00 dB; the "
             "damping branch Rd-Cd (Cd = 1.43 x C) brings it to 6.00 dB\n",
@@ -776,12 +776,12 @@ INSTANTIATE_TEST_SUITE_P(
             "q_damped            = 21,09        q with the damping branch\n"
             "ICd_rms             = 267,1 mA     damping capacitor ripple current, RMS\n"
             "P_Rd                = 71,13 mW     damping resistor dissipation, steady state\n"
-            "E_Rd_power_on       = 1,061 J      damping resistor energy at power-on, beyond its "
+            "E_Rd_power_on       = 1,114 J      damping resistor energy at power-on, beyond its "
             "steady dissipation\n"
             "VCd_max             = 18,85 V      damping capacitor voltage, highest\n"
-            "IL_power_on_damped  = 17,61 A      choke current, peak at power-on with the damping "
+            "IL_power_on_damped  = 18,27 A      choke current, peak at power-on with the damping "
             "branch\n"
-            "VC_power_on_damped  = 17,76 V      capacitor voltage, highest after power-on with the "
+            "VC_power_on_damped  = 18,36 V      capacitor voltage, highest after power-on with the "
             "damping branch\n"
             "warning: resonance peak of 16,4 dB at 21,70 Hz, above the target of 6,00 dB; the "
             "damping branch Rd-Cd (Cd = 1,50 x C) brings it to 6,00 dB\n"
@@ -789,21 +789,24 @@ INSTANTIATE_TEST_SUITE_P(
             "is continuous only at full load; a choke larger than L1 lowers the bleeder's load\n",
             "",
             0},
-        ToolCase{"si_batch_in_text_is_tab_separated",
-                 {"--si", "--batch"},
-                 kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
-                 "Rn\tL1\tC1\tFf\tL_rec\tIL_peak\tIL_rms\tIL_power_on\tW_L\tIC_rms\tVC_power_"
-                 "on\tVC_power_on_no_load\tVC_load_removed\tVC_max\tVC_rated\tIn_min\tEo_no_"
-                 "load\tR_bleeder\tP_bleeder\tpeak_dB\tf_peak\tgain_supply_dB\tf_supply_"
-                 "leak\tripple_unbalance\tRd\tCd\tq_damped\tICd_rms\tP_Rd\tE_Rd_power_on\tVCd_"
-                 "max\tIL_power_on_damped\tVC_power_on_damped\n"
-                 "6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t7.958 mH\t3.999 A\t2.460 A\t15.32 "
-                 "A\t53.02 mJ\t1.359 A\t21.87 V\t24.47 V\t18.85 V\t24.47 V\t25 V\t2.000 A\t18.85 "
-                 "V\t6.000 Ohm\t59.22 W\t16.41 dB\t21.70 Hz\t-12.59 dB\t50.00 Hz\t44.24 mV\t996.8 "
-                 "mOhm\t12.03 mF\t21.09\t267.1 mA\t71.13 mW\t1.061 J\t18.85 V\t17.61 A\t17.76 V\n"
-                 "error\tline 2: q must be greater than 0.\n",
-                 "",
-                 1}),
+        ToolCase{
+            "si_batch_in_text_is_tab_separated",
+            {"--si", "--batch"},
+            kInputs2Phases100Hz + "\n2\t100\t8\t12\t-1\t2\n",
+            "Rn	L1	C1	Ff	L_rec	IL_peak	IL_rms	IL_power_on	W_L	IC_rms	"
+            "VC_power_on	VC_power_on_no_load	VC_load_removed	VC_max	VC_rated	"
+            "In_min	Eo_no_load	R_bleeder	P_bleeder	peak_dB	f_peak	"
+            "gain_supply_dB	f_supply_leak	ripple_unbalance	Rd	Cd	"
+            "q_damped	ICd_rms	P_Rd	E_Rd_power_on	VCd_max	IL_power_on_damped	"
+            "VC_power_on_damped\n"
+            "6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	7.958 mH	3.999 A	"
+            "2.460 A	15.32 A	53.02 mJ	1.359 A	21.87 V	24.47 V	18.85 V	24.47 V	25 V	"
+            "2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	-12.59 "
+            "dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF	21.09	267.1 "
+            "mA	71.13 mW	1.114 J	18.85 V	18.27 A	18.36 V\n"
+            "error	line 2: q must be greater than 0.\n",
+            "",
+            1}),
     CaseName);
 
 // The parts list in place of the figures: each part with its value and
@@ -858,7 +861,7 @@ INSTANTIATE_TEST_SUITE_P(
             "                       In = 2 A                       DC current, the load's\n"
             "                       IL_peak = 3.999 A              peak current, steady state\n"
             "                       IL_rms = 2.460 A               RMS current\n"
-            "                       IL_power_on_damped = 17.61 A   peak current at power-on, with "
+            "                       IL_power_on_damped = 18.27 A   peak current at power-on, with "
             "the damping branch\n"
             "                       W_L = 53.02 mJ                 energy at the peak current\n"
             "Capacitor              C1 = 8.016 mF                  capacitance, the design's "
@@ -869,7 +872,7 @@ INSTANTIATE_TEST_SUITE_P(
             "                       IC_rms = 1.359 A               ripple current, RMS\n"
             "Damping resistor Rd    Rd = 996.8 mOhm                resistance, the optimum\n"
             "                       P_Rd = 71.13 mW                dissipation, steady state\n"
-            "                       E_Rd_power_on = 1.061 J        pulse energy at power-on, "
+            "                       E_Rd_power_on = 1.114 J        pulse energy at power-on, "
             "beyond its steady dissipation\n"
             "Damping capacitor Cd   Cd = 12.03 mF                  capacitance, the optimum\n"
             "                       VCd_rated = 25 V               rated voltage, next standard\n"
@@ -893,7 +896,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Choke,IL_peak,\"peak current, steady state\",3.9988605421196324,A\n"
                  "Choke,IL_rms,RMS current,2.4602005853679336,A\n"
                  "Choke,IL_power_on_damped,\"peak current at power-on, with the damping "
-                 "branch\",17.609702604436457,A\n"
+                 "branch\",18.267577780208065,A\n"
                  "Choke,W_L,energy at the peak current,0.0530240160543756,J\n"
                  "Capacitor,C1,\"capacitance, the design's minimum\",0.008016410662526443,F\n"
                  "Capacitor,VC_rated,\"rated voltage, next standard\",25,V\n"
@@ -903,7 +906,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Damping resistor Rd,Rd,\"resistance, the optimum\",0.9967774161126188,Ohm\n"
                  "Damping resistor Rd,P_Rd,\"dissipation, steady state\",0.07113494225139247,W\n"
                  "Damping resistor Rd,E_Rd_power_on,\"pulse energy at power-on, beyond its steady "
-                 "dissipation\",1.061347518066825,J\n"
+                 "dissipation\",1.1137720246912581,J\n"
                  "Damping capacitor Cd,Cd,\"capacitance, the optimum\",0.012032316788391924,F\n"
                  "Damping capacitor Cd,VCd_rated,\"rated voltage, next standard\",25,V\n"
                  "Damping capacitor Cd,VCd_max,highest voltage,18.84955592153876,V\n"
@@ -927,7 +930,7 @@ INSTANTIATE_TEST_SUITE_P(
             "{\"part\": \"Choke\", \"key\": \"IL_rms\", \"rating\": \"RMS current\", \"value\": "
             "2.3054556769387218, \"unit\": \"A\"},\n"
             "{\"part\": \"Choke\", \"key\": \"IL_power_on_damped\", \"rating\": \"peak current at "
-            "power-on, with the damping branch\", \"value\": 15.245164754806886, \"unit\": "
+            "power-on, with the damping branch\", \"value\": 16.415943690272066, \"unit\": "
             "\"A\"},\n"
             "{\"part\": \"Choke\", \"key\": \"W_L\", \"rating\": \"energy at the peak current\", "
             "\"value\": 0.05313624423808218, \"unit\": \"J\"},\n"
@@ -945,7 +948,7 @@ INSTANTIATE_TEST_SUITE_P(
             "{\"part\": \"Damping resistor Rd\", \"key\": \"P_Rd\", \"rating\": \"dissipation, "
             "steady state\", \"value\": 0.037586572528159556, \"unit\": \"W\"},\n"
             "{\"part\": \"Damping resistor Rd\", \"key\": \"E_Rd_power_on\", \"rating\": \"pulse "
-            "energy at power-on, beyond its steady dissipation\", \"value\": 1.0785269107932978, "
+            "energy at power-on, beyond its steady dissipation\", \"value\": 1.11802032521359, "
             "\"unit\": \"J\"},\n"
             "{\"part\": \"Damping capacitor Cd\", \"key\": \"Cd\", \"rating\": \"capacitance, "
             "standard (E12)\", \"value\": 0.012, \"unit\": \"F\"},\n"
@@ -1118,25 +1121,29 @@ TEST(CalcCliSource, ReadsItsValuesTheSameInEveryLocale) {
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ToolCaseTest,
     testing::Values(
-        ToolCase{"si_sweep_of_q_with_a_failing_point",
-                 {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
-                 "",
-                 "q\tRn\tL1\tC1\tFf\tL_rec\tIL_peak\tIL_rms\tIL_power_on\tW_L\tIC_rms\tVC_power_"
-                 "on\tVC_power_on_no_load\tVC_load_removed\tVC_max\tVC_rated\tIn_min\tEo_no_"
-                 "load\tR_bleeder\tP_bleeder\tpeak_dB\tf_peak\tgain_supply_dB\tf_supply_"
-                 "leak\tripple_unbalance\tRd\tCd\tq_damped\tICd_rms\tP_Rd\tE_Rd_power_on\tVCd_"
-                 "max\tIL_power_on_damped\tVC_power_on_damped\n"
-                 "0\terror\tq must be greater than 0.\n"
-                 "10\t6.000 Ohm\t6.951 mH\t3.999 mF\t30.19 Hz\t8.341 mH\t3.996 A\t2.459 A\t11.98 "
-                 "A\t55.49 mJ\t1.307 A\t21.16 V\t24.70 V\t18.85 V\t24.70 V\t25 V\t2.000 A\t18.85 "
-                 "V\t6.000 Ohm\t59.22 W\t13.21 dB\t29.82 Hz\t-5.013 dB\t50.00 Hz\t105.8 mV\t1.711 "
-                 "Ohm\t4.674 mF\t10.94\t296.9 mA\t150.8 mW\t391.0 mJ\t18.85 V\t12.58 A\t17.69 V\n"
-                 "20\t6.000 Ohm\t6.632 mH\t8.016 mF\t21.83 Hz\t7.958 mH\t3.999 A\t2.460 A\t15.32 "
-                 "A\t53.02 mJ\t1.359 A\t21.87 V\t24.47 V\t18.85 V\t24.47 V\t25 V\t2.000 A\t18.85 "
-                 "V\t6.000 Ohm\t59.22 W\t16.41 dB\t21.70 Hz\t-12.59 dB\t50.00 Hz\t44.24 mV\t996.8 "
-                 "mOhm\t12.03 mF\t21.09\t267.1 mA\t71.13 mW\t1.061 J\t18.85 V\t17.61 A\t17.76 V\n",
-                 "",
-                 1},
+        ToolCase{
+            "si_sweep_of_q_with_a_failing_point",
+            {"--si", "--sweep", "q=0:20:3", "2", "100", "8", "12", "5", "2"},
+            "",
+            "q	Rn	L1	C1	Ff	L_rec	IL_peak	IL_rms	IL_power_on	W_L	"
+            "IC_rms	VC_power_on	VC_power_on_no_load	VC_load_removed	VC_max	"
+            "VC_rated	In_min	Eo_no_load	R_bleeder	P_bleeder	peak_dB	f_peak	"
+            "gain_supply_dB	f_supply_leak	ripple_unbalance	Rd	Cd	"
+            "q_damped	ICd_rms	P_Rd	E_Rd_power_on	VCd_max	IL_power_on_damped	"
+            "VC_power_on_damped\n"
+            "0	error	q must be greater than 0.\n"
+            "10	6.000 Ohm	6.951 mH	3.999 mF	30.19 Hz	8.341 mH	"
+            "3.996 A	2.459 A	11.98 A	55.49 mJ	1.307 A	21.16 V	24.70 V	18.85 V	24.70 V	25 "
+            "V	2.000 A	18.85 V	6.000 Ohm	59.22 W	13.21 dB	29.82 Hz	-5.013 "
+            "dB	50.00 Hz	105.8 mV	1.711 Ohm	4.674 mF	10.94	296.9 "
+            "mA	150.8 mW	432.3 mJ	18.85 V	12.96 A	18.77 V\n"
+            "20	6.000 Ohm	6.632 mH	8.016 mF	21.83 Hz	7.958 mH	"
+            "3.999 A	2.460 A	15.32 A	53.02 mJ	1.359 A	21.87 V	24.47 V	18.85 V	24.47 V	25 "
+            "V	2.000 A	18.85 V	6.000 Ohm	59.22 W	16.41 dB	21.70 Hz	-12.59 "
+            "dB	50.00 Hz	44.24 mV	996.8 mOhm	12.03 mF	21.09	267.1 "
+            "mA	71.13 mW	1.114 J	18.85 V	18.27 A	18.36 V\n",
+            "",
+            1},
         ToolCase{"window_sweep_in_tsv",
                  {"--sweep=fc=100:200:2", "--format", "tsv", "2", "999", "8", "12", "20", "2"},
                  "",
