@@ -378,9 +378,10 @@ SimulatedBeside Beside(const Figure& f, const DesignRow& row, char separator) {
   const bool absolute = scale > 0 && (f.absolute || design == 0);
   SimulatedBeside beside{f.key,
                          f.label,
-                         design == 0 ? std::string("0 ") + f.unit
-                         : f.plain   ? FormatSignificant(design, 4, separator)
-                                     : FormatEngineering(design, f.unit, 4, separator),
+                         design == 0
+                             ? (*f.unit == '\0' ? std::string("0") : std::string("0 ") + f.unit)
+                         : f.plain ? FormatSignificant(design, 4, separator)
+                                   : FormatEngineering(design, f.unit, 4, separator),
                          "",
                          ToleranceText(f.tolerance, separator),
                          NAN,
