@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,11 +23,13 @@ const QString kNone = QStringLiteral("\u2014");
 constexpr std::string_view kInNgspice = " in ngspice";
 
 // "lowest choke current in ngspice" -> "Lowest choke current": the column
-// beside it says where each number comes from.
+// beside it says where each number comes from. A symbol keeps its case: q is
+// q everywhere else.
 QString RowLabel(std::string_view label) {
   if (label.ends_with(kInNgspice)) label.remove_suffix(kInNgspice.size());
   QString s = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
-  if (!s.isEmpty()) s[0] = s[0].toUpper();
+  const bool symbol = s.size() == 1 || (s.size() > 1 && s[1] == QLatin1Char(' '));
+  if (!s.isEmpty() && !symbol) s[0] = s[0].toUpper();
   return s;
 }
 
@@ -57,7 +60,7 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
   simulate_->setToolTip(tr("Run the design's circuit in ngspice"));
   cancel_ = new QPushButton(tr("Cancel"), this);
   cancel_->setObjectName(QStringLiteral("cancel_simulation"));
-  cancel_->setToolTip(tr("Stop the running simulation"));
+  cancel_->setToolTip(tr("Stop the running simulation (Escape)"));
   cancel_->setEnabled(false);
   busy_ = new QProgressBar(this);
   busy_->setObjectName(QStringLiteral("simulation_busy"));
@@ -167,7 +170,7 @@ void SimulationPanel::Simulate() {
   thread->setObjectName(QStringLiteral("ngspice run"));
   connect(thread, &QThread::finished, this, [this, id] { OnRunEnded(id); });
   runs_.push_back({id, cancel, result, thread});
-  ClearResults(tr("Simulating in ngspice\u2026"));
+  ClearResults(tr("Simulating in ngspice\u2026 Escape or Cancel stops it."));
   SetRunning(id);
   thread->start();
 }
@@ -218,6 +221,10 @@ void SimulationPanel::ShowResult(const design::Simulation& simulation) {
     figures_[i].design->setText(shown(beside[i].design));
     figures_[i].difference->setText(beside[i].difference.empty() ? kNone
                                                                  : shown(beside[i].difference));
+    figures_[i].difference->setToolTip(
+        beside[i].difference.empty() ? QString()
+        : beside[i].within ? tr("Within its tolerance of %1").arg(shown(beside[i].tolerance))
+                           : tr("Beyond its tolerance of %1").arg(shown(beside[i].tolerance)));
   }
   has_results_ = true;
 
@@ -229,6 +236,17 @@ void SimulationPanel::ShowResult(const design::Simulation& simulation) {
       simulation.steady, tr("Steady state: the last ripple periods").toStdString()));
   power_on_chart_->SetData(design::WaveformChartData(
       simulation.power_on, tr("Power-on into discharged parts").toStdString()));
+}
+
+void SimulationPanel::keyPressEvent(QKeyEvent* event) {
+  // The window's Cancel Simulation takes Escape first wherever the focus is;
+  // this is for a pane whose window has no such action.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Running()) {
+    Cancel();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void SimulationPanel::ClearResults(const QString& message) {

@@ -1,7 +1,8 @@
 // The design simulated in ngspice, on request: Simulate runs the circuit on
 // a worker thread (the interface never waits on the simulator), shows that it
-// is busy with a Cancel beside it, then sets each measured figure beside the
-// design's with the difference, and charts the output voltage and choke
+// is busy with a Cancel beside it (Escape too), then sets each measured
+// figure beside the design's with the difference, the verdict of
+// design::JudgeSimulation above them, and charts the output voltage and choke
 // current in steady state and at power-on.
 //
 // A new design cancels a running simulation and clears the results, which
@@ -65,6 +66,9 @@ class SimulationPanel : public QWidget {
   void RunningChanged(bool running);
   // A run ended and the panel shows its results or why there are none.
   void Finished();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Run {

@@ -1,16 +1,23 @@
 #include "design/spice/simulation_verdict.h"
 
-#include <cmath>
 #include <string_view>
-
-#include "design/text/engineering_notation.h"
 
 namespace quembrel::design {
 namespace {
 
-// A tolerance as people write it: "3 %", not "3.0 %".
-std::string Percent(double fraction, char separator) {
-  return ShortestText(std::round(fraction * 1e4) / 100, separator) + " %";
+std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
+  std::string s;
+  for (std::size_t i = 0; i < parts.size(); ++i) s.append(i == 0 ? "" : between).append(parts[i]);
+  return s;
+}
+
+// "2 figures differ from the design beyond their tolerance: ..."
+std::string Differing(const std::vector<std::string>& differing, bool from_the_design) {
+  const bool one = differing.size() == 1;
+  std::string s = std::to_string(differing.size()) + (one ? " figure differs" : " figures differ");
+  if (from_the_design) s += " from the design";
+  s += one ? " beyond its tolerance: " : " beyond their tolerance: ";
+  return s + Joined(differing, ", ");
 }
 
 }  // namespace
@@ -26,33 +33,34 @@ SimulationVerdict JudgeSimulation(const DesignRow& row, char separator) {
   if (!v.continuous)
     v.contradictions.push_back(
         "the choke current falls below zero, so conduction is not continuous");
+  const std::vector<SimulatedBeside> besides = DesignBesideSimulated(row, separator);
+  // q_sim comes first; its tolerance is the smoothing's.
   if (!v.smooths)
     v.contradictions.push_back(
-        "q is more than " + Percent(kSmoothingTolerance, separator) +
+        "q is more than " + besides.front().tolerance +
         (row.parts ? " below that of the standard parts" : " below the asked value"));
-  for (const SimulatedBeside& beside : DesignBesideSimulated(row, separator)) {
-    // q and the lowest current have their own rules above; the lowest
-    // current's design figure is zero but for rounding.
-    if (beside.key == "q_sim" || beside.key == "IL_min_sim") continue;
-    if (!(std::abs(beside.relative) > kFigureTolerance)) continue;
+  for (const SimulatedBeside& beside : besides) {
+    if (beside.within) continue;
     const std::string_view key(beside.key);
-    v.differing.push_back(std::string(key.substr(0, key.size() - 4)) + " (" + beside.difference +
-                          ")");
+    std::string named(key.substr(0, key.size() - 4));
+    if (beside.difference.empty())
+      named += " (no design figure to compare)";
+    else
+      named += " " + beside.difference + " (tolerance " + beside.tolerance + ")";
+    v.differing.push_back(std::move(named));
   }
-  std::string& s = v.sentence = "Simulated in ngspice: ";
+  std::string body;
   if (!v.contradictions.empty()) {
-    for (std::size_t i = 0; i < v.contradictions.size(); ++i)
-      s.append(i == 0 ? "" : "; ").append(v.contradictions[i]);
-  } else if (v.differing.empty()) {
-    s += "it agrees with the design";
+    body = Joined(v.contradictions, "; ");
+    if (!v.differing.empty()) body += "; " + Differing(v.differing, true);
+    v.failure = "the simulation contradicts the design: " + body;
+  } else if (!v.differing.empty()) {
+    body = Differing(v.differing, true);
+    v.failure = "the simulation differs from the design: " + Differing(v.differing, false);
   } else {
-    s += "it meets the design, but ";
-    s += v.differing.size() == 1 ? "this differs" : "these differ";
-    s += " by more than " + Percent(kFigureTolerance, separator) + ": ";
-    for (std::size_t i = 0; i < v.differing.size(); ++i)
-      s.append(i == 0 ? "" : ", ").append(v.differing[i]);
+    body = "it agrees with the design";
   }
-  s += '.';
+  v.sentence = "Simulated in ngspice: " + body + ".";
   return v;
 }
 

@@ -6,15 +6,18 @@
 // (the lowest choke current below −1 % of In: the design's L1 sits exactly on
 // the edge, where the diodes' reverse current alone dips below zero) or when
 // the simulated q is more than 3 % below the asked q (the q of the standard
-// parts when they are chosen: the circuit is built of them). Besides, each simulated
-// figure whose design counterpart is not zero differs when it is more than
-// 5 % away from it: the design still holds then, but the sentence names it.
+// parts when they are chosen: the circuit is built of them). Besides, each
+// simulated figure is set beside the design's for the same circuit and
+// differs when it is beyond its tolerance (design_table.h: q 3 %, Eo 2 %,
+// currents 10 %, power-on 15 %; IL_min as a share of In). It agrees only
+// when nothing contradicts the design and no figure differs.
 //
 //   "Simulated in ngspice: it agrees with the design."
-//   "Simulated in ngspice: q is more than 3 % below the asked value."
-//   "Simulated in ngspice: q is more than 3 % below that of the standard parts."
-//   "Simulated in ngspice: it meets the design, but these differ by more than 5 %: IL_power_on
-//    (+15 %), VC_power_on (-17 %)."
+//   "Simulated in ngspice: q is more than 3 % below the asked value; 1 figure
+//    differs from the design beyond its tolerance: q -5.0 % (tolerance 3 %)."
+//   "Simulated in ngspice: 2 figures differ from the design beyond their
+//    tolerance: VC_power_on -17 % (tolerance 15 %), IL_power_on +16 %
+//    (tolerance 15 %)."
 #pragma once
 
 #include <string>
@@ -24,19 +27,25 @@
 
 namespace quembrel::design {
 
-inline constexpr double kContinuityTolerance = 0.01;  // of In
-inline constexpr double kSmoothingTolerance = 0.03;   // of q, below it
-inline constexpr double kFigureTolerance = 0.05;      // of each figure, either way
+inline constexpr double kContinuityTolerance = 0.01;                 // of In, below zero
+inline constexpr double kSmoothingTolerance = kSimulatedQTolerance;  // of q, below it
 
 struct SimulationVerdict {
   bool continuous = false, smooths = false;
   // What the simulation contradicts, each a phrase: "q is more than 3 % below
   // the asked value".
   std::vector<std::string> contradictions;
-  // The figures beyond kFigureTolerance: "IL_power_on (+15 %)".
+  // The figures beyond their tolerance, in the table's order, each named
+  // without "_sim" with its difference and tolerance:
+  // "IL_power_on +16 % (tolerance 15 %)", "IL_min +12 % of In (tolerance 10 % of In)".
   std::vector<std::string> differing;
   std::string sentence;
+  // Why a front end that fails on a verdict fails, empty when it agrees:
+  // "the simulation contradicts the design: ..." or "the simulation differs
+  // from the design: 2 figures differ beyond their tolerance: ...".
+  std::string failure;
   bool Contradicts() const { return !continuous || !smooths; }
+  bool Agrees() const { return !Contradicts() && differing.empty(); }
 };
 
 // row.simulated holds what ngspice measured. separator is that of the

@@ -57,6 +57,7 @@ struct Verification {
   SimulationVerdict verdict;            // of a run that succeeded
   std::optional<SourceFigures> source;  // with a real source
   bool Contradicts() const { return verdict.Contradicts(); }
+  bool Agrees() const { return verdict.Agrees(); }
 };
 
 // Simulates the row's circuit and sets row.simulated when the run succeeded.

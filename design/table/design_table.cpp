@@ -14,6 +14,9 @@ namespace {
 
 constexpr double kNone = NAN;
 
+// What a simulated figure is measured against when its design value is small.
+enum class Scale { kNone, kIn, kEo };
+
 // A figure of the table: its column, its label, and where its number comes
 // from. A value that is NaN has no number; none_text then says why.
 struct Figure {
@@ -31,6 +34,13 @@ struct Figure {
   // A standard value (a rating): written with its own digits, "25 V", as
   // the series lists it; more would claim a precision it does not have.
   bool standard = false;
+  // For a simulated figure: how far it may be from the design's, and the
+  // scale a small design value is compared against.
+  double tolerance = 0;
+  Scale scale = Scale::kNone;
+  // Compared against the scale whatever the design's value: a lowest point
+  // whose meaning is its distance from zero, in units of In.
+  bool absolute = false;
 };
 
 // A figure of the circuit with the damping branch, none without one.
@@ -167,36 +177,73 @@ const SimulatedFigures& Sim(const DesignRow& r) { return *r.simulated; }
 
 const Figure kSimulatedFigures[] = {
     // With standard parts the circuit is theirs, so is the q it must give.
-    {"q_sim", "", "q in ngspice", [](const DesignRow& r) { return Sim(r).q; }, "", true, false,
-     false,
-     [](const DesignRow& r) {
-       if (r.ratings.damping) return r.ratings.damping->q;
-       return r.parts ? r.parts->q : r.design.q;
-     }},
-    {"Eo_sim", "V", "DC output in ngspice", [](const DesignRow& r) { return Sim(r).Eo; }, "", false,
-     false, false, [](const DesignRow& r) { return r.design.Eo; }},
-    {"IL_min_sim", "A", "lowest choke current in ngspice",
-     [](const DesignRow& r) { return Sim(r).IL_min; }, "", false, false, false,
-     [](const DesignRow& r) { return r.ratings.IL_min; }},
-    {"IL_peak_sim", "A", "highest choke current in ngspice",
-     [](const DesignRow& r) { return Sim(r).IL_peak; }, "", false, false, false,
-     [](const DesignRow& r) { return r.ratings.IL_peak; }},
-    {"IL_rms_sim", "A", "choke RMS current in ngspice",
-     [](const DesignRow& r) { return Sim(r).IL_rms; }, "", false, false, false,
-     [](const DesignRow& r) { return r.ratings.IL_rms; }},
-    {"IC_rms_sim", "A", "capacitor RMS current in ngspice",
-     [](const DesignRow& r) { return Sim(r).IC_rms; }, "", false, false, false,
-     [](const DesignRow& r) { return r.ratings.IC_rms; }},
-    {"VC_power_on_sim", "V", "highest output at power-on in ngspice",
-     [](const DesignRow& r) { return Sim(r).VC_power_on; }, "", false, false, false,
-     [](const DesignRow& r) {
-       return r.ratings.damping ? r.ratings.damping->VC_power_on : r.ratings.VC_power_on;
-     }},
-    {"IL_power_on_sim", "A", "highest choke current at power-on in ngspice",
-     [](const DesignRow& r) { return Sim(r).IL_power_on; }, "", false, false, false,
-     [](const DesignRow& r) {
-       return r.ratings.damping ? r.ratings.damping->IL_power_on : r.ratings.IL_power_on;
-     }},
+    {.key = "q_sim",
+     .unit = "",
+     .label = "q in ngspice",
+     .value = [](const DesignRow& r) { return Sim(r).q; },
+     .plain = true,
+     .design_value =
+         [](const DesignRow& r) {
+           if (r.ratings.damping) return r.ratings.damping->q;
+           return r.parts ? r.parts->q : r.design.q;
+         },
+     .tolerance = kSimulatedQTolerance},
+    {.key = "Eo_sim",
+     .unit = "V",
+     .label = "DC output in ngspice",
+     .value = [](const DesignRow& r) { return Sim(r).Eo; },
+     .design_value = [](const DesignRow& r) { return r.design.Eo; },
+     .tolerance = kSimulatedEoTolerance,
+     .scale = Scale::kEo},
+    {.key = "IL_min_sim",
+     .unit = "A",
+     .label = "lowest choke current in ngspice",
+     .value = [](const DesignRow& r) { return Sim(r).IL_min; },
+     .design_value = [](const DesignRow& r) { return r.ratings.IL_min; },
+     .tolerance = kSimulatedCurrentTolerance,
+     .scale = Scale::kIn,
+     .absolute = true},
+    {.key = "IL_peak_sim",
+     .unit = "A",
+     .label = "highest choke current in ngspice",
+     .value = [](const DesignRow& r) { return Sim(r).IL_peak; },
+     .design_value = [](const DesignRow& r) { return r.ratings.IL_peak; },
+     .tolerance = kSimulatedCurrentTolerance,
+     .scale = Scale::kIn},
+    {.key = "IL_rms_sim",
+     .unit = "A",
+     .label = "choke RMS current in ngspice",
+     .value = [](const DesignRow& r) { return Sim(r).IL_rms; },
+     .design_value = [](const DesignRow& r) { return r.ratings.IL_rms; },
+     .tolerance = kSimulatedCurrentTolerance,
+     .scale = Scale::kIn},
+    {.key = "IC_rms_sim",
+     .unit = "A",
+     .label = "capacitor RMS current in ngspice",
+     .value = [](const DesignRow& r) { return Sim(r).IC_rms; },
+     .design_value = [](const DesignRow& r) { return r.ratings.IC_rms; },
+     .tolerance = kSimulatedCurrentTolerance,
+     .scale = Scale::kIn},
+    {.key = "VC_power_on_sim",
+     .unit = "V",
+     .label = "highest output at power-on in ngspice",
+     .value = [](const DesignRow& r) { return Sim(r).VC_power_on; },
+     .design_value =
+         [](const DesignRow& r) {
+           return r.ratings.damping ? r.ratings.damping->VC_power_on : r.ratings.VC_power_on;
+         },
+     .tolerance = kSimulatedPowerOnTolerance,
+     .scale = Scale::kEo},
+    {.key = "IL_power_on_sim",
+     .unit = "A",
+     .label = "highest choke current at power-on in ngspice",
+     .value = [](const DesignRow& r) { return Sim(r).IL_power_on; },
+     .design_value =
+         [](const DesignRow& r) {
+           return r.ratings.damping ? r.ratings.damping->IL_power_on : r.ratings.IL_power_on;
+         },
+     .tolerance = kSimulatedPowerOnTolerance,
+     .scale = Scale::kIn},
 };
 
 // The figures of a row in column order.
@@ -298,16 +345,55 @@ std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series, 
 
 namespace {
 
+// Below this share of its scale a design value is zero but for rounding
+// (IL_min at L1 comes out near 1e-15 of In), and shown as 0.
+constexpr double kZeroShare = 1e-6;
+
+// A percentage as the difference column writes it: two significant digits
+// and its sign; a share of the scale to a hundredth of a percent, 0 when less.
+std::string PercentText(double percent, bool absolute, char separator) {
+  if (absolute) percent = std::round(percent * 100) / 100;
+  if (percent == 0) return "0 %";
+  // Two digits would turn 100 into 1.0e+02: whole percents from 100 on.
+  const std::string digits = std::abs(percent) < 99.5
+                                 ? FormatSignificant(percent, 2, separator)
+                                 : ShortestText(std::round(percent), separator);
+  return (percent > 0 ? "+" : "") + digits + " %";
+}
+
+// A tolerance as people write it: "3 %", not "3.0 %".
+std::string ToleranceText(double fraction, char separator) {
+  return ShortestText(std::round(fraction * 1e4) / 100, separator) + " %";
+}
+
 SimulatedBeside Beside(const Figure& f, const DesignRow& row, char separator) {
-  const double design = f.design_value(row), simulated = f.value(row);
-  SimulatedBeside beside{f.key, f.label,
-                         f.plain ? FormatSignificant(design, 4, separator)
-                                 : FormatEngineering(design, f.unit, 4, separator),
-                         "", NAN};
-  if (std::abs(design) > 1e-9 * std::abs(simulated) && design != 0) {
-    beside.relative = (simulated - design) / std::abs(design);
-    const double percent = beside.relative * 100;
-    beside.difference = (percent >= 0 ? "+" : "") + FormatSignificant(percent, 2, separator) + " %";
+  double design = f.design_value(row);
+  const double simulated = f.value(row);
+  const double scale = f.scale == Scale::kIn   ? row.design.In
+                       : f.scale == Scale::kEo ? row.design.Eo
+                                               : 0;
+  const char* scale_name = f.scale == Scale::kIn ? "In" : "Eo";
+  if (scale > 0 && std::abs(design) < kZeroShare * scale) design = 0;
+  // A percentage of zero says nothing: then the difference is the scale's.
+  const bool absolute = scale > 0 && (f.absolute || design == 0);
+  SimulatedBeside beside{f.key,
+                         f.label,
+                         design == 0
+                             ? (*f.unit == '\0' ? std::string("0") : std::string("0 ") + f.unit)
+                         : f.plain ? FormatSignificant(design, 4, separator)
+                                   : FormatEngineering(design, f.unit, 4, separator),
+                         "",
+                         ToleranceText(f.tolerance, separator),
+                         NAN,
+                         f.tolerance,
+                         false};
+  if (absolute) beside.tolerance.append(" of ").append(scale_name);
+  const double basis = absolute ? scale : std::abs(design);
+  if (basis > 0 && std::isfinite(simulated)) {
+    beside.relative = (simulated - design) / basis;
+    beside.difference = PercentText(beside.relative * 100, absolute, separator);
+    if (absolute) beside.difference.append(" of ").append(scale_name);
+    beside.within = std::abs(beside.relative) <= f.tolerance;
   }
   return beside;
 }

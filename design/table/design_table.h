@@ -66,16 +66,32 @@ void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, cha
 std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series,
                              bool simulated = false, bool source = false, bool supply = false);
 
+// How far each simulated figure may be from the design's before the two
+// disagree, either way: q 3 %, the DC output 2 %, the steady-state currents
+// 10 %, the power-on peaks 15 % (the power-on run starts at one instant, the
+// design's figure is at the worst one). A figure whose design value is small
+// against its scale (In for currents, Eo for voltages) is compared in
+// absolute terms, as a fraction of that scale: IL_min, zero by construction
+// at L1, always is.
+inline constexpr double kSimulatedQTolerance = 0.03;
+inline constexpr double kSimulatedEoTolerance = 0.02;
+inline constexpr double kSimulatedCurrentTolerance = 0.10;
+inline constexpr double kSimulatedPowerOnTolerance = 0.15;
+
 // Each simulated figure's counterpart in the design, in the simulation
-// columns' order (q_sim first): the design's figure as text ("20", "3.999 A")
-// and the simulation's difference from it ("+1.2 %", "-0.35 %"; empty where
-// the design's figure is 0). None without row.simulated.
+// columns' order (q_sim first): the design's figure as text ("20", "3.999 A",
+// "0 A" for a value that is zero but for rounding against its scale) and the
+// simulation's difference from it ("+1.2 %", "-0.35 %", "+0.13 % of In"),
+// with the figure's tolerance. None without row.simulated.
 struct SimulatedBeside {
   std::string key;         // "q_sim"
   std::string label;       // "q in ngspice"
   std::string design;      // the design's figure
-  std::string difference;  // the simulation's, in percent of the design's
-  double relative;         // the same as a fraction; NaN where the text is empty
+  std::string difference;  // the simulation's, in percent of the design's or of the scale
+  std::string tolerance;   // "15 %", "10 % of In"
+  double relative;         // the difference as a fraction; NaN where it has no text
+  double allowed;          // the tolerance as the same fraction
+  bool within;             // the difference is within the tolerance
 };
 std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char separator);
 

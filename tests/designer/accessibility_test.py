@@ -149,10 +149,8 @@ def simulate(window):
     while not status.startswith(("Simulated", "No simulation")) and time.monotonic() < deadline:
         time.sleep(0.2)
         status = statuses[0].description
-    # Run and read: the design holds ("it agrees" or "it meets the design,
-    # but ..." naming figures apart), and nothing contradicts it.
-    check(status.startswith(("Simulated in ngspice: it agrees",
-                             "Simulated in ngspice: it meets the design")),
+    # Run and read: every figure within its tolerance, read in any locale.
+    check(status == "Simulated in ngspice: it agrees with the design.",
           "the simulation pane says %r" % status)
     # The waveform charted, its times shown with the locale's decimal point.
     charts = [node for _, n, node in objects(window) if n == "Simulated steady state"]

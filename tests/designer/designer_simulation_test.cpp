@@ -4,6 +4,7 @@
 // one line in the pane; and the exported netlist runs in ngspice -b.
 #include <unistd.h>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -179,6 +180,39 @@ class DesignerSimulationTest : public DesignerTest {
     QTest::keyClick(Window().Inputs()->Edit(Input::kFc), Qt::Key_Escape);
     QCOMPARE(Panel().Message(), "Simulation cancelled.");
     QCOMPARE(Window().Inputs()->Edit(Input::kFc)->text(), "100");
+  }
+
+  // From the pane itself, its Simulate clicked and so holding the focus;
+  // and still when the window has no Escape of its own for it.
+  void escape_from_the_simulation_pane_cancels_a_run() {
+    MakeRunsLong();
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    QAction* window_cancel = Window().findChild<QAction*>("cancel_simulation_action");
+    QVERIFY(window_cancel != nullptr);
+    for (const bool window_escape : {true, false}) {
+      if (!window_escape) window_cancel->setShortcut(QKeySequence());
+      Window().SimulationDock()->show();
+      auto* simulate = Panel().findChild<QPushButton*>("simulate");
+      QTest::mouseClick(simulate, Qt::LeftButton);
+      QVERIFY(Panel().Running());
+      QCOMPARE(Panel().Message(), "Simulating in ngspice\u2026 Escape or Cancel stops it.");
+      QTRY_COMPARE_WITH_TIMEOUT(NgspiceChildren(), 1, 10000);
+      QSignalSpy finished(&Panel(), &designer::SimulationPanel::Finished);
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY(focus != nullptr && Panel().isAncestorOf(focus));
+      QTest::keyClick(focus, Qt::Key_Escape);
+      QVERIFY2(!Panel().Running(), window_escape ? "with the window's Escape" : "the pane's own");
+      QCOMPARE(Panel().Message(), "Simulation cancelled.");
+      ExpectTheRunGoneWithoutResults(finished);
+    }
+  }
+
+  // The figures' labels as the rest of the program writes them: q, not Q.
+  void the_pane_names_q_in_lower_case() {
+    QCOMPARE(Panel().findChild<QLabel*>("design_q_sim")->accessibleName(), "q, design");
+    QCOMPARE(Panel().findChild<QLabel*>("design_Eo_sim")->accessibleName(), "DC output, design");
+    QCOMPARE(Panel().findChild<QLabel*>("design_IL_min_sim")->accessibleName(),
+             "Lowest choke current, design");
   }
 
   void a_new_design_while_it_runs_cancels_it() {

@@ -87,11 +87,25 @@ TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
   EXPECT_TRUE(std::regex_search(
       result.out, std::regex(R"(\nEo_sim += 11\.9\d V .*, design 12\.00 V, -0\.\d+ %)")))
       << result.out;
+  // The lowest current's difference is a share of In, never a percentage of
+  // the design's: at L1 that is zero.
+  EXPECT_TRUE(std::regex_search(result.out,
+                                std::regex(R"(\nIL_min_sim += [0-9.]+ mA .*, design [0-9.]+ mA, )"
+                                           R"((0|[-+]0\.\d+) % of In\n)")))
+      << result.out;
+  const ToolResult at_l1 = RunTool(ToolRun({"--verify", "2", "100", "8", "12", "20", "2"}));
+  ASSERT_EQ(at_l1.exit_code, 0) << at_l1.err;
+  EXPECT_TRUE(std::regex_search(
+      at_l1.out, std::regex(R"(\nIL_min_sim += [0-9.]+ mA +lowest choke current in ngspice, )"
+                            R"(design 0 A, \+0\.\d+ % of In\n)")))
+      << at_l1.out;
 }
 
 // At L1 the choke current just touches zero; the choke's and the capacitor's
 // resistance take no margin from the recommended choke: parts at L_rec
-// (E192 gives 7.96 mH for 7.958 mH) keep the current well above zero.
+// (E192 gives 7.96 mH for 7.958 mH) keep the current well above zero. The
+// design does not count these losses, which lower the DC output and damp the
+// power-on swing beyond their tolerance: the verdict names them and fails.
 TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
   SKIP_WITHOUT_NGSPICE();
   const auto lowest = [](std::vector<std::string> series) {
@@ -100,7 +114,13 @@ TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
     arguments.insert(arguments.end(), series.begin(), series.end());
     for (const char* input : {"2", "100", "8", "12", "20", "2"}) arguments.push_back(input);
     const ToolResult result = RunTool(ToolRun(arguments));
-    EXPECT_EQ(result.exit_code, 0) << result.err << result.out;
+    EXPECT_EQ(result.exit_code, 1) << result.err << result.out;
+    EXPECT_EQ(result.err.rfind("quembrel-calc: the simulation differs from the design: 2 figures "
+                               "differ beyond their tolerance: Eo -",
+                               0),
+              0u)
+        << result.err;
+    EXPECT_NE(result.err.find(" (tolerance 2 %), VC_power_on -1"), std::string::npos) << result.err;
     return Members(result.out);
   };
   auto at_l1 = lowest({});
@@ -119,7 +139,9 @@ TEST(Verify, ASimulationThatContradictsTheDesignFails) {
   EXPECT_EQ(result.exit_code, 1) << result.out;
   EXPECT_EQ(result.err,
             "quembrel-calc: the simulation contradicts the design: q is more than 3 % below the "
-            "asked value\n");
+            "asked value; 3 figures differ from the design beyond their tolerance: q -76 % "
+            "(tolerance 3 %), IC_rms -96 % (tolerance 10 %), IL_power_on -37 % (tolerance "
+            "15 %)\n");
 }
 
 TEST(Verify, WithoutNgspiceItSaysSoInOneLine) {

@@ -154,8 +154,9 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
       error = v.run.reason;
       return RowOutcome::kSimulationFailed;
     }
-    if (!v.Contradicts()) return RowOutcome::kComputed;
-    error = "the simulation contradicts the design: " + v.verdict.contradictions.front();
+    if (v.Agrees()) return RowOutcome::kComputed;
+    // In the separator the figures above are written in.
+    error = design::JudgeSimulation(last_, DecimalSeparator()).failure;
     return RowOutcome::kContradicted;
   }
 

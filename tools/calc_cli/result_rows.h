@@ -22,7 +22,7 @@ namespace quembrel::cli {
 
 enum class RowOutcome {
   kComputed,
-  kContradicted,      // --verify: the simulation contradicts the design
+  kContradicted,      // --verify: the simulation does not agree with the design
   kSimulationFailed,  // --verify: the simulation could not be run; error says why
   kComputedWithNan,   // the window's square root of a negative number: Ff is NAN
   kFailed,
