@@ -41,6 +41,9 @@ struct Figure {
   // Compared against the scale whatever the design's value: a lowest point
   // whose meaning is its distance from zero, in units of In.
   bool absolute = false;
+  // A worst case over the switch-on instant: a run switched on at one
+  // instant may fall below it, and differs only when above it.
+  bool at_most = false;
 };
 
 // A figure of the circuit with the damping branch, none without one.
@@ -233,7 +236,8 @@ const Figure kSimulatedFigures[] = {
            return r.ratings.damping ? r.ratings.damping->VC_power_on : r.ratings.VC_power_on;
          },
      .tolerance = kSimulatedPowerOnTolerance,
-     .scale = Scale::kEo},
+     .scale = Scale::kEo,
+     .at_most = true},
     {.key = "IL_power_on_sim",
      .unit = "A",
      .label = "highest choke current at power-on in ngspice",
@@ -243,7 +247,8 @@ const Figure kSimulatedFigures[] = {
            return r.ratings.damping ? r.ratings.damping->IL_power_on : r.ratings.IL_power_on;
          },
      .tolerance = kSimulatedPowerOnTolerance,
-     .scale = Scale::kIn},
+     .scale = Scale::kIn,
+     .at_most = true},
 };
 
 // The figures of a row in column order.
@@ -393,7 +398,7 @@ SimulatedBeside Beside(const Figure& f, const DesignRow& row, char separator) {
     beside.relative = (simulated - design) / basis;
     beside.difference = PercentText(beside.relative * 100, absolute, separator);
     if (absolute) beside.difference.append(" of ").append(scale_name);
-    beside.within = std::abs(beside.relative) <= f.tolerance;
+    beside.within = (f.at_most ? beside.relative : std::abs(beside.relative)) <= f.tolerance;
   }
   return beside;
 }

@@ -82,12 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
                       f.q *= 1.031;
                       f.Eo *= 0.979;
                       f.IL_peak *= 1.12;
-                      f.IL_power_on *= 0.84;
+                      f.IL_power_on *= 1.16;
                     },
                     '.', false, false,
                     "Simulated in ngspice: 4 figures differ from the design beyond their "
                     "tolerance: q +3.1 % (tolerance 3 %), Eo -2.1 % (tolerance 2 %), IL_peak "
-                    "+12 % (tolerance 10 %), IL_power_on -16 % (tolerance 15 %)."},
+                    "+12 % (tolerance 10 %), IL_power_on +16 % (tolerance 15 %)."},
+        // The power-on figures are the worst over the switch-on instant: a run
+        // at another instant may fall far below them.
+        VerdictCase{"power_on_below_its_worst_case",
+                    [](const DesignRow&, SimulatedFigures& f) {
+                      f.IL_power_on *= 0.6;
+                      f.VC_power_on *= 0.8;
+                    },
+                    '.', false, true, "Simulated in ngspice: it agrees with the design."},
         // The design's lowest current is zero: it is compared as a share of In.
         VerdictCase{"zero_design_value_small_difference",
                     [](const DesignRow&, SimulatedFigures& f) { f.IL_min = 0.0025 * kIn; }, '.',
@@ -128,11 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"two_apart_in_the_users_separator",
                     [](const DesignRow&, SimulatedFigures& f) {
                       f.Eo *= 1.055;
-                      f.VC_power_on *= 0.83;
+                      f.VC_power_on *= 1.17;
                     },
                     ',', false, false,
                     "Simulated in ngspice: 2 figures differ from the design beyond their "
-                    "tolerance: Eo +5,5 % (tolerance 2 %), VC_power_on -17 % (tolerance 15 %)."}),
+                    "tolerance: Eo +5,5 % (tolerance 2 %), VC_power_on +17 % (tolerance 15 %)."}),
     [](const testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
 // The table's texts beside each simulated figure, which the designer's pane

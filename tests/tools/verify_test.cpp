@@ -104,8 +104,8 @@ TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
 // At L1 the choke current just touches zero; the choke's and the capacitor's
 // resistance take no margin from the recommended choke: parts at L_rec
 // (E192 gives 7.96 mH for 7.958 mH) keep the current well above zero. The
-// design does not count these losses, which lower the DC output and damp the
-// power-on swing beyond their tolerance: the verdict names them and fails.
+// design does not count these losses, which lower the DC output beyond its
+// tolerance: the verdict names it and fails.
 TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
   SKIP_WITHOUT_NGSPICE();
   const auto lowest = [](std::vector<std::string> series) {
@@ -115,12 +115,11 @@ TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
     for (const char* input : {"2", "100", "8", "12", "20", "2"}) arguments.push_back(input);
     const ToolResult result = RunTool(ToolRun(arguments));
     EXPECT_EQ(result.exit_code, 1) << result.err << result.out;
-    EXPECT_EQ(result.err.rfind("quembrel-calc: the simulation differs from the design: 2 figures "
-                               "differ beyond their tolerance: Eo -",
+    EXPECT_EQ(result.err.rfind("quembrel-calc: the simulation differs from the design: 1 figure "
+                               "differs beyond its tolerance: Eo -",
                                0),
               0u)
         << result.err;
-    EXPECT_NE(result.err.find(" (tolerance 2 %), VC_power_on -1"), std::string::npos) << result.err;
     return Members(result.out);
   };
   auto at_l1 = lowest({});
@@ -139,9 +138,8 @@ TEST(Verify, ASimulationThatContradictsTheDesignFails) {
   EXPECT_EQ(result.exit_code, 1) << result.out;
   EXPECT_EQ(result.err,
             "quembrel-calc: the simulation contradicts the design: q is more than 3 % below the "
-            "asked value; 3 figures differ from the design beyond their tolerance: q -76 % "
-            "(tolerance 3 %), IC_rms -96 % (tolerance 10 %), IL_power_on -37 % (tolerance "
-            "15 %)\n");
+            "asked value; 2 figures differ from the design beyond their tolerance: q -76 % "
+            "(tolerance 3 %), IC_rms -96 % (tolerance 10 %)\n");
 }
 
 TEST(Verify, WithoutNgspiceItSaysSoInOneLine) {
