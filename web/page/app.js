@@ -103,10 +103,28 @@
   $('download-parts').addEventListener('click', () => download('quembrel-parts.csv', 'text/csv', core.partsCsv(state())));
   $('download-svg').addEventListener('click', () => download('quembrel-chart.svg', 'image/svg+xml', model.svg));
 
-  window.QuembrelCore().then((module) => {
-    core = module;
-    update();
-  }).catch((error) => {
-    $('status').textContent = 'The calculation could not start: ' + error.message;
-  });
+  // Why the page cannot calculate, in words a reader can act on; the
+  // runtime's own message ("Build with -s ASSERTIONS=1") means nothing here.
+  function cannotRun(text) {
+    $('status').textContent = text;
+    $('status').classList.add('failed');
+    document.documentElement.dataset.failed = 'true';
+  }
+  const elsewhere = ' The design is also at hand in quembrel-calc.';
+  if (typeof WebAssembly !== 'object') {
+    cannotRun('This browser runs no WebAssembly, or it is turned off, so the page cannot calculate.'
+      + ' Try a browser from 2022 on, or allow WebAssembly for this page.' + elsewhere);
+  } else if (typeof window.QuembrelCore !== 'function') {
+    cannotRun('The calculation (quembrel-core.js) did not load: it is missing beside this page'
+      + ' or the browser blocked it.' + elsewhere);
+  } else {
+    window.QuembrelCore().then((module) => {
+      core = module;
+      $('version').textContent = core.version();
+      update();
+    }).catch(() => {
+      cannotRun('The browser refused to start the calculation (its WebAssembly did not compile).'
+        + ' A browser from 2022 on runs it.' + elsewhere);
+    });
+  }
 })();
