@@ -509,6 +509,11 @@ class PageOnEveryScreen(unittest.TestCase):
             self.assertGreater(b.evaluate(shown + f"('{shown_there}')"), 0, shown_there)
         self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('design')).backgroundColor"),
                          "rgba(0, 0, 0, 0)")
+        # Paper is white whatever the screen's scheme.
+        b.media("print", prefers_color_scheme="dark")
+        style = "((s, p) => getComputedStyle(document.querySelector(s))[p])"
+        self.assertEqual(b.evaluate(style + "('#chart svg > rect', 'fill')"), "rgb(255, 255, 255)")
+        self.assertEqual(b.evaluate(style + "('body', 'color')"), "rgb(0, 0, 0)")
 
     def test_a_link_is_read_as_a_person_writes_it(self):
         b = self.browser
