@@ -1,4 +1,5 @@
 """Debian's chromium, headless, driven over its DevTools protocol."""
+import base64
 import json
 import os
 import shutil
@@ -72,12 +73,37 @@ class Browser:
             time.sleep(0.02)
         raise AssertionError(f"timed out waiting for {expression}")
 
-    def open(self, url):
+    def open(self, url, until="document.documentElement.dataset.ready === 'true'"):
         # A new document each time: a hash alone would not reload the page.
         self.call("Page.navigate", url="about:blank")
         self.wait_for("location.href === 'about:blank'")
         self.call("Page.navigate", url=url)
-        self.wait_for("document.documentElement.dataset.ready === 'true'")
+        self.wait_for(until)
+
+    def viewport(self, width, height, scale=1, mobile=False):
+        """Lays the page out as a screen of width x height CSS pixels."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=mobile)
+
+    def media(self, media="", **features):
+        """Emulates a media type ("print") and features (prefers_color_scheme="dark")."""
+        self.call("Emulation.setEmulatedMedia", media=media,
+                  features=[{"name": k.replace("_", "-"), "value": v} for k, v in features.items()])
+
+    def before_scripts(self, source):
+        """Runs source in every new document ahead of the page's scripts; returns
+        an id for forget_script."""
+        return self.call("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
+
+    def forget_script(self, identifier):
+        self.call("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+
+    def disable_scripts(self, disabled=True):
+        self.call("Emulation.setScriptExecutionDisabled", value=disabled)
+
+    def pdf(self):
+        """The page printed to PDF, as Chromium's print dialog would (Letter)."""
+        return base64.b64decode(self.call("Page.printToPDF")["data"])
 
     def key(self, key, code, key_code):
         for kind in ("keyDown", "keyUp"):

@@ -4,7 +4,10 @@ import io
 import json
 import os
 import pathlib
+import re
+import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ET
@@ -289,6 +292,257 @@ class PageTests:
         b.open(self.base_url + hash_of(EXAMPLE))
         b.evaluate("new Promise((done) => setTimeout(done, 100))")
         self.assertEqual(b.problems(), [])
+
+
+def set_value(b, element, value):
+    """Puts value in the control and tells the page, as a keystroke would."""
+    b.evaluate(f"(() => {{ const e = document.getElementById('{element}'); e.value = {json.dumps(value)};"
+               " e.dispatchEvent(new Event('input', {bubbles: true})); })()")
+
+
+def luminance(css):
+    """WCAG's relative luminance of an 'rgb(r, g, b)' colour."""
+    channels = [int(c) / 255 for c in re.findall(r"\d+(?:\.\d+)?", css)[:3]]
+    lin = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+FILE_URL = pathlib.Path(SITE, "index.html").resolve().as_uri()
+# The bridge shows the most: the source's figures and the longest parts list.
+BRIDGE = hash_of(EXAMPLE) + "&rectifier=bridge&mains=50"
+
+BOX = "((id) => document.getElementById(id).getBoundingClientRect().toJSON())"
+# Every value shown, as its text's line boxes: one each when no value breaks
+# between its number and its unit.
+VALUE_LINES = """[...document.querySelectorAll('.figures dd, #parts-list td:last-child')].map((e) => {
+    const r = document.createRange(); r.selectNodeContents(e);
+    return [e.textContent, new Set([...r.getClientRects()].map((q) => Math.round(q.top))).size]; })"""
+# Elements reaching past the layout viewport's right edge.
+OVERFLOWING = """[...document.querySelectorAll('body *')].filter((e) =>
+    e.getBoundingClientRect().right > document.documentElement.clientWidth + 0.5)
+    .map((e) => e.id || e.tagName)"""
+
+
+class PageOnEveryScreen(unittest.TestCase):
+    """The layout, the states and the failures, from file://."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def tearDown(self):
+        self.browser.viewport(1200, 900)
+        self.browser.media()
+
+    def test_the_layout_reflows_from_a_phone_to_a_desktop(self):
+        b = self.browser
+        # width, height, device scale, mobile, what the layout promises there
+        screens = ((320, 640, 2, True, "stacked"), (390, 844, 3, True, "stacked"),
+                   (768, 1024, 1, True, "beside"), (1366, 768, 1, False, "one screen"),
+                   (1920, 1080, 1, False, "one screen"))
+        for width, height, scale, mobile, layout in screens:
+            with self.subTest(width=width):
+                b.viewport(width, height, scale, mobile)
+                b.open(FILE_URL + BRIDGE)
+                self.assertEqual(b.evaluate("innerWidth"), width)
+                self.assertLessEqual(b.evaluate("document.documentElement.scrollWidth"),
+                                     b.evaluate("document.documentElement.clientWidth"))
+                self.assertEqual(b.evaluate(OVERFLOWING), [])
+                lines = b.evaluate(VALUE_LINES)
+                self.assertGreater(len(lines), 40)
+                self.assertEqual([text for text, count in lines if count != 1], [])
+                label = b.evaluate("document.querySelector('label[for=in-m]').getBoundingClientRect().toJSON()")
+                field = b.evaluate(BOX + "('in-m')")
+                inputs = b.evaluate(BOX + "('inputs')")
+                design = b.evaluate(BOX + "('design')")
+                result = b.evaluate("document.querySelector('#results dd').getBoundingClientRect().toJSON()")
+                chart = b.evaluate(BOX + "('chart')")
+                self.assertLess(field["left"], width)
+                if layout == "stacked":
+                    self.assertGreaterEqual(field["top"], label["bottom"] - 0.5)
+                    self.assertGreaterEqual(design["top"], inputs["bottom"])
+                elif layout == "beside":
+                    self.assertGreaterEqual(design["left"], inputs["right"])
+                    self.assertLess(result["bottom"], height)
+                else:
+                    for box in (field, result):
+                        self.assertLess(box["bottom"], height)
+                    self.assertLess(chart["top"], height)
+                    self.assertGreaterEqual(chart["left"], design["right"])
+
+    def test_dark_mode_takes_the_chart_and_fields_keep_three_to_one(self):
+        b = self.browser
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme=scheme):
+                b.media(prefers_color_scheme=scheme)
+                b.open(FILE_URL + hash_of(EXAMPLE))
+                style = "((s, p) => getComputedStyle(document.querySelector(s))[p])"
+                card = b.evaluate(style + "('#inputs', 'backgroundColor')")
+                page = b.evaluate(style + "('body', 'backgroundColor')")
+                for control in ("#in-m", "#series", "#sweep-from"):
+                    border = b.evaluate(style + f"('{control}', 'borderTopColor')")
+                    self.assertGreaterEqual(contrast(border, card), 3, (control, border, card))
+                    self.assertGreaterEqual(contrast(border, page), 3, (control, border, page))
+                chart = b.evaluate(style + "('#chart svg > rect', 'fill')")
+                text = b.evaluate(style + "('#chart svg text', 'fill')")
+                self.assertGreaterEqual(contrast(chart, text), 4.5)
+                self.assertEqual(luminance(chart) > 0.5, scheme == "light", chart)
+
+    def test_retyping_a_field_keeps_the_last_design_marked_stale(self):
+        b = self.browser
+        stale = ("[document.getElementById('design').classList.contains('stale'),"
+                 " document.getElementById('design').getAttribute('aria-busy')]")
+        # element, what is typed, whether the last design stays
+        cases = (("in-q", "", True), ("in-q", "1e", True), ("in-eo", "12 A", True),
+                 ("in-q", "0.5", False), ("in-winding_resistance", "", True))
+        for element, text, kept in cases:
+            with self.subTest(element=element, text=text):
+                b.open(FILE_URL + BRIDGE if element.startswith("in-w") else FILE_URL + hash_of(EXAMPLE))
+                set_value(b, element, text)
+                key = element.removeprefix("in-")
+                self.assertTrue(b.evaluate(f"document.getElementById('err-{key}').textContent"))
+                if kept:
+                    self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE))
+                    self.assertEqual(b.evaluate(stale), [True, "true"])
+                    self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .curve').length"), 3)
+                    self.assertIn(b.evaluate(f"document.getElementById('err-{key}').textContent"),
+                                  b.evaluate("document.getElementById('status').textContent"))
+                else:  # a number refused: an answer of its own, no design
+                    self.assertEqual(b.evaluate("document.querySelectorAll('#results dd').length"), 0)
+                    self.assertEqual(b.evaluate(stale), [False, None])
+        # Typed again: fresh, with the new value's design.
+        b.open(FILE_URL + hash_of(EXAMPLE))
+        set_value(b, "in-q", "")
+        set_value(b, "in-q", "21")
+        self.assertEqual(b.evaluate(stale), [False, None])
+        self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE[:4] + ["21", "2"]))
+        self.assertEqual(b.evaluate("document.getElementById('status').textContent"), "")
+
+    def test_a_screen_reader_hears_each_change_once(self):
+        b = self.browser
+        b.open(FILE_URL + hash_of(EXAMPLE))
+        self.assertIsNone(b.evaluate("document.getElementById('results').getAttribute('aria-live')"))
+        self.assertIsNone(b.evaluate("document.querySelector('[aria-atomic]')"))
+        live = [e for e in b.evaluate("[...document.querySelectorAll('[aria-live]')].map((e) => e.id)")]
+        self.assertEqual(live, ["summary", "warnings"])
+        summary = "document.getElementById('summary').textContent"
+        self.assertEqual(b.evaluate(summary), "Rn 6.000 Ohm, L1 6.632 mH, C1 8.016 mF, Ff 21.83 Hz")
+        set_value(b, "in-q", "")  # retyping: nothing new to say
+        self.assertEqual(b.evaluate(summary), "Rn 6.000 Ohm, L1 6.632 mH, C1 8.016 mF, Ff 21.83 Hz")
+        set_value(b, "in-q", "0.5")
+        self.assertEqual(b.evaluate(summary), "No design: " + native(["--si"] + EXAMPLE[:4] + ["0.5", "2"])[1]
+                         .removeprefix("quembrel-calc: ").strip().rstrip("."))
+
+    def test_each_input_says_what_it_is_and_the_footer_the_version(self):
+        b = self.browser
+        b.open(FILE_URL + hash_of(EXAMPLE))
+        help_of = "((k) => document.getElementById(document.getElementById('in-' + k).getAttribute('aria-describedby').split(' ')[0]).textContent)"
+        self.assertIn("lightest load current", b.evaluate(help_of + "('in')"))
+        self.assertIn("peak of the ripple's fundamental", b.evaluate(help_of + "('em1')"))
+        for key in KEYS:
+            self.assertTrue(b.evaluate(help_of + f"('{key}')"), key)
+        version = native(["--version"])[0].split()[-1]
+        self.assertRegex(version, r"^\d+\.\d+")
+        self.assertEqual(b.evaluate("document.querySelector('footer .version').textContent"), "Quembrel " + version)
+
+    def test_a_page_that_cannot_run_says_why(self):
+        b = self.browser
+        failed = "document.documentElement.dataset.failed === 'true'"
+        status = "document.getElementById('status').textContent"
+        missing = tempfile.mkdtemp(prefix="quembrel-site-")
+        try:
+            shutil.copytree(SITE, missing, dirs_exist_ok=True, ignore=shutil.ignore_patterns("cmake"))
+            os.rename(os.path.join(missing, "quembrel-core.js"), os.path.join(missing, "quembrel-core.js.gone"))
+            refuse = ("WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('bad'));"
+                      "WebAssembly.instantiateStreaming = WebAssembly.instantiate;")
+            # what to run first, the page, words the message must hold
+            cases = (("delete window.WebAssembly;", FILE_URL, "runs no WebAssembly"),
+                     (refuse, FILE_URL, "did not compile"),
+                     ("", pathlib.Path(missing, "index.html").as_uri(), "quembrel-core.js"))
+            for script, url, words in cases:
+                with self.subTest(words=words):
+                    identifier = b.before_scripts(script) if script else None
+                    try:
+                        b.open(url + hash_of(EXAMPLE), until=failed)
+                    finally:
+                        if identifier:
+                            b.forget_script(identifier)
+                    said = b.evaluate(status)
+                    self.assertIn(words, said)
+                    self.assertNotIn("ASSERTIONS", said)
+                    self.assertNotIn("Loading", said)
+                    self.assertTrue(b.evaluate("document.getElementById('status').checkVisibility()"))
+        finally:
+            shutil.rmtree(missing, ignore_errors=True)
+        # Without JavaScript: the noscript's words, not "Loading" for ever.
+        b.disable_scripts()
+        try:
+            b.open(FILE_URL, until="document.readyState === 'complete'")
+            text = b.evaluate("document.body.innerText")
+        finally:
+            b.disable_scripts(False)
+        self.assertIn("needs JavaScript", text)
+        self.assertNotIn("Loading the calculation", text)
+
+    def test_print_shows_the_values_and_no_controls_on_one_page(self):
+        b = self.browser
+        b.open(FILE_URL + hash_of(EXAMPLE) + "&series=E12")
+        pages = len(re.findall(rb"/Type\s*/Page\b(?!s)", b.pdf()))
+        self.assertEqual(pages, 1)
+        b.media("print")
+        shown = "((s) => [...document.querySelectorAll(s)].filter((e) => e.checkVisibility()).length)"
+        for controls in ("button", "input", "select", "#sweep", ".help"):
+            self.assertEqual(b.evaluate(shown + f"('{controls}')"), 0, controls)
+        printed = b.evaluate("[...document.querySelectorAll('output.printed')].filter((e) => e.checkVisibility())"
+                             ".map((e) => e.textContent)")
+        self.assertEqual(printed, EXAMPLE + ["E12", "Given fc and Em1"])
+        for shown_there in ("#results dd", "#ratings dd", "#chart svg .curve"):
+            self.assertGreater(b.evaluate(shown + f"('{shown_there}')"), 0, shown_there)
+        self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('design')).backgroundColor"),
+                         "rgba(0, 0, 0, 0)")
+        # Paper is white whatever the screen's scheme.
+        b.media("print", prefers_color_scheme="dark")
+        style = "((s, p) => getComputedStyle(document.querySelector(s))[p])"
+        self.assertEqual(b.evaluate(style + "('#chart svg > rect', 'fill')"), "rgb(255, 255, 255)")
+        self.assertEqual(b.evaluate(style + "('body', 'color')"), "rgb(0, 0, 0)")
+
+    def test_a_link_is_read_as_a_person_writes_it(self):
+        b = self.browser
+        values = f"{KEYS!r}.map((k) => document.getElementById('in-' + k).value)"
+        link_status = "document.getElementById('link-status').textContent"
+        inputs = ["6", "300", "2", "27", "10", "5"]
+        b.open(FILE_URL + "#M=6&FC=300&EM1=2&Eo=27&Q=10&IN=5&Series=e12")
+        self.assertEqual(b.evaluate(values), inputs)
+        self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(inputs))
+        self.assertEqual(b.evaluate("document.getElementById('series').value"), "E12")
+        self.assertEqual(b.evaluate("document.querySelectorAll('#parts dt').length"), 4)
+        self.assertEqual(b.evaluate(link_status), "")
+        b.wait_for(f"location.hash === {hash_of(inputs) + '&series=E12'!r}")
+        # A '+' in a number is its sign, and written back so that it stays one.
+        written = ["2", "100", "1e+1", "12", "20", "2"]
+        b.open(FILE_URL + hash_of(written))
+        self.assertEqual(b.evaluate(values), written)
+        self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(written))
+        b.wait_for("location.hash.includes('em1=1e%2B1')")
+        b.open(FILE_URL + b.evaluate("location.hash"))
+        self.assertEqual(b.evaluate(values), written)
+        # What fits nothing is named, not dropped in silence.
+        b.open(FILE_URL + hash_of(EXAMPLE) + "&series=E7&colour=red&rectifier=quad")
+        said = b.evaluate(link_status)
+        for words in ("series=E7", "colour", "rectifier=quad"):
+            self.assertIn(words, said)
+        self.assertEqual(b.evaluate("[document.getElementById('series').value, document.getElementById('rectifier').value]"),
+                         ["", "given"])
+        self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE))
 
 
 class FromFile(PageTests, unittest.TestCase):

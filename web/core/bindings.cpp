@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "quembrel_version.h"
 #include "web/core/page_model.h"
 
 namespace {
@@ -38,6 +39,8 @@ emscripten::val Model(const emscripten::val& state) {
 }
 std::string Csv(const emscripten::val& state) { return SweepCsvFor(Request(state)); }
 std::string PartsCsv(const emscripten::val& state) { return PartsCsvFor(Request(state)); }
+// The build's version, as quembrel-calc --version prints it.
+std::string Version() { return QUEMBREL_VERSION; }
 
 }  // namespace
 
@@ -45,4 +48,5 @@ EMSCRIPTEN_BINDINGS(quembrel) {
   emscripten::function("pageModel", &Model);
   emscripten::function("sweepCsv", &Csv);
   emscripten::function("partsCsv", &PartsCsv);
+  emscripten::function("version", &Version);
 }

@@ -7,9 +7,12 @@
 
 #include "calc/decimal_separator.h"
 #include "design/chart/svg_writer.h"
+#include "design/model/design_error.h"
 #include "design/session/session.h"
 #include "design/table/table_writer.h"
+#include "design/text/design_number.h"
 #include "design/text/engineering_notation.h"
+#include "design/text/source_text.h"
 
 namespace quembrel::web {
 namespace {
@@ -93,6 +96,19 @@ void Figures(Json& json, std::string_view key, const std::vector<design::Figure>
   json.Close(']');
 }
 
+// Whether text is a number at all, whatever its value: an empty field or a
+// half-typed "1e" is being retyped, and the page keeps the last design
+// shown; a number the design refuses (q = 0.5) is an answer of its own.
+template <typename Read>
+bool Unread(Read read) {
+  try {
+    read();
+    return false;
+  } catch (const design::DesignError&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 PageAnswer PageModel(const PageRequest& request) {
@@ -102,14 +118,20 @@ PageAnswer PageModel(const PageRequest& request) {
 
   Json json;
   json.Open('{');
+  const design::RectifierChoice choice = SessionRequestFor(request).rectifier;
+  const bool source = design::SourceKind(choice).has_value();
+  bool retyping = false;
   json.Key("fields");
   json.Open('[');
   for (std::size_t i = 0; i < design::kInputCount; ++i) {
+    const auto input = static_cast<design::Input>(i);
     json.Open('{');
     json.Key("key");
-    json.String(design::InputName(static_cast<design::Input>(i)));
+    json.String(design::InputName(input));
     json.Key("error");
     json.String(a.input_reasons[i]);
+    if (!a.derived[i] && Unread([&] { design::ReadDesignNumber(input, request.inputs[i]); }))
+      retyping = true;
     if (a.derived[i]) {
       json.Key("shown");
       json.String(*a.derived[i]);
@@ -118,8 +140,9 @@ PageAnswer PageModel(const PageRequest& request) {
   }
   json.Close(']');
   // What the choice reads, so that the page lets only that be typed.
-  const design::RectifierChoice choice = SessionRequestFor(request).rectifier;
-  const bool source = design::SourceKind(choice).has_value();
+  if (choice != design::RectifierChoice::kGiven &&
+      Unread([&] { design::ReadDesignNumber("mains", "Hz", request.mains); }))
+    retyping = true;
   json.Key("mains");
   json.Open('{');
   json.Key("error");
@@ -138,8 +161,16 @@ PageAnswer PageModel(const PageRequest& request) {
     json.Key("read");
     json.Bool(source);
     json.Close('}');
+    const auto field = static_cast<design::SourceField>(i);
+    if (source && Unread([&] {
+          design::ReadDesignNumber(design::SourceFieldName(field), design::SourceFieldUnit(field),
+                                   request.source[i]);
+        }))
+      retyping = true;
   }
   json.Close(']');
+  json.Key("retyping");
+  json.Bool(retyping);
   json.Key("reason");
   json.String(a.reason);
   json.Key("window");

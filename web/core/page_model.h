@@ -11,6 +11,9 @@
 //                                                   "", and whether the rectifier reads it
 //    "sourceFields": [{"key": "winding_resistance", "error": "", "read": false}, ...],
 //                                                   the source's numbers, in their order
+//    "retyping": false,                              whether a field read is no number at all
+//                                                   (empty, "1e"): the page keeps the last
+//                                                   design, marked stale
 //    "reason": "",                                   why there is no design, or ""
 //    "results": [{"key", "label", "text"}], "parts": [...], "ratings": [...],
 //    "source": [...],                                the transformer and diodes, with a source

@@ -53,15 +53,31 @@
     addressPending = current;
   }
 
+  // The option of select that text names, in any case ("e12" is E12), or
+  // undefined.
+  function option(select, text) {
+    const wanted = text.trim().toLowerCase();
+    return [...select.options].find((o) => o.value.toLowerCase() === wanted);
+  }
+
+  // A link's numbers go to their fields as written, where the core names
+  // what is wrong with them; what fits no control is named here instead of
+  // being dropped without a word.
   function load(hash) {
     const saved = read(hash);
+    const problems = saved.unknown.map((key) => `“${key}” is not one of this page's inputs`);
     fields.forEach((field, i) => {
       field.value = saved.inputs[i];
       delete field.dataset.typed;
     });
-    $('series').value = saved.series;
-    $('rectifier').value = saved.rectifier;
-    if ($('rectifier').selectedIndex < 0) $('rectifier').value = 'given';
+    for (const [select, text, otherwise] of [[$('series'), saved.series, ''],
+      [$('rectifier'), saved.rectifier, 'given']]) {
+      const chosen = option(select, text);
+      if (!chosen) problems.push(`${select.name}=${text} is none of ${[...select.options].map((o) => o.value).filter(Boolean).join(', ')}`);
+      select.value = chosen ? chosen.value : otherwise;
+    }
+    $('link-status').textContent = problems.length
+      ? 'The link was read without what it could not use: ' + problems.join('; ') + '.' : '';
     $('in-mains').value = saved.mains;
     sourceFields.forEach((field, i) => { field.value = saved.source[i]; });
   }
@@ -96,6 +112,8 @@
     $('sweep-from').readOnly = $('sweep-to').readOnly = $('sweep-around').checked;
     update();
   });
+  // Once the user types, what the link lacked is theirs to see in the fields.
+  $('inputs').addEventListener('input', () => { $('link-status').textContent = ''; });
   for (const form of [$('inputs'), $('sweep')]) form.addEventListener('submit', (event) => event.preventDefault());
   window.addEventListener('hashchange', () => { load(location.hash); update(); });
   $('copy').addEventListener('click', copy);
@@ -103,10 +121,28 @@
   $('download-parts').addEventListener('click', () => download('quembrel-parts.csv', 'text/csv', core.partsCsv(state())));
   $('download-svg').addEventListener('click', () => download('quembrel-chart.svg', 'image/svg+xml', model.svg));
 
-  window.QuembrelCore().then((module) => {
-    core = module;
-    update();
-  }).catch((error) => {
-    $('status').textContent = 'The calculation could not start: ' + error.message;
-  });
+  // Why the page cannot calculate, in words a reader can act on; the
+  // runtime's own message ("Build with -s ASSERTIONS=1") means nothing here.
+  function cannotRun(text) {
+    $('status').textContent = text;
+    $('status').classList.add('failed');
+    document.documentElement.dataset.failed = 'true';
+  }
+  const elsewhere = ' The design is also at hand in quembrel-calc.';
+  if (typeof WebAssembly !== 'object') {
+    cannotRun('This browser runs no WebAssembly, or it is turned off, so the page cannot calculate.'
+      + ' Try a browser from 2022 on, or allow WebAssembly for this page.' + elsewhere);
+  } else if (typeof window.QuembrelCore !== 'function') {
+    cannotRun('The calculation (quembrel-core.js) did not load: it is missing beside this page'
+      + ' or the browser blocked it.' + elsewhere);
+  } else {
+    window.QuembrelCore().then((module) => {
+      core = module;
+      $('version').textContent = core.version();
+      update();
+    }).catch(() => {
+      cannotRun('The browser refused to start the calculation (its WebAssembly did not compile).'
+        + ' A browser from 2022 on runs it.' + elsewhere);
+    });
+  }
 })();

@@ -130,6 +130,27 @@ window.QuembrelView = (() => {
     }));
   }
 
+  // Each printed stand-in shows its control's value as text: a form's box
+  // prints empty or clipped.
+  function printed() {
+    for (const output of document.querySelectorAll('output.printed')) {
+      const control = $(output.htmlFor.value);
+      setText(output, control.tagName === 'SELECT' ? control.selectedOptions[0]?.text || '' : control.value);
+    }
+  }
+
+  // Whether a design is on show, to be kept while a field is retyped.
+  let designShown = false;
+
+  function stale(on) {
+    for (const id of ['design', 'chart-section']) {
+      const section = $(id);
+      section.classList.toggle('stale', on);
+      if (on) section.setAttribute('aria-busy', 'true');
+      else section.removeAttribute('aria-busy');
+    }
+  }
+
   function show(model) {
     model.fields.forEach((field) => {
       const key = field.key.toLowerCase();
@@ -144,7 +165,21 @@ window.QuembrelView = (() => {
       input.disabled = !field.read;
       mark(input, field.error, 'err-' + field.key);
     });
+    printed();
+    // An empty or half-typed field: the last design stays, greyed, until the
+    // field reads as a number again.
+    if (model.retyping && designShown) {
+      stale(true);
+      setText($('status'), 'Showing the last design until the field is a number: ' + model.reason);
+      for (const id of ['copy', 'download-csv', 'download-svg', 'download-parts']) $(id).disabled = true;
+      return;
+    }
+    stale(false);
+    designShown = model.results.length > 0;
     setText($('status'), model.reason ? 'No design: ' + model.reason : '');
+    setText($('summary'), designShown
+      ? model.results.map((cell) => cell.key + ' ' + cell.text).join(', ')
+      : $('status').textContent);
     figures($('results'), model.results);
     figures($('parts'), model.parts);
     $('parts-title').hidden = model.parts.length === 0;
