@@ -357,6 +357,8 @@ class DesignerWindowTest : public DesignerTest {
     QFETCH(QString, text);
     auto* edit = Window().findChild<QLineEdit*>(field);
     QVERIFY(edit != nullptr);
+    // With standard parts, whose fields must stay whole too.
+    Window().Results()->SeriesBox()->setCurrentIndex(3);
     const QString typed = edit->text();
     const auto places = [this] {
       QList<QRect> rects;
@@ -838,9 +840,9 @@ class DesignerWindowTest : public DesignerTest {
     const QStringList inputs = {"2", "100", "8", "12", "20", "2"};
     TypeInputs(inputs);
     // The pane opens from the View menu's shortcut, from a field.
-    QVERIFY(!Window().PartsDock()->isVisible());
+    QVERIFY(!Window().Parts()->isVisible());
     QTest::keySequence(Window().Inputs()->Edit(Input::kQ), QKeySequence("Ctrl+L"));
-    QVERIFY(Window().PartsDock()->isVisible());
+    QVERIFY(Window().Parts()->isVisible());
 
     // A session of its own, asked as the window should ask its own.
     design::SessionRequest request;
@@ -1061,6 +1063,8 @@ class DesignerWindowTest : public DesignerTest {
       if (qobject_cast<QLineEdit*>(w) != nullptr && w->parent() != nullptr &&
           qobject_cast<QComboBox*>(w->parent()) != nullptr)
         continue;  // a combo box's own line edit
+      // A tab area is reached through its tab bar.
+      if (w->focusProxy() != nullptr && reached.contains(w->focusProxy())) continue;
       QVERIFY2(reached.contains(w),
                qPrintable(w->objectName() + " " + w->metaObject()->className() +
                           " is not reached by Tab"));
