@@ -391,13 +391,14 @@ class DesignerWindowTest : public DesignerTest {
       QApplication::processEvents();
       QCOMPARE(places(), before);
       QCOMPARE(Window().minimumSizeHint().width(), smallest);
-      // The standard parts stay whole inside their pane and the window.
+      // The standard parts stay whole inside their pane and the window's width.
       const QRect pane(Window().Results()->mapTo(&Window(), QPoint(0, 0)),
                        Window().Results()->size());
       for (const char* part : {"part_L", "part_C", "part_q", "part_Ff"}) {
         const QWidget* w = Window().findChild<QLineEdit*>(part);
         const QRect at(w->mapTo(&Window(), QPoint(0, 0)), w->size());
-        QVERIFY2(pane.contains(at) && Window().rect().contains(at), part);
+        // Up and down the design may scroll in a low window; across, it never does.
+        QVERIFY2(pane.contains(at) && at.left() >= 0 && at.right() < Window().width(), part);
       }
       QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(edit, typed);
