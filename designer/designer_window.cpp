@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -87,13 +89,21 @@ class TwoColumns : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
-    const auto direction =
-        width() >= SideBySideWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (layout_->direction() != direction) layout_->setDirection(direction);
+    Arrange();
     QWidget::resizeEvent(event);
+  }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) Arrange();
+    return QWidget::event(event);
   }
 
  private:
+  void Arrange() {
+    const auto direction =
+        width() >= SideBySideWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (layout_->direction() != direction) layout_->setDirection(direction);
+  }
+
   QWidget* first_;
   QWidget* second_;
   QBoxLayout* layout_ = nullptr;
@@ -117,25 +127,15 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   setWindowTitle(tr("Quembrel Designer"));
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
-  auto* asked = new QWidget(central);
-  auto* asked_column = new QVBoxLayout(asked);
-  asked_column->setContentsMargins(0, 0, 0, 0);
-  inputs_ = new InputsPanel(asked);
-  options_ = new OptionsPanel(asked);
-  asked_column->addWidget(inputs_);
-  asked_column->addWidget(options_);
-  asked_column->addStretch(1);
-  auto* answered = new QWidget(central);
-  auto* answered_column = new QVBoxLayout(answered);
-  answered_column->setContentsMargins(0, 0, 0, 0);
-  results_ = new ResultsPanel(answered);
-  ratings_ = new RatingsPanel(answered);
-  answered_column->addWidget(results_);
-  answered_column->addWidget(ratings_);
-  answered_column->addStretch(1);
-  auto* columns = new TwoColumns(asked, answered, central);
+  // What is typed beside what it gives, then the ratings: on a low screen
+  // these come first; the rectifier and damping below them.
+  inputs_ = new InputsPanel(central);
+  results_ = new ResultsPanel(central);
+  auto* columns = new TwoColumns(inputs_, results_, central);
   columns->setObjectName(QStringLiteral("design_columns"));
   column->addWidget(columns);
+  ratings_ = new RatingsPanel(central);
+  column->addWidget(ratings_);
 
   // Its name is the line itself, numbers and all; what it is, its description.
   window_line_ = new ElidedLine(central);
@@ -147,6 +147,9 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.9);
   window_line_->setFont(small);
   column->addWidget(window_line_);
+  options_ = new OptionsPanel(central);
+  column->addWidget(options_);
+  column->addStretch(1);
 
   // The design scrolls up and down in its own column when the screen is
   // lower than it; beside it, the chart, the simulation and the parts list
@@ -169,7 +172,7 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   views_->setAccessibleName(tr("Chart, simulation and parts list"));
   views_->addTab(chart_page, tr("Chart"));
   simulation_ = new SimulationPanel(this);
-  simulation_tab_ = views_->addTab(new PaneScroll(simulation_, this), tr("Simulation"));
+  simulation_tab_ = views_->addTab(simulation_, tr("Simulation"));
   parts_ = new PartsPanel(this);
   parts_tab_ = views_->addTab(new PaneScroll(parts_, this), tr("Parts list"));
   // Shown when asked for.
@@ -200,12 +203,24 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   if (settings.geometry.isEmpty() || !restoreGeometry(settings.geometry)) {
     // The first size fits the screen's free area, whatever its size and scale.
     QSize size(1440, 900);
-    if (const QScreen* shown_on = screen())
-      size = size.boundedTo(shown_on->availableGeometry().size() * 0.92);
+    if (const QScreen* shown_on = screen()) {
+      // A small screen lends the window all its width, less the frame's.
+      const QSize free = shown_on->availableGeometry().size();
+      size = size.boundedTo(free * 0.92);
+      if (free.width() < 1280) size.setWidth(free.width() - 16);
+    }
     resize(size);
   }
   // A size or place saved on a larger screen, or another one, is brought onto this one.
   FitToScreen();
+  // The design gets both its columns where the chart keeps a readable width.
+  const int design_width = columns->SideBySideWidth() +
+                           scroll->verticalScrollBar()->sizeHint().width() +
+                           column->contentsMargins().left() + column->contentsMargins().right();
+  const int chart_width = fontMetrics().height() * 24;
+  const int left =
+      width() - design_width >= chart_width ? design_width : scroll->minimumSizeHint().width();
+  splitter->setSizes({left, std::max(width() - left, 1)});
 
   // Saved soon after a change, so that a crash or a killed session loses
   // little; the pause keeps typing from writing the file at every key.
@@ -320,8 +335,10 @@ void DesignerWindow::FitToScreen() {
   const QScreen* shown_on = screen();
   if (shown_on == nullptr) return;
   const QRect free = shown_on->availableGeometry();
-  // The frame's own size, once a window manager has put one around the window.
-  const QSize frame = frameGeometry().size() - geometry().size();
+  // The frame's own size once a window manager has put one around the
+  // window; before, room for a title bar and borders.
+  QSize frame = frameGeometry().size() - geometry().size();
+  if (frame.isEmpty()) frame = QSize(16, fontMetrics().height() * 2 + 16);
   const QSize room = (free.size() - frame).expandedTo(minimumSizeHint());
   if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
   QRect at = frameGeometry();
@@ -551,6 +568,23 @@ WriteFailure DesignerWindow::SaveNow() {
   }
   statusBar()->setVisible(!error.isEmpty());
   return failure;
+}
+
+void DesignerWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) {
+    placed_ = false;
+    QTimer::singleShot(0, this, &DesignerWindow::FitToScreen);
+  }
+}
+
+void DesignerWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // Again once the window manager has framed and placed it.
+  if (event->spontaneous() && !placed_) {
+    placed_ = true;
+    QTimer::singleShot(0, this, &DesignerWindow::FitToScreen);
+  }
 }
 
 void DesignerWindow::closeEvent(QCloseEvent* event) {

@@ -70,6 +70,8 @@ class DesignerWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -112,6 +114,7 @@ class DesignerWindow : public QMainWindow {
   ElidedLine* window_line_ = nullptr;
   SweepControls* sweep_controls_ = nullptr;
   ChartWidget* chart_ = nullptr;
+  bool placed_ = false;  // by the window manager, since the window was shown
   QTabWidget* views_ = nullptr;
   int simulation_tab_ = -1;
   int parts_tab_ = -1;

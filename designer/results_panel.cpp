@@ -80,6 +80,12 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Design"), parent) {
     auto* label = new QLabel(QString::fromUtf8(kPartNames[i]), this);
     label->setBuddy(parts_[i]);
     part_labels_[i] = label;
+    // Hidden without a series, they keep their room: the panes do not move.
+    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(parts_[i])}) {
+      QSizePolicy policy = w->sizePolicy();
+      policy.setRetainSizeWhenHidden(true);
+      w->setSizePolicy(policy);
+    }
     // L, C and Ff beside L1, C1 and Ff; the parts' q below them.
     const int row = i == 2 ? 4 : i == 3 ? 3 : static_cast<int>(i) + 1;
     grid->addWidget(label, row, 2);
