@@ -298,7 +298,7 @@ void DesignerWindow::BuildMenus() {
   parts_pane->setShortcut(QKeySequence(tr("Ctrl+L")));
   view->addAction(parts_pane);
 
-  QMenu* simulation = menuBar()->addMenu(tr("Simulation"));
+  QMenu* simulation = menuBar()->addMenu(tr("&Simulation"));
   simulate_ = simulation->addAction(tr("Si&mulate"), this, &DesignerWindow::Simulate);
   simulate_->setObjectName(QStringLiteral("simulate_action"));
   simulate_->setShortcut(QKeySequence(tr("Ctrl+R")));
