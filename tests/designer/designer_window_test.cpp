@@ -178,6 +178,9 @@ class DesignerWindowTest : public DesignerTest {
     for (int i = 0; i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(box->currentText(), series);
     QCOMPARE(Parts(), parts);
+    // Without a series no empty boxes stand for parts.
+    for (const char* part : {"part_L", "part_C", "part_q", "part_Ff"})
+      QCOMPARE(Window().findChild<QLineEdit*>(part)->isVisible(), series != "none");
     // The minimums stay beside the parts.
     QCOMPARE(Results()[1], QString("6.632 mH"));
     QCOMPARE(Results()[2], QString("8.016 mF"));
