@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <QAction>
 #include <QDir>
-#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
