@@ -91,7 +91,7 @@ class DesignerScreenTest : public DesignerTest {
     for (const char* field : {"L1", "C1", "Ff", "Rn", "part_L", "part_C", "part_q", "part_Ff"})
       QVERIFY2(Seen(Window().findChild<QLineEdit*>(field)), field);
     // The ratings too where the screen is 800 high; on a lower one the
-    // design's column scrolls inside the window, its first rows in sight.
+    // design's column scrolls inside the window, most of them in sight.
     const bool low = Free().height() < 700;
     int ratings = 0, seen = 0;
     for (const QWidget* value : Window().Ratings()->findChildren<QLabel*>()) {
@@ -101,7 +101,8 @@ class DesignerScreenTest : public DesignerTest {
       if (!low) QVERIFY2(Seen(value), qPrintable(value->objectName()));
     }
     QVERIFY(ratings >= 6);
-    QVERIFY2(seen >= 2, qPrintable(QString("%1 of %2 ratings in sight").arg(seen).arg(ratings)));
+    QVERIFY2(2 * seen >= ratings,
+             qPrintable(QString("%1 of %2 ratings in sight").arg(seen).arg(ratings)));
     const designer::ChartWidget* chart = Window().Chart();
     QVERIFY(Seen(chart));
     QVERIFY(chart->HasChart());
