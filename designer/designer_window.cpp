@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -11,11 +10,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -61,6 +64,62 @@ class VerticalScroll : public QScrollArea {
   }
 };
 
+// What was asked beside what it gives where the width allows, one above
+// the other where it does not; it asks only for the width of one.
+class TwoColumns : public QWidget {
+ public:
+  TwoColumns(QWidget* first, QWidget* second, QWidget* parent)
+      : QWidget(parent), first_(first), second_(second) {
+    layout_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->addWidget(first, 1);
+    layout_->addWidget(second, 1);
+  }
+
+  // Both side by side, as a wide window lays them out.
+  int SideBySideWidth() const {
+    return first_->minimumSizeHint().width() + second_->minimumSizeHint().width() +
+           layout_->spacing();
+  }
+
+  QSize sizeHint() const override {
+    const QSize one = QWidget::sizeHint();
+    return {std::max(one.width(), SideBySideWidth()), one.height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    Arrange();
+    QWidget::resizeEvent(event);
+  }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) Arrange();
+    return QWidget::event(event);
+  }
+
+ private:
+  void Arrange() {
+    const auto direction =
+        width() >= SideBySideWidth() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (layout_->direction() != direction) layout_->setDirection(direction);
+  }
+
+  QWidget* first_;
+  QWidget* second_;
+  QBoxLayout* layout_ = nullptr;
+};
+
+// A pane in a tab: scrolls when the tab is smaller than it, so that a tall
+// or wide pane never makes the window larger.
+class PaneScroll : public QScrollArea {
+ public:
+  PaneScroll(QWidget* pane, QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setWidget(pane);
+  }
+};
+
 }  // namespace
 
 DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
@@ -68,16 +127,13 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   setWindowTitle(tr("Quembrel Designer"));
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
-  auto* top = new QHBoxLayout;
+  // What is typed beside what it gives, then the ratings: on a low screen
+  // these come first; the rectifier and damping below them.
   inputs_ = new InputsPanel(central);
-  options_ = new OptionsPanel(central);
   results_ = new ResultsPanel(central);
-  auto* left = new QVBoxLayout;
-  left->addWidget(inputs_);
-  left->addWidget(options_);
-  top->addLayout(left, 1);
-  top->addWidget(results_, 1);
-  column->addLayout(top);
+  auto* columns = new TwoColumns(inputs_, results_, central);
+  columns->setObjectName(QStringLiteral("design_columns"));
+  column->addWidget(columns);
   ratings_ = new RatingsPanel(central);
   column->addWidget(ratings_);
 
@@ -91,39 +147,52 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.9);
   window_line_->setFont(small);
   column->addWidget(window_line_);
+  options_ = new OptionsPanel(central);
+  column->addWidget(options_);
+  column->addStretch(1);
 
-  sweep_controls_ = new SweepControls(central);
-  column->addWidget(sweep_controls_);
-  chart_ = new ChartWidget(central);
-  column->addWidget(chart_, 1);
-  // On a screen lower than the panels and the chart need, the window still
-  // fits and its content scrolls; on a larger one the chart takes the room.
+  // The design scrolls up and down in its own column when the screen is
+  // lower than it; beside it, the chart, the simulation and the parts list
+  // share one area as tabs, so that opening one never widens the window.
   auto* scroll = new VerticalScroll(this);
   scroll->setObjectName(QStringLiteral("content_scroll"));
-  scroll->setAccessibleName(tr("Design and chart"));
+  scroll->setAccessibleName(tr("Design"));
   scroll->setWidget(central);
-  setCentralWidget(scroll);
 
-  // Shown when asked for, beside the design rather than in its way.
-  simulation_dock_ = new QDockWidget(tr("Simulation"), this);
-  simulation_dock_->setObjectName(QStringLiteral("simulation_dock"));
-  simulation_ = new SimulationPanel(simulation_dock_);
-  simulation_dock_->setWidget(simulation_);
-  addDockWidget(Qt::RightDockWidgetArea, simulation_dock_);
-  simulation_dock_->hide();
+  auto* chart_page = new QWidget(this);
+  chart_page->setObjectName(QStringLiteral("chart_page"));
+  auto* chart_column = new QVBoxLayout(chart_page);
+  sweep_controls_ = new SweepControls(chart_page);
+  chart_column->addWidget(sweep_controls_);
+  chart_ = new ChartWidget(chart_page);
+  chart_column->addWidget(chart_, 1);
 
-  // What to order, at hand when asked for.
-  parts_dock_ = new QDockWidget(tr("Parts list"), this);
-  parts_dock_->setObjectName(QStringLiteral("parts_dock"));
-  parts_ = new PartsPanel(parts_dock_);
-  parts_dock_->setWidget(parts_);
-  addDockWidget(Qt::RightDockWidgetArea, parts_dock_);
-  parts_dock_->hide();
+  views_ = new QTabWidget(this);
+  views_->setObjectName(QStringLiteral("views"));
+  views_->setAccessibleName(tr("Chart, simulation and parts list"));
+  views_->addTab(chart_page, tr("Chart"));
+  simulation_ = new SimulationPanel(this);
+  simulation_tab_ = views_->addTab(simulation_, tr("Simulation"));
+  parts_ = new PartsPanel(this);
+  parts_tab_ = views_->addTab(new PaneScroll(parts_, this), tr("Parts list"));
+  // Shown when asked for.
+  views_->setTabVisible(simulation_tab_, false);
+  views_->setTabVisible(parts_tab_, false);
+
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->setObjectName(QStringLiteral("main_splitter"));
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(scroll);
+  splitter->addWidget(views_);
+  // A wider window widens the chart; the design keeps its width.
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  setCentralWidget(splitter);
 
   BuildMenus();
 
   // The menus' shortcuts from every field, which would take some for itself.
-  for (QLineEdit* edit : central->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
 
   const DesignerSettings settings = LoadSettings(settings_path_);
   inputs_->SetTexts(settings.inputs);
@@ -133,11 +202,25 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   export_folder_ = settings.export_folder;
   if (settings.geometry.isEmpty() || !restoreGeometry(settings.geometry)) {
     // The first size fits the screen's free area, whatever its size and scale.
-    QSize size(960, 980);
-    if (const QScreen* shown_on = screen())
-      size = size.boundedTo(shown_on->availableGeometry().size() * 0.92);
+    QSize size(1440, 900);
+    if (const QScreen* shown_on = screen()) {
+      // A small screen lends the window all its width, less the frame's.
+      const QSize free = shown_on->availableGeometry().size();
+      size = size.boundedTo(free * 0.92);
+      if (free.width() < 1280) size.setWidth(free.width() - 16);
+    }
     resize(size);
   }
+  // A size or place saved on a larger screen, or another one, is brought onto this one.
+  FitToScreen();
+  // The design gets both its columns where the chart keeps a readable width.
+  const int design_width = columns->SideBySideWidth() +
+                           scroll->verticalScrollBar()->sizeHint().width() +
+                           column->contentsMargins().left() + column->contentsMargins().right();
+  const int chart_width = fontMetrics().height() * 24;
+  const int left =
+      width() - design_width >= chart_width ? design_width : scroll->minimumSizeHint().width();
+  splitter->setSizes({left, std::max(width() - left, 1)});
 
   // Saved soon after a change, so that a crash or a killed session loses
   // little; the pause keeps typing from writing the file at every key.
@@ -210,8 +293,7 @@ void DesignerWindow::BuildMenus() {
   edit->setToolTipsVisible(true);
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
-  QAction* parts_pane = parts_dock_->toggleViewAction();
-  parts_pane->setText(tr("&Parts List"));
+  QAction* parts_pane = PaneAction(tr("&Parts List"), parts_tab_);
   parts_pane->setObjectName(QStringLiteral("parts_pane"));
   parts_pane->setShortcut(QKeySequence(tr("Ctrl+L")));
   view->addAction(parts_pane);
@@ -227,8 +309,8 @@ void DesignerWindow::BuildMenus() {
   cancel->setShortcut(QKeySequence(Qt::Key_Escape));
   cancel->setEnabled(false);
   connect(simulation_, &SimulationPanel::RunningChanged, cancel, &QAction::setEnabled);
-  QAction* pane = simulation_dock_->toggleViewAction();
-  pane->setText(tr("Simulation &Pane"));
+  simulation_pane_ = PaneAction(tr("Simulation &Pane"), simulation_tab_);
+  QAction* pane = simulation_pane_;
   simulation->addAction(pane);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -237,6 +319,34 @@ void DesignerWindow::BuildMenus() {
   numbers->setObjectName(QStringLiteral("numbers_help"));
   numbers->setShortcut(QKeySequence::HelpContents);
   help->addAction(tr("&About Quembrel Designer"), this, &DesignerWindow::ShowAbout);
+}
+
+QAction* DesignerWindow::PaneAction(const QString& text, int tab) {
+  auto* action = new QAction(text, this);
+  action->setCheckable(true);
+  connect(action, &QAction::toggled, this, [this, tab](bool shown) {
+    views_->setTabVisible(tab, shown);
+    if (shown) views_->setCurrentIndex(tab);
+  });
+  return action;
+}
+
+void DesignerWindow::FitToScreen() {
+  const QScreen* shown_on = screen();
+  if (shown_on == nullptr) return;
+  const QRect free = shown_on->availableGeometry();
+  // The frame's own size once a window manager has put one around the
+  // window; before, room for a title bar and borders.
+  QSize frame = frameGeometry().size() - geometry().size();
+  if (frame.isEmpty()) frame = QSize(16, fontMetrics().height() * 2 + 16);
+  const QSize room = (free.size() - frame).expandedTo(minimumSizeHint());
+  if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
+  QRect at = frameGeometry();
+  if (at.right() > free.right()) at.moveRight(free.right());
+  if (at.bottom() > free.bottom()) at.moveBottom(free.bottom());
+  if (at.left() < free.left()) at.moveLeft(free.left());
+  if (at.top() < free.top()) at.moveTop(free.top());
+  if (at.topLeft() != frameGeometry().topLeft()) move(at.topLeft());
 }
 
 design::SessionRequest DesignerWindow::Request() const {
@@ -460,14 +570,31 @@ WriteFailure DesignerWindow::SaveNow() {
   return failure;
 }
 
+void DesignerWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) {
+    placed_ = false;
+    QTimer::singleShot(0, this, &DesignerWindow::FitToScreen);
+  }
+}
+
+void DesignerWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // Again once the window manager has framed and placed it.
+  if (event->spontaneous() && !placed_) {
+    placed_ = true;
+    QTimer::singleShot(0, this, &DesignerWindow::FitToScreen);
+  }
+}
+
 void DesignerWindow::closeEvent(QCloseEvent* event) {
   SaveNow();
   event->accept();
 }
 
 void DesignerWindow::Simulate() {
-  simulation_dock_->show();
-  simulation_dock_->raise();
+  simulation_pane_->setChecked(true);
+  views_->setCurrentIndex(simulation_tab_);
   simulation_->Simulate();
 }
 

@@ -1,7 +1,7 @@
 // The designer's main window: the six inputs and how the rectifier and
 // damping are asked for, the design with its standard parts, ratings and
 // warnings, the Quembrel window's numbers for the same inputs, and the sweep
-// chart; on request, the design simulated in ngspice, in a pane of its own.
+// chart; on request, the design simulated in ngspice, in a tab beside the chart.
 // Everything follows the inputs as they are typed; nothing but a
 // failed export ever opens a box. What the user typed or chose is saved
 // half a second after the last change, and again on close.
@@ -15,7 +15,7 @@
 #include "designer/exports.h"
 
 class QAction;
-class QDockWidget;
+class QTabWidget;
 class QKeyEvent;
 class QTimer;
 
@@ -46,9 +46,9 @@ class DesignerWindow : public QMainWindow {
   SweepControls* Sweep() const { return sweep_controls_; }
   ChartWidget* Chart() const { return chart_; }
   SimulationPanel* Simulation() const { return simulation_; }
-  QDockWidget* SimulationDock() const { return simulation_dock_; }
   PartsPanel* Parts() const { return parts_; }
-  QDockWidget* PartsDock() const { return parts_dock_; }
+  // The chart, the simulation and the parts list, as tabs of one area.
+  QTabWidget* Views() const { return views_; }
   QString WindowLineText() const;
 
   // The exports behind the File menu; an empty text on success, else why not.
@@ -70,10 +70,16 @@ class DesignerWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
+  // A View menu's check that shows or hides one of the tabs.
+  QAction* PaneAction(const QString& text, int tab);
+  // Brings the window whole onto its screen's free area.
+  void FitToScreen();
   // What the widgets hold, for the design session.
   design::SessionRequest Request() const;
   void Recompute();
@@ -108,9 +114,12 @@ class DesignerWindow : public QMainWindow {
   ElidedLine* window_line_ = nullptr;
   SweepControls* sweep_controls_ = nullptr;
   ChartWidget* chart_ = nullptr;
-  QDockWidget* simulation_dock_ = nullptr;
+  bool placed_ = false;  // by the window manager, since the window was shown
+  QTabWidget* views_ = nullptr;
+  int simulation_tab_ = -1;
+  int parts_tab_ = -1;
+  QAction* simulation_pane_ = nullptr;
   SimulationPanel* simulation_ = nullptr;
-  QDockWidget* parts_dock_ = nullptr;
   PartsPanel* parts_ = nullptr;
 
   // Everything the window shows of the design comes from here.

@@ -79,6 +79,13 @@ ResultsPanel::ResultsPanel(QWidget* parent) : QGroupBox(tr("Design"), parent) {
     parts_[i]->setObjectName(QStringLiteral("part_") + QString::fromUtf8(kPartNames[i]));
     auto* label = new QLabel(QString::fromUtf8(kPartNames[i]), this);
     label->setBuddy(parts_[i]);
+    part_labels_[i] = label;
+    // Hidden without a series, they keep their room: the panes do not move.
+    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(parts_[i])}) {
+      QSizePolicy policy = w->sizePolicy();
+      policy.setRetainSizeWhenHidden(true);
+      w->setSizePolicy(policy);
+    }
     // L, C and Ff beside L1, C1 and Ff; the parts' q below them.
     const int row = i == 2 ? 4 : i == 3 ? 3 : static_cast<int>(i) + 1;
     grid->addWidget(label, row, 2);
@@ -120,7 +127,13 @@ void ResultsPanel::ShowNone(const QString& reason) {
 }
 
 void ResultsPanel::EnableParts() {
-  for (QLineEdit* field : parts_) field->setEnabled(Series().has_value());
+  // Without a series there are no parts: no empty boxes stand for them.
+  const bool parts = Series().has_value();
+  for (QLineEdit* field : parts_) {
+    field->setEnabled(parts);
+    field->setVisible(parts);
+  }
+  for (QLabel* label : part_labels_) label->setVisible(parts);
 }
 
 std::optional<design::ESeries> ResultsPanel::Series() const {

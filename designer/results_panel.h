@@ -12,6 +12,7 @@
 #include "design/session/session.h"
 
 class QComboBox;
+class QLabel;
 
 namespace quembrel::designer {
 
@@ -47,6 +48,7 @@ class ResultsPanel : public QGroupBox {
 
   std::array<ValueField*, 4> results_{};
   std::array<ValueField*, 4> parts_{};
+  std::array<QLabel*, 4> part_labels_{};
   QComboBox* series_ = nullptr;
   MessageArea* status_ = nullptr;
   bool has_design_ = false;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -110,7 +111,17 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
     figures_.push_back(std::move(row));
   }
   grid->setColumnStretch(4, 1);
-  column->addLayout(grid);
+  // The figures and waveforms scroll in a small window; the buttons and the
+  // sentence above them stay in sight, whatever the width.
+  auto* body = new QWidget(this);
+  auto* body_column = new QVBoxLayout(body);
+  body_column->setContentsMargins(0, 0, 0, 0);
+  body_column->addLayout(grid);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("simulation_scroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  column->addWidget(scroll, 1);
 
   steady_chart_ = new ChartWidget(this);
   steady_chart_->setObjectName(QStringLiteral("steady_chart"));
@@ -120,8 +131,9 @@ SimulationPanel::SimulationPanel(QWidget* parent) : QWidget(parent) {
   power_on_chart_->setAccessibleName(tr("Simulated power-on"));
   for (ChartWidget* chart : {steady_chart_, power_on_chart_}) {
     chart->setMinimumSize(300, 220);
-    column->addWidget(chart, 1);
+    body_column->addWidget(chart, 1);
   }
+  scroll->setWidget(body);
 
   connect(simulate_, &QPushButton::clicked, this, &SimulationPanel::Simulate);
   connect(cancel_, &QPushButton::clicked, this, &SimulationPanel::Cancel);

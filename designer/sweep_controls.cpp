@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "calc/decimal_separator.h"
@@ -17,8 +18,8 @@ namespace quembrel::designer {
 using design::Input;
 
 SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 0, 0, 0);
   view_ = new QComboBox(this);
   view_->setObjectName(QStringLiteral("chart_view"));
   view_->addItem(tr("L1, C1 and Ff"));
@@ -64,17 +65,27 @@ SweepControls::SweepControls(QWidget* parent) : QWidget(parent) {
   logarithmic_->setChecked(true);
   around_->setChecked(true);
 
-  row->addWidget(view_label);
-  row->addWidget(view_);
-  row->addWidget(input_label);
-  row->addWidget(input_);
-  row->addWidget(around_);
-  row->addWidget(from_label);
-  row->addWidget(from_);
-  row->addWidget(to_label);
-  row->addWidget(to_);
-  row->addWidget(logarithmic_);
-  row->addStretch(1);
+  // In three short rows, so that the chart beside the design needs no more
+  // width than they do.
+  auto* what = new QHBoxLayout;
+  what->addWidget(view_label);
+  what->addWidget(view_);
+  what->addWidget(input_label);
+  what->addWidget(input_);
+  what->addStretch(1);
+  auto* how = new QHBoxLayout;
+  how->addWidget(around_);
+  how->addWidget(logarithmic_);
+  how->addStretch(1);
+  auto* range = new QHBoxLayout;
+  range->addWidget(from_label);
+  range->addWidget(from_);
+  range->addWidget(to_label);
+  range->addWidget(to_);
+  range->addStretch(1);
+  rows->addLayout(what);
+  rows->addLayout(how);
+  rows->addLayout(range);
 
   connect(view_, &QComboBox::currentIndexChanged, this, [this] {
     UpdateEditable();

@@ -50,7 +50,9 @@ class DesignerSettingsTest : public DesignerTest {
     QTest::keyClicks(options->MainsEdit(), "60");
     QTest::keyClick(options->DampingEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(options->DampingEdit(), "3");
-    Window().resize(1000, 990);
+    // A size that fits the screen comes back as it was.
+    const QSize saved(Window().minimumSizeHint().width(), 700);
+    Window().resize(saved);
 
     Restart();
     QVERIFY2(SettingsFile().startsWith(ConfigHome() + "/"), qPrintable(SettingsFile()));
@@ -76,7 +78,7 @@ class DesignerSettingsTest : public DesignerTest {
     QCOMPARE(sweep->ToEdit()->text(), QString("40"));
     QCOMPARE(Window().Chart()->Scene().x.min, 0.5);
     QCOMPARE(Window().Chart()->Scene().x.max, 40.0);
-    QCOMPARE(Window().size(), QSize(1000, 990));
+    QCOMPARE(Window().size(), saved);
 
     // And back to the given fc and Em1, which the next start keeps too.
     options->RectifierBox()->setCurrentIndex(0);

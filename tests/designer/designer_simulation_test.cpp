@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -94,10 +93,10 @@ class DesignerSimulationTest : public DesignerTest {
  private slots:
   void simulate_shows_the_figures_beside_the_designs_and_both_charts() {
     TypeInputs({"2", "100", "8", "12", "20", "2"});
-    QVERIFY(!Window().SimulationDock()->isVisible());
+    QVERIFY(!Window().Simulation()->isVisible());
     // The shortcut from a field, as a user would.
     QTest::keySequence(Window().Inputs()->Edit(Input::kQ), QKeySequence("Ctrl+R"));
-    QVERIFY(Window().SimulationDock()->isVisible());
+    QVERIFY(Window().Simulation()->isVisible());
     QVERIFY(Panel().Running());
     QVERIFY(Panel().findChild<QWidget*>("simulation_busy")->isVisible());
     QVERIFY(Panel().findChild<QPushButton*>("cancel_simulation")->isEnabled());

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -178,6 +177,9 @@ class DesignerWindowTest : public DesignerTest {
     for (int i = 0; i < index; ++i) QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(box->currentText(), series);
     QCOMPARE(Parts(), parts);
+    // Without a series no empty boxes stand for parts.
+    for (const char* part : {"part_L", "part_C", "part_q", "part_Ff"})
+      QCOMPARE(Window().findChild<QLineEdit*>(part)->isVisible(), series != "none");
     // The minimums stay beside the parts.
     QCOMPARE(Results()[1], QString("6.632 mH"));
     QCOMPARE(Results()[2], QString("8.016 mF"));
@@ -357,6 +359,8 @@ class DesignerWindowTest : public DesignerTest {
     QFETCH(QString, text);
     auto* edit = Window().findChild<QLineEdit*>(field);
     QVERIFY(edit != nullptr);
+    // With standard parts, whose fields must stay whole too.
+    Window().Results()->SeriesBox()->setCurrentIndex(3);
     const QString typed = edit->text();
     const auto places = [this] {
       QList<QRect> rects;
@@ -389,13 +393,14 @@ class DesignerWindowTest : public DesignerTest {
       QApplication::processEvents();
       QCOMPARE(places(), before);
       QCOMPARE(Window().minimumSizeHint().width(), smallest);
-      // The standard parts stay whole inside their pane and the window.
+      // The standard parts stay whole inside their pane and the window's width.
       const QRect pane(Window().Results()->mapTo(&Window(), QPoint(0, 0)),
                        Window().Results()->size());
       for (const char* part : {"part_L", "part_C", "part_q", "part_Ff"}) {
         const QWidget* w = Window().findChild<QLineEdit*>(part);
         const QRect at(w->mapTo(&Window(), QPoint(0, 0)), w->size());
-        QVERIFY2(pane.contains(at) && Window().rect().contains(at), part);
+        // Up and down the design may scroll in a low window; across, it never does.
+        QVERIFY2(pane.contains(at) && at.left() >= 0 && at.right() < Window().width(), part);
       }
       QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(edit, typed);
@@ -838,9 +843,9 @@ class DesignerWindowTest : public DesignerTest {
     const QStringList inputs = {"2", "100", "8", "12", "20", "2"};
     TypeInputs(inputs);
     // The pane opens from the View menu's shortcut, from a field.
-    QVERIFY(!Window().PartsDock()->isVisible());
+    QVERIFY(!Window().Parts()->isVisible());
     QTest::keySequence(Window().Inputs()->Edit(Input::kQ), QKeySequence("Ctrl+L"));
-    QVERIFY(Window().PartsDock()->isVisible());
+    QVERIFY(Window().Parts()->isVisible());
 
     // A session of its own, asked as the window should ask its own.
     design::SessionRequest request;
@@ -1061,6 +1066,8 @@ class DesignerWindowTest : public DesignerTest {
       if (qobject_cast<QLineEdit*>(w) != nullptr && w->parent() != nullptr &&
           qobject_cast<QComboBox*>(w->parent()) != nullptr)
         continue;  // a combo box's own line edit
+      // A tab area is reached through its tab bar.
+      if (w->focusProxy() != nullptr && reached.contains(w->focusProxy())) continue;
       QVERIFY2(reached.contains(w),
                qPrintable(w->objectName() + " " + w->metaObject()->className() +
                           " is not reached by Tab"));

@@ -6,11 +6,13 @@
 #include <signal.h>
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "quembrel_version.h"
 #include "x_session.h"
@@ -96,6 +98,71 @@ class DesignerEndToEndTest : public QObject {
                             .arg(window->y);
     QVERIFY2(window->x + window->width <= size[0].toInt(), qPrintable(got));
     QVERIFY2(window->y + window->height <= size[1].toInt(), qPrintable(got));
+    session.RequestClose(window->id);
+    QVERIFY(session.WaitForExit(pid, std::chrono::seconds(15)).has_value());
+  }
+
+  // Ctrl+R in the built program opens the simulation inside its window: the
+  // window keeps its width and stays on the screen, with ngspice and
+  // without it (where the failure is what the tab shows).
+  void simulate_keeps_the_window_on_a_low_screen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("with_ngspice");
+    for (const char* screen : {"1280x800x24", "1024x600x24"}) {
+      QTest::addRow("%s with ngspice", screen) << screen << true;
+      QTest::addRow("%s without ngspice", screen) << screen << false;
+    }
+  }
+  void simulate_keeps_the_window_on_a_low_screen() {
+    QFETCH(QString, screen);
+    QFETCH(bool, with_ngspice);
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty()) QSKIP("xdotool is not installed");
+    if (with_ngspice && QStandardPaths::findExecutable("ngspice").isEmpty())
+      QSKIP("ngspice is not installed");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    XSession session(screen.toStdString());
+    if (!session.Ok()) QSKIP("Xvfb is not available");
+    std::vector<std::string> environment;
+    if (!with_ngspice) environment.push_back("PATH=/nonexistent");
+    const pid_t pid = session.Launch(QUEMBREL_DESIGN_PROGRAM, {}, environment);
+    Reaper reaper{session, pid};
+    const auto window = session.WaitForMap(std::chrono::seconds(30));
+    QVERIFY2(window.has_value(), "no window was mapped");
+    const auto run_xdotool = [&](const QStringList& arguments) {
+      QProcess process;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("DISPLAY", QString::fromStdString(session.Display()));
+      process.setProcessEnvironment(env);
+      process.start(xdotool, arguments);
+      const bool ok = process.waitForFinished(15000) &&
+                      process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+      return ok ? std::optional<QString>(QString::fromLocal8Bit(process.readAllStandardOutput()))
+                : std::nullopt;
+    };
+    QVERIFY(run_xdotool({"windowfocus", "--sync", QString::number(window->id)}).has_value());
+    QVERIFY(run_xdotool({"key", "ctrl+r"}).has_value());
+    // The tab opens at once; the run's figures or its failure follow.
+    QTest::qWait(with_ngspice ? 4000 : 1000);
+    QMap<QString, int> now;
+    const QString shell =
+        run_xdotool({"getwindowgeometry", "--shell", QString::number(window->id)}).value_or("");
+    for (const QString& line : shell.split('\n', Qt::SkipEmptyParts))
+      now[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+    QVERIFY2(now.contains("WIDTH"), qPrintable(shell));
+    const QStringList size = screen.split('x');
+    const QString got = QString("%1 x %2 at %3, %4 (mapped %5 wide)")
+                            .arg(now["WIDTH"])
+                            .arg(now["HEIGHT"])
+                            .arg(now["X"])
+                            .arg(now["Y"])
+                            .arg(window->width);
+    QCOMPARE(now["WIDTH"], window->width);
+    QVERIFY2(now["X"] >= 0 && now["X"] + now["WIDTH"] <= size[0].toInt(), qPrintable(got));
+    QVERIFY2(now["Y"] >= 0 && now["Y"] + now["HEIGHT"] <= size[1].toInt(), qPrintable(got));
     session.RequestClose(window->id);
     QVERIFY(session.WaitForExit(pid, std::chrono::seconds(15)).has_value());
   }
