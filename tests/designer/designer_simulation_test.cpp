@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -190,7 +191,12 @@ class DesignerSimulationTest : public DesignerTest {
     QVERIFY(window_cancel != nullptr);
     for (const bool window_escape : {true, false}) {
       if (!window_escape) window_cancel->setShortcut(QKeySequence());
-      Window().SimulationDock()->show();
+      // The pane's own tab, shown and chosen as View › Simulation Pane does.
+      QTabWidget* views = Window().Views();
+      const int tab = views->indexOf(&Panel());
+      QVERIFY(tab >= 0);
+      views->setTabVisible(tab, true);
+      views->setCurrentIndex(tab);
       auto* simulate = Panel().findChild<QPushButton*>("simulate");
       QTest::mouseClick(simulate, Qt::LeftButton);
       QVERIFY(Panel().Running());
