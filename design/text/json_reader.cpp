@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "design/text/utf8.h"
+
 namespace quembrel::design {
 namespace {
 
@@ -62,8 +64,8 @@ class Reader {
     Blanks();
     if (at_ >= text_.size()) Unexpected();
     const char c = text_[at_];
-    if (c == '{') return {Object(depth)};
-    if (c == '[') return {Array(depth)};
+    if (c == '{') return {std::make_shared<const JsonObject>(Object(depth))};
+    if (c == '[') return {std::make_shared<const JsonArray>(Array(depth))};
     if (c == '"') return {String()};
     if (Word("null")) return {nullptr};
     if (Word("true")) return {true};
@@ -182,8 +184,11 @@ class Reader {
       }
       if (static_cast<unsigned char>(c) < 0x20) Fail("a control character in a text");
       if (c != '\\') {
-        out += c;
-        ++at_;
+        // JSON is UTF-8, and what is read must write back as it was read.
+        const std::size_t length = ValidUtf8Length(text_, at_);
+        if (length == 0) Fail("a text that is not UTF-8");
+        out.append(text_.substr(at_, length));
+        at_ += length;
         continue;
       }
       ++at_;

@@ -125,6 +125,9 @@ TEST(DesignFile, RefusesADamagedFileSayingWhyAndChangesNothing) {
       {replaced("\"esr\": \"30m\"", "\"esr\": null"), "the member 'esr' must be a text"},
       {replaced("\"decimal_separator\": \",\"", "\"decimal_separator\": \",,\""),
        "the member 'decimal_separator' must be one character, not ',,'"},
+      // Read back as Latin-1, it would not be the text it was.
+      {replaced("\"30m\"", "\"30\xb5\""),
+       "not JSON: a text that is not UTF-8 at byte " + std::to_string(good.find("\"30m") + 3)},
       {replaced("\"30m\"", "\"30\nm\""),
        "not JSON: a control character in a text at byte " + std::to_string(good.find("\"30m") + 3)},
   };
