@@ -97,6 +97,7 @@ QString IniText(const DesignerSettings& settings, char separator) {
        Quoted(QString::fromLatin1(design::RectifierChoiceKey(settings.options.rectifier))));
   line("mains", Quoted(settings.options.mains));
   line("damping_peak_dB", Quoted(settings.options.damping_peak));
+  line("esr", Quoted(settings.options.esr));
   ini += QStringLiteral("\n[source]\n");
   for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
     const std::string key(design::SourceFieldKey(static_cast<design::SourceField>(i)));
@@ -162,6 +163,8 @@ DesignerSettings LoadSettings(const QString& path) {
     if (const auto text = FieldText(
             s.value(Key("source", design::SourceFieldKey(static_cast<design::SourceField>(i))))))
       settings.options.source[i] = ForSeparator(*text, saved_separator, separator);
+  if (const auto esr = FieldText(s.value(QStringLiteral("design/esr"))))
+    settings.options.esr = ForSeparator(*esr, saved_separator, separator);
   const QString mains = s.value(QStringLiteral("design/mains")).toString();
   if (IsNumberText(mains)) settings.options.mains = mains;
   const QString damping = s.value(QStringLiteral("design/damping_peak_dB")).toString();

@@ -29,6 +29,7 @@
 #include "calc/decimal_separator.h"
 #include "design/spice/verification.h"
 #include "designer/chart_widget.h"
+#include "designer/design_files.h"
 #include "designer/designer_settings.h"
 #include "designer/elided_line.h"
 #include "designer/exports.h"
@@ -246,6 +247,17 @@ void DesignerWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   // A disabled export says why in its tooltip.
   file->setToolTipsVisible(true);
+  QAction* open_design =
+      file->addAction(tr("&Open Design\u2026"), this, &DesignerWindow::OpenDesign);
+  open_design->setObjectName(QStringLiteral("open_design"));
+  open_design->setShortcut(QKeySequence(tr("Ctrl+O")));
+  QAction* save_design = file->addAction(tr("Save &Design\u2026"), this, [this] {
+    ExportWithDialog(tr("Save Design"), DesignFileFilter(), kDesignFileSuffix,
+                     &DesignerWindow::SaveDesignTo);
+  });
+  save_design->setObjectName(QStringLiteral("save_design"));
+  save_design->setShortcut(QKeySequence(tr("Ctrl+S")));
+  file->addSeparator();
   QAction* svg = file->addAction(tr("Export Chart as &SVG\u2026"), this, [this] {
     ExportWithDialog(tr("Export Chart as SVG"), tr("SVG pictures (*.svg)"), "svg",
                      &DesignerWindow::ExportSvgTo);
@@ -265,7 +277,6 @@ void DesignerWindow::BuildMenus() {
                      tr("CSV tables (*.csv)"), "csv", &DesignerWindow::ExportCsvTo);
   });
   csv->setObjectName(QStringLiteral("export_csv"));
-  csv->setShortcut(QKeySequence::Save);
   export_svg_ = svg;
   export_png_ = png;
   QAction* netlist = file->addAction(tr("Export SPICE &Netlist\u2026"), this, [this] {
@@ -360,6 +371,7 @@ design::SessionRequest DesignerWindow::Request() const {
   for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
     request.source[i] = options.source[i].toStdString();
   request.damping_peak = options.damping_peak.toStdString();
+  request.esr = options.esr.toStdString();
   const SweepChoice chart = sweep_controls_->Choice();
   request.chart = chart.gain_view ? design::ChartKind::kGain : design::ChartKind::kSweep;
   request.sweep_input = chart.input;
@@ -389,7 +401,7 @@ void DesignerWindow::Recompute() {
   std::array<QString, design::kSourceFieldCount> source_reasons;
   for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
     source_reasons[i] = q(a.source_reasons[i]);
-  options_->ShowReasons(q(a.mains_reason), q(a.damping_reason), source_reasons);
+  options_->ShowReasons(q(a.mains_reason), q(a.damping_reason), source_reasons, q(a.esr_reason));
 
   const auto series = session_.Request().series;
   if (a.row) {
@@ -403,7 +415,7 @@ void DesignerWindow::Recompute() {
     parts_->ShowList(*a.parts_list);
   else
     parts_->ShowNone(q(a.reason));
-  simulation_->SetDesign(a.row, series, q(a.reason), a.choke_resistance);
+  simulation_->SetDesign(a.row, series, q(a.reason), a.choke_resistance, a.esr);
   window_line_->SetText(
       q(a.window_line),
       tr("What the Quembrel window shows for the same six inputs. It takes m\u00b7fc where the "
@@ -526,10 +538,49 @@ WriteFailure DesignerWindow::ExportNetlistTo(const QString& path) const {
   try {
     design::CircuitOptions circuit;
     circuit.choke_resistance = a.choke_resistance;
+    circuit.esr = a.esr;
     return ExportText(path, design::DesignNetlist(*a.row, circuit));
   } catch (const design::DesignError& e) {
     return tr("Cannot write the netlist: %1").arg(QString::fromStdString(e.what()));
   }
+}
+
+WriteFailure DesignerWindow::SaveDesignTo(const QString& path) const {
+  return SaveDesignFile(path, Request());
+}
+
+WriteFailure DesignerWindow::OpenDesignFrom(const QString& path) {
+  design::SessionRequest request = Request();
+  if (WriteFailure failure = OpenDesignFile(path, request)) return failure;
+  // The rectifier first: it decides which inputs show what it gives.
+  OptionsChoice options;
+  options.rectifier = request.rectifier;
+  options.mains = QString::fromStdString(request.mains);
+  options.damping_peak = QString::fromStdString(request.damping_peak);
+  options.esr = QString::fromStdString(request.esr);
+  for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+    options.source[i] = QString::fromStdString(request.source[i]);
+  options_->SetChoice(options);
+  QStringList texts;
+  for (const std::string& text : request.texts) texts << QString::fromStdString(text);
+  inputs_->SetTexts(texts);
+  results_->SetSeries(request.series);
+  Recompute();
+  save_timer_->start();
+  return std::nullopt;
+}
+
+void DesignerWindow::OpenDesign() {
+  const QString folder = !export_folder_.isEmpty() && QFileInfo(export_folder_).isDir()
+                             ? export_folder_
+                             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString path =
+      QFileDialog::getOpenFileName(this, tr("Open Design"), folder, DesignFileFilter());
+  if (path.isEmpty()) return;
+  export_folder_ = QFileInfo(path).absolutePath();
+  save_timer_->start();
+  if (const WriteFailure failure = OpenDesignFrom(path))
+    QMessageBox::warning(this, tr("Open Design"), *failure);
 }
 
 void DesignerWindow::ExportWithDialog(const QString& title, const QString& filter,

@@ -57,12 +57,18 @@ class DesignerWindow : public QMainWindow {
   WriteFailure ExportPngTo(const QString& path) const;
   WriteFailure ExportCsvTo(const QString& path) const;
   WriteFailure ExportNetlistTo(const QString& path) const;
+  // The design as typed and chosen, in a design file (design/session/
+  // design_file.h); opening one sets every field it holds, or changes
+  // nothing and says why, naming the file.
+  WriteFailure SaveDesignTo(const QString& path) const;
+  WriteFailure OpenDesignFrom(const QString& path);
 
   // Writes the settings now (a change does it soon, closing at once).
   // Returns an empty text, else why not; the window shows that too.
   WriteFailure SaveNow();
-  // What Ctrl+C copies: the inputs, the results and the standard parts as a
-  // header row and a row of numbers, tab-separated, for a spreadsheet.
+  // What Ctrl+C copies (the session's CopyTable): the inputs, the design,
+  // the parts, every rating and the source's figures, a header row with the
+  // units and a row of numbers, tab-separated, for a spreadsheet.
   QString CopyTable() const;
   // What Copy Parts List copies: the parts list as the CSV export's columns,
   // tab-separated; empty without a design.
@@ -93,6 +99,7 @@ class DesignerWindow : public QMainWindow {
   bool IsMenuShortcut(const QKeyEvent& key) const;
   void ExportWithDialog(const QString& title, const QString& filter, const QString& suffix,
                         WriteFailure (DesignerWindow::*write)(const QString&) const);
+  void OpenDesign();
   void ShowNumbersHelp();
   void ShowAbout();
   void Simulate();

@@ -36,7 +36,8 @@ const std::array<SourceText, design::kSourceFieldCount> kSourceTexts = {{
      "Each diode's resistance while it conducts, in series with its drop, in ohms"},
     {"Choke resista&nce", "Choke resistance in ohms",
      "The resistance of the choke's winding, in ohms: behind a real rectifier the design counts "
-     "it, so that Eo is the DC at the load"},
+     "it, so that Eo is the DC at the load; Simulate and the netlist have it with every "
+     "rectifier"},
 }};
 
 QLineEdit* NumberEdit(QWidget* parent, const QString& name, const QString& what,
@@ -118,12 +119,25 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Rectifier and dampin
   grid->addWidget(damping_label, damping_row, 4);
   grid->addWidget(damping_, damping_row, 5);
   grid->addWidget(new QLabel(QStringLiteral("dB"), this), damping_row, 6);
+  // Beside the choke's resistance: both are losses of the filter's own parts.
+  esr_ = NumberEdit(this, QStringLiteral("esr"), tr("Capacitor ESR in ohms"),
+                    tr("The capacitor's equivalent series resistance, in ohms: Simulate and the "
+                       "netlist have it in series with C"));
+  auto* esr_label = new QLabel(tr("Capacitor ESR"), this);
+  esr_label->setBuddy(esr_);
+  esr_label->setToolTip(esr_->toolTip());
+  const int esr_row = damping_row + 1;
+  grid->addWidget(esr_label, esr_row, 0);
+  grid->addWidget(esr_, esr_row, 1);
+  grid->addWidget(new QLabel(EngineerUnits(QStringLiteral("Ohm"), omega), this), esr_row, 2);
+  connect(esr_, &QLineEdit::textChanged, this, &OptionsPanel::Changed);
+
   // The reasons under the fields, where their length moves nothing: a line
   // each at the pane's usual width, the tooltip for more.
   messages_ = new MessageArea(kMessageLines, QColor(190, 20, 20),
                               tr("Every number of the rectifier has a meaning"), this);
   messages_->setObjectName(QStringLiteral("option_reasons"));
-  grid->addWidget(messages_, damping_row + 1, 0, 1, 8);
+  grid->addWidget(messages_, esr_row + 1, 0, 1, 8);
   grid->setColumnMinimumWidth(3, 12);
   grid->setColumnStretch(7, 1);
 
@@ -137,7 +151,7 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Rectifier and dampin
 }
 
 OptionsChoice OptionsPanel::Choice() const {
-  OptionsChoice choice{Rectifier(), mains_->text(), damping_->text(), {}};
+  OptionsChoice choice{Rectifier(), mains_->text(), damping_->text(), {}, esr_->text()};
   for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) choice.source[i] = source_[i]->text();
   return choice;
 }
@@ -147,6 +161,7 @@ void OptionsPanel::SetChoice(const OptionsChoice& choice) {
   mains_->setText(choice.mains);
   damping_->setText(choice.damping_peak);
   for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) source_[i]->setText(choice.source[i]);
+  esr_->setText(choice.esr);
   EnableFields();
 }
 
@@ -155,6 +170,8 @@ void OptionsPanel::EnableFields() {
   mains_->setEnabled(choice != RectifierChoice::kGiven);
   const bool source = design::SourceKind(choice).has_value();
   for (QLineEdit* edit : source_) edit->setEnabled(source);
+  // The simulated circuit has the choke's resistance whatever the rectifier.
+  SourceEdit(SourceField::kChokeResistance)->setEnabled(true);
 }
 
 RectifierChoice OptionsPanel::Rectifier() const {
@@ -162,8 +179,11 @@ RectifierChoice OptionsPanel::Rectifier() const {
 }
 
 void OptionsPanel::ShowReasons(const QString& mains, const QString& damping,
-                               const std::array<QString, design::kSourceFieldCount>& source) {
+                               const std::array<QString, design::kSourceFieldCount>& source,
+                               const QString& esr) {
   mains_reason_ = mains;
+  esr_reason_ = esr;
+  esr_->setAccessibleDescription(esr_reason_);
   damping_reason_ = damping;
   source_reasons_ = source;
   mains_->setAccessibleDescription(mains_reason_);
@@ -175,6 +195,7 @@ void OptionsPanel::ShowReasons(const QString& mains, const QString& damping,
   for (const QString& reason : source_reasons_)
     if (!reason.isEmpty()) reasons << reason;
   if (!damping_reason_.isEmpty()) reasons << damping_reason_;
+  if (!esr_reason_.isEmpty()) reasons << esr_reason_;
   messages_->Show(reasons);
 }
 

@@ -27,6 +27,7 @@ struct OptionsChoice {
   std::array<QString, design::kSourceFieldCount> source = {QStringLiteral("0"), QStringLiteral("0"),
                                                            QStringLiteral("0"), QStringLiteral("0"),
                                                            QStringLiteral("0")};
+  QString esr = QStringLiteral("0");  // the capacitor's series resistance, ohm
 };
 
 class OptionsPanel : public QGroupBox {
@@ -42,15 +43,18 @@ class OptionsPanel : public QGroupBox {
 
   // Marks the numbers that have no meaning, saying why ("" for none).
   void ShowReasons(const QString& mains, const QString& damping,
-                   const std::array<QString, design::kSourceFieldCount>& source);
+                   const std::array<QString, design::kSourceFieldCount>& source,
+                   const QString& esr = {});
 
   QComboBox* RectifierBox() const { return rectifier_; }
   QLineEdit* MainsEdit() const { return mains_; }
   QLineEdit* DampingEdit() const { return damping_; }
   QLineEdit* SourceEdit(design::SourceField field) const;
+  QLineEdit* EsrEdit() const { return esr_; }
   QString MainsReason() const;
   QString DampingReason() const;
   QString SourceReason(design::SourceField field) const;
+  QString EsrReason() const { return esr_reason_; }
 
  signals:
   void Changed();
@@ -66,6 +70,8 @@ class OptionsPanel : public QGroupBox {
   QString damping_reason_;
   std::array<QLineEdit*, design::kSourceFieldCount> source_{};
   std::array<QString, design::kSourceFieldCount> source_reasons_;
+  QLineEdit* esr_ = nullptr;
+  QString esr_reason_;
   MessageArea* messages_ = nullptr;
 };
 

@@ -150,7 +150,7 @@ SimulationPanel::~SimulationPanel() {
 
 void SimulationPanel::SetDesign(const std::optional<design::DesignRow>& row,
                                 const std::optional<design::ESeries>& series, const QString& reason,
-                                double choke_resistance) {
+                                double choke_resistance, double esr) {
   // Whatever ran or was shown belongs to the old design.
   if (running_ != 0) {
     for (Run& run : runs_)
@@ -160,6 +160,7 @@ void SimulationPanel::SetDesign(const std::optional<design::DesignRow>& row,
   row_ = row;
   series_ = series;
   choke_resistance_ = choke_resistance;
+  esr_ = esr;
   simulate_->setEnabled(row_.has_value());
   simulate_->setToolTip(row_ ? tr("Run the design's circuit in ngspice")
                              : tr("There is no design to simulate: %1").arg(reason));
@@ -175,6 +176,7 @@ void SimulationPanel::Simulate() {
   auto result = std::make_shared<design::Simulation>();
   design::SimulationOptions options = options_;
   options.circuit.choke_resistance = choke_resistance_;
+  options.circuit.esr = esr_;
   QThread* thread = QThread::create([row = *row_, options, cancel, result]() mutable {
     options.run.cancel = cancel.get();
     *result = design::SimulateDesign(row, options);

@@ -39,10 +39,10 @@ class SimulationPanel : public QWidget {
   ~SimulationPanel() override;
 
   // The design a Simulate runs; none, with the reason, when there is none.
-  // choke_resistance is the one the design counts, in the circuit too.
+  // The circuit has the choke's resistance and the capacitor's ESR (ohm).
   void SetDesign(const std::optional<design::DesignRow>& row,
                  const std::optional<design::ESeries>& series, const QString& reason,
-                 double choke_resistance = 0);
+                 double choke_resistance = 0, double esr = 0);
   // How the runs are made (the simulator, a time limit, a longer run).
   void SetOptions(const design::SimulationOptions& options) { options_ = options; }
 
@@ -94,6 +94,7 @@ class SimulationPanel : public QWidget {
   std::optional<design::ESeries> series_;
   design::SimulationOptions options_;
   double choke_resistance_ = 0;
+  double esr_ = 0;
   std::vector<Run> runs_;  // the current run and cancelled ones still ending
   quint64 next_id_ = 1;
   quint64 running_ = 0;  // the current run's id, 0 when none

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build=build/sanitize
 mkdir -p fuzz/artifacts
 status=0
-for name in str_to_float float_to_str calculate soft_extended layout; do
+for name in str_to_float float_to_str calculate soft_extended layout design_file; do
   binary=$build/fuzz/${name}_fuzzer
   # A fuzzer that was not built is a failure, not a skip: a run that quietly
   # fuzzed nothing would pass.

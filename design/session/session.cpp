@@ -43,6 +43,26 @@ bool Derived(const SessionRequest& request, Input input) {
          (input == Input::kM && SourceKind(request.rectifier));
 }
 
+// The choke's resistance and the capacitor's ESR, read with every rectifier:
+// the simulated circuit has them whatever the design counts.
+void ReadLosses(const SessionRequest& request, SessionAnswer& a) {
+  const auto choke = static_cast<std::size_t>(SourceField::kChokeResistance);
+  try {
+    a.choke_resistance = ReadSourceField(SourceField::kChokeResistance, request.source[choke],
+                                         Naming::kField, request.separator);
+  } catch (const DesignError& e) {
+    a.source_reasons[choke] = e.what();
+  }
+  const std::string name = "the capacitor's ESR";
+  try {
+    a.esr = ReadDesignNumber(name, "Ohm", request.esr);
+    if (!(a.esr >= 0)) a.esr_reason = name + " must be at least 0";
+  } catch (const DesignError& e) {
+    a.esr_reason = e.what();
+  }
+  if (!a.esr_reason.empty()) a.esr = 0;
+}
+
 // The mains and, with a real kind, the source's numbers; each reason into
 // the answer. The source is none while any of its numbers has no value.
 std::optional<double> ReadSourceTexts(const SessionRequest& request, SessionAnswer& a,
@@ -60,6 +80,11 @@ std::optional<double> ReadSourceTexts(const SessionRequest& request, SessionAnsw
   std::array<double, kSourceFieldCount> values{};
   bool all = true;
   for (std::size_t i = 0; i < kSourceFieldCount; ++i) {
+    if (static_cast<SourceField>(i) == SourceField::kChokeResistance) {
+      values[i] = a.choke_resistance;
+      all = all && a.source_reasons[i].empty();
+      continue;
+    }
     try {
       values[i] = ReadSourceField(static_cast<SourceField>(i), request.source[i], Naming::kField,
                                   request.separator);
@@ -110,6 +135,7 @@ std::string ReadAll(const SessionRequest& request, SessionAnswer& a, DesignOptio
       problem = error->what();
     if (reason.empty()) reason = problem;
   }
+  ReadLosses(request, a);
   const std::optional<double> mains_hz =
       ReadSourceTexts(request, a, options.source, options.choke_resistance);
   Derive(request, mains_hz, a);
@@ -120,6 +146,7 @@ std::string ReadAll(const SessionRequest& request, SessionAnswer& a, DesignOptio
   for (const std::string& problem : a.source_reasons)
     if (reason.empty()) reason = problem;
   if (reason.empty()) reason = a.damping_reason;
+  if (reason.empty()) reason = a.esr_reason;
   return reason;
 }
 
@@ -266,7 +293,6 @@ const SessionAnswer& DesignSession::Update(const SessionRequest& request) {
   if (a.reason.empty()) {
     try {
       a.row = EvaluateDesign(a.values, options_);
-      a.choke_resistance = options_.choke_resistance;
     } catch (const DesignError& e) {
       a.reason = e.what();
     }
@@ -325,18 +351,24 @@ std::string DesignSession::CopyTable() const {
     writer.ErrorRow(cells, answer_.reason);
     return table;
   }
-  // What a front end shows: the design's figures and the parts', which lead
-  // the table, and what the source must be; the ratings are for the exports.
+  // Everything the design states, in the table's order; the simulation's
+  // figures belong to a run, not to the design.
   const bool source = answer_.row->source.has_value();
   const std::vector<TableColumn> design_columns = DesignColumns(request_.series, false, source);
   const std::vector<FigureGroup> groups = ColumnGroups(request_.series, false, source);
   std::vector<TableCell> results;
   DesignCells(*answer_.row, request_.series, separator, results, CellForms::kNumber);
   for (std::size_t i = 0; i < design_columns.size(); ++i) {
-    if (groups[i] == FigureGroup::kRatings || groups[i] == FigureGroup::kSimulated) continue;
+    if (groups[i] == FigureGroup::kSimulated) continue;
     columns.push_back(design_columns[i]);
     cells.push_back(results[i]);
   }
+  // The losses typed beside the inputs, last so that the inputs and the
+  // design keep their columns.
+  columns.push_back({"R_choke", "Ohm"});
+  cells.push_back({"", ShortestText(answer_.choke_resistance)});
+  columns.push_back({"ESR", "Ohm"});
+  cells.push_back({"", ShortestText(answer_.esr)});
   TableWriter writer(TableFormat::kTsv, columns, separator, table);
   writer.Begin();
   writer.Row(cells);

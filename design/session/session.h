@@ -67,8 +67,10 @@ struct SessionRequest {
   RectifierChoice rectifier = RectifierChoice::kGiven;
   std::string mains = "50";  // Hz
   // The real source's numbers as typed, in SourceField's order; read only
-  // with a real kind.
+  // with a real kind, but for the choke's resistance, which is always read:
+  // the design counts it behind a real source, the simulated circuit always.
   std::array<std::string, kSourceFieldCount> source = {"0", "0", "0", "0", "0"};
+  std::string esr = "0";  // ohm, the capacitor's series resistance: in the simulated circuit
   std::string damping_peak = "6";  // dB: above it a damping branch is proposed
   ChartKind chart = ChartKind::kSweep;
   Input sweep_input = Input::kQ;
@@ -106,14 +108,17 @@ struct SessionAnswer {
   // none for the inputs typed.
   std::array<std::optional<std::string>, kInputCount> derived;
   std::string mains_reason, damping_reason;  // "" when usable or not asked for
+  std::string esr_reason;                    // "" when usable
   // Why each of the source's numbers has no value, in SourceField's order;
   // "" for one that has or is not asked for.
   std::array<std::string, kSourceFieldCount> source_reasons;
   DesignInputs values{};  // NaN where derived values have none
 
-  // The choke's resistance the design counts behind a real source, ohm (0
-  // otherwise): the circuit simulated or exported has it too.
+  // The choke's resistance, ohm: the design counts it behind a real source,
+  // and the circuit simulated or exported has it with every rectifier; so
+  // has it the capacitor's ESR.
   double choke_resistance = 0;
+  double esr = 0;
 
   std::string reason;  // why there is no design; "" when there is one
   std::optional<DesignRow> row;
@@ -149,9 +154,11 @@ class DesignSession {
   // The gain chart's points as CSV (gain_chart.h's GainCsv); none without a
   // design.
   std::optional<std::string> GainCsv() const;
-  // The inputs and the design's and parts' figures (and the source's, with
-  // one) as a header row and a row of numbers, tab-separated: a row of
-  // "error" and the reason without a design.
+  // What Copy puts on the clipboard for a spreadsheet: the inputs, the
+  // design, the parts, every rating and the source's figures, then the
+  // choke's resistance and the ESR, as a header row naming each with its
+  // unit ("IL_peak (A)") and a row of numbers in the request's separator,
+  // tab-separated: a row of "error" and the reason without a design.
   std::string CopyTable() const;
   // The design as text, one figure a line, then the warnings; empty without one.
   std::string DesignText() const;

@@ -244,12 +244,104 @@ TEST(Session, CopiesTheInputsWithTheDesignOrWithTheReason) {
   const std::string table = session.CopyTable();
   EXPECT_TRUE(
       table.starts_with("m\tfc (Hz)\tEm1 (V)\tEo (V)\tq\tIn (A)\tRn (Ohm)\tL1 (H)\tC1 (F)\tFf "
-                        "(Hz)\n2\t100\t8\t12\t20\t2\t6\t0.00663177978551"))
+                        "(Hz)\t"))
+      << table;
+  EXPECT_TRUE(
+      table.substr(table.find('\n') + 1).starts_with("2\t100\t8\t12\t20\t2\t6\t0.00663177978551"))
       << table;
   session.Update(Typed({"2", "100", "8", "12", "x", "2"}));
   EXPECT_EQ(session.CopyTable(),
             "m\tfc (Hz)\tEm1 (V)\tEo (V)\tq\tIn (A)\n"
             "2\t100\t8\t12\tx\t2\terror\tq: expected a number such as 100 or 4k7, not 'x'\n");
+}
+
+// Every figure the design states, with its unit, and the losses typed
+// beside it: what a spreadsheet gets from Copy.
+TEST(Session, CopiesEveryFigureOfTheDesignWithItsUnit) {
+  DesignSession session;
+  SessionRequest request = Typed({"2", "100", "8", "12", "20", "2"});
+  request.series = ESeries::kE12;
+  request.source[static_cast<std::size_t>(SourceField::kChokeResistance)] = "0,18";
+  request.esr = "30m";
+  request.separator = ',';
+  const SessionAnswer& a = session.Update(request);
+  ASSERT_TRUE(a.row.has_value()) << a.reason;
+  EXPECT_EQ(a.choke_resistance, 0.18);
+  EXPECT_EQ(a.esr, 0.03);
+  const std::string table = session.CopyTable();
+  const std::string header = table.substr(0, table.find('\n'));
+  const std::string values = table.substr(header.size() + 1);
+  const auto fields = [](const std::string& line) {
+    std::vector<std::string> out(1);
+    for (const char c : line) {
+      if (c == '\t')
+        out.emplace_back();
+      else if (c != '\n')
+        out.back() += c;
+    }
+    return out;
+  };
+  const std::vector<std::string> names = fields(header), numbers = fields(values);
+  ASSERT_EQ(names.size(), numbers.size()) << table;
+  std::vector<const Figure*> every;
+  for (const auto* group : {&a.figures.design, &a.figures.parts, &a.figures.ratings})
+    for (const Figure& f : *group) every.push_back(&f);
+  const std::vector<TableColumn> columns = DesignColumns(request.series);
+  for (const Figure* f : every) {
+    const auto column = std::find_if(columns.begin(), columns.end(),
+                                     [f](const TableColumn& c) { return c.key == f->key; });
+    ASSERT_NE(column, columns.end()) << f->key;
+    const std::string name = column->unit.empty() ? f->key : f->key + " (" + column->unit + ")";
+    const auto at = std::find(names.begin(), names.end(), name);
+    ASSERT_NE(at, names.end()) << name << " in " << header;
+    // A figure that has a number has it in the row, in the separator asked for.
+    std::string number = f->cell.number;
+    std::replace(number.begin(), number.end(), '.', ',');
+    EXPECT_EQ(numbers[static_cast<std::size_t>(at - names.begin())], number) << name;
+  }
+  EXPECT_EQ(names[names.size() - 2], "R_choke (Ohm)");
+  EXPECT_EQ(numbers[numbers.size() - 2], "0,18");
+  EXPECT_EQ(names.back(), "ESR (Ohm)");
+  EXPECT_EQ(numbers.back(), "0,03");
+}
+
+// The choke's resistance and the ESR reach the simulated circuit with every
+// rectifier, so they are read with every rectifier.
+TEST(Session, ReadsTheLossesWithEveryRectifier) {
+  DesignSession session;
+  SessionRequest request = Typed({"2", "100", "8", "12", "20", "2"});
+  const auto choke = static_cast<std::size_t>(SourceField::kChokeResistance);
+  for (const RectifierChoice choice :
+       {RectifierChoice::kGiven, RectifierChoice::kIdeal, RectifierChoice::kBridge}) {
+    request.rectifier = choice;
+    request.source[choke] = "-1";
+    request.esr = "0";
+    EXPECT_EQ(session.Update(request).reason, "the choke resistance must be at least 0");
+    EXPECT_EQ(session.Answer().source_reasons[choke], "the choke resistance must be at least 0");
+    request.source[choke] = "0.1";
+    request.esr = "-2m";
+    EXPECT_EQ(session.Update(request).reason, "the capacitor's ESR must be at least 0");
+    EXPECT_EQ(session.Answer().esr_reason, "the capacitor's ESR must be at least 0");
+    request.esr = "2 V";
+    EXPECT_EQ(session.Update(request).esr_reason, "the capacitor's ESR: expected Ohm, not 'V'");
+    request.esr = "20 mOhm";
+    const SessionAnswer& a = session.Update(request);
+    ASSERT_TRUE(a.row.has_value()) << a.reason;
+    EXPECT_EQ(a.choke_resistance, 0.1);
+    EXPECT_EQ(a.esr, 0.02);
+  }
+  // Only behind a real source does the design count the choke's resistance.
+  request.rectifier = RectifierChoice::kIdeal;
+  request.texts[1] = request.texts[2] = "-";
+  request.source[choke] = "0";
+  const double l1 = session.Update(request).row->design.L1;
+  request.source[choke] = "0.5";
+  EXPECT_EQ(session.Update(request).row->design.L1, l1);
+  request.rectifier = RectifierChoice::kCentreTap;
+  request.source[choke] = "0";
+  const double source_l1 = session.Update(request).row->design.L1;
+  request.source[choke] = "0.5";
+  EXPECT_NE(session.Update(request).row->design.L1, source_l1);
 }
 
 // The source's figures as the table holds them, so that a row added there
@@ -347,7 +439,7 @@ TEST(Session, TheBridgeOfTheWorkedExampleInAComma) {
   const std::string header = table.substr(0, table.find('\n'));
   EXPECT_TRUE(header.starts_with("m\tfc (Hz)\tEm1 (V)\tEo (V)\tq\tIn (A)\tRn (Ohm)")) << header;
   EXPECT_NE(header.find("\tV_secondary_rms (V)"), std::string::npos) << header;
-  EXPECT_EQ(header.find("IL_peak"), std::string::npos) << header;
+  EXPECT_NE(header.find("\tIL_peak (A)"), std::string::npos) << header;
   EXPECT_TRUE(table.substr(header.size() + 1).starts_with("2\t100\t8\t12\t20\t2\t6\t")) << table;
   request.sweep_input = Input::kEo;
   session.Update(request);
@@ -389,11 +481,16 @@ TEST(Session, EachNumberOfTheSourceSaysWhy) {
     EXPECT_EQ(a.derived[0], "3");
     EXPECT_EQ(a.chart_reason, c.reason);
 
-    // Without a real kind the source's numbers are not read.
+    // Without a real kind the source's numbers are not read, but for the
+    // choke's resistance, which the simulated circuit has with every kind.
     for (const RectifierChoice other : {RectifierChoice::kGiven, RectifierChoice::kIdeal}) {
       request.rectifier = other;
       request.texts = {"3", "150", "8", "12", "20", "2"};
       const SessionAnswer& without = session.Update(request);
+      if (c.field == SourceField::kChokeResistance) {
+        EXPECT_EQ(without.reason, c.reason);
+        continue;
+      }
       ASSERT_TRUE(without.row.has_value()) << without.reason;
       EXPECT_EQ(without.source_reasons[i], "");
       EXPECT_TRUE(without.figures.source.empty());

@@ -2,6 +2,8 @@
 // settings on a real full or read-only file system (a small tmpfs the test
 // mounts) keep the old file byte for byte, leave nothing beside it, and say
 // why in one line. And the file dialog starts where the last export went.
+// A saved design opens with every field as it was; a damaged one changes
+// nothing and says why.
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QComboBox>
+
+#include "calc/decimal_separator.h"
 #include "designer/inputs_panel.h"
+#include "designer/options_panel.h"
+#include "designer/results_panel.h"
 
 #include "designer_fixture.h"
 #include "test_mount.h"
@@ -136,6 +143,117 @@ class DesignerFilesTest : public DesignerTest {
     // Back to the test's own folder; the window goes without a close, so without a save.
     qputenv("XDG_CONFIG_HOME", ConfigHome().toLocal8Bit());
     Reopen();
+  }
+
+ private:
+  // Every field a design file holds, typed as a user types them.
+  struct Fields {
+    QStringList inputs, source;
+    QString series, rectifier, mains, esr, damping;
+  };
+  Fields Shown() {
+    designer::OptionsPanel* options = Window().Options();
+    Fields f{Window().Inputs()->TextList(),
+             {},
+             Window().Results()->SeriesBox()->currentText(),
+             options->RectifierBox()->currentText(),
+             options->MainsEdit()->text(),
+             options->EsrEdit()->text(),
+             options->DampingEdit()->text()};
+    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+      f.source << options->SourceEdit(static_cast<design::SourceField>(i))->text();
+    return f;
+  }
+  static QString Described(const Fields& f) {
+    return QStringList{
+        f.inputs.join('|'), f.source.join('|'), f.series, f.rectifier, f.mains, f.esr, f.damping}
+        .join(" / ");
+  }
+  void Type(QLineEdit* edit, const QString& text) {
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+  }
+
+ private slots:
+  void a_saved_design_opens_with_every_field_as_it_was() {
+    SetDecimalSeparator(',');
+    TypeInputs({"3", "150", "8", "12,5", "20", "2"});
+    designer::OptionsPanel* options = Window().Options();
+    QComboBox* series = Window().Results()->SeriesBox();
+    series->setCurrentIndex(series->findText("E24"));
+    options->RectifierBox()->setCurrentIndex(static_cast<int>(design::RectifierChoice::kStar3));
+    const QStringList source = {"0,12", "300u", "0,8 V", "20 mOhm", "0,18"};
+    for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
+      Type(options->SourceEdit(static_cast<design::SourceField>(i)),
+           source[static_cast<qsizetype>(i)]);
+    Type(options->MainsEdit(), "60");
+    Type(options->EsrEdit(), "30m");
+    Type(options->DampingEdit(), "4,5");
+    const Fields saved = Shown();
+    const QString copied = Window().CopyTable();
+    QVERIFY(copied.contains("\t0,18\t0,03\n"));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("star.quembrel");
+    QCOMPARE(ExportThroughTheMenu("save_design", path), QString());
+    QVERIFY(ReadBytes(path.toStdString()).starts_with("{\n  \"quembrel_design\": 1,"));
+
+    // A new window with other settings, then the file through File › Open Design.
+    Reopen();
+    TypeInputs({"2", "100", "8", "12", "20", "2"});
+    QVERIFY(Described(Shown()) != Described(saved));
+    QCOMPARE(ExportThroughTheMenu("open_design", path), QString());
+    QCOMPARE(Described(Shown()), Described(saved));
+    QCOMPARE(Window().CopyTable(), copied);
+
+    // Under the other separator the same file reads with it.
+    SetDecimalSeparator('.');
+    Reopen();
+    QCOMPARE(Window().OpenDesignFrom(path), std::nullopt);
+    Fields converted = saved;
+    converted.inputs[3] = "12.5";
+    converted.source = QStringList{"0.12", "300u", "0.8 V", "20 mOhm", "0.18"};
+    converted.damping = "4.5";
+    QCOMPARE(Described(Shown()), Described(converted));
+    QCOMPARE(Window().CopyTable(), QString(copied).replace(',', '.'));
+  }
+
+  void a_damaged_design_file_says_why_and_changes_nothing_data() {
+    QTest::addColumn<QByteArray>("bytes");  // none: no file at all
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no such file") << QByteArray() << "No such file or directory";
+    QTest::newRow("cut short") << QByteArray("{\"quembrel_design\": 1, \"inp")
+                               << "not JSON: unexpected end at byte 27";
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n")
+                               << "not JSON: unexpected byte 137 at byte 0";
+    QTest::newRow("a newer version")
+        << QByteArray("{\"quembrel_design\": 2, \"inputs\": {}}")
+        << "the design file's format is version 2; this program reads version 1";
+    QTest::newRow("an input missing")
+        << QByteArray("{\"quembrel_design\": 1, \"decimal_separator\": \".\", \"inputs\": {}}")
+        << "the member 'inputs.m' is missing";
+  }
+  void a_damaged_design_file_says_why_and_changes_nothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    TypeInputs({"3", "150", "8", "12", "20", "2"});
+    Window().Options()->RectifierBox()->setCurrentIndex(1);
+    const QString before = Described(Shown());
+    const QString copied = Window().CopyTable();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("damaged.quembrel");
+    if (!bytes.isEmpty()) QVERIFY(WriteBytes(path.toStdString(), bytes.toStdString()));
+
+    if (bytes.isEmpty()) {
+      // The dialog picks existing files only: the call behind it.
+      QCOMPARE(Window().OpenDesignFrom(path), "Cannot open '" + path + "': " + reason);
+    } else {
+      QCOMPARE(ExportThroughTheMenu("open_design", path), "Cannot open '" + path + "': " + reason);
+    }
+    QCOMPARE(Described(Shown()), before);
+    QCOMPARE(Window().CopyTable(), copied);
   }
 
   void the_file_dialog_starts_in_the_folder_of_the_last_export() {

@@ -229,11 +229,13 @@ class DesignerSettingsTest : public DesignerTest {
       QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(edit, typed[static_cast<qsizetype>(i)]);
     }
+    QTest::keyClick(options->EsrEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(options->EsrEdit(), "30 mOhm");
     QTRY_VERIFY_WITH_TIMEOUT(
-        QSettings(SettingsFile(), QSettings::IniFormat).value("source/choke_resistance") == "0",
-        3000);
+        QSettings(SettingsFile(), QSettings::IniFormat).value("design/esr") == "30 mOhm", 3000);
     Reopen();
     options = Window().Options();
+    QCOMPARE(options->EsrEdit()->text(), QString("30 mOhm"));
     QCOMPARE(options->Rectifier(), design::RectifierChoice::kStar3);
     QCOMPARE(options->MainsEdit()->text(), QString("60"));
     for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)

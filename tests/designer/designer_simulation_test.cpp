@@ -135,11 +135,13 @@ class DesignerSimulationTest : public DesignerTest {
     QCOMPARE(Panel().PowerOnChart()->Scene().x.min, 0.0);
   }
 
-  // Behind a real source the design counts the choke's resistance, so the
-  // circuit exported (and simulated) has it too, whatever it is without one.
-  void a_real_rectifiers_circuit_has_the_chokes_resistance() {
+  // The choke's resistance and the capacitor's ESR are in the circuit
+  // exported (and simulated) with every rectifier; behind a real source the
+  // design counts the choke's too.
+  void the_circuit_has_the_chokes_resistance_and_the_esr() {
     designer::OptionsChoice choice;
     choice.source = {"0.12", "0.3m", "0.8", "0", "1.5"};
+    choice.esr = "30 mOhm";
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath("filter.cir");
@@ -152,11 +154,12 @@ class DesignerSimulationTest : public DesignerTest {
       QFile file(path);
       QVERIFY(file.open(QIODevice::ReadOnly));
       const QString netlist = QString::fromLatin1(file.readAll());
-      const bool source = rectifier == design::RectifierChoice::kBridge;
-      QCOMPARE(netlist.contains("bridge"), source);
-      QCOMPARE(netlist.contains(
-                   QRegularExpression("^RL lr out 1.5$", QRegularExpression::MultilineOption)),
-               source);
+      QCOMPARE(netlist.contains("bridge"), rectifier == design::RectifierChoice::kBridge);
+      QVERIFY(netlist.contains(
+          QRegularExpression("^RL lr out 1.5$", QRegularExpression::MultilineOption)));
+      QVERIFY2(netlist.contains(
+                   QRegularExpression("^RESR cap esr 0.03$", QRegularExpression::MultilineOption)),
+               qPrintable(netlist));
     }
   }
 

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "calc/decimal_separator.h"
@@ -596,11 +597,14 @@ class DesignerWindowTest : public DesignerTest {
     designer::OptionsPanel* options = Window().Options();
     designer::RatingsPanel* ratings = Window().Ratings();
     QLineEdit* winding = options->SourceEdit(SourceField::kWindingResistance);
-    // Under the given fc and Em1 and the ideal rectifier there is no source to describe.
+    // Under the given fc and Em1 and the ideal rectifier there is no source to
+    // describe; the choke's resistance and the ESR still go to the simulation.
     for (int index : {0, 1}) {
       options->RectifierBox()->setCurrentIndex(index);
       for (std::size_t i = 0; i < design::kSourceFieldCount; ++i)
-        QVERIFY(!options->SourceEdit(static_cast<SourceField>(i))->isEnabled());
+        QCOMPARE(options->SourceEdit(static_cast<SourceField>(i))->isEnabled(),
+                 static_cast<SourceField>(i) == SourceField::kChokeResistance);
+      QVERIFY(options->EsrEdit()->isEnabled());
       QVERIFY(ratings->SourceHeading()->isHidden());
       QCOMPARE(ratings->Figure("V_secondary_rms"), QString());
     }
@@ -801,13 +805,15 @@ class DesignerWindowTest : public DesignerTest {
     const QStringList lines = clipboard->text().split('\n');
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines[2], QString());
-    QCOMPARE(lines[0].split('\t'), header);
+    // The ratings follow (the next test holds them).
+    const QStringList names = lines[0].split('\t');
+    QCOMPARE(names.mid(0, header.size()), header);
     const QStringList cells = lines[1].split('\t');
-    QCOMPARE(cells.size(), std::max(header.size(), row.size()));  // an error row runs on
+    QCOMPARE(cells.size(), std::max(names.size(), row.size()));  // an error row runs on
     for (qsizetype i = 0; i < row.size(); ++i) QCOMPARE(cells[i], row[i]);
     // The numbers are those the window shows, at full precision.
     const QStringList shown = Results() + (series == "none" ? QStringList() : Parts());
-    for (qsizetype i = row.size(); i < cells.size(); ++i) {
+    for (qsizetype i = row.size(); i < header.size(); ++i) {
       const QString text = shown.value(i - row.size());
       const double value = ShownValue(text, separator);
       bool read = false;
@@ -819,6 +825,63 @@ class DesignerWindowTest : public DesignerTest {
     q->selectAll();
     QTest::keyClick(q, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clipboard->text(), q->text());
+  }
+
+  // Behind a real source with standard parts and a damping branch, every
+  // figure the panes show is in the copy, named with its unit, and so are the
+  // losses typed.
+  void ctrl_c_copies_every_rating_with_its_unit() {
+    using design::SourceField;
+    TypeInputs({"2", "1", "1", "12", "20", "2"});
+    designer::OptionsPanel* options = Window().Options();
+    options->RectifierBox()->setCurrentIndex(static_cast<int>(design::RectifierChoice::kBridge));
+    QComboBox* box = Window().Results()->SeriesBox();
+    box->setCurrentIndex(box->findText("E12"));
+    options->SourceEdit(SourceField::kChokeResistance)->setText("0.18");
+    options->EsrEdit()->setText("30m");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("before");
+    QLineEdit* q = Window().Inputs()->Edit(Input::kQ);
+    q->setFocus();
+    q->deselect();
+    QTest::keyClick(q, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = clipboard->text().split('\n');
+    QCOMPARE(lines.size(), 3);
+    const QStringList names = lines[0].split('\t'), cells = lines[1].split('\t');
+    QCOMPARE(cells.size(), names.size());
+
+    design::SessionRequest request;
+    request.texts = {"2", "1", "1", "12", "20", "2"};
+    request.rectifier = design::RectifierChoice::kBridge;
+    request.series = design::ESeries::kE12;
+    request.source[static_cast<std::size_t>(SourceField::kChokeResistance)] = "0.18";
+    request.esr = "30m";
+    design::DesignSession session;
+    const design::SessionAnswer& a = session.Update(request);
+    QVERIFY2(a.row.has_value(), a.reason.c_str());
+    const std::vector<design::TableColumn> columns =
+        design::DesignColumns(request.series, false, true);
+    int figures = 0;
+    for (const auto* group :
+         {&a.figures.design, &a.figures.parts, &a.figures.ratings, &a.figures.source})
+      for (const design::Figure& f : *group) {
+        const auto column =
+            std::find_if(columns.begin(), columns.end(),
+                         [&f](const design::TableColumn& c) { return c.key == f.key; });
+        QVERIFY2(column != columns.end(), f.key.c_str());
+        const QString name = QString::fromStdString(
+            column->unit.empty() ? f.key : f.key + " (" + column->unit + ")");
+        QVERIFY2(names.contains(name), qPrintable(name + " is not in " + lines[0]));
+        // Shown in the window, so it has a number in the copy.
+        if (!f.cell.number.empty())
+          QVERIFY2(!cells[names.indexOf(name)].isEmpty(), qPrintable(name));
+        ++figures;
+      }
+    QVERIFY(figures > 40);
+    for (const char* name : {"IL_power_on (A)", "VC_rated (V)", "P_Rd (W)", "V_reverse (V)"})
+      QVERIFY2(names.contains(name), name);
+    QCOMPARE(cells[names.indexOf("R_choke (Ohm)")], QString("0.18"));
+    QCOMPARE(cells[names.indexOf("ESR (Ohm)")], QString("0.03"));
   }
 
   void the_parts_list_pane_shows_the_sessions_list_and_copies_it_data() {
@@ -965,7 +1028,8 @@ class DesignerWindowTest : public DesignerTest {
     QTest::newRow("Export Chart as SVG") << "export_svg" << QKeySequence("Ctrl+E") << "file dialog";
     QTest::newRow("Export Chart as PNG")
         << "export_png" << QKeySequence("Ctrl+Shift+E") << "file dialog";
-    QTest::newRow("Export Sweep as CSV") << "export_csv" << QKeySequence("Ctrl+S") << "file dialog";
+    QTest::newRow("Save Design") << "save_design" << QKeySequence("Ctrl+S") << "file dialog";
+    QTest::newRow("Open Design") << "open_design" << QKeySequence("Ctrl+O") << "file dialog";
     QTest::newRow("Copy") << "copy" << QKeySequence("Ctrl+C") << "";
     QTest::newRow("Copy Parts List") << "copy_parts" << QKeySequence("Ctrl+Shift+C") << "";
     QTest::newRow("Parts List") << "parts_pane" << QKeySequence("Ctrl+L") << "";

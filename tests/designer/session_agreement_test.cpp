@@ -7,11 +7,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <memory>
 
 #include "calc/error_box_text.h"
+#include "design/session/design_file.h"
 #include "design/session/session.h"
 #include "design/text/engineering_notation.h"
 #include "designer/chart_widget.h"
@@ -23,6 +25,7 @@
 #include "designer/results_panel.h"
 #include "designer/sweep_controls.h"
 #include "designer_fixture.h"
+#include "test_mount.h"
 #include "tools/calc_cli/command_line.h"
 #include "tools/calc_cli/result_rows.h"
 #include "web/core/page_model.h"
@@ -468,16 +471,6 @@ class SessionAgreementTest : public DesignerTest {
   // and --rectifier, m too where none is typed); options it cannot take as
   // numbers are usage errors there, not rows.
   static void CompareCalc(const SessionCase& c, const design::SessionAnswer& a) {
-    const auto usage = [](const std::vector<std::string>& arguments) {
-      std::vector<const char*> argv;
-      for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-      try {
-        cli::ParseCommandLine(argv);
-      } catch (const cli::UsageError& e) {
-        return std::string(e.what());
-      }
-      return std::string();
-    };
     std::vector<std::string> arguments = {"--si", "--damping-peak", c.damping};
     if (*c.series != '\0') arguments.insert(arguments.end(), {"--series", c.series});
     if (c.ideal || c.kind) arguments.insert(arguments.end(), {"--mains", c.mains});
@@ -494,6 +487,31 @@ class SessionAgreementTest : public DesignerTest {
     }
     for (const char* text : c.texts)
       arguments.push_back((c.ideal || c.kind) && *text == '\0' ? "-" : text);
+    CompareCalcRow(arguments, c, a);
+  }
+
+  // quembrel-calc --design reads the designer's file of the same request
+  // into the same row, or refuses the same options.
+  static void CompareDesignFile(const SessionCase& c, const design::SessionAnswer& a) {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const std::string path = folder.filePath("case.quembrel").toStdString();
+    QVERIFY(WriteBytes(path, design::DesignFileText(RequestFor(c))));
+    CompareCalcRow({"--design", path}, c, a);
+  }
+
+  static void CompareCalcRow(const std::vector<std::string>& arguments, const SessionCase& c,
+                             const design::SessionAnswer& a) {
+    const auto usage = [](const std::vector<std::string>& arguments) {
+      std::vector<const char*> argv;
+      for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+      try {
+        cli::ParseCommandLine(argv);
+      } catch (const cli::UsageError& e) {
+        return std::string(e.what());
+      }
+      return std::string();
+    };
     // Options it cannot take are usage errors there, with the same rule.
     if (!a.mains_reason.empty() || !a.damping_reason.empty() ||
         std::any_of(a.source_reasons.begin(), a.source_reasons.end(),
@@ -554,6 +572,7 @@ class SessionAgreementTest : public DesignerTest {
     CompareDesigner(a);
     ComparePage(c, a);
     CompareCalc(c, a);
+    CompareDesignFile(c, a);
   }
 };
 

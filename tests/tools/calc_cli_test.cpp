@@ -1568,4 +1568,202 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalcCliPlotFailure,
                            return std::string(info.param.name);
                          });
 
+// A design file: the same design as its command line, the command line's
+// options winning, and a damaged file refused as a usage error saying why.
+class CalcCliDesignFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("quembrel-design-" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(std::filesystem::create_directory(folder_));
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // A file of the designer's format; with replaced, its text with one part replaced.
+  std::string File(const std::string& name, const std::string& rectifier = "given",
+                   const std::string& separator = ".", const std::string& in = "2",
+                   std::pair<std::string, std::string> replaced = {}) {
+    std::string text =
+        "{\n  \"quembrel_design\": 1,\n  \"decimal_separator\": \"" + separator +
+        "\",\n  \"inputs\": {\"m\": \"2\", \"fc\": \"100\", \"Em1\": \"8\", \"Eo\": \"12\", "
+        "\"q\": \"20\", \"In\": \"" +
+        in + "\"},\n  \"series\": \"E12\",\n  \"rectifier\": \"" + rectifier +
+        "\",\n  \"mains\": \"50\",\n  \"source\": {\"winding_resistance\": "
+        "\"120 mOhm\", \"leakage_inductance\": \"0.3m\", \"diode_drop\": \"0.8\", "
+        "\"diode_resistance\": \"0\", \"choke_resistance\": \"0.18\"},\n  \"esr\": \"30m\",\n"
+        "  \"damping_peak\": \"5\"\n}\n";
+    if (!replaced.first.empty()) {
+      const std::size_t at = text.find(replaced.first);
+      EXPECT_NE(at, std::string::npos) << replaced.first;
+      text.replace(at, replaced.first.size(), replaced.second);
+    }
+    const std::string path = (folder_ / name).string();
+    EXPECT_TRUE(quembrel::testing::WriteBytes(path, text));
+    return path;
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(CalcCliDesignFile, IsTheDesignOfItsCommandLine) {
+  const struct {
+    const char* rectifier;
+    std::vector<std::string> arguments;  // what the file stands for
+  } cases[] = {
+      {"given",
+       {"--series", "E12", "--choke-resistance", "0.18", "--esr", "30m", "--damping-peak", "5", "2",
+        "100", "8", "12", "20", "2"}},
+      {"ideal",
+       {"--series", "E12", "--mains", "50", "--choke-resistance", "0.18", "--esr", "30m",
+        "--damping-peak", "5", "2", "-", "-", "12", "20", "2"}},
+      {"bridge",
+       {"--series",
+        "E12",
+        "--rectifier",
+        "bridge",
+        "--mains",
+        "50",
+        "--winding-resistance",
+        "0.12",
+        "--leakage-inductance",
+        "0.3m",
+        "--diode",
+        "0.8",
+        "--choke-resistance",
+        "0.18",
+        "--esr",
+        "30m",
+        "--damping-peak",
+        "5",
+        "-",
+        "-",
+        "-",
+        "12",
+        "20",
+        "2"}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = File(std::string(c.rectifier) + ".quembrel", c.rectifier);
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{}, {"--format", "json"}, {"--parts"}}) {
+      std::vector<std::string> from_file = {"--design", path}, typed = c.arguments;
+      from_file.insert(from_file.end(), format.begin(), format.end());
+      typed.insert(typed.begin(), format.begin(), format.end());
+      const ToolResult got = RunTool(ToolRun(from_file)), expected = RunTool(ToolRun(typed));
+      ASSERT_EQ(expected.exit_code, 0) << expected.err;
+      EXPECT_EQ(got.out, expected.out) << c.rectifier;
+      EXPECT_EQ(got.err, expected.err);
+      EXPECT_EQ(got.exit_code, 0);
+    }
+  }
+}
+
+TEST_F(CalcCliDesignFile, AnOptionBesideItWins) {
+  const std::string path = File("given.quembrel");
+  const ToolResult got = RunTool(
+      ToolRun({"--series", "E24", "--design", path, "--damping-peak", "20", "--format", "tsv"}));
+  const ToolResult expected = RunTool(
+      ToolRun({"--choke-resistance", "0.18", "--esr", "30m", "--series", "E24", "--damping-peak",
+               "20", "--format", "tsv", "2", "100", "8", "12", "20", "2"}));
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+  EXPECT_EQ(got.out, expected.out);
+  EXPECT_EQ(got.exit_code, 0) << got.err;
+  // A sweep runs around the file's design.
+  const ToolResult sweep =
+      RunTool(ToolRun({"--design", path, "--sweep", "q=10:40:3", "--format", "csv"}));
+  EXPECT_EQ(sweep.exit_code, 0) << sweep.err;
+  EXPECT_EQ(std::count(sweep.out.begin(), sweep.out.end(), '\n'), 4) << sweep.out;
+}
+
+// Typed with a comma and read under a comma locale, or with a point: the
+// inputs follow the reader's separator, the options stay with a point.
+TEST_F(CalcCliDesignFile, ReadsTheSameInEveryLocale) {
+  const std::string comma = File("comma.quembrel", "bridge", ",", "2,5");
+  const ToolResult point = RunTool(ToolRun({"--design", comma, "--format", "json"}));
+  const ToolResult typed = RunTool(ToolRun({"--rectifier",
+                                            "bridge",
+                                            "--winding-resistance",
+                                            "0.12",
+                                            "--leakage-inductance",
+                                            "0.3m",
+                                            "--diode",
+                                            "0.8",
+                                            "--choke-resistance",
+                                            "0.18",
+                                            "--esr",
+                                            "30m",
+                                            "--damping-peak",
+                                            "5",
+                                            "--series",
+                                            "E12",
+                                            "--format",
+                                            "json",
+                                            "-",
+                                            "-",
+                                            "-",
+                                            "12",
+                                            "20",
+                                            "2.5"}));
+  ASSERT_EQ(typed.exit_code, 0) << typed.err;
+  EXPECT_EQ(point.out, typed.out);
+#ifndef _WIN32
+  locale_t probe = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (probe == static_cast<locale_t>(0)) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  freelocale(probe);
+  ToolRun german({"--design", comma, "--format", "json"});
+  german.locale = "de_DE.UTF-8";
+  const ToolResult in_german = RunTool(german);
+  EXPECT_EQ(in_german.err, "");
+  EXPECT_EQ(in_german.out, typed.out);
+#endif
+}
+
+TEST_F(CalcCliDesignFile, ADamagedFileIsAUsageErrorSayingWhy) {
+  const struct {
+    const char* name;
+    std::pair<std::string, std::string> replaced;
+    std::string reason;  // after "--design: 'FILE': "
+  } cases[] = {
+      {"cut", {"\"5\"\n}\n", "\"5"}, "not JSON: unexpected end at byte "},
+      {"newer",
+       {"\"quembrel_design\": 1", "\"quembrel_design\": 2"},
+       "the design file's format is version 2; this program reads version 1"},
+      {"no_q", {"\"q\": \"20\", ", ""}, "the member 'inputs.q' is missing"},
+      {"a_number", {"\"q\": \"20\"", "\"q\": 20"}, "the member 'inputs.q' must be a text"},
+      {"bad_esr",
+       {"\"esr\": \"30m\"", "\"esr\": \"-1\""},
+       "the capacitor's ESR must be at least 0"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = File(std::string(c.name) + ".quembrel", "given", ".", "2", c.replaced);
+    // A cut file ends where its last byte is.
+    const std::string reason =
+        c.reason.ends_with("byte ")
+            ? c.reason + std::to_string(quembrel::testing::ReadBytes(path).size())
+            : c.reason;
+    const ToolResult result = RunTool(ToolRun({"--design", path}));
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(result.err, Usage("--design: '" + path + "': " + reason)) << c.name;
+    EXPECT_EQ(result.exit_code, 2) << c.name;
+  }
+  const std::string mains = File("mains.quembrel", "ideal", ".", "2", {"\"50\"", "\"0 Hz\""});
+  EXPECT_EQ(RunTool(ToolRun({"--design", mains})).err,
+            Usage("--design: '" + mains + "': the mains frequency must be greater than 0"));
+
+  const std::string missing = (folder_ / "missing.quembrel").string();
+  EXPECT_EQ(RunTool(ToolRun({"--design", missing})).err,
+            Usage("--design: cannot read '" + missing + "': No such file or directory"));
+  const std::string good = File("good.quembrel");
+  const ToolResult inputs = RunTool(ToolRun({"--design", good, "2", "100"}));
+  EXPECT_EQ(inputs.err, Usage("--design gives the six inputs: give none beside it, not '2'"));
+  EXPECT_EQ(inputs.exit_code, 2);
+  EXPECT_EQ(RunTool(ToolRun({"--design", good, "--batch"})).err,
+            Usage("--design gives one design, not a --batch"));
+  // An input without meaning is the design's failure, as when typed.
+  const std::string no_q = File("q.quembrel", "given", ".", "2", {"\"q\": \"20\"", "\"q\": \"1\""});
+  const ToolResult q = RunTool(ToolRun({"--design", no_q}));
+  EXPECT_EQ(q.exit_code, 1);
+  EXPECT_EQ(q.err, RunTool(ToolRun({"--si", "2", "100", "8", "12", "1", "2"})).err);
+}
+
 }  // namespace

@@ -1,10 +1,17 @@
 #include "tools/calc_cli/command_line.h"
 
+#include "design/session/design_file.h"
+#include "design/session/session.h"
 #include "design/text/design_number.h"
 #include "design/text/source_text.h"
 
+#include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -85,7 +92,142 @@ char ParseDecimalSeparator(std::string_view value) {
   return c;
 }
 
+namespace {
+
+// A design file as a design's arguments: its options, as if typed before the
+// command line's (so that those win), and its six inputs.
+struct DesignArguments {
+  std::vector<std::string> options;
+  std::array<std::string, design::kInputCount> inputs;
+};
+
+std::string ReadWholeFile(const std::string& path) {
+  const auto cannot = [&path](int error) {
+    return UsageError("--design: cannot read '" + path + "': " + std::strerror(error));
+  };
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw cannot(errno);
+  std::string text;
+  char buffer[4096];
+  std::size_t got = 0;
+  // Far above any design file: a larger one is something else.
+  constexpr std::size_t kMaxBytes = 1 << 20;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= kMaxBytes)
+    text.append(buffer, got);
+  const int error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (error != 0) throw cannot(error);
+  if (text.size() > kMaxBytes)
+    throw UsageError("--design: '" + path + "' is too large for a design file");
+  return text;
+}
+
+DesignArguments ReadDesignArguments(const std::string& path, char separator) {
+  const std::string text = ReadWholeFile(path);
+  const auto damaged = [&path](const design::DesignError& e) {
+    return UsageError("--design: '" + path + "': " + e.what());
+  };
+  // The inputs in the separator they are read with; the options' numbers,
+  // as everywhere on the command line, with a point.
+  design::SessionRequest typed, point;
+  typed.separator = separator;
+  if (const auto error = design::ReadDesignFile(text, typed)) throw damaged(*error);
+  if (const auto error = design::ReadDesignFile(text, point)) throw damaged(*error);
+  // The session's rules for each option's text, worded for a field of the
+  // file rather than an option the user did not type.
+  design::DesignSession session;
+  const design::SessionAnswer& a = session.Update(point);
+  std::string problem = a.mains_reason;
+  for (const std::string& reason : a.source_reasons)
+    if (problem.empty()) problem = reason;
+  if (problem.empty()) problem = a.damping_reason;
+  if (problem.empty()) problem = a.esr_reason;
+  if (!problem.empty()) throw UsageError("--design: '" + path + "': " + problem);
+
+  DesignArguments d;
+  std::copy(typed.texts.begin(), typed.texts.end(), d.inputs.begin());
+  const auto option = [&d](std::string name, const std::string& value) {
+    d.options.push_back(std::move(name));
+    d.options.push_back(value);
+  };
+  const auto source = [&point](design::SourceField field) {
+    return point.source[static_cast<std::size_t>(field)];
+  };
+  if (point.series) option("--series", std::string(design::ESeriesName(*point.series)));
+  const auto kind = design::SourceKind(point.rectifier);
+  if (point.rectifier != design::RectifierChoice::kGiven) {
+    option("--mains", point.mains);
+    // What the rectifier gives is no input of the file's.
+    d.inputs[1] = d.inputs[2] = "-";
+  }
+  if (kind) {
+    d.inputs[0] = "-";
+    option("--rectifier", std::string(design::RectifierKindName(*kind)));
+    option("--winding-resistance", source(design::SourceField::kWindingResistance));
+    option("--leakage-inductance", source(design::SourceField::kLeakageInductance));
+    option("--diode", source(design::SourceField::kDiodeDrop) + "," +
+                          source(design::SourceField::kDiodeResistance));
+  }
+  option("--choke-resistance", source(design::SourceField::kChokeResistance));
+  option("--esr", point.esr);
+  option("--damping-peak", point.damping_peak);
+  return d;
+}
+
+// --design's file and --decimal-separator's value, before the rest is read.
+std::optional<std::string_view> TakeDesignFile(std::span<const char* const> arguments,
+                                               std::vector<const char*>& rest,
+                                               std::optional<char>& separator) {
+  std::optional<std::string_view> file;
+  bool ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    ValueOptions options(arguments, i);
+    std::string_view value;
+    if (!ended && argument == "--") ended = true;
+    if (!ended &&
+        (argument == "--help" || argument == "-h" || argument == "--version" || argument == "-V")) {
+      rest.assign(arguments.begin(), arguments.end());
+      return std::nullopt;
+    }
+    if (!ended && options.Take("--design", value)) {
+      if (value.empty()) throw UsageError("option --design needs a file name");
+      file = value;
+      continue;
+    }
+    const std::size_t at = i;
+    if (!ended && options.Take("--decimal-separator", value))
+      separator = ParseDecimalSeparator(value);
+    rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(at),
+                arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+  }
+  return file;
+}
+
+CommandLine ParseArguments(std::span<const char* const> arguments,
+                           const std::array<std::string, design::kInputCount>* design_inputs);
+
+}  // namespace
+
 CommandLine ParseCommandLine(std::span<const char* const> arguments) {
+  std::vector<const char*> rest;
+  std::optional<char> separator;
+  const std::optional<std::string_view> file = TakeDesignFile(arguments, rest, separator);
+  if (!file) return ParseArguments(arguments, nullptr);
+  auto design = std::make_shared<DesignArguments>(
+      ReadDesignArguments(std::string(*file), separator.value_or(DecimalSeparator())));
+  std::vector<const char*> all;
+  for (const std::string& option : design->options) all.push_back(option.c_str());
+  all.insert(all.end(), rest.begin(), rest.end());
+  CommandLine line = ParseArguments(all, &design->inputs);
+  line.design = design;
+  return line;
+}
+
+namespace {
+
+CommandLine ParseArguments(std::span<const char* const> arguments,
+                           const std::array<std::string, design::kInputCount>* design_inputs) {
   CommandLine line;
   bool batch = false;
   bool sweep = false;
@@ -111,6 +253,8 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
       line.header = true;
     } else if (argument == "--si") {
       line.si = true;
+    } else if (options.Take("--design", value)) {
+      // Read before the rest; still here only beside a help or version option.
     } else if (options.Take("--decimal-separator", value)) {
       line.decimal_separator = ParseDecimalSeparator(value);
     } else if (options.Take("--series", value)) {
@@ -185,6 +329,14 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     const DecimalSeparatorScope point('.');
     for (const auto& read : numbers) read();
   }
+  if (design_inputs != nullptr) {
+    if (batch) throw UsageError("--design gives one design, not a --batch");
+    if (!line.inputs.empty())
+      throw UsageError("--design gives the six inputs: give none beside it, not " +
+                       Quoted(line.inputs.front()));
+    for (const std::string& text : *design_inputs) line.inputs.push_back(text);
+    line.si = true;
+  }
   if (batch && sweep) throw UsageError("--batch and --sweep cannot be combined");
   if (line.plot_file && !sweep) throw UsageError("--plot draws a sweep: give --sweep too");
   if (line.header && !batch) throw UsageError("--header goes with --batch");
@@ -219,5 +371,7 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
                          Quoted(line.inputs[i]));
   return line;
 }
+
+}  // namespace
 
 }  // namespace quembrel::cli

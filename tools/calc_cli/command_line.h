@@ -3,6 +3,7 @@
 //   quembrel-calc [OPTIONS] M FC EM1 EO Q IN
 //   quembrel-calc [OPTIONS] --batch [--header]
 //   quembrel-calc [OPTIONS] --sweep NAME=FROM:TO:COUNT[:log] [--plot FILE.svg] M FC EM1 EO Q IN
+//   quembrel-calc [OPTIONS] --design FILE [--sweep ...]
 //   quembrel-calc -h | --help | -V | --version
 // OPTIONS: --si, --series E6|E12|E24|E48|E96|E192, --mains HZ,
 //          --damping-peak DB, --verify, --netlist FILE.cir,
@@ -12,6 +13,12 @@
 //          --verify, --netlist and --parts take a single design),
 //          --format text|tsv|csv|json, --decimal-separator C
 //
+// --design FILE reads a design file (design/session/design_file.h): its six
+// inputs, and its options as if they were typed before the command line's,
+// so that an option given beside it wins (--design f --series E24). Inputs
+// beside it, or --batch, are usage errors; so is a damaged file, with the
+// reader's reason.
+//
 // An option's value follows it or is joined to it with "=" (--format=csv).
 // Only arguments that begin with "--", and "-h" and "-V", are options, so a
 // negative input such as "-2" (or "-", or "") is an input text like any
@@ -19,6 +26,7 @@
 // whatever follows it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -65,6 +73,8 @@ struct CommandLine {
   std::optional<design::RectifierKind> rectifier;
   double winding_resistance = 0, leakage_inductance = 0;  // per secondary phase
   design::Diode diode;
+  // With --design, what the file gave: inputs points into it.
+  std::shared_ptr<const void> design;
 };
 
 // arguments excludes the program name. Throws UsageError.
