@@ -32,6 +32,12 @@ TOLERANCE = 1e-11
 # and 789.92 V). VC_max takes that figure, and the warnings quote it. To be
 # tightened when design/ finds that instant exactly.
 KNOWN_DIVERGENCE = {b"VC_power_on_no_load": 1e-3, b"VC_max": 1e-3, b"warnings": 1e-3}
+# The damped circuit's worst switch-on instant is refined to 1e-4 of a
+# period: at a smooth peak the figure settles to about 1e-8, and the two
+# libms' last bits move where it settles.
+KNOWN_DIVERGENCE.update({key: 1e-6 for key in (
+    b"E_Rd_power_on", b"VCd_max", b"IL_power_on_damped", b"VC_power_on_damped",
+    b"IL_power_on", b"VC_power_on")})
 JSON_KEY = re.compile(rb'"(\w+)": $')
 NUMBER = re.compile(rb"-?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?")
 
