@@ -5,28 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <system_error>
+#include "design/io/file_output_shared.h"
 
 namespace quembrel::design {
 namespace {
 
-// Leaves room in a 255-byte file name for the dot and the random suffix.
-constexpr std::size_t kMaxNameInTemporary = 200;
-// Kernels write at most about 2 GiB at once; smaller pieces keep the loop honest.
-constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
-
-DesignError Failure(const std::string& path, int error_number) {
-  return DesignError(
-      DesignError::Kind::kFile,
-      "cannot write '" + path + "': " + std::generic_category().message(error_number), std::nullopt,
-      error_number);
-}
+using file_output::Failure;
+using file_output::kMaxChunk;
+using file_output::kMaxNameInTemporary;
+using file_output::RandomSuffix;
 
 // The file the bytes replace: a symbolic link's target, so that the link stays.
 std::string Target(const std::string& path) {
@@ -37,21 +28,6 @@ std::string Target(const std::string& path) {
   return resolved ? std::string(resolved.get()) : path;
 }
 
-std::string RandomSuffix() {
-  static std::atomic<std::uint64_t> counter{0};
-  std::uint64_t x =
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      (static_cast<std::uint64_t>(::getpid()) << 32) ^
-      (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) {
-    suffix += kDigits[x % 36];
-    x /= 36;
-  }
-  return suffix;
-}
-
 // Creates ".<name>.<random>" beside target; returns its descriptor, or -1 with errno set.
 int CreateTemporary(const std::string& target, std::string& temporary) {
   const std::size_t slash = target.rfind('/');
@@ -59,7 +35,8 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
       slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = folder + '.' + name.substr(0, kMaxNameInTemporary) + '.' + RandomSuffix();
+    temporary = folder + '.' + name.substr(0, kMaxNameInTemporary) + '.' +
+                RandomSuffix(static_cast<std::uint64_t>(::getpid()));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -13,26 +13,18 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <system_error>
 #include <vector>
+#include "design/io/file_output_shared.h"
 
 namespace quembrel::design {
 namespace {
 
-constexpr std::size_t kMaxNameInTemporary = 200;
-// WriteFile takes a 32-bit count.
-constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
-
-DesignError Failure(const std::string& path, int error_number) {
-  return DesignError(
-      DesignError::Kind::kFile,
-      "cannot write '" + path + "': " + std::generic_category().message(error_number), std::nullopt,
-      error_number);
-}
+using file_output::Failure;
+using file_output::kMaxChunk;
+using file_output::kMaxNameInTemporary;
+using file_output::RandomSuffix;
 
 // The C library's number for a Windows error, so that callers and the reason
 // are the same on every system.
@@ -110,19 +102,10 @@ std::wstring Target(const std::wstring& path) {
   return resolved;
 }
 
-std::wstring RandomSuffix() {
-  static std::atomic<std::uint64_t> counter{0};
-  std::uint64_t x =
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^
-      (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-  static constexpr wchar_t kDigits[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-  std::wstring suffix;
-  for (int i = 0; i < 8; ++i) {
-    suffix += kDigits[x % 36];
-    x /= 36;
-  }
-  return suffix;
+// The shared suffix is ASCII: each character widens as it is.
+std::wstring WideSuffix() {
+  const std::string suffix = RandomSuffix(GetCurrentProcessId());
+  return std::wstring(suffix.begin(), suffix.end());
 }
 
 // Creates ".<name>.<random>" beside target; INVALID_HANDLE_VALUE with the
@@ -134,7 +117,7 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary) {
       separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
   const std::wstring name = target.substr(separator == std::wstring::npos ? 0 : separator + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = folder + L'.' + name.substr(0, kMaxNameInTemporary) + L'.' + RandomSuffix();
+    temporary = folder + L'.' + name.substr(0, kMaxNameInTemporary) + L'.' + WideSuffix();
     const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "design/spice/ngspice_run.h"
 
@@ -16,7 +17,11 @@ namespace quembrel::design::ngspice_process {
 class RunFolder {
  public:
   RunFolder();
-  ~RunFolder();
+  // Removing the folder is the same on every system.
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
   RunFolder(const RunFolder&) = delete;
   RunFolder& operator=(const RunFolder&) = delete;
   const std::filesystem::path& Path() const { return path_; }

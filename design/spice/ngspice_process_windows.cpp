@@ -183,11 +183,6 @@ RunFolder::RunFolder() {
   error_ = SystemText(GetLastError());
 }
 
-RunFolder::~RunFolder() {
-  std::error_code ignored;
-  if (!path_.empty()) fs::remove_all(path_, ignored);
-}
-
 ChildEnd RunChild(const NgspiceOptions& options, const fs::path& folder, const fs::path& log,
                   const std::string& circuit_name) {
   ChildEnd end;
