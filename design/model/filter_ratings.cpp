@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -89,7 +90,10 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
   const SteadyState::Extremes extremes = steady.AllExtremes();
   const double lowest = extremes.lowest_current.value;
   r.IL_min = lowest * design.In;
-  r.continuous = lowest >= -1e-9;
+  // Judged against the steady state's own rounding: at high q the capacitor's
+  // equation is stiff and the currents carry errors of about q·ε (q = 1e9
+  // puts IL_peak 7e-8 off), so a design at L1 would seem to dip below zero.
+  r.continuous = lowest >= -std::max(1e-9, 64 * std::numeric_limits<double>::epsilon() * r.q);
   r.IL_peak = extremes.highest_current.value * design.In;
   const RmsCurrents rms = RmsFromHarmonics(waveform, x, b);
   r.IL_rms = rms.choke * design.In;

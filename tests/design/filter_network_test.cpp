@@ -341,6 +341,20 @@ TEST(Ratings, FiguresBeyondNumbersFailTheDesign) {
   }
 }
 
+// At L1 the choke current just touches zero, whatever q: the check allows
+// for the steady state's rounding, which grows with q, and still catches a
+// choke a thousandth too small.
+TEST(Ratings, ContinuityAtL1HoldsAtEveryQ) {
+  for (const double q : {1.2, 20.0, 1e4, 1e7, 1e9}) {
+    SCOPED_TRACE(q);
+    const DesignRow row = EvaluateDesign({2, 100, 8, 12, q, 2}, {});
+    EXPECT_TRUE(row.ratings.continuous);
+    for (const std::string& w : DesignWarnings(row))
+      EXPECT_EQ(w.find("not continuous"), std::string::npos) << w;
+    EXPECT_FALSE(RateFilter(row.design, 0.999 * row.design.L1, row.design.C1).continuous);
+  }
+}
+
 // The bleeder dissipates VC_max²/R_bleeder. At L1 only the full load keeps
 // conduction continuous, so the bleeder is the full load and says so; a
 // larger choke lowers it and the warning goes.
