@@ -38,7 +38,9 @@ DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& op
   r.IL_min = s.steady.IL_min;
   r.IL_peak = s.steady.IL_peak;
   r.IL_rms = s.steady.IL_rms;
-  r.IC_rms = s.steady.IC_rms;
+  // The source's network carries the capacitors as one: with a damping
+  // branch, C's share of the ripple current is the damped network's.
+  if (!r.damping) r.IC_rms = s.steady.IC_rms;
   r.W_L = L * r.IL_peak * r.IL_peak / 2;
   r.continuous = true;
   r.Eo_no_load = s.Eo_no_load;

@@ -37,6 +37,12 @@ struct SupplyInputs {
 // What ngspice measured for the row's circuit (verification.h).
 struct SimulatedFigures {
   double q, Eo, IL_min, IL_peak, IL_rms, IC_rms, VC_power_on, IL_power_on;
+  // Behind a real source: phase 1's winding, diode 1 in the steady state,
+  // and the highest diode current and reverse voltage of the whole run.
+  struct Source {
+    double I_secondary_rms, ID_avg, ID_rms, ID_peak, ID_power_on, V_reverse;
+  };
+  std::optional<Source> source = std::nullopt;
 };
 
 // Everything one row shows.

@@ -67,6 +67,8 @@ Simulation SimulateDesign(const DesignRow& row, const SimulationOptions& options
   };
   s.figures = FiguresFromRun(s.run);
   if (!s.figures) return no_results("ngspice did not print every measurement");
+  if (row.source && !s.figures->source)
+    return no_results("ngspice did not print every measurement of the source");
   s.source = SourceFiguresFromRun(s.run);
   std::string reason;
   if (!ReadWaveform(s.run.files[kSteadyFile], s.steady, reason))

@@ -89,6 +89,14 @@ std::optional<SimulatedFigures> FiguresFromRun(const NgspiceRun& run) {
         get("ilmax", f.IL_peak) && get("ilrms", f.IL_rms) && get("icrms", f.IC_rms) &&
         get("vcon", f.VC_power_on) && get("ilon", f.IL_power_on)))
     return std::nullopt;
+  // The reverse voltage of the steady state: the run's switch-on steps the
+  // source into the leakage and the netlist's stray capacitance, which rings
+  // for a few microseconds in a way the design's network, without that
+  // capacitance, does not.
+  SimulatedFigures::Source s{};
+  if (get("isec_rms", s.I_secondary_rms) && get("id_avg", s.ID_avg) && get("id_rms", s.ID_rms) &&
+      get("id_peak", s.ID_peak) && get("idon", s.ID_power_on) && get("vrev", s.V_reverse))
+    f.source = s;
   return f;
 }
 
@@ -129,6 +137,12 @@ Verification VerifyDesign(DesignRow& row, const CircuitOptions& circuit,
   if (!figures) {
     v.run.failure = NgspiceFailure::kNoResults;
     v.run.reason = "ngspice did not print every measurement";
+    return v;
+  }
+  // A source was simulated: its figures are part of the comparison.
+  if (row.source && !figures->source) {
+    v.run.failure = NgspiceFailure::kNoResults;
+    v.run.reason = "ngspice did not print every measurement of the source";
     return v;
   }
   row.simulated = figures;

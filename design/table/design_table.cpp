@@ -251,6 +251,63 @@ const Figure kSimulatedFigures[] = {
      .at_most = true},
 };
 
+// What the run measured of a real source, beside the source's figures.
+template <double SimulatedFigures::Source::*member>
+double SimSource(const DesignRow& r) {
+  return r.simulated && r.simulated->source ? (*r.simulated->source).*member : kNone;
+}
+template <double SourceRatings::*member>
+double DesignSource(const DesignRow& r) {
+  return Src(r).*member;
+}
+
+const Figure kSimulatedSourceFigures[] = {
+    {.key = "I_secondary_rms_sim",
+     .unit = "A",
+     .label = "secondary RMS current in ngspice",
+     .value = SimSource<&SimulatedFigures::Source::I_secondary_rms>,
+     .design_value = DesignSource<&SourceRatings::I_secondary_rms>,
+     .tolerance = kSimulatedCurrentTolerance,
+     .scale = Scale::kIn},
+    {.key = "ID_avg_sim",
+     .unit = "A",
+     .label = "diode average current in ngspice",
+     .value = SimSource<&SimulatedFigures::Source::ID_avg>,
+     .design_value = DesignSource<&SourceRatings::ID_avg>,
+     .tolerance = kSimulatedCurrentTolerance,
+     .scale = Scale::kIn},
+    {.key = "ID_rms_sim",
+     .unit = "A",
+     .label = "diode RMS current in ngspice",
+     .value = SimSource<&SimulatedFigures::Source::ID_rms>,
+     .design_value = DesignSource<&SourceRatings::ID_rms>,
+     .tolerance = kSimulatedCurrentTolerance,
+     .scale = Scale::kIn},
+    {.key = "ID_peak_sim",
+     .unit = "A",
+     .label = "diode peak current in ngspice",
+     .value = SimSource<&SimulatedFigures::Source::ID_peak>,
+     .design_value = DesignSource<&SourceRatings::ID_peak>,
+     .tolerance = kSimulatedCurrentTolerance,
+     .scale = Scale::kIn},
+    {.key = "ID_power_on_sim",
+     .unit = "A",
+     .label = "highest diode current at power-on in ngspice",
+     .value = SimSource<&SimulatedFigures::Source::ID_power_on>,
+     .design_value = DesignSource<&SourceRatings::ID_power_on>,
+     .tolerance = kSimulatedPowerOnTolerance,
+     .scale = Scale::kIn,
+     .at_most = true},
+    {.key = "V_reverse_sim",
+     .unit = "V",
+     .label = "highest diode reverse voltage in ngspice, steady state",
+     .value = SimSource<&SimulatedFigures::Source::V_reverse>,
+     .design_value = DesignSource<&SourceRatings::V_reverse>,
+     .tolerance = kSimulatedReverseTolerance,
+     .scale = Scale::kEo,
+     .at_most = true},
+};
+
 // The figures of a row in column order.
 template <typename Visit>
 void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool source, bool supply,
@@ -267,6 +324,8 @@ void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool so
     for (const Figure& f : kSourceFigures) visit(f, 4);
   if (simulated)
     for (const Figure& f : kSimulatedFigures) visit(f, 4);
+  if (simulated && source)
+    for (const Figure& f : kSimulatedSourceFigures) visit(f, 4);
 }
 
 }  // namespace
@@ -279,6 +338,8 @@ std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simula
   groups.insert(groups.end(), std::size(kRatingFigures), FigureGroup::kRatings);
   if (source) groups.insert(groups.end(), std::size(kSourceFigures), FigureGroup::kSource);
   if (simulated) groups.insert(groups.end(), std::size(kSimulatedFigures), FigureGroup::kSimulated);
+  if (simulated && source)
+    groups.insert(groups.end(), std::size(kSimulatedSourceFigures), FigureGroup::kSimulated);
   return groups;
 }
 
@@ -407,8 +468,10 @@ SimulatedBeside Beside(const Figure& f, const DesignRow& row, char separator) {
 
 std::vector<SimulatedBeside> DesignBesideSimulated(const DesignRow& row, char separator) {
   std::vector<SimulatedBeside> beside;
-  if (row.simulated)
-    for (const Figure& f : kSimulatedFigures) beside.push_back(Beside(f, row, separator));
+  if (!row.simulated) return beside;
+  for (const Figure& f : kSimulatedFigures) beside.push_back(Beside(f, row, separator));
+  if (row.source)
+    for (const Figure& f : kSimulatedSourceFigures) beside.push_back(Beside(f, row, separator));
   return beside;
 }
 

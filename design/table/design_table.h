@@ -72,11 +72,16 @@ std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series,
 // design's figure is at the worst one). A figure whose design value is small
 // against its scale (In for currents, Eo for voltages) is compared in
 // absolute terms, as a fraction of that scale: IL_min, zero by construction
-// at L1, always is.
+// at L1, always is. Behind a real source the transformer's and diodes'
+// currents take the currents' 10 %, the diodes' power-on current the
+// power-on peaks' 15 %, and the reverse voltage 5 %; the design's reverse
+// voltage and power-on current are the worst of every state and instant, so
+// those two differ only when the run goes above them.
 inline constexpr double kSimulatedQTolerance = 0.03;
 inline constexpr double kSimulatedEoTolerance = 0.02;
 inline constexpr double kSimulatedCurrentTolerance = 0.10;
 inline constexpr double kSimulatedPowerOnTolerance = 0.15;
+inline constexpr double kSimulatedReverseTolerance = 0.05;
 
 // Each simulated figure's counterpart in the design, in the simulation
 // columns' order (q_sim first): the design's figure as text ("20", "3.999 A",

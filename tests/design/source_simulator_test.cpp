@@ -4,11 +4,14 @@
 // currents are the design's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "design/model/evaluation.h"
 #include "design/spice/verification.h"
+#include "design/table/design_table.h"
 
 namespace quembrel::design {
 namespace {
@@ -52,6 +55,19 @@ TEST_P(SourceInNgspice, GivesEoAndTheDesignsCurrents) {
   EXPECT_NEAR(*v.source->id_avg, s.ID_avg, 0.1 * s.ID_avg);
   EXPECT_NEAR(*v.source->id_rms, s.ID_rms, 0.1 * s.ID_rms);
   EXPECT_NEAR(*v.source->isec_rms, s.I_secondary_rms, 0.1 * s.I_secondary_rms);
+  // With a damping branch the capacitor's share, which the run measures.
+  EXPECT_NEAR(row.simulated->IC_rms, row.ratings.IC_rms, 0.1 * row.ratings.IC_rms);
+  // The verdict compares the source's figures too, and they agree.
+  ASSERT_TRUE(row.simulated->source);
+  const std::vector<SimulatedBeside> besides = DesignBesideSimulated(row, '.');
+  for (const char* key : {"I_secondary_rms_sim", "ID_avg_sim", "ID_rms_sim", "ID_peak_sim",
+                          "ID_power_on_sim", "V_reverse_sim"}) {
+    const auto found = std::find_if(besides.begin(), besides.end(),
+                                    [key](const SimulatedBeside& b) { return b.key == key; });
+    ASSERT_NE(found, besides.end()) << key;
+    EXPECT_TRUE(found->within) << key << " " << found->difference;
+  }
+  EXPECT_TRUE(v.Agrees()) << v.verdict.sentence;
 }
 
 INSTANTIATE_TEST_SUITE_P(
