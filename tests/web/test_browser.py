@@ -644,6 +644,10 @@ class PageWorkbench(unittest.TestCase):
                 b.wait_for(f"location.hash === {hash_of(EXAMPLE) + written!r}")
         # A linear sweep over fc from 50 to 400 Hz: its ticks read so.
         self.assertIn("fc (Hz)", b.evaluate(CHART_TEXTS))
+        # m is whole: its designs are dots, as in the designer.
+        b.open(FILE_URL + hash_of(EXAMPLE) + "&against=M")
+        self.assertEqual(b.evaluate("document.getElementById('sweep-input').value"), "m")
+        self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .points').length"), 3)
         b.open(FILE_URL + hash_of(EXAMPLE) + "&chart=pie&against=zz&scale=cubic")
         said = b.evaluate(link_status)
         for words in ("chart=pie", "against=zz", "scale=cubic"):
