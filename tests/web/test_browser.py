@@ -403,6 +403,8 @@ class PageOnEveryScreen(unittest.TestCase):
         b = self.browser
         stale = ("[document.getElementById('design').classList.contains('stale'),"
                  " document.getElementById('design').getAttribute('aria-busy')]")
+        range_shown = ("['sweep-from', 'sweep-to'].map((id) => document.getElementById(id).value)"
+                       ".concat([getComputedStyle(document.getElementById('sweep-from')).opacity])")
         # element, what is typed, whether the last design stays
         cases = (("in-q", "", True), ("in-q", "1e", True), ("in-eo", "12 A", True),
                  ("in-q", "0.5", False), ("in-winding_resistance", "", True))
@@ -416,6 +418,10 @@ class PageOnEveryScreen(unittest.TestCase):
                     self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE))
                     self.assertEqual(b.evaluate(stale), [True, "true"])
                     self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .curve').length"), 3)
+                    # The chart's range stays the last chart's, greyed, with the reason.
+                    self.assertEqual(b.evaluate(range_shown), ["5", "80", "0.45"])
+                    self.assertIn(b.evaluate(f"document.getElementById('err-{key}').textContent"),
+                                  b.evaluate("document.getElementById('chart-status').textContent"))
                     self.assertIn(b.evaluate(f"document.getElementById('err-{key}').textContent"),
                                   b.evaluate("document.getElementById('status').textContent"))
                 else:  # a number refused: an answer of its own, no design
@@ -428,6 +434,8 @@ class PageOnEveryScreen(unittest.TestCase):
         self.assertEqual(b.evaluate(stale), [False, None])
         self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE[:4] + ["21", "2"]))
         self.assertEqual(b.evaluate("document.getElementById('status').textContent"), "")
+        self.assertEqual(b.evaluate("document.getElementById('chart-status').textContent"), "")
+        self.assertEqual(b.evaluate(range_shown), ["5.25", "84", "1"])
 
     def test_a_screen_reader_hears_each_change_once(self):
         b = self.browser
@@ -778,6 +786,7 @@ class Offline(unittest.TestCase):
             self.assertEqual(b.evaluate("document.getElementById('version').textContent"), version)
         finally:
             b.call("Network.setCacheDisabled", cacheDisabled=False)
+            b.call("Network.disable")
             if server:
                 server.close()
 

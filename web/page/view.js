@@ -177,10 +177,13 @@ window.QuembrelView = (() => {
     if (model.retyping && designShown) {
       stale(true);
       setText($('status'), 'Showing the last design until the field is a number: ' + model.reason);
+      // The range beside the chart is the last chart's too.
+      setText($('chart-status'), shownSvg ? 'Showing the last chart until the field is a number: ' + model.reason : '');
       for (const id of ['copy', 'download-csv', 'download-svg', 'download-parts']) $(id).disabled = true;
       return;
     }
     stale(false);
+    setText($('chart-status'), '');
     designShown = model.results.length > 0;
     setText($('status'), model.reason ? 'No design: ' + model.reason : '');
     setText($('summary'), designShown
