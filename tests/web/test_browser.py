@@ -688,6 +688,15 @@ class PageWorkbench(unittest.TestCase):
         set_value(b, "sweep-from", "10")
         self.assertEqual(b.evaluate(state), [False, False, 3, ""])
         self.assertIn("10", b.evaluate(CHART_TEXTS))
+        # The gain chart shown last is no chart of the range: back on the
+        # sweep with the range half-typed, there is none, and why.
+        set_value(b, "sweep-from", "")
+        set_value(b, "chart-kind", "gain")
+        self.assertEqual(b.evaluate(state)[:3], [False, False, 2])
+        set_value(b, "chart-kind", "sweep")
+        stale_chart, _, curves, reason = b.evaluate(state)
+        self.assertEqual([stale_chart, curves], [False, 0])
+        self.assertTrue(reason)
 
     def test_the_losses_are_read_with_every_rectifier(self):
         b = self.browser

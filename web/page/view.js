@@ -77,6 +77,7 @@ window.QuembrelView = (() => {
 
   const parsed = document.createElement('template');
   let shownSvg = null;
+  let shownKind = null;
 
   function chart(svg) {
     if (svg === shownSvg) return;
@@ -212,11 +213,13 @@ window.QuembrelView = (() => {
       if ($('sweep-to').value !== model.sweep.to) $('sweep-to').value = model.sweep.to;
     }
     setText($('sweep-error'), model.sweep.error || '');
-    // A range being retyped keeps the last chart, greyed, beside its reason.
-    const keepChart = model.sweep.retyping && shownSvg;
+    // A range being retyped keeps the last chart of its kind, greyed,
+    // beside its reason.
+    const keepChart = model.sweep.retyping && shownSvg && shownKind === model.chart.kind;
     stale(Boolean(keepChart), ['chart-section']);
     if (!keepChart) {
       chart(model.svg);
+      shownKind = model.chart.kind;
       setText($('chart-marks'), model.chart.marks ? '● ' + model.chart.marks : '');
       const label = model.chart.title || model.sweep.error || '';
       if ($('chart').getAttribute('aria-label') !== label) $('chart').setAttribute('aria-label', label);
