@@ -155,17 +155,17 @@ PageAnswer PageModel(const PageRequest& request) {
   json.Key("sourceFields");
   json.Open('[');
   for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
+    const auto field = static_cast<design::SourceField>(i);
+    // The choke's resistance is the filter's own: read with every rectifier.
+    const bool read = source || field == design::SourceField::kChokeResistance;
     json.Open('{');
     json.Key("key");
-    json.String(design::SourceFieldKey(static_cast<design::SourceField>(i)));
+    json.String(design::SourceFieldKey(field));
     json.Key("error");
     json.String(a.source_reasons[i]);
     json.Key("read");
-    json.Bool(source ||
-              static_cast<design::SourceField>(i) == design::SourceField::kChokeResistance);
+    json.Bool(read);
     json.Close('}');
-    const auto field = static_cast<design::SourceField>(i);
-    const bool read = source || field == design::SourceField::kChokeResistance;
     if (read && Unread([&] {
           design::ReadDesignNumber(design::SourceFieldName(field), design::SourceFieldUnit(field),
                                    request.source[i]);
