@@ -198,6 +198,8 @@
     window.QuembrelCore().then((module) => {
       core = module;
       $('version').textContent = core.version();
+      // What the fields hold is a design file whether or not it designs.
+      $('save-design').disabled = $('open-design').disabled = false;
       update();
     }).catch(() => {
       cannotRun('The browser refused to start the calculation (its WebAssembly did not compile).'
