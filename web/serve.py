@@ -11,7 +11,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     # MIME table says.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".js": "text/javascript", ".mjs": "text/javascript",
-                      ".cjs": "text/javascript", ".svg": "image/svg+xml"}
+                      ".cjs": "text/javascript", ".svg": "image/svg+xml",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, format, *args):
         pass

@@ -10,7 +10,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from browser import Browser  # noqa: E402
 
 SITE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/web")
-PAGE_FILES = ["index.html", "quembrel.css", "quembrel-core.js", "address.js", "view.js", "app.js"]
+PAGE_FILES = ["index.html", "quembrel.css", "quembrel-core.js", "address.js", "view.js", "app.js",
+              "quembrel.webmanifest", "icon.svg", "service-worker.js"]
 
 # One keystroke as the page sees it: the field changes, its input event runs
 # the C++ and places results and chart, the page is styled and laid out (as
@@ -48,6 +49,9 @@ def main():
         browser.open(url + "&rectifier=bridge&mains=50&winding_resistance=0.12"
                      "&leakage_inductance=0.3m&diode_drop=0.8&diode_resistance=0&choke_resistance=0")
         source = [browser.evaluate(KEYSTROKE)[0] for _ in range(15)]
+        # The gain chart: its points are closed forms, no design each.
+        browser.open(url + "&chart=gain")
+        gain = [browser.evaluate(KEYSTROKE)[0] for _ in range(30)]
     finally:
         browser.close()
     load = statistics.median(loads)
@@ -58,7 +62,9 @@ def main():
     print(f"  ... and to the next frame drawn (median)          {statistics.median(framed):8.2f} ms")
     behind = statistics.median(source)
     print(f"  ... behind a real bridge (median of 15)           {behind:8.2f} ms   goal 16 ms    ratio {behind / 16:5.2f}")
-    print(f"transferred size (HTML, CSS, JS with WebAssembly)  {size / 1000:8.1f} KB   goal 500 KB   ratio {size / 500000:5.2f}")
+    on_gain = statistics.median(gain)
+    print(f"  ... with the gain chart (median of 30)            {on_gain:8.2f} ms   goal 16 ms    ratio {on_gain / 16:5.2f}")
+    print(f"transferred size (the site, WebAssembly inside)     {size / 1000:8.1f} KB   goal 500 KB   ratio {size / 500000:5.2f}")
 
 
 if __name__ == "__main__":

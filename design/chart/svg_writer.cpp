@@ -79,7 +79,9 @@ std::string XmlEscaped(const std::string& text) {
   return out;
 }
 
-std::string ChartSvg(const ChartScene& scene) {
+std::string ChartSvg(const ChartScene& scene) { return ChartSvg(scene, SvgAbout{}); }
+
+std::string ChartSvg(const ChartScene& scene, const SvgAbout& about) {
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
       "version=\"1.1\"";
@@ -90,6 +92,8 @@ std::string ChartSvg(const ChartScene& scene) {
   out += ' ';
   AppendNumber(out, scene.height);
   out += "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n";
+  if (!about.title.empty()) out += "<title>" + XmlEscaped(about.title) + "</title>\n";
+  if (!about.description.empty()) out += "<desc>" + XmlEscaped(about.description) + "</desc>\n";
 
   out += "<rect x=\"0\" y=\"0\"";
   AppendAttribute(out, "width", scene.width);

@@ -331,6 +331,45 @@ std::string DesignSession::DesignText() const {
   return design::DesignText(*answer_.row, request_.series, answer_.cells, request_.separator);
 }
 
+std::string DesignSession::InputsLine() const {
+  if (!answer_.row) return {};
+  const char separator = request_.separator;
+  std::string line;
+  const auto add = [&line](std::string_view text) {
+    if (!line.empty()) line += ", ";
+    line += text;
+  };
+  const auto named = [&add, separator](std::string_view name, double value, std::string_view unit) {
+    add(std::string(name) + " = " + FormatEngineeringShortest(value, unit, separator));
+  };
+  for (std::size_t i = 0; i < kInputCount; ++i) {
+    const auto input = static_cast<Input>(i);
+    add(std::string(InputName(input)) + " = " +
+        InputCell(input, answer_.values[i], separator).human);
+  }
+  if (request_.rectifier != RectifierChoice::kGiven) {
+    // Read before, or there would be no design.
+    const double mains = ReadMainsFrequency(request_.mains, Naming::kField, separator);
+    add(std::string(RectifierChoiceTitle(request_.rectifier)) + " on " +
+        FormatEngineeringShortest(mains, "Hz", separator) + " mains");
+  }
+  if (SourceKind(request_.rectifier)) {
+    for (std::size_t i = 0; i < kSourceFieldCount; ++i) {
+      const auto field = static_cast<SourceField>(i);
+      if (field == SourceField::kChokeResistance) continue;
+      named(SourceFieldKey(field),
+            ReadSourceField(field, request_.source[i], Naming::kField, separator),
+            SourceFieldUnit(field));
+    }
+  }
+  if (request_.series) add(std::string(ESeriesName(*request_.series)) + " parts");
+  if (answer_.choke_resistance != 0) named("R_choke", answer_.choke_resistance, "Ohm");
+  if (answer_.esr != 0) named("ESR", answer_.esr, "Ohm");
+  if (options_.damping_target_dB != DesignOptions{}.damping_target_dB)
+    named("damping target", options_.damping_target_dB, "dB");
+  return line;
+}
+
 std::string DesignSession::CopyTable() const {
   const char separator = request_.separator;
   std::vector<TableColumn> columns;

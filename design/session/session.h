@@ -162,6 +162,12 @@ class DesignSession {
   std::string CopyTable() const;
   // The design as text, one figure a line, then the warnings; empty without one.
   std::string DesignText() const;
+  // What the design was made from, on one line, so that an exported chart
+  // says what it shows: "m = 2, fc = 100 Hz, Em1 = 8 V, Eo = 12 V, q = 20,
+  // In = 2 A", then the rectifier on its mains with the source's numbers,
+  // the series, the choke's resistance and the ESR where not 0, and a
+  // damping target other than the default. Empty without a design.
+  std::string InputsLine() const;
 
  private:
   SessionRequest request_;

@@ -482,5 +482,18 @@ TEST(Chart, SvgEscapesTextAndNamesCurves) {
   EXPECT_EQ(svg.find("nan"), std::string::npos);
 }
 
+// An exported picture names what it shows, first in the document; without
+// words of its own it is the plain chart, byte for byte.
+TEST(Chart, SvgCarriesItsTitleAndDescriptionFirst) {
+  const ChartScene scene = LayoutChart(Sample({1, 2}, {1, 2}), 400, 300);
+  const std::string svg = ChartSvg(scene, {"Gain & peaks", "m = 2, q < 20"});
+  const std::size_t title =
+      svg.find("<title>Gain &amp; peaks</title>\n<desc>m = 2, q &lt; 20</desc>");
+  ASSERT_NE(title, std::string::npos) << svg;
+  EXPECT_LT(title, svg.find("<rect"));
+  EXPECT_EQ(ChartSvg(scene, {}), ChartSvg(scene));
+  EXPECT_EQ(ChartSvg(scene, {"", "only the inputs"}).find("<title>"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quembrel::design

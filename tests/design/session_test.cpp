@@ -255,6 +255,30 @@ TEST(Session, CopiesTheInputsWithTheDesignOrWithTheReason) {
             "2\t100\t8\t12\tx\t2\terror\tq: expected a number such as 100 or 4k7, not 'x'\n");
 }
 
+// What an exported chart says it was drawn for: the inputs as read, and of
+// the rest only what differs from a bare design.
+TEST(Session, NamesTheInputsOnOneLine) {
+  DesignSession session;
+  SessionRequest request = Typed({"2", "100", "8", "12", "20", "2"});
+  session.Update(request);
+  EXPECT_EQ(session.InputsLine(), "m = 2, fc = 100 Hz, Em1 = 8 V, Eo = 12 V, q = 20, In = 2 A");
+  request.rectifier = RectifierChoice::kBridge;
+  request.series = ESeries::kE12;
+  request.source = {"0,12", "0,3m", "0,8", "0", "0,1"};
+  request.esr = "30m";
+  request.damping_peak = "3";
+  request.separator = ',';
+  session.Update(request);
+  EXPECT_EQ(session.InputsLine(),
+            "m = 2, fc = 100 Hz, Em1 = 8 V, Eo = 12 V, q = 20, In = 2 A, bridge on 50 Hz mains, "
+            "winding_resistance = 120 mOhm, leakage_inductance = 300 uH, diode_drop = 800 mV, "
+            "diode_resistance = 0 Ohm, E12 parts, R_choke = 100 mOhm, ESR = 30 mOhm, "
+            "damping target = 3 dB");
+  request.texts[4] = "0,5";
+  session.Update(request);
+  EXPECT_EQ(session.InputsLine(), "");
+}
+
 // Every figure the design states, with its unit, and the losses typed
 // beside it: what a spreadsheet gets from Copy.
 TEST(Session, CopiesEveryFigureOfTheDesignWithItsUnit) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "calc/error_box_text.h"
+#include "design/chart/svg_writer.h"
 #include "design/session/design_file.h"
 #include "design/session/session.h"
 #include "design/text/engineering_notation.h"
@@ -423,7 +424,7 @@ class SessionAgreementTest : public DesignerTest {
     std::copy(c.source.begin(), c.source.end(), request.source.begin());
     request.mains = c.mains;
     request.damping_peak = c.damping;
-    request.gain_chart = c.gain;
+    request.chart = c.gain ? "gain" : "sweep";
     request.sweep_input = std::string(design::InputName(c.sweep_input));
     request.sweep_around = c.around;
     request.sweep_from = c.from;
@@ -449,7 +450,10 @@ class SessionAgreementTest : public DesignerTest {
     for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
       const QJsonObject field = source_fields[static_cast<qsizetype>(i)].toObject();
       QCOMPARE(field["error"].toString(), Q(a.source_reasons[i]));
-      QCOMPARE(field["read"].toBool(), c.kind.has_value());
+      // The choke's resistance is read whatever the rectifier, as the designer's field is.
+      QCOMPARE(field["read"].toBool(),
+               c.kind.has_value() ||
+                   static_cast<design::SourceField>(i) == design::SourceField::kChokeResistance);
     }
     QCOMPARE(model["reason"].toString(), Q(a.reason));
     QCOMPARE(model["window"].toString(), Q(a.window_line));
@@ -460,6 +464,10 @@ class SessionAgreementTest : public DesignerTest {
     QCOMPARE(model["warnings"].toArray().size(), static_cast<qsizetype>(a.warnings.size()));
     const QJsonObject sweep = model["sweep"].toObject();
     QCOMPARE(!page.svg.empty(), a.chart.has_value());
+    QCOMPARE(model["chart"].toObject()["kind"].toString(), c.gain ? "gain" : "sweep");
+    if (a.chart)
+      QVERIFY(page.svg.find("<title>" + design::XmlEscaped(a.chart->data.title) + "</title>") !=
+              std::string::npos);
     if (a.row) QCOMPARE(sweep["error"].toString(), Q(a.chart ? "" : a.chart_reason));
     if (a.row && a.sweep) {
       QCOMPARE(sweep["from"].toString(), Q(design::ShortestText(a.sweep->from)));

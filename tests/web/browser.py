@@ -98,6 +98,21 @@ class Browser:
     def forget_script(self, identifier):
         self.call("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
 
+    def choose_files(self, selector, paths):
+        """Puts files into the file input at selector, as a file dialog would."""
+        root = self.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.call("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        self.call("DOM.setFileInputFiles", nodeId=node, files=paths)
+
+    def without_http_cache(self):
+        """Every later request past the browser's HTTP cache, as with a cold one."""
+        self.call("Network.enable")
+        self.call("Network.setCacheDisabled", cacheDisabled=True)
+
+    def installability_errors(self):
+        """Why Chromium would not offer to install the page; empty when it would."""
+        return self.call("Page.getInstallabilityErrors")["installabilityErrors"]
+
     def disable_scripts(self, disabled=True):
         self.call("Emulation.setScriptExecutionDisabled", value=disabled)
 

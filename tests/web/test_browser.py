@@ -265,7 +265,9 @@ class PageTests:
         self.assertTrue(b.evaluate("document.getElementById('in-mains').disabled"))
         self.assertTrue(b.evaluate("document.getElementById('source-title').hidden"))
         self.assertEqual(b.evaluate("document.querySelectorAll('#source dt').length"), 0)
-        b.wait_for(f"location.hash === {hash_of(typed)!r}")
+        # The choke's resistance is the filter's own: read with every rectifier.
+        self.assertFalse(b.evaluate("document.getElementById('in-choke_resistance').disabled"))
+        b.wait_for(f"location.hash === {hash_of(typed) + '&choke_resistance=0.1'!r}")
 
         # A number of the source without meaning: its reason at its field, and no design.
         choose("star3")
@@ -401,6 +403,8 @@ class PageOnEveryScreen(unittest.TestCase):
         b = self.browser
         stale = ("[document.getElementById('design').classList.contains('stale'),"
                  " document.getElementById('design').getAttribute('aria-busy')]")
+        range_shown = ("['sweep-from', 'sweep-to'].map((id) => document.getElementById(id).value)"
+                       ".concat([getComputedStyle(document.getElementById('sweep-from')).opacity])")
         # element, what is typed, whether the last design stays
         cases = (("in-q", "", True), ("in-q", "1e", True), ("in-eo", "12 A", True),
                  ("in-q", "0.5", False), ("in-winding_resistance", "", True))
@@ -414,6 +418,10 @@ class PageOnEveryScreen(unittest.TestCase):
                     self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE))
                     self.assertEqual(b.evaluate(stale), [True, "true"])
                     self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .curve').length"), 3)
+                    # The chart's range stays the last chart's, greyed, with the reason.
+                    self.assertEqual(b.evaluate(range_shown), ["5", "80", "0.45"])
+                    self.assertIn(b.evaluate(f"document.getElementById('err-{key}').textContent"),
+                                  b.evaluate("document.getElementById('chart-status').textContent"))
                     self.assertIn(b.evaluate(f"document.getElementById('err-{key}').textContent"),
                                   b.evaluate("document.getElementById('status').textContent"))
                 else:  # a number refused: an answer of its own, no design
@@ -426,6 +434,8 @@ class PageOnEveryScreen(unittest.TestCase):
         self.assertEqual(b.evaluate(stale), [False, None])
         self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE[:4] + ["21", "2"]))
         self.assertEqual(b.evaluate("document.getElementById('status').textContent"), "")
+        self.assertEqual(b.evaluate("document.getElementById('chart-status').textContent"), "")
+        self.assertEqual(b.evaluate(range_shown), ["5.25", "84", "1"])
 
     def test_a_screen_reader_hears_each_change_once(self):
         b = self.browser
@@ -504,7 +514,9 @@ class PageOnEveryScreen(unittest.TestCase):
             self.assertEqual(b.evaluate(shown + f"('{controls}')"), 0, controls)
         printed = b.evaluate("[...document.querySelectorAll('output.printed')].filter((e) => e.checkVisibility())"
                              ".map((e) => e.textContent)")
-        self.assertEqual(printed, EXAMPLE + ["E12", "Given fc and Em1"])
+        # The choke's resistance, the ESR and the damping target are read with
+        # every rectifier, so they are printed too.
+        self.assertEqual(printed, EXAMPLE + ["E12", "Given fc and Em1", "0", "0", "6"])
         for shown_there in ("#results dd", "#ratings dd", "#chart svg .curve"):
             self.assertGreater(b.evaluate(shown + f"('{shown_there}')"), 0, shown_there)
         self.assertEqual(b.evaluate("getComputedStyle(document.getElementById('design')).backgroundColor"),
@@ -543,6 +555,290 @@ class PageOnEveryScreen(unittest.TestCase):
         self.assertEqual(b.evaluate("[document.getElementById('series').value, document.getElementById('rectifier').value]"),
                          ["", "given"])
         self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE))
+
+
+def native_figures(args):
+    """Every figure of quembrel-calc --si ARGS as {"L1": "6.632 mH", ...}."""
+    out, err = native(["--si"] + args)
+    if err:
+        raise AssertionError(err)
+    named = dict(line.split(" = ", 1) for line in out.splitlines() if " = " in line)
+    return {k.rstrip(): v.split("   ", 1)[0].rstrip() for k, v in named.items()}
+
+
+PAGE_FIGURES = """Object.fromEntries([...document.querySelectorAll('#results dt, #ratings dt')].map(
+    (dt) => [dt.firstChild.textContent, dt.nextElementSibling.textContent]))"""
+CHART_TEXTS = "[...document.querySelectorAll('#chart svg text')].map((t) => t.textContent)"
+
+
+class PageWorkbench(unittest.TestCase):
+    """The charts, the losses and design files, from file://."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+        cls.files = tempfile.mkdtemp(prefix="quembrel-designs-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        shutil.rmtree(cls.files, ignore_errors=True)
+
+    download = PageTests.download
+
+    def test_each_chart_kind_is_the_cores_with_its_csv(self):
+        b = self.browser
+        # the link's chart, the damping target, curves, marks, title's start, CSV's columns
+        cases = (("", "6", 3, 3, "L1, C1 and Ff against q", ["q", "Rn (Ohm)"]),
+                 ("&chart=gain", "6", 2, 2, "Gain from input to output, without and with damping",
+                  ["f (Hz)", "gain (dB)", "gain_damped (dB)"]),
+                 ("&chart=gain&damping_peak=20", "20", 1, 1, "Gain from input to output",
+                  ["f (Hz)", "gain (dB)"]))
+        for link, damping, curves, marks, title, columns in cases:
+            with self.subTest(link=link):
+                b.open(FILE_URL + hash_of(EXAMPLE) + link)
+                figures = native_figures(["--damping-peak", damping] + EXAMPLE)
+                self.assertEqual(b.evaluate(PAGE_FIGURES), {k: figures[k] for k in b.evaluate(PAGE_FIGURES)})
+                self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .curve').length"), curves)
+                self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .mark').length"), marks)
+                texts = b.evaluate(CHART_TEXTS)
+                self.assertEqual(texts[0], title)
+                self.assertEqual(b.evaluate("document.getElementById('chart').getAttribute('aria-label')"), title)
+                gain = "chart=gain" in link
+                # The gain's own axis: the sweep's choices wait.
+                self.assertEqual(b.evaluate("document.getElementById('sweep-input').disabled"), gain)
+                rows = list(csv.reader(io.StringIO(self.download(
+                    "download-csv", "quembrel-gain.csv" if gain else "quembrel-sweep.csv"))))
+                self.assertEqual(rows[0][:len(columns)], columns)
+                svg = ET.fromstring(self.download("download-svg", "quembrel-chart.svg"))
+                space = "{http://www.w3.org/2000/svg}"
+                self.assertEqual(svg.find(space + "title").text, title)
+                self.assertEqual(svg.find(space + "desc").text,
+                                 "m = 2, fc = 100 Hz, Em1 = 8 V, Eo = 12 V, q = 20, In = 2 A"
+                                 + (", damping target = 20 dB" if damping == "20" else ""))
+                if not gain:
+                    continue
+                # fc and the supply's leak marked, the target a level, and the
+                # highest point of the undamped gain at quembrel-calc's peak.
+                for label in ("fc", "f_supply_leak", "target " + damping + " dB"):
+                    self.assertIn(label, texts)
+                self.assertEqual(len(rows), 1 + 241)
+                f = [float(r[0]) for r in rows[1:]]
+                undamped = [float(r[1]) for r in rows[1:]]
+                top = max(range(len(f)), key=lambda i: undamped[i])
+                step = f[1] / f[0]
+                f_peak = float(figures["f_peak"].split()[0])
+                self.assertLess(abs(f[top] / f_peak - 1), step - 1)
+                peak = float(figures["peak_dB"].split()[0])
+                self.assertLessEqual(undamped[top], peak + 0.005)
+                self.assertGreater(undamped[top], peak - 0.5)
+                if curves == 2:
+                    self.assertLess(max(float(r[2]) for r in rows[1:]), peak)
+
+    def test_the_chart_settings_are_in_the_link(self):
+        b = self.browser
+        controls = ("['chart-kind', 'sweep-input', 'sweep-from', 'sweep-to'].map((id) => document.getElementById(id).value)"
+                    ".concat([document.getElementById('sweep-around').checked, document.getElementById('sweep-log').checked])")
+        link_status = "document.getElementById('link-status').textContent"
+        # as written, the controls then, the link as the page writes it back
+        cases = (("&CHART=Gain", ["gain", "q", "5", "80", True, True], "&chart=gain"),
+                 ("&Against=FC&From=50&TO=400&Scale=LINEAR", ["sweep", "fc", "50", "400", False, False],
+                  "&against=fc&from=50&to=400&scale=linear"))
+        for link, shown, written in cases:
+            with self.subTest(link=link):
+                b.open(FILE_URL + hash_of(EXAMPLE) + link)
+                self.assertEqual(b.evaluate(controls), shown)
+                self.assertEqual(b.evaluate(link_status), "")
+                b.wait_for(f"location.hash === {hash_of(EXAMPLE) + written!r}")
+        # A linear sweep over fc from 50 to 400 Hz: its ticks read so.
+        self.assertIn("fc (Hz)", b.evaluate(CHART_TEXTS))
+        # m is whole: its designs are dots, as in the designer.
+        b.open(FILE_URL + hash_of(EXAMPLE) + "&against=M")
+        self.assertEqual(b.evaluate("document.getElementById('sweep-input').value"), "m")
+        self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .points').length"), 3)
+        b.open(FILE_URL + hash_of(EXAMPLE) + "&chart=pie&against=zz&scale=cubic")
+        said = b.evaluate(link_status)
+        for words in ("chart=pie", "against=zz", "scale=cubic"):
+            self.assertIn(words, said)
+        self.assertEqual(b.evaluate(controls), ["sweep", "q", "5", "80", True, True])
+
+    def test_retyping_the_range_keeps_the_last_chart_marked_stale(self):
+        b = self.browser
+        state = ("[document.getElementById('chart-section').classList.contains('stale'),"
+                 " document.getElementById('design').classList.contains('stale'),"
+                 " document.querySelectorAll('#chart svg .curve').length,"
+                 " document.getElementById('sweep-error').textContent]")
+        # box, text, whether the last chart stays
+        for box, text, kept in (("sweep-from", "", True), ("sweep-to", "1e", True),
+                                ("sweep-from", "-5", False)):
+            with self.subTest(box=box, text=text):
+                b.open(FILE_URL + hash_of(EXAMPLE) + "&from=5&to=80")
+                before = b.evaluate("document.getElementById('chart').innerHTML")
+                set_value(b, box, text)
+                stale_chart, stale_design, curves, reason = b.evaluate(state)
+                self.assertTrue(reason)
+                self.assertFalse(stale_design)
+                if kept:
+                    self.assertEqual([stale_chart, curves], [True, 3])
+                    self.assertEqual(b.evaluate("document.getElementById('chart').innerHTML"), before)
+                    self.assertTrue(b.evaluate("document.getElementById('download-svg').disabled"))
+                else:  # a range that reads but is refused: no chart
+                    self.assertEqual([stale_chart, curves], [False, 0])
+        set_value(b, "sweep-from", "")
+        set_value(b, "sweep-from", "10")
+        self.assertEqual(b.evaluate(state), [False, False, 3, ""])
+        self.assertIn("10", b.evaluate(CHART_TEXTS))
+        # The gain chart shown last is no chart of the range: back on the
+        # sweep with the range half-typed, there is none, and why.
+        set_value(b, "sweep-from", "")
+        set_value(b, "chart-kind", "gain")
+        self.assertEqual(b.evaluate(state)[:3], [False, False, 2])
+        set_value(b, "chart-kind", "sweep")
+        stale_chart, _, curves, reason = b.evaluate(state)
+        self.assertEqual([stale_chart, curves], [False, 0])
+        self.assertTrue(reason)
+
+    def test_the_losses_are_read_with_every_rectifier(self):
+        b = self.browser
+        b.open(FILE_URL + hash_of(EXAMPLE) + "&choke_resistance=0.18&esr=30m")
+        for field in ("choke_resistance", "esr", "damping_peak"):
+            self.assertFalse(b.evaluate(f"document.getElementById('in-{field}').disabled"), field)
+        self.assertEqual(b.evaluate(PAGE_FIGURES), {k: v for k, v in native_figures(
+            ["--choke-resistance", "0.18", "--esr", "30m"] + EXAMPLE).items() if k in b.evaluate(PAGE_FIGURES)})
+        for field, text in (("esr", "-1"), ("esr", "x"), ("damping_peak", "0")):
+            with self.subTest(field=field, text=text):
+                set_value(b, "in-" + field, text)
+                said = b.evaluate(f"document.getElementById('err-{field}').textContent")
+                option = "--" + field.replace("_", "-")
+                self.assertTrue(said)
+                self.assertIn(said.split(":")[0].split(" must")[0].removeprefix("the "),
+                              native(["--si", option, text] + EXAMPLE)[1] + " capacitor's ESR damping peak target")
+                self.assertEqual(b.evaluate(f"document.getElementById('in-{field}').getAttribute('aria-invalid')"), "true")
+                set_value(b, "in-" + field, {"esr": "30m", "damping_peak": "6"}[field])
+
+    def test_a_design_saved_opens_again_and_a_bad_file_changes_nothing(self):
+        b = self.browser
+        link = (hash_of(["3", "1", "1", "12", "20", "2"]) + "&series=E24&rectifier=bridge&mains=60"
+                "&winding_resistance=0.12&leakage_inductance=0.3m&diode_drop=0.8&diode_resistance=0"
+                "&choke_resistance=0.1&esr=30m&damping_peak=8")
+        b.open(FILE_URL + link)
+        saved = self.download("save-design", "quembrel-design.quembrel")
+        design = json.loads(saved)
+        self.assertEqual(design["quembrel_design"], 1)
+        self.assertEqual([design["series"], design["rectifier"], design["mains"], design["esr"],
+                          design["damping_peak"]], ["E24", "bridge", "60", "30m", "8"])
+        path = pathlib.Path(self.files, "bridge.quembrel")
+        path.write_text(saved)
+        # quembrel-calc designs from the file what the page shows.
+        shown = b.evaluate(PAGE_FIGURES)
+        from_file = native_figures(["--design", str(path)])
+        self.assertEqual(shown, {k: from_file[k] for k in shown})
+
+        values = ("[...document.querySelectorAll('#inputs input:not([type=file])')].map((e) => e.value)"
+                  ".concat([...document.querySelectorAll('#inputs select')].map((e) => e.value))")
+        status = "document.getElementById('file-status').textContent"
+        b.open(FILE_URL + hash_of(EXAMPLE))
+        before = b.evaluate(values)
+        newer = dict(design, quembrel_design=2)
+        damaged = {k: v for k, v in design.items() if k != "esr"}
+        for name, text, words in (("cut.quembrel", saved[:57], "not JSON"),
+                                  ("newer.quembrel", json.dumps(newer), "version 2"),
+                                  ("damaged.quembrel", json.dumps(damaged), "'esr' is missing")):
+            with self.subTest(name=name):
+                bad = pathlib.Path(self.files, name)
+                bad.write_text(text)
+                b.choose_files("#open-file", [str(bad)])
+                b.wait_for(f"{status}.includes({name!r})")
+                self.assertIn(words, b.evaluate(status))
+                self.assertEqual(b.evaluate(values), before)
+                self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(EXAMPLE))
+        b.choose_files("#open-file", [str(path)])
+        b.wait_for(f"{status} === 'Opened bridge.quembrel.'")
+        self.assertEqual(b.evaluate(PAGE_FIGURES), shown)
+        self.assertEqual(b.evaluate("document.getElementById('rectifier').value"), "bridge")
+        self.assertEqual(b.evaluate("document.getElementById('in-esr').value"), "30m")
+        b.wait_for(f"location.hash === {link!r}")
+
+
+class Offline(unittest.TestCase):
+    """Installed from the local server, then without it. Each test serves
+    its site on a port of its own, so each is an origin with its own worker."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def test_after_one_visit_the_page_installs_and_computes_without_a_network(self):
+        server = Server(SITE)
+        b = self.browser
+        try:
+            url = server.url + "index.html" + hash_of(EXAMPLE)
+            b.open(url)
+            b.wait_for("navigator.serviceWorker.controller !== null")
+            self.assertEqual(b.installability_errors(), [])
+            version = native(["--version"])[0].split()[-1]
+            caches = b.evaluate("caches.keys()")
+            self.assertEqual(len(caches), 1)
+            self.assertTrue(caches[0].startswith(f"quembrel-{version}-"), caches)
+            # No server and no HTTP cache to fall back on: only the worker's.
+            server.close()
+            server = None
+            b.without_http_cache()
+            inputs = ["6", "300", "2", "27", "10", "5"]
+            b.open(url.split("#")[0] + hash_of(inputs) + "&chart=gain")
+            self.assertEqual(b.evaluate(PAGE_RESULTS), native_design(inputs))
+            self.assertEqual(b.evaluate("document.querySelectorAll('#chart svg .curve').length"), 2)
+            self.assertEqual(b.evaluate("document.getElementById('version').textContent"), version)
+        finally:
+            b.call("Network.setCacheDisabled", cacheDisabled=False)
+            b.call("Network.disable")
+            if server:
+                server.close()
+
+    def test_a_new_build_replaces_the_cache(self):
+        # The site as a new build leaves it: a changed file, and the worker
+        # written again by the build's own step.
+        site = tempfile.mkdtemp(prefix="quembrel-site-")
+        server = None
+        b = self.browser
+        try:
+            shutil.copytree(SITE, site, dirs_exist_ok=True, ignore=shutil.ignore_patterns("cmake"))
+            server = Server(site)
+            b.open(server.url + "index.html" + hash_of(EXAMPLE))
+            b.wait_for("navigator.serviceWorker.controller !== null")
+            old = b.evaluate("caches.keys()")
+            worker = pathlib.Path(site, "service-worker.js")
+            files = re.search(r"const FILES = \[(.*)\];", worker.read_text()).group(1)
+            files = [name.strip(" '") for name in files.split(",")][1:]  # past './'
+            index = pathlib.Path(site, "index.html")
+            index.write_text(index.read_text().replace("<head>", "<head>\n<!-- the next build -->"))
+            version = native(["--version"])[0].split()[-1]
+            here = pathlib.Path(__file__).resolve().parents[2] / "web"
+            subprocess.run(["cmake", f"-DDIR={site}", "-DFILES=" + ";".join(files), f"-DVERSION={version}",
+                            f"-DTEMPLATE={here / 'service-worker.js.in'}", f"-DOUT={worker}",
+                            "-P", str(here / "service_worker.cmake")], check=True)
+            # A browser looks for a new worker on its next visits; asked now,
+            # rather than seconds after a navigation.
+            b.evaluate("navigator.serviceWorker.getRegistration().then((r) => r.update())")
+            b.wait_for(f"caches.keys().then((k) => k.length === 1 && k[0] !== {old[0]!r})")
+            b.open(server.url + "index.html" + hash_of(EXAMPLE))
+            self.assertIn("the next build", b.evaluate("document.head.innerHTML"))
+        finally:
+            if server:
+                server.close()
+            shutil.rmtree(site, ignore_errors=True)
+
+    def test_from_a_file_no_worker_is_registered(self):
+        b = self.browser
+        b.events.clear()
+        b.open(FILE_URL + hash_of(EXAMPLE))
+        self.assertIsNone(b.evaluate("document.querySelector('link[rel=manifest]')"))
+        self.assertIsNone(b.evaluate("navigator.serviceWorker?.controller ?? null"))
+        self.assertEqual(b.problems(), [])
 
 
 class FromFile(PageTests, unittest.TestCase):

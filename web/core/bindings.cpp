@@ -21,6 +21,9 @@ PageRequest Request(const emscripten::val& state) {
   const emscripten::val source = state["source"];
   for (unsigned i = 0; i < request.source.size(); ++i)
     request.source[i] = source[i].as<std::string>();
+  request.esr = state["esr"].as<std::string>();
+  request.damping_peak = state["dampingPeak"].as<std::string>();
+  request.chart = state["chart"].as<std::string>();
   request.sweep_input = state["sweepInput"].as<std::string>();
   request.sweep_around = state["sweepAround"].as<bool>();
   request.sweep_from = state["sweepFrom"].as<std::string>();
@@ -37,7 +40,28 @@ emscripten::val Model(const emscripten::val& state) {
   out.set("svg", std::move(answer.svg));
   return out;
 }
-std::string Csv(const emscripten::val& state) { return SweepCsvFor(Request(state)); }
+std::string Csv(const emscripten::val& state) { return ChartCsvFor(Request(state)); }
+std::string DesignFile(const emscripten::val& state) { return DesignFileFor(Request(state)); }
+
+// {error: why the text is no design file, or ""; the page's state as the file gives it}
+emscripten::val OpenDesign(const std::string& text, const emscripten::val& state) {
+  const quembrel::web::OpenedDesign opened = OpenDesignFor(text, Request(state));
+  emscripten::val out = emscripten::val::object();
+  out.set("error", opened.error);
+  const PageRequest& r = opened.request;
+  emscripten::val inputs = emscripten::val::array();
+  for (const std::string& text : r.inputs) inputs.call<void>("push", text);
+  emscripten::val source = emscripten::val::array();
+  for (const std::string& text : r.source) source.call<void>("push", text);
+  out.set("inputs", inputs);
+  out.set("series", r.series);
+  out.set("rectifier", r.rectifier);
+  out.set("mains", r.mains);
+  out.set("source", source);
+  out.set("esr", r.esr);
+  out.set("dampingPeak", r.damping_peak);
+  return out;
+}
 std::string PartsCsv(const emscripten::val& state) { return PartsCsvFor(Request(state)); }
 // The build's version, as quembrel-calc --version prints it.
 std::string Version() { return QUEMBREL_VERSION; }
@@ -46,7 +70,9 @@ std::string Version() { return QUEMBREL_VERSION; }
 
 EMSCRIPTEN_BINDINGS(quembrel) {
   emscripten::function("pageModel", &Model);
-  emscripten::function("sweepCsv", &Csv);
+  emscripten::function("chartCsv", &Csv);
+  emscripten::function("designFile", &DesignFile);
+  emscripten::function("openDesign", &OpenDesign);
   emscripten::function("partsCsv", &PartsCsv);
   emscripten::function("version", &Version);
 }

@@ -8,6 +8,7 @@
 #include "calc/decimal_separator.h"
 #include "design/chart/svg_writer.h"
 #include "design/model/design_error.h"
+#include "design/session/design_file.h"
 #include "design/session/session.h"
 #include "design/table/table_writer.h"
 #include "design/text/design_number.h"
@@ -30,8 +31,9 @@ design::SessionRequest SessionRequestFor(const PageRequest& request) {
   session.mains = request.mains;
   static_assert(std::tuple_size_v<decltype(request.source)> == design::kSourceFieldCount);
   std::copy(request.source.begin(), request.source.end(), session.source.begin());
+  session.esr = request.esr;
   session.damping_peak = request.damping_peak;
-  session.chart = request.gain_chart ? design::ChartKind::kGain : design::ChartKind::kSweep;
+  session.chart = request.chart == "gain" ? design::ChartKind::kGain : design::ChartKind::kSweep;
   session.sweep_input = design::InputByName(request.sweep_input).value_or(design::Input::kQ);
   session.around_design = request.sweep_around;
   session.sweep_from = request.sweep_from;
@@ -153,22 +155,38 @@ PageAnswer PageModel(const PageRequest& request) {
   json.Key("sourceFields");
   json.Open('[');
   for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) {
+    const auto field = static_cast<design::SourceField>(i);
+    // The choke's resistance is the filter's own: read with every rectifier.
+    const bool read = source || field == design::SourceField::kChokeResistance;
     json.Open('{');
     json.Key("key");
-    json.String(design::SourceFieldKey(static_cast<design::SourceField>(i)));
+    json.String(design::SourceFieldKey(field));
     json.Key("error");
     json.String(a.source_reasons[i]);
     json.Key("read");
-    json.Bool(source);
+    json.Bool(read);
     json.Close('}');
-    const auto field = static_cast<design::SourceField>(i);
-    if (source && Unread([&] {
+    if (read && Unread([&] {
           design::ReadDesignNumber(design::SourceFieldName(field), design::SourceFieldUnit(field),
                                    request.source[i]);
         }))
       retyping = true;
   }
   json.Close(']');
+  // The losses and the damping target are read whatever the rectifier.
+  if (Unread([&] { design::ReadDesignNumber("ESR", "Ohm", request.esr); }) ||
+      Unread([&] { design::ReadDesignNumber("damping", "dB", request.damping_peak); }))
+    retyping = true;
+  json.Key("esr");
+  json.Open('{');
+  json.Key("error");
+  json.String(a.esr_reason);
+  json.Close('}');
+  json.Key("damping");
+  json.Open('{');
+  json.Key("error");
+  json.String(a.damping_reason);
+  json.Close('}');
   json.Key("retyping");
   json.Bool(retyping);
   json.Key("reason");
@@ -206,6 +224,7 @@ PageAnswer PageModel(const PageRequest& request) {
   json.Key("copy");
   json.String(session.DesignText());
 
+  const bool gain = session.Request().chart == design::ChartKind::kGain;
   json.Key("sweep");
   json.Open('{');
   std::string svg;
@@ -218,12 +237,30 @@ PageAnswer PageModel(const PageRequest& request) {
     }
     json.Key("error");
     json.String(a.chart ? std::string() : a.chart_reason);
-    if (a.chart) {
-      design::ChartScene scene =
-          design::LayoutChart(a.chart->data, request.chart_width, request.chart_height);
-      design::AddGuides(scene, a.chart->guides);
-      svg = design::ChartSvg(scene);
-    }
+  }
+  // A range typed as no number at all yet ("", "1e") is being retyped, as
+  // a field is; one that reads but is refused is an answer of its own.
+  json.Key("retyping");
+  const std::string_view unit = design::InputUnit(session.Request().sweep_input);
+  json.Bool(!gain && !request.sweep_around &&
+            (Unread([&] { design::ReadDesignNumber("from", unit, request.sweep_from); }) ||
+             Unread([&] { design::ReadDesignNumber("to", unit, request.sweep_to); })));
+  json.Close('}');
+  json.Key("chart");
+  json.Open('{');
+  json.Key("kind");
+  json.String(gain ? "gain" : "sweep");
+  json.Key("csv");
+  json.String(gain ? "quembrel-gain.csv" : "quembrel-sweep.csv");
+  if (a.chart) {
+    json.Key("title");
+    json.String(a.chart->data.title);
+    json.Key("marks");
+    json.String(a.chart->mark_what);
+    design::ChartScene scene =
+        design::LayoutChart(a.chart->data, request.chart_width, request.chart_height);
+    design::AddGuides(scene, a.chart->guides);
+    svg = design::ChartSvg(scene, {a.chart->data.title, session.InputsLine()});
   }
   json.Close('}');
   json.Close('}');
@@ -238,11 +275,32 @@ std::string PartsCsvFor(const PageRequest& request) {
   return design::PartsListTable(*a.parts_list, design::TableFormat::kCsv, kSeparator);
 }
 
-std::string SweepCsvFor(const PageRequest& request) {
+std::string ChartCsvFor(const PageRequest& request) {
   SetDecimalSeparator(kSeparator);
   design::DesignSession session;
   session.Update(SessionRequestFor(request));
-  return session.SweepCsv().value_or(std::string());
+  const std::optional<std::string> csv =
+      session.Request().chart == design::ChartKind::kGain ? session.GainCsv() : session.SweepCsv();
+  return csv.value_or(std::string());
+}
+
+std::string DesignFileFor(const PageRequest& request) {
+  return design::DesignFileText(SessionRequestFor(request));
+}
+
+OpenedDesign OpenDesignFor(std::string_view text, const PageRequest& request) {
+  design::SessionRequest read = SessionRequestFor(request);
+  if (const auto error = design::ReadDesignFile(text, read)) return {error->what(), request};
+  OpenedDesign opened{{}, request};
+  PageRequest& r = opened.request;
+  std::copy(read.texts.begin(), read.texts.end(), r.inputs.begin());
+  r.series = read.series ? std::string(design::ESeriesName(*read.series)) : std::string();
+  r.rectifier = design::RectifierChoiceKey(read.rectifier);
+  r.mains = read.mains;
+  std::copy(read.source.begin(), read.source.end(), r.source.begin());
+  r.esr = read.esr;
+  r.damping_peak = read.damping_peak;
+  return opened;
 }
 
 }  // namespace quembrel::web

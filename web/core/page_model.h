@@ -19,13 +19,22 @@
 //    "source": [...],                                the transformer and diodes, with a source
 //    "warnings": ["..."], "window": "Quembrel window: 6.00 Om, ...",
 //    "copy": "Rn = 6.000 Ohm\n...",                  the text Copy puts on the clipboard
-//    "sweep": {"from": "0.5", "to": "8", "error": ""}}
+//    "esr": {"error": ""}, "damping": {"error": ""},  the filter's own losses and the
+//                                                   damping target, read with every rectifier
+//    "sweep": {"from": "0.5", "to": "8", "error": "",
+//              "retyping": false},                  the typed range is no number at all: the
+//                                                   page keeps the last chart, marked stale
+//    "chart": {"kind": "gain", "title": "...", "marks": "The resonance peaks",
+//              "csv": "quembrel-gain.csv"}}         what is shown and its CSV's name
 // and beside it the chart's SVG text, empty without a design: a string of its
 // own, not escaped into the JSON and parsed back out of it on each keystroke.
+// The SVG carries the chart's title and the inputs (DesignSession::InputsLine)
+// in its <title> and <desc>, so the file downloaded says what it shows.
 #pragma once
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace quembrel::web {
 
@@ -38,8 +47,9 @@ struct PageRequest {
   std::string mains = "50";  // Hz
   // The real source's numbers as typed, in design's SourceField order.
   std::array<std::string, 5> source = {"0", "0", "0", "0", "0"};
+  std::string esr = "0";             // ohm
   std::string damping_peak = "6";    // dB
-  bool gain_chart = false;           // the gain against frequency in place of the sweep
+  std::string chart = "sweep";       // "sweep" or "gain"; any other is "sweep"
   std::string sweep_input = "q";     // m, fc, em1, eo, q, in
   bool sweep_around = true;          // a quarter of the value to four times it
   std::string sweep_from, sweep_to;  // read when not around the design
@@ -54,9 +64,22 @@ struct PageAnswer {
 
 PageAnswer PageModel(const PageRequest& request);
 
-// The chart's sweep as CSV, with the columns of quembrel-calc --si --sweep;
-// empty when there is no design or no usable range.
-std::string SweepCsvFor(const PageRequest& request);
+// The data of the chart chosen as CSV: the sweep's with the columns of
+// quembrel-calc --si --sweep, or the gain's (gain_chart.h's GainCsv); empty
+// when there is no design or, for the sweep, no usable range.
+std::string ChartCsvFor(const PageRequest& request);
+
+// The design file (design_file.h) for what the page holds.
+std::string DesignFileFor(const PageRequest& request);
+
+// A design file read over the page's request: the request as the file
+// gives it (the chart's choices stay the page's), or why the text is no
+// design file and the request unchanged.
+struct OpenedDesign {
+  std::string error;
+  PageRequest request;
+};
+OpenedDesign OpenDesignFor(std::string_view text, const PageRequest& request);
 
 // The parts list as CSV (the columns of quembrel-calc --parts --format csv),
 // empty without a design.

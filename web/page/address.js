@@ -2,7 +2,10 @@
 // The inputs in the address: #m=2&fc=100&em1=8&eo=12&q=20&in=2, so that a
 // design is a link; then the series, and the rectifier with what it reads
 // (the mains, and a real one's windings, diodes and choke) when it is not
-// the given fc and Em1. The texts are kept as typed; the C++ reads them.
+// the given fc and Em1; the choke's resistance, the ESR and the damping
+// target where not the default; and the chart where it is not L1, C1 and Ff
+// around q on a logarithmic axis: #chart=gain, #against=fc&from=50&to=400,
+// #scale=linear. The texts are kept as typed; the C++ reads them.
 window.QuembrelAddress = (() => {
   const keys = ['m', 'fc', 'em1', 'eo', 'q', 'in'];
   const defaults = { m: '2', fc: '100', em1: '8', eo: '12', q: '20', in: '2' };
@@ -11,7 +14,12 @@ window.QuembrelAddress = (() => {
   // The real kinds, whose numbers the link carries.
   const kinds = ['half-wave', 'centre-tap', 'bridge', 'star3', 'bridge6'];
 
-  const known = new Set([...keys, ...sourceKeys, 'series', 'rectifier', 'mains']);
+  // Always read, whatever the rectifier; written where not these.
+  const losses = { choke_resistance: '0', esr: '0', damping_peak: '6' };
+  const chartKeys = ['chart', 'against', 'from', 'to', 'scale'];
+
+  const known = new Set([...keys, ...sourceKeys, ...Object.keys(losses), ...chartKeys, 'series',
+    'rectifier', 'mains']);
 
   // A '+' is a space in the links this page wrote before (form encoding),
   // but a sign where a number has one: leading, or after an exponent's e
@@ -51,6 +59,14 @@ window.QuembrelAddress = (() => {
       rectifier: params.get('rectifier') || 'given',
       mains: params.has('mains') ? params.get('mains') : '50',
       source: sourceKeys.map((key) => (params.has(key) ? params.get(key) : '0')),
+      esr: params.has('esr') ? params.get('esr') : losses.esr,
+      dampingPeak: params.has('damping_peak') ? params.get('damping_peak') : losses.damping_peak,
+      // The chart's choices as written, for the page to match to its controls.
+      chart: params.get('chart'),
+      against: params.get('against'),
+      from: params.get('from'),
+      to: params.get('to'),
+      scale: params.get('scale'),
       unknown,
     };
   }
@@ -70,6 +86,18 @@ window.QuembrelAddress = (() => {
       if (kinds.includes(state.rectifier))
         sourceKeys.forEach((key, i) => set(key, state.source[i]));
     }
+    const choke = state.source[sourceKeys.indexOf('choke_resistance')];
+    if (!kinds.includes(state.rectifier) && choke !== losses.choke_resistance)
+      set('choke_resistance', choke);
+    if (state.esr !== losses.esr) set('esr', state.esr);
+    if (state.dampingPeak !== losses.damping_peak) set('damping_peak', state.dampingPeak);
+    if (state.chart === 'gain') set('chart', 'gain');
+    if (state.sweepInput !== 'q') set('against', state.sweepInput);
+    if (!state.sweepAround) {
+      set('from', state.sweepFrom);
+      set('to', state.sweepTo);
+    }
+    if (!state.logarithmic) set('scale', 'linear');
     return '#' + params.join('&');
   }
 

@@ -18,6 +18,9 @@
       rectifier: $('rectifier').value,
       mains: $('in-mains').value,
       source: sourceFields.map((field) => field.value),
+      esr: $('in-esr').value,
+      dampingPeak: $('in-damping_peak').value,
+      chart: $('chart-kind').value,
       sweepInput: $('sweep-input').value,
       sweepAround: $('sweep-around').checked,
       sweepFrom: $('sweep-from').value,
@@ -71,15 +74,53 @@
       delete field.dataset.typed;
     });
     for (const [select, text, otherwise] of [[$('series'), saved.series, ''],
-      [$('rectifier'), saved.rectifier, 'given']]) {
+      [$('rectifier'), saved.rectifier, 'given'], [$('chart-kind'), saved.chart || 'sweep', 'sweep'],
+      [$('sweep-input'), saved.against || 'q', 'q']]) {
       const chosen = option(select, text);
       if (!chosen) problems.push(`${select.name}=${text} is none of ${[...select.options].map((o) => o.value).filter(Boolean).join(', ')}`);
       select.value = chosen ? chosen.value : otherwise;
     }
+    // A range of its own when the link gives one; the core reads its texts.
+    const around = saved.from === undefined && saved.to === undefined;
+    $('sweep-around').checked = around;
+    $('sweep-from').readOnly = $('sweep-to').readOnly = around;
+    if (!around) {
+      $('sweep-from').value = saved.from || '';
+      $('sweep-to').value = saved.to || '';
+    }
+    const scale = (saved.scale || 'log').trim().toLowerCase();
+    if (!['log', 'linear'].includes(scale)) problems.push(`scale=${saved.scale} is none of log, linear`);
+    $('sweep-log').checked = scale !== 'linear';
     $('link-status').textContent = problems.length
       ? 'The link was read without what it could not use: ' + problems.join('; ') + '.' : '';
     $('in-mains').value = saved.mains;
     sourceFields.forEach((field, i) => { field.value = saved.source[i]; });
+    $('in-esr').value = saved.esr;
+    $('in-damping_peak').value = saved.dampingPeak;
+  }
+
+  // A design file into the controls, as read by the core; one it cannot
+  // read says why and leaves the page as it was.
+  async function openDesign(file) {
+    const text = await file.text();
+    const opened = core.openDesign(text, state());
+    if (opened.error) {
+      $('file-status').textContent = `${file.name} was not opened: ${opened.error}.`;
+      return;
+    }
+    fields.forEach((field, i) => {
+      field.value = opened.inputs[i];
+      delete field.dataset.typed;
+    });
+    $('series').value = opened.series;
+    $('rectifier').value = opened.rectifier;
+    $('in-mains').value = opened.mains;
+    sourceFields.forEach((field, i) => { field.value = opened.source[i]; });
+    $('in-esr').value = opened.esr;
+    $('in-damping_peak').value = opened.dampingPeak;
+    $('link-status').textContent = '';
+    $('file-status').textContent = `Opened ${file.name}.`;
+    update();
   }
 
   function download(name, type, text) {
@@ -106,7 +147,8 @@
 
   load(location.hash);
   for (const element of [...fields, ...sourceFields, $('series'), $('rectifier'), $('in-mains'),
-    $('sweep-input'), $('sweep-log'), $('sweep-from'), $('sweep-to')])
+    $('in-esr'), $('in-damping_peak'), $('chart-kind'), $('sweep-input'), $('sweep-log'),
+    $('sweep-from'), $('sweep-to')])
     element.addEventListener('input', update);
   $('sweep-around').addEventListener('input', () => {
     $('sweep-from').readOnly = $('sweep-to').readOnly = $('sweep-around').checked;
@@ -117,9 +159,26 @@
   for (const form of [$('inputs'), $('sweep')]) form.addEventListener('submit', (event) => event.preventDefault());
   window.addEventListener('hashchange', () => { load(location.hash); update(); });
   $('copy').addEventListener('click', copy);
-  $('download-csv').addEventListener('click', () => download('quembrel-sweep.csv', 'text/csv', core.sweepCsv(state())));
+  $('download-csv').addEventListener('click', () => download(model.chart.csv, 'text/csv', core.chartCsv(state())));
+  $('save-design').addEventListener('click', () => download('quembrel-design.quembrel', 'application/json', core.designFile(state())));
+  $('open-design').addEventListener('click', () => $('open-file').click());
+  $('open-file').addEventListener('change', () => {
+    const [file] = $('open-file').files;
+    $('open-file').value = '';
+    if (file) openDesign(file);
+  });
   $('download-parts').addEventListener('click', () => download('quembrel-parts.csv', 'text/csv', core.partsCsv(state())));
   $('download-svg').addEventListener('click', () => download('quembrel-chart.svg', 'image/svg+xml', model.svg));
+
+  // Installable and at hand offline, where a browser allows a worker: over
+  // http(s), not from file://, which keeps working as it is.
+  if (/^https?:$/.test(location.protocol) && 'serviceWorker' in navigator) {
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'quembrel.webmanifest';
+    document.head.append(manifest);
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
 
   // Why the page cannot calculate, in words a reader can act on; the
   // runtime's own message ("Build with -s ASSERTIONS=1") means nothing here.
@@ -139,6 +198,8 @@
     window.QuembrelCore().then((module) => {
       core = module;
       $('version').textContent = core.version();
+      // What the fields hold is a design file whether or not it designs.
+      $('save-design').disabled = $('open-design').disabled = false;
       update();
     }).catch(() => {
       cannotRun('The browser refused to start the calculation (its WebAssembly did not compile).'

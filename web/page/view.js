@@ -77,6 +77,7 @@ window.QuembrelView = (() => {
 
   const parsed = document.createElement('template');
   let shownSvg = null;
+  let shownKind = null;
 
   function chart(svg) {
     if (svg === shownSvg) return;
@@ -142,8 +143,8 @@ window.QuembrelView = (() => {
   // Whether a design is on show, to be kept while a field is retyped.
   let designShown = false;
 
-  function stale(on) {
-    for (const id of ['design', 'chart-section']) {
+  function stale(on, ids = ['design', 'chart-section']) {
+    for (const id of ids) {
       const section = $(id);
       section.classList.toggle('stale', on);
       if (on) section.setAttribute('aria-busy', 'true');
@@ -165,16 +166,25 @@ window.QuembrelView = (() => {
       input.disabled = !field.read;
       mark(input, field.error, 'err-' + field.key);
     });
+    mark($('in-esr'), model.esr.error, 'err-esr');
+    mark($('in-damping_peak'), model.damping.error, 'err-damping_peak');
+    // The gain chart has its own axis: the sweep's choices wait.
+    const gain = model.chart.kind === 'gain';
+    for (const id of ['sweep-input', 'sweep-around', 'sweep-from', 'sweep-to', 'sweep-log'])
+      $(id).disabled = gain;
     printed();
     // An empty or half-typed field: the last design stays, greyed, until the
     // field reads as a number again.
     if (model.retyping && designShown) {
       stale(true);
       setText($('status'), 'Showing the last design until the field is a number: ' + model.reason);
+      // The range beside the chart is the last chart's too.
+      setText($('chart-status'), shownSvg ? 'Showing the last chart until the field is a number: ' + model.reason : '');
       for (const id of ['copy', 'download-csv', 'download-svg', 'download-parts']) $(id).disabled = true;
       return;
     }
     stale(false);
+    setText($('chart-status'), '');
     designShown = model.results.length > 0;
     setText($('status'), model.reason ? 'No design: ' + model.reason : '');
     setText($('summary'), designShown
@@ -203,8 +213,19 @@ window.QuembrelView = (() => {
       if ($('sweep-to').value !== model.sweep.to) $('sweep-to').value = model.sweep.to;
     }
     setText($('sweep-error'), model.sweep.error || '');
-    chart(model.svg);
-    for (const id of ['copy', 'download-csv', 'download-svg']) $(id).disabled = !model.svg && id !== 'copy';
+    // A range being retyped keeps the last chart of its kind, greyed,
+    // beside its reason.
+    const keepChart = model.sweep.retyping && shownSvg && shownKind === model.chart.kind;
+    stale(Boolean(keepChart), ['chart-section']);
+    if (!keepChart) {
+      chart(model.svg);
+      shownKind = model.chart.kind;
+      setText($('chart-marks'), model.chart.marks ? '● ' + model.chart.marks : '');
+      const label = model.chart.title || model.sweep.error || '';
+      if ($('chart').getAttribute('aria-label') !== label) $('chart').setAttribute('aria-label', label);
+      $('download-csv').textContent = gain ? 'Download gain CSV' : 'Download sweep CSV';
+    }
+    for (const id of ['download-csv', 'download-svg']) $(id).disabled = !model.svg || Boolean(keepChart);
     $('download-parts').disabled = model.partsList.length === 0;
     $('copy').disabled = !model.copy;
   }

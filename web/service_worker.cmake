@@ -1,0 +1,15 @@
+# Writes the offline worker for the site in DIR: the cache named by VERSION
+# and a digest of the site's FILES, so that any new build replaces the cache.
+set(digest_input "")
+foreach(file ${FILES})
+  file(SHA256 ${DIR}/${file} file_digest)
+  string(APPEND digest_input "${file} ${file_digest}\n")
+endforeach()
+string(SHA256 digest "${digest_input}")
+string(SUBSTRING ${digest} 0 12 digest)
+set(QUEMBREL_SITE_VERSION "${VERSION}-${digest}")
+set(QUEMBREL_SITE_FILES "'./'")
+foreach(file ${FILES})
+  string(APPEND QUEMBREL_SITE_FILES ", '${file}'")
+endforeach()
+configure_file(${TEMPLATE} ${OUT} @ONLY)
