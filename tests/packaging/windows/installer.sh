@@ -16,6 +16,7 @@ work=$5
 wine_run=$6
 name=quembrel-$version-windows-x64
 python=${QUEMBREL_HOST_PYTHON3:-python3}
+here=$(dirname "$0")
 
 prefix=$work/wine-prefix
 export WINEPREFIX=$prefix WINEDEBUG=-all
@@ -102,35 +103,25 @@ expected=$( (((with_window)) && echo Quembrel.lnk; echo "Quembrel command prompt
   echo "Quembrel README.lnk") | sort)
 actual=$(cd "$menu" 2>/dev/null && find . -mindepth 1 -printf '%P\n' | sort) || true
 [[ $actual == "$expected" ]] || fail "the Start-menu folder holds:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
+# Sets target (lower-cased: Windows paths ignore case) and arguments from
+# a shortcut in the folder.
+link() {
+  local lines
+  mapfile -t lines < <("$python" "$here/shell_link.py" "$menu/$1")
+  target=${lines[0],,} arguments=${lines[1]-}
+}
+if ((with_window)) && [[ -f $menu/Quembrel.lnk ]]; then
+  link Quembrel.lnk
+  [[ $target == 'c:\program files\quembrel\quembrel.exe' && -z $arguments ]] ||
+    fail "Quembrel.lnk starts '$target' '$arguments'"
+fi
+if [[ -f $menu/Quembrel\ README.lnk ]]; then
+  link "Quembrel README.lnk"
+  [[ $target == 'c:\program files\quembrel\readme.txt' ]] || fail "the README's shortcut opens '$target'"
+fi
 if [[ -f $menu/Quembrel\ command\ prompt.lnk ]]; then
-  # A shell link's target and arguments (MS-SHLLINK): the target from its
-  # LinkInfo's local base path, the arguments from its string data.
-  mapfile -t link < <("$python" - "$menu/Quembrel command prompt.lnk" <<'PYTHON'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-flags = struct.unpack_from("<I", data, 0x14)[0]
-at = 0x4C
-if flags & 0x1:  # HasLinkTargetIDList
-    at += 2 + struct.unpack_from("<H", data, at)[0]
-target = ""
-if flags & 0x2:  # HasLinkInfo
-    size, header, info_flags, _, base = struct.unpack_from("<IIIII", data, at)
-    if info_flags & 0x1:
-        target = data[at + base:data.index(b"\0", at + base)].decode("latin-1")
-    at += size
-strings = []
-for bit in (0x4, 0x8, 0x10, 0x20, 0x40):  # name, relative path, working dir, arguments, icon
-    if flags & bit:
-        count = struct.unpack_from("<H", data, at)[0]
-        text = data[at + 2:at + 2 + 2 * count].decode("utf-16-le") if flags & 0x80 else ""
-        strings.append((bit, text))
-        at += 2 + 2 * count
-print(target)
-print(dict(strings).get(0x20, ""))
-PYTHON
-  )
-  [[ ${link[0],,} == 'c:\windows\system32\cmd.exe' ]] || fail "the prompt starts '${link[0]}'"
-  arguments=${link[1]}
+  link "Quembrel command prompt.lnk"
+  [[ $target == 'c:\windows\system32\cmd.exe' ]] || fail "the prompt starts '$target'"
   [[ $arguments == /k\ * ]] || fail "the prompt's arguments are '$arguments'"
   # wine would quote the line's quotes as one argument; a batch file reads
   # it as cmd reads it from the shortcut (both variables are set).
