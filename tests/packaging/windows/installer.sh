@@ -143,4 +143,19 @@ if wine_ reg query "$key" >/dev/null 2>&1; then
   fail "the Uninstall key is still there"
 fi
 
+# A folder of the user's choice (/D), which installing again, as a newer
+# version would, keeps; the uninstaller there removes it and its key.
+wine_ "Z:$dist/$name-setup.exe" /S '/D=C:\Tools\Quembrel' && wine_ "Z:$dist/$name-setup.exe" /S ||
+  fail "installing into C:\Tools\Quembrel, then again, failed"
+chosen=$drive_c/Tools/Quembrel
+[[ -f $chosen/quembrel-calc.exe && ! -e $folder ]] ||
+  fail "installing again did not keep to C:\Tools\Quembrel"
+[[ $(value InstallLocation) == 'C:\Tools\Quembrel' ]] || fail "InstallLocation is '$(value InstallLocation)'"
+wine_ 'C:\Tools\Quembrel\uninstall.exe' /S || fail "the silent uninstall exited with $?"
+wineserver -w
+[[ ! -e $chosen ]] || fail "C:\Tools\Quembrel is still there: $(ls "$chosen")"
+if wine_ reg query "$key" >/dev/null 2>&1; then
+  fail "the Uninstall key is still there after uninstalling from C:\Tools\Quembrel"
+fi
+
 exit $status
