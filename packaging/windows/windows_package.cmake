@@ -58,6 +58,13 @@ endforeach()
 
 # Flat, without a folder around it: Explorer's "Extract All" makes one.
 # The members carry the Debian changelog's date, whatever the build's time.
+set(changelog_template ${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog.in)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_template})
+file(READ ${changelog_template} changelog)
+if(NOT changelog MATCHES "\n -- [^\n]*  ([^\n]+)\n")
+  message(FATAL_ERROR "No date in ${changelog_template}")
+endif()
+set(release_date "${CMAKE_MATCH_1}")
 set(members)
 foreach(file IN LISTS staged)
   get_filename_component(name ${file} NAME)
@@ -66,7 +73,7 @@ endforeach()
 add_custom_command(
   OUTPUT ${windows_zip}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${windows_zip}
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${windows_zip} --format=zip "--mtime=2026-12-14 12:00:00 UTC"
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${windows_zip} --format=zip "--mtime=${release_date}"
           -- ${members}
   WORKING_DIRECTORY ${windows_stage}
   DEPENDS ${staged}
@@ -75,14 +82,17 @@ add_custom_command(
 
 find_program(QUEMBREL_MAKENSIS makensis DOC "NSIS's makensis (Debian's nsis), for the Windows installer")
 if(QUEMBREL_MAKENSIS)
-  set(makensis ${QUEMBREL_MAKENSIS})
+  # -WX: a warning of makensis fails the build, as the compiler's do.
+  set(makensis_command ${QUEMBREL_MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION}
+      -DSTAGE=${windows_stage} -DOUTFILE=${windows_setup} ${makensis_defines}
+      ${CMAKE_CURRENT_LIST_DIR}/quembrel.nsi)
 else()
-  set(makensis ${CMAKE_COMMAND} -E echo "makensis not found: install Debian's nsis" COMMAND false)
+  set(makensis_command ${CMAKE_COMMAND} -E echo "makensis not found: install Debian's nsis"
+      COMMAND ${CMAKE_COMMAND} -E false)
 endif()
 add_custom_command(
   OUTPUT ${windows_setup}
-  COMMAND ${makensis} -V2 -DVERSION=${PROJECT_VERSION} -DSTAGE=${windows_stage}
-          -DOUTFILE=${windows_setup} ${makensis_defines} ${CMAKE_CURRENT_LIST_DIR}/quembrel.nsi
+  COMMAND ${makensis_command}
   DEPENDS ${staged} ${CMAKE_CURRENT_LIST_DIR}/quembrel.nsi
   COMMENT "Building ${windows_name}-setup.exe with makensis"
   VERBATIM)
