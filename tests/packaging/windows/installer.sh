@@ -4,7 +4,8 @@
 # (the 64-bit one), registers an uninstaller in Add/Remove Programs and a
 # Start-menu folder whose command prompt finds quembrel-calc; the installed
 # quembrel-calc writes what the one just built writes, byte for byte; the
-# silent uninstaller removes the folder, the Start-menu folder and the key.
+# silent uninstaller removes the folder, the Start-menu folder and the key;
+# a folder chosen with /D is kept by the next installation.
 #
 #   installer.sh DIST_DIR BUILT_CALC_EXE VERSION WITH_WINDOW(0|1) WORK_DIR WINE_RUN
 set -euo pipefail
