@@ -2,7 +2,7 @@
 # Installs what Quembrel needs on Debian 12, and only what is missing. Safe to
 # run again. Needs root or sudo when something is missing.
 #
-#   setup-debian.sh [program] [tests] [web] [webtests]
+#   setup-debian.sh [program] [tests] [windows] [web] [webtests]
 #
 #   program  building, running and packaging the window and quembrel-calc
 #   tests    the test suite besides: the sanitizer and fuzzing build, GoogleTest,
@@ -11,7 +11,10 @@
 #            arm64 cross toolchain, qemu-user and arm64 test libraries
 #            (multiarch) for the cross build of the calculation, and
 #            mingw-w64 (posix threads) and wine for the Windows build of
-#            quembrel-calc and its tests
+#            quembrel-calc and its tests, with nsis for the installer those
+#            tests build and install
+#   windows  the Windows programs, their zip and installer: mingw-w64 (posix
+#            threads) and nsis
 #   web      the page: Debian's emscripten (its optimizer needs node-acorn) and
 #            python3 to serve it
 #   webtests the page's tests: chromium, driven headless over its DevTools
@@ -53,7 +56,11 @@ test_packages=(
   libgtest-dev:arm64 libmpfr-dev:arm64 libgmp-dev:arm64
   # quembrel-calc cross-built for 64-bit Windows (GoogleTest from
   # libgtest-dev's sources) and its tests run under wine
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
+)
+
+windows_packages=(
+  cmake ninja-build g++-mingw-w64-x86-64-posix nsis file
 )
 
 web_packages=(
@@ -72,9 +79,10 @@ for group in "${groups[@]}"; do
   case $group in
     program) packages+=("${program_packages[@]}") ;;
     tests) packages+=("${test_packages[@]}"); tests=1 ;;
+    windows) packages+=("${windows_packages[@]}") ;;
     web) packages+=("${web_packages[@]}") ;;
     webtests) packages+=("${web_test_packages[@]}") ;;
-    *) echo "usage: $0 [program] [tests] [web] [webtests]" >&2; exit 2 ;;
+    *) echo "usage: $0 [program] [tests] [windows] [web] [webtests]" >&2; exit 2 ;;
   esac
 done
 

@@ -43,7 +43,8 @@ fi
 if [[ ${QUEMBREL_WINDOWS:-1} != 0 ]]; then
   # quembrel-calc.exe and the calc, design and tools tests that run on
   # Windows, cross-built with mingw-w64 and run under wine (in a prefix of
-  # the build's own, made once), and held to the Linux build just made.
+  # the build's own, made once), and held to the Linux build just made; the
+  # zip and the installer, installed and removed again under wine.
   echo "== windows cross build, tests under wine"
   cmake --preset windows >/dev/null
   cmake --build --preset windows --target quembrel-calc calc_tests tools_tests design_windows_tests
