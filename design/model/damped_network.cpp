@@ -1057,7 +1057,9 @@ class PowerOnRater {
   Matrix3 over_step_{};
   Split unit_{};
   Factors over_factors_{};
-  std::array<Factors, 512> factors_table_{};
+  // Only the entries factors_ spans are written and read: zeroing the rest
+  // would cost more than the rater's other set-up.
+  std::array<Factors, 512> factors_table_;
   std::span<const Factors> factors_;
   Matrix3 lyapunov_{};
   std::array<std::array<Complex, 3>, kEnergyHarmonics> omega_{};
