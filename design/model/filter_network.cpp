@@ -615,7 +615,9 @@ class NoLoadNetwork {
   // The responses over τ from rest to c0 = 1 and to cos(nu·τ) and −sin(nu·τ)
   // with c1 = 1; near resonance (nu close to w0) in the forms whose
   // quotients have no 0/0.
-  StepMap Map(std::size_t piece, double tau) const {
+  // Without turn, the input's own turn over τ is left out: a step that is
+  // not followed by another needs none.
+  StepMap Map(std::size_t piece, double tau, bool turn = true) const {
     const WaveformPiece& p = waveform_.pieces[piece];
     const double w = w0_, nu = p.nu;
     StepMap m{};
@@ -629,8 +631,10 @@ class NoLoadNetwork {
     const double ks = (-2 * cs * hs + m.es / w) / sum;
     m.kc = {w * w * kc, w * w * dkc};
     m.ks = {-w * w * ks, -w * w * nu * kc};
-    m.turn_c = std::cos(nu * tau);
-    m.turn_s = std::sin(nu * tau);
+    if (turn) {
+      m.turn_c = std::cos(nu * tau);
+      m.turn_s = std::sin(nu * tau);
+    }
     return m;
   }
 
@@ -645,8 +649,11 @@ class NoLoadNetwork {
   // The state τ after θ within piece p, in closed form.
   State After(std::size_t p, double theta, State s, double tau) const {
     const WaveformPiece& piece = waveform_.pieces[p];
-    return Apply(Map(p, tau), piece, s, std::cos(piece.nu * theta), std::sin(piece.nu * theta),
-                 w0_);
+    return After(p, std::cos(piece.nu * theta), std::sin(piece.nu * theta), s, tau);
+  }
+  // The same with cos and sin of nu·θ given: several τ from one θ.
+  State After(std::size_t p, double cn, double sn, State s, double tau) const {
+    return Apply(Map(p, tau, false), waveform_.pieces[p], s, cn, sn, w0_);
   }
 
   // Drives the network from θ with s until the choke current returns to zero;
@@ -707,15 +714,17 @@ class NoLoadNetwork {
             // u'' = w0²·(v − u). The voltage is flat there (u' = i/b): the
             // root's error enters it squared.
             double end = at + (next - at) * state.du / (state.du - after.du);
+            const double c_at = std::cos(piece.nu * local(at)),
+                         s_at = std::sin(piece.nu * local(at));
             for (int i = 0; i < 3; ++i) {
-              s = After(p, local(at), state, end - at);
+              s = After(p, c_at, s_at, state, end - at);
               const double v = piece.c0 + piece.c1 * std::cos(piece.nu * local(end));
               const double slope = w0_ * w0_ * (v - s.u);
               if (!(slope < 0)) break;
               const double moved = std::clamp(end - s.du / slope, at, next);
               if (std::abs(moved - end) <= 1e-9 * (next - at)) break;
               end = moved;
-              if (i == 2) s = After(p, local(at), state, end - at);
+              if (i == 2) s = After(p, c_at, s_at, state, end - at);
             }
             s.du = 0;
             return end;
