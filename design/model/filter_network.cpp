@@ -422,6 +422,19 @@ class PowerOnGrid {
     Sloped sloped;
   };
   Result Peaks(double theta0, std::optional<Quantity> refine) const {
+    const Run run = Sampled(theta0);
+    if (!refine) return {run.peaks, {}};
+    return Refined(theta0, run, *refine);
+  }
+
+  // The run from rest at θ0 on the grid: the best samples and where they
+  // were (none while a peak is still the zero it starts from).
+  struct Run {
+    PowerOn peaks;
+    std::optional<double> i_at, u_at;
+    NetworkState minus;  // the transient at θ0: −ss(θ0)
+  };
+  Run Sampled(double theta0) const {
     const double start = Start();
     // θ0 on the grid starts its decay there; off it, at the next grid point.
     const double position = (theta0 - start) / step_;
@@ -430,12 +443,7 @@ class PowerOnGrid {
     const double first = on_grid ? whole : std::floor(position);
     const NetworkState initial = steady_.At(theta0);
     const NetworkState minus{-initial.i, -initial.u};
-    const auto wrap = [this](double k) {
-      const double n = static_cast<double>(per_period_);
-      const double r = std::fmod(k, n);
-      return static_cast<std::size_t>(r < 0 ? r + n : r);
-    };
-    std::size_t index = wrap(first);
+    std::size_t index = Wrap(first);
     const double first_theta = start + first * step_;
     NetworkState decay = on_grid ? minus : steady_.Propagate(first_theta + step_ - theta0, minus);
     const auto samples =
@@ -453,7 +461,14 @@ class PowerOnGrid {
       if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
       if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
     }
-    if (!refine) return {peaks, {}};
+    return {peaks, i_at, u_at, minus};
+  }
+
+  // The run's peak of quantity refined, and its slope in θ0.
+  Result Refined(double theta0, const Run& run, Quantity quantity) const {
+    const double start = Start();
+    const NetworkState minus = run.minus;
+    PowerOn peaks = run.peaks;
     // Refine where its slope changes sign: i' ∝ v − u, u' ∝ i − u, by
     // Newton's method from the vertex of the parabola through the best sample
     // and its neighbours.
@@ -464,13 +479,12 @@ class PowerOnGrid {
       return p;
     };
     const auto sample_at = [&](double theta) {
-      const NetworkState& ss = sampled_[wrap(std::round((theta - start) / step_))];
+      const NetworkState& ss = sampled_[Wrap(std::round((theta - start) / step_))];
       const NetworkState decay = steady_.Propagate(theta - theta0, minus);
       return NetworkState{ss.i + decay.i, ss.u + decay.u};
     };
-    const Quantity quantity = *refine;
     double& value = quantity == Quantity::kCurrent ? peaks.i_peak : peaks.u_peak;
-    const std::optional<double> sampled_at = quantity == Quantity::kCurrent ? i_at : u_at;
+    const std::optional<double> sampled_at = quantity == Quantity::kCurrent ? run.i_at : run.u_at;
     if (!sampled_at) return {peaks, {value, 0}};
     const double at = *sampled_at;
     const SampledExtreme sample{at, step_, Of(quantity, sample_at(at - step_)), value,
@@ -485,6 +499,13 @@ class PowerOnGrid {
   }
 
  private:
+  // The index on the grid of its k-th point, the period wrapped round.
+  std::size_t Wrap(double k) const {
+    const double n = static_cast<double>(per_period_);
+    const double r = std::fmod(k, n);
+    return static_cast<std::size_t>(r < 0 ? r + n : r);
+  }
+
   const SteadyState& steady_;
   double window_, step_;
   std::size_t per_period_;
@@ -508,9 +529,13 @@ WorstPowerOn WorstPowerOnPeaks(const SteadyState& steady) {
   while (grid.PerPeriod() % stride != 0) --stride;
   const std::size_t count = grid.PerPeriod() / stride;
   const double h = grid.Step() * static_cast<double>(stride);
+  // The runs are kept: the refinement starts from the best one's.
+  std::array<PowerOnGrid::Run, kPeriodSamples> runs;
   std::array<PowerOn, kPeriodSamples> coarse{};
-  for (std::size_t k = 0; k < count; ++k)
-    coarse[k] = grid.Peaks(grid.Start() + static_cast<double>(k) * h, {}).peaks;
+  for (std::size_t k = 0; k < count; ++k) {
+    runs[k] = grid.Sampled(grid.Start() + static_cast<double>(k) * h);
+    coarse[k] = runs[k].peaks;
+  }
   const auto worst = [&](Quantity quantity) {
     const bool current = quantity == Quantity::kCurrent;
     const auto value = [current](const PowerOn& p) { return current ? p.i_peak : p.u_peak; };
@@ -520,9 +545,10 @@ WorstPowerOn WorstPowerOnPeaks(const SteadyState& steady) {
     const auto eval = [&grid, quantity](double theta) {
       return grid.Peaks(theta, quantity).sloped;
     };
-    return RefineWorst(eval, grid.Start() + static_cast<double>(best) * h, h,
-                       value(coarse[(best + count - 1) % count]), value(coarse[best]),
-                       value(coarse[(best + 1) % count]));
+    const double b = grid.Start() + static_cast<double>(best) * h;
+    return RefineWorst(eval, b, h, value(coarse[(best + count - 1) % count]), value(coarse[best]),
+                       value(coarse[(best + 1) % count]),
+                       grid.Refined(b, runs[best], quantity).sloped);
   };
   const WorstAt i = worst(Quantity::kCurrent);
   const WorstAt u = worst(Quantity::kVoltage);
@@ -778,14 +804,18 @@ template <typename Eval>
 WorstNoLoad WorstOnCoarseGrid(double start, const Eval& eval) {
   constexpr std::size_t kCoarse = 6;
   const double h = kPeriod / kCoarse;
+  // With their slopes: the refinement starts from the best one's.
+  std::array<Sloped, kCoarse> coarse{};
   std::array<double, kCoarse> values{};
-  for (std::size_t k = 0; k < kCoarse; ++k)
-    values[k] = eval(start + static_cast<double>(k) * h).value;
+  for (std::size_t k = 0; k < kCoarse; ++k) {
+    coarse[k] = eval(start + static_cast<double>(k) * h);
+    values[k] = coarse[k].value;
+  }
   const auto best = static_cast<std::size_t>(
       std::distance(values.begin(), std::max_element(values.begin(), values.end())));
   const WorstAt refined = RefineWorst(eval, start + static_cast<double>(best) * h, h,
                                       values[(best + kCoarse - 1) % kCoarse], values[best],
-                                      values[(best + 1) % kCoarse]);
+                                      values[(best + 1) % kCoarse], coarse[best]);
   return {refined.value, refined.theta};
 }
 
