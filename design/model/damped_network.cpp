@@ -714,7 +714,10 @@ class PowerOnRater {
     // first the state at θ0, zero): the states, then where the current
     // falls below zero, then each quantity's best.
     constexpr std::size_t kChunk = 32;
-    std::array<Vector3, kChunk + 1> chunk{};
+    // Each sample is written before it is read; only the first, the state
+    // before the run, starts as zero.
+    std::array<Vector3, kChunk + 1> chunk;
+    chunk[0] = {0, 0, 0};
     std::array<bool, 3> pending{};
     double before_first = 0;  // the choke current at the sample before the chunk's first
     Factors tail = factors_[factors_.size() - 1];
@@ -762,19 +765,23 @@ class PowerOnRater {
         break;
       }
       before_first = chunk[count - 1][0];
+      // The three quantities' best samples in one pass: three running maxima
+      // side by side, not one after another.
+      std::array<std::size_t, 3> bests{};
+      std::array<double, 3> highest{scan.peaks[0].value, scan.peaks[1].value, scan.peaks[2].value};
+      for (std::size_t c = 1; c <= conducting; ++c)
+        for (std::size_t q = 0; q < 3; ++q) {
+          const double value = chunk[c][q];
+          bests[q] = value > highest[q] ? c : bests[q];
+          highest[q] = std::max(highest[q], value);
+        }
       for (std::size_t q = 0; q < 3; ++q) {
         SampledPeak& peak = scan.peaks[q];
         if (pending[q] && conducting > 0) {
           peak.after_theta = theta_of(k0), peak.after = chunk[1][q], peak.bracketed = true;
           pending[q] = false;
         }
-        std::size_t best = 0;
-        double highest = peak.value;
-        for (std::size_t c = 1; c <= conducting; ++c) {
-          const double value = chunk[c][q];
-          best = value > highest ? c : best;
-          highest = std::max(highest, value);
-        }
+        const std::size_t best = bests[q];
         if (best == 0) continue;
         const std::size_t k = k0 + best - 1;
         peak.value = chunk[best][q], peak.theta = theta_of(k);
