@@ -384,7 +384,9 @@ DampedState DampedNetwork::Particular(std::size_t piece, double theta) const {
 
 std::size_t DampedNetwork::PieceAt(double theta, double& reduced) const {
   const double start = waveform_.pieces[0].start;
-  double offset = std::fmod(theta - start, kPeriod);
+  // Within a period either side fmod would return offset itself.
+  double offset = theta - start;
+  if (!(std::abs(offset) < kPeriod)) offset = std::fmod(offset, kPeriod);
   if (offset < 0) offset += kPeriod;
   reduced = start + offset;
   return waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
@@ -692,7 +694,7 @@ class PowerOnRater {
     const bool on_grid = std::abs(position - whole) <= 1e-9;
     const double first = on_grid ? whole : std::floor(position);
     const double n = static_cast<double>(per_period_);
-    const double wrapped = std::fmod(first, n);
+    const double wrapped = std::abs(first) < n ? first : std::fmod(first, n);
     std::size_t index = static_cast<std::size_t>(wrapped < 0 ? wrapped + n : wrapped);
     const double first_theta = start_ + first * step_;
     // The transient at the k-th sample, e^(A(δ + (k − shift)·h))·d: with

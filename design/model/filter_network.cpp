@@ -172,9 +172,10 @@ NetworkState SteadyState::Particular(std::size_t piece, double theta) const {
 double SteadyState::Reduce(double theta) const {
   const double start = waveform_.pieces[0].start;
   double offset = theta - start;
-  // Within the period fmod would return offset itself.
+  // Within the period fmod would return offset itself, and within a period
+  // before it too.
   if (offset >= 0 && offset < kPeriod) return start + offset;
-  offset = std::fmod(offset, kPeriod);
+  if (!(std::abs(offset) < kPeriod)) offset = std::fmod(offset, kPeriod);
   if (offset < 0) offset += kPeriod;
   return start + offset;
 }
@@ -502,7 +503,7 @@ class PowerOnGrid {
   // The index on the grid of its k-th point, the period wrapped round.
   std::size_t Wrap(double k) const {
     const double n = static_cast<double>(per_period_);
-    const double r = std::fmod(k, n);
+    const double r = std::abs(k) < n ? k : std::fmod(k, n);
     return static_cast<std::size_t>(r < 0 ? r + n : r);
   }
 
