@@ -450,19 +450,23 @@ class PowerOnGrid {
     const auto samples =
         static_cast<std::size_t>(std::ceil((theta0 + window_ - first_theta) / step_));
     PowerOn peaks{0, 0};
-    // Where each peak was sampled, none while it is still the zero it starts from.
-    std::optional<double> i_at, u_at;
+    // Which sample each peak was, 0 while it is still the zero it starts
+    // from; its θ once the run is over.
+    std::size_t i_at = 0, u_at = 0;
     for (std::size_t k = 1; k <= samples; ++k) {
       if (k > 1 || on_grid) decay = over_step_ * decay;
       if (++index == per_period_) index = 0;
       const NetworkState& ss = sampled_[index];
       const NetworkState s{ss.i + decay.i, ss.u + decay.u};
       if (s.i < 0) break;  // the rectifier stops conducting: the linear model ends
-      const double theta = first_theta + static_cast<double>(k) * step_;
-      if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
-      if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
+      if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = k;
+      if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = k;
     }
-    return {peaks, i_at, u_at, minus};
+    const auto theta_of = [&](std::size_t k) {
+      return k == 0 ? std::nullopt
+                    : std::optional<double>(first_theta + static_cast<double>(k) * step_);
+    };
+    return {peaks, theta_of(i_at), theta_of(u_at), minus};
   }
 
   // The run's peak of quantity refined, and its slope in θ0.
