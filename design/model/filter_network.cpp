@@ -570,7 +570,10 @@ namespace {
 class NoLoadNetwork {
  public:
   explicit NoLoadNetwork(const SteadyState& steady)
-      : waveform_(steady.Waveform()), b_(steady.B()), w0_(1 / std::sqrt(steady.X() * steady.B())) {
+      : waveform_(steady.Waveform()),
+        b_(steady.B()),
+        w0_(1 / std::sqrt(steady.X() * steady.B())),
+        crest_(waveform_.Crest()) {
     // Fine enough for the choke current's return to zero to fall between two
     // steps of the same sign at most once: a 10th of the ripple's period and
     // a 20th of the resonance's.
@@ -597,7 +600,7 @@ class NoLoadNetwork {
     std::optional<double> first_end;
   };
   Result Peak(double theta0, NetworkState start) const {
-    const double crest = waveform_.Crest();
+    const double crest = crest_;
     double theta = theta0;
     State s{start.u, start.i / b_};
     double highest = start.u;
@@ -798,6 +801,7 @@ class NoLoadNetwork {
 
   RectifierWaveform waveform_;
   double b_, w0_;
+  double crest_;       // the rectifier's crest over Eo, for every run
   double ripple_ = 0;  // the choke current's ripple, over In, at most
   std::array<std::size_t, 2> steps_{};
   std::array<StepMap, 2> step_maps_{}, whole_maps_{};
