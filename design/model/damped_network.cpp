@@ -384,7 +384,9 @@ DampedState DampedNetwork::Particular(std::size_t piece, double theta) const {
 
 std::size_t DampedNetwork::PieceAt(double theta, double& reduced) const {
   const double start = waveform_.pieces[0].start;
-  double offset = std::fmod(theta - start, kPeriod);
+  // Within a period either side fmod would return offset itself.
+  double offset = theta - start;
+  if (!(std::abs(offset) < kPeriod)) offset = std::fmod(offset, kPeriod);
   if (offset < 0) offset += kPeriod;
   reduced = start + offset;
   return waveform_.piece_count > 1 && reduced >= waveform_.pieces[0].end ? 1 : 0;
@@ -692,7 +694,7 @@ class PowerOnRater {
     const bool on_grid = std::abs(position - whole) <= 1e-9;
     const double first = on_grid ? whole : std::floor(position);
     const double n = static_cast<double>(per_period_);
-    const double wrapped = std::fmod(first, n);
+    const double wrapped = std::abs(first) < n ? first : std::fmod(first, n);
     std::size_t index = static_cast<std::size_t>(wrapped < 0 ? wrapped + n : wrapped);
     const double first_theta = start_ + first * step_;
     // The transient at the k-th sample, e^(A(δ + (k − shift)·h))·d: with
@@ -714,7 +716,10 @@ class PowerOnRater {
     // first the state at θ0, zero): the states, then where the current
     // falls below zero, then each quantity's best.
     constexpr std::size_t kChunk = 32;
-    std::array<Vector3, kChunk + 1> chunk{};
+    // Each sample is written before it is read; only the first, the state
+    // before the run, starts as zero.
+    std::array<Vector3, kChunk + 1> chunk;
+    chunk[0] = {0, 0, 0};
     std::array<bool, 3> pending{};
     double before_first = 0;  // the choke current at the sample before the chunk's first
     Factors tail = factors_[factors_.size() - 1];
@@ -762,19 +767,23 @@ class PowerOnRater {
         break;
       }
       before_first = chunk[count - 1][0];
+      // The three quantities' best samples in one pass: three running maxima
+      // side by side, not one after another.
+      std::array<std::size_t, 3> bests{};
+      std::array<double, 3> highest{scan.peaks[0].value, scan.peaks[1].value, scan.peaks[2].value};
+      for (std::size_t c = 1; c <= conducting; ++c)
+        for (std::size_t q = 0; q < 3; ++q) {
+          const double value = chunk[c][q];
+          bests[q] = value > highest[q] ? c : bests[q];
+          highest[q] = std::max(highest[q], value);
+        }
       for (std::size_t q = 0; q < 3; ++q) {
         SampledPeak& peak = scan.peaks[q];
         if (pending[q] && conducting > 0) {
           peak.after_theta = theta_of(k0), peak.after = chunk[1][q], peak.bracketed = true;
           pending[q] = false;
         }
-        std::size_t best = 0;
-        double highest = peak.value;
-        for (std::size_t c = 1; c <= conducting; ++c) {
-          const double value = chunk[c][q];
-          best = value > highest ? c : best;
-          highest = std::max(highest, value);
-        }
+        const std::size_t best = bests[q];
         if (best == 0) continue;
         const std::size_t k = k0 + best - 1;
         peak.value = chunk[best][q], peak.theta = theta_of(k);
@@ -1057,7 +1066,9 @@ class PowerOnRater {
   Matrix3 over_step_{};
   Split unit_{};
   Factors over_factors_{};
-  std::array<Factors, 512> factors_table_{};
+  // Only the entries factors_ spans are written and read: zeroing the rest
+  // would cost more than the rater's other set-up.
+  std::array<Factors, 512> factors_table_;
   std::span<const Factors> factors_;
   Matrix3 lyapunov_{};
   std::array<std::array<Complex, 3>, kEnergyHarmonics> omega_{};

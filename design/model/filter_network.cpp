@@ -172,9 +172,10 @@ NetworkState SteadyState::Particular(std::size_t piece, double theta) const {
 double SteadyState::Reduce(double theta) const {
   const double start = waveform_.pieces[0].start;
   double offset = theta - start;
-  // Within the period fmod would return offset itself.
+  // Within the period fmod would return offset itself, and within a period
+  // before it too.
   if (offset >= 0 && offset < kPeriod) return start + offset;
-  offset = std::fmod(offset, kPeriod);
+  if (!(std::abs(offset) < kPeriod)) offset = std::fmod(offset, kPeriod);
   if (offset < 0) offset += kPeriod;
   return start + offset;
 }
@@ -422,6 +423,19 @@ class PowerOnGrid {
     Sloped sloped;
   };
   Result Peaks(double theta0, std::optional<Quantity> refine) const {
+    const Run run = Sampled(theta0);
+    if (!refine) return {run.peaks, {}};
+    return Refined(theta0, run, *refine);
+  }
+
+  // The run from rest at θ0 on the grid: the best samples and where they
+  // were (none while a peak is still the zero it starts from).
+  struct Run {
+    PowerOn peaks;
+    std::optional<double> i_at, u_at;
+    NetworkState minus;  // the transient at θ0: −ss(θ0)
+  };
+  Run Sampled(double theta0) const {
     const double start = Start();
     // θ0 on the grid starts its decay there; off it, at the next grid point.
     const double position = (theta0 - start) / step_;
@@ -430,30 +444,36 @@ class PowerOnGrid {
     const double first = on_grid ? whole : std::floor(position);
     const NetworkState initial = steady_.At(theta0);
     const NetworkState minus{-initial.i, -initial.u};
-    const auto wrap = [this](double k) {
-      const double n = static_cast<double>(per_period_);
-      const double r = std::fmod(k, n);
-      return static_cast<std::size_t>(r < 0 ? r + n : r);
-    };
-    std::size_t index = wrap(first);
+    std::size_t index = Wrap(first);
     const double first_theta = start + first * step_;
     NetworkState decay = on_grid ? minus : steady_.Propagate(first_theta + step_ - theta0, minus);
     const auto samples =
         static_cast<std::size_t>(std::ceil((theta0 + window_ - first_theta) / step_));
     PowerOn peaks{0, 0};
-    // Where each peak was sampled, none while it is still the zero it starts from.
-    std::optional<double> i_at, u_at;
+    // Which sample each peak was, 0 while it is still the zero it starts
+    // from; its θ once the run is over.
+    std::size_t i_at = 0, u_at = 0;
     for (std::size_t k = 1; k <= samples; ++k) {
       if (k > 1 || on_grid) decay = over_step_ * decay;
       if (++index == per_period_) index = 0;
       const NetworkState& ss = sampled_[index];
       const NetworkState s{ss.i + decay.i, ss.u + decay.u};
       if (s.i < 0) break;  // the rectifier stops conducting: the linear model ends
-      const double theta = first_theta + static_cast<double>(k) * step_;
-      if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = theta;
-      if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = theta;
+      if (s.i > peaks.i_peak) peaks.i_peak = s.i, i_at = k;
+      if (s.u > peaks.u_peak) peaks.u_peak = s.u, u_at = k;
     }
-    if (!refine) return {peaks, {}};
+    const auto theta_of = [&](std::size_t k) {
+      return k == 0 ? std::nullopt
+                    : std::optional<double>(first_theta + static_cast<double>(k) * step_);
+    };
+    return {peaks, theta_of(i_at), theta_of(u_at), minus};
+  }
+
+  // The run's peak of quantity refined, and its slope in θ0.
+  Result Refined(double theta0, const Run& run, Quantity quantity) const {
+    const double start = Start();
+    const NetworkState minus = run.minus;
+    PowerOn peaks = run.peaks;
     // Refine where its slope changes sign: i' ∝ v − u, u' ∝ i − u, by
     // Newton's method from the vertex of the parabola through the best sample
     // and its neighbours.
@@ -464,13 +484,12 @@ class PowerOnGrid {
       return p;
     };
     const auto sample_at = [&](double theta) {
-      const NetworkState& ss = sampled_[wrap(std::round((theta - start) / step_))];
+      const NetworkState& ss = sampled_[Wrap(std::round((theta - start) / step_))];
       const NetworkState decay = steady_.Propagate(theta - theta0, minus);
       return NetworkState{ss.i + decay.i, ss.u + decay.u};
     };
-    const Quantity quantity = *refine;
     double& value = quantity == Quantity::kCurrent ? peaks.i_peak : peaks.u_peak;
-    const std::optional<double> sampled_at = quantity == Quantity::kCurrent ? i_at : u_at;
+    const std::optional<double> sampled_at = quantity == Quantity::kCurrent ? run.i_at : run.u_at;
     if (!sampled_at) return {peaks, {value, 0}};
     const double at = *sampled_at;
     const SampledExtreme sample{at, step_, Of(quantity, sample_at(at - step_)), value,
@@ -485,6 +504,13 @@ class PowerOnGrid {
   }
 
  private:
+  // The index on the grid of its k-th point, the period wrapped round.
+  std::size_t Wrap(double k) const {
+    const double n = static_cast<double>(per_period_);
+    const double r = std::abs(k) < n ? k : std::fmod(k, n);
+    return static_cast<std::size_t>(r < 0 ? r + n : r);
+  }
+
   const SteadyState& steady_;
   double window_, step_;
   std::size_t per_period_;
@@ -508,9 +534,13 @@ WorstPowerOn WorstPowerOnPeaks(const SteadyState& steady) {
   while (grid.PerPeriod() % stride != 0) --stride;
   const std::size_t count = grid.PerPeriod() / stride;
   const double h = grid.Step() * static_cast<double>(stride);
+  // The runs are kept: the refinement starts from the best one's.
+  std::array<PowerOnGrid::Run, kPeriodSamples> runs;
   std::array<PowerOn, kPeriodSamples> coarse{};
-  for (std::size_t k = 0; k < count; ++k)
-    coarse[k] = grid.Peaks(grid.Start() + static_cast<double>(k) * h, {}).peaks;
+  for (std::size_t k = 0; k < count; ++k) {
+    runs[k] = grid.Sampled(grid.Start() + static_cast<double>(k) * h);
+    coarse[k] = runs[k].peaks;
+  }
   const auto worst = [&](Quantity quantity) {
     const bool current = quantity == Quantity::kCurrent;
     const auto value = [current](const PowerOn& p) { return current ? p.i_peak : p.u_peak; };
@@ -520,9 +550,10 @@ WorstPowerOn WorstPowerOnPeaks(const SteadyState& steady) {
     const auto eval = [&grid, quantity](double theta) {
       return grid.Peaks(theta, quantity).sloped;
     };
-    return RefineWorst(eval, grid.Start() + static_cast<double>(best) * h, h,
-                       value(coarse[(best + count - 1) % count]), value(coarse[best]),
-                       value(coarse[(best + 1) % count]));
+    const double b = grid.Start() + static_cast<double>(best) * h;
+    return RefineWorst(eval, b, h, value(coarse[(best + count - 1) % count]), value(coarse[best]),
+                       value(coarse[(best + 1) % count]),
+                       grid.Refined(b, runs[best], quantity).sloped);
   };
   const WorstAt i = worst(Quantity::kCurrent);
   const WorstAt u = worst(Quantity::kVoltage);
@@ -539,7 +570,10 @@ namespace {
 class NoLoadNetwork {
  public:
   explicit NoLoadNetwork(const SteadyState& steady)
-      : waveform_(steady.Waveform()), b_(steady.B()), w0_(1 / std::sqrt(steady.X() * steady.B())) {
+      : waveform_(steady.Waveform()),
+        b_(steady.B()),
+        w0_(1 / std::sqrt(steady.X() * steady.B())),
+        crest_(waveform_.Crest()) {
     // Fine enough for the choke current's return to zero to fall between two
     // steps of the same sign at most once: a 10th of the ripple's period and
     // a 20th of the resonance's.
@@ -566,7 +600,7 @@ class NoLoadNetwork {
     std::optional<double> first_end;
   };
   Result Peak(double theta0, NetworkState start) const {
-    const double crest = waveform_.Crest();
+    const double crest = crest_;
     double theta = theta0;
     State s{start.u, start.i / b_};
     double highest = start.u;
@@ -615,7 +649,9 @@ class NoLoadNetwork {
   // The responses over τ from rest to c0 = 1 and to cos(nu·τ) and −sin(nu·τ)
   // with c1 = 1; near resonance (nu close to w0) in the forms whose
   // quotients have no 0/0.
-  StepMap Map(std::size_t piece, double tau) const {
+  // Without turn, the input's own turn over τ is left out: a step that is
+  // not followed by another needs none.
+  StepMap Map(std::size_t piece, double tau, bool turn = true) const {
     const WaveformPiece& p = waveform_.pieces[piece];
     const double w = w0_, nu = p.nu;
     StepMap m{};
@@ -629,8 +665,10 @@ class NoLoadNetwork {
     const double ks = (-2 * cs * hs + m.es / w) / sum;
     m.kc = {w * w * kc, w * w * dkc};
     m.ks = {-w * w * ks, -w * w * nu * kc};
-    m.turn_c = std::cos(nu * tau);
-    m.turn_s = std::sin(nu * tau);
+    if (turn) {
+      m.turn_c = std::cos(nu * tau);
+      m.turn_s = std::sin(nu * tau);
+    }
     return m;
   }
 
@@ -645,8 +683,11 @@ class NoLoadNetwork {
   // The state τ after θ within piece p, in closed form.
   State After(std::size_t p, double theta, State s, double tau) const {
     const WaveformPiece& piece = waveform_.pieces[p];
-    return Apply(Map(p, tau), piece, s, std::cos(piece.nu * theta), std::sin(piece.nu * theta),
-                 w0_);
+    return After(p, std::cos(piece.nu * theta), std::sin(piece.nu * theta), s, tau);
+  }
+  // The same with cos and sin of nu·θ given: several τ from one θ.
+  State After(std::size_t p, double cn, double sn, State s, double tau) const {
+    return Apply(Map(p, tau, false), waveform_.pieces[p], s, cn, sn, w0_);
   }
 
   // Drives the network from θ with s until the choke current returns to zero;
@@ -707,15 +748,17 @@ class NoLoadNetwork {
             // u'' = w0²·(v − u). The voltage is flat there (u' = i/b): the
             // root's error enters it squared.
             double end = at + (next - at) * state.du / (state.du - after.du);
+            const double c_at = std::cos(piece.nu * local(at)),
+                         s_at = std::sin(piece.nu * local(at));
             for (int i = 0; i < 3; ++i) {
-              s = After(p, local(at), state, end - at);
+              s = After(p, c_at, s_at, state, end - at);
               const double v = piece.c0 + piece.c1 * std::cos(piece.nu * local(end));
               const double slope = w0_ * w0_ * (v - s.u);
               if (!(slope < 0)) break;
               const double moved = std::clamp(end - s.du / slope, at, next);
               if (std::abs(moved - end) <= 1e-9 * (next - at)) break;
               end = moved;
-              if (i == 2) s = After(p, local(at), state, end - at);
+              if (i == 2) s = After(p, c_at, s_at, state, end - at);
             }
             s.du = 0;
             return end;
@@ -758,6 +801,7 @@ class NoLoadNetwork {
 
   RectifierWaveform waveform_;
   double b_, w0_;
+  double crest_;       // the rectifier's crest over Eo, for every run
   double ripple_ = 0;  // the choke current's ripple, over In, at most
   std::array<std::size_t, 2> steps_{};
   std::array<StepMap, 2> step_maps_{}, whole_maps_{};
@@ -769,14 +813,18 @@ template <typename Eval>
 WorstNoLoad WorstOnCoarseGrid(double start, const Eval& eval) {
   constexpr std::size_t kCoarse = 6;
   const double h = kPeriod / kCoarse;
+  // With their slopes: the refinement starts from the best one's.
+  std::array<Sloped, kCoarse> coarse{};
   std::array<double, kCoarse> values{};
-  for (std::size_t k = 0; k < kCoarse; ++k)
-    values[k] = eval(start + static_cast<double>(k) * h).value;
+  for (std::size_t k = 0; k < kCoarse; ++k) {
+    coarse[k] = eval(start + static_cast<double>(k) * h);
+    values[k] = coarse[k].value;
+  }
   const auto best = static_cast<std::size_t>(
       std::distance(values.begin(), std::max_element(values.begin(), values.end())));
   const WorstAt refined = RefineWorst(eval, start + static_cast<double>(best) * h, h,
                                       values[(best + kCoarse - 1) % kCoarse], values[best],
-                                      values[(best + 1) % kCoarse]);
+                                      values[(best + 1) % kCoarse], coarse[best]);
   return {refined.value, refined.theta};
 }
 

@@ -191,18 +191,24 @@ double UnbalancedHarmonic(double m, double unbalance, int n) {
 
 std::optional<SupplyLeak> UnbalanceLeak(double m, double unbalance) {
   if (m < 2) return std::nullopt;
-  // The same m at every point of a sweep along anything else.
-  thread_local struct {
+  // The same m at every point of a sweep along anything else, and a batch
+  // mixes a few rectifiers: each of the last few kept, the oldest replaced.
+  struct Known {
     double m = 0, unbalance = 0;
     SupplyLeak leak{};
-  } last;
-  if (last.m != m || last.unbalance != unbalance) {
-    const int harmonic = m == 6 || m == 12 ? 2 : 1;
-    last = {m,
-            unbalance,
-            {harmonic, UnbalancedHarmonic(m, unbalance, harmonic) / UnbalancedHarmonic(m, 0, 0)}};
-  }
-  return last.leak;
+  };
+  constexpr std::size_t kKept = 8;
+  thread_local std::array<Known, kKept> known{};
+  thread_local std::size_t oldest = 0;
+  for (const Known& k : known)
+    if (k.m == m && k.unbalance == unbalance) return k.leak;
+  const int harmonic = m == 6 || m == 12 ? 2 : 1;
+  Known& entry = known[oldest];
+  oldest = (oldest + 1) % kKept;
+  entry = {m,
+           unbalance,
+           {harmonic, UnbalancedHarmonic(m, unbalance, harmonic) / UnbalancedHarmonic(m, 0, 0)}};
+  return entry.leak;
 }
 
 }  // namespace quembrel::design

@@ -25,11 +25,12 @@ struct WorstAt {
 // its neighbours' values fa and fc: the secant on the slope from b and the
 // vertex of the parabola through the three, within a step of b. The highest
 // value met, and where.
+// at_b is eval(b), where the coarse grid has it already.
 template <typename Eval>
-WorstAt RefineWorst(const Eval& eval, double b, double h, double fa, double fb, double fc) {
+WorstAt RefineWorst(const Eval& eval, double b, double h, double fa, double fb, double fc,
+                    const Sloped& at_b) {
   const double curvature = fa - 2 * fb + fc;
   const double vertex = curvature < 0 ? b + std::clamp(h * (fa - fc) / (2 * curvature), -h, h) : b;
-  const Sloped at_b = eval(b);
   WorstAt worst{at_b.value, b};
   double t0 = b, g0 = at_b.slope;
   double t1 = vertex != b ? vertex : b + (g0 > 0 ? h : -h) / 4;
@@ -45,6 +46,11 @@ WorstAt RefineWorst(const Eval& eval, double b, double h, double fa, double fb, 
     t1 = t2;
   }
   return worst;
+}
+
+template <typename Eval>
+WorstAt RefineWorst(const Eval& eval, double b, double h, double fa, double fb, double fc) {
+  return RefineWorst(eval, b, h, fa, fb, fc, eval(b));
 }
 
 // The same for a figure whose slope at b may be zero without a peak there

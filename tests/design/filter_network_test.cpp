@@ -410,6 +410,25 @@ TEST(Rectifier, UnbalancedSupplyLeaks) {
   EXPECT_FALSE(UnbalanceLeak(1).has_value());
 }
 
+// A batch mixes rectifiers and unbalances: each answer is its own m's and
+// unbalance's, whichever were asked before it, also once more of them have
+// been asked than are kept.
+TEST(Rectifier, SupplyLeakIsEachRectifiersWhateverWasAskedBefore) {
+  const std::pair<double, double> asked[] = {
+      {2, 0.02},  {3, 0.02},  {6, 0.02},  {12, 0.02}, {2, 0.05},  {24, 0.02}, {5, 0.02}, {7, 0.02},
+      {9, 0.02},  {11, 0.02}, {13, 0.02}, {2, 0.02},  {6, 0.05},  {48, 0.02}, {3, 0.02}, {4, 0.1},
+      {15, 0.02}, {17, 0.02}, {19, 0.02}, {21, 0.02}, {23, 0.02}, {12, 0.02}, {2, 0.05}, {6, 0.02}};
+  for (const auto& [m, unbalance] : asked) {
+    SCOPED_TRACE(testing::Message() << "m " << m << ", unbalance " << unbalance);
+    const int harmonic = m == 6 || m == 12 ? 2 : 1;
+    const std::optional<SupplyLeak> leak = UnbalanceLeak(m, unbalance);
+    ASSERT_TRUE(leak.has_value());
+    EXPECT_EQ(leak->harmonic, harmonic);
+    EXPECT_EQ(leak->amplitude,
+              UnbalancedHarmonic(m, unbalance, harmonic) / UnbalancedHarmonic(m, 0, 0));
+  }
+}
+
 // Where each rectifier leaks, and the ripple there through the filter.
 TEST(Ratings, SupplyLeakFrequencyAndRipple) {
   struct Case {
