@@ -115,10 +115,27 @@ struct Watch {
   unsigned toggle;  // the diodes to switch
 };
 
+// The figures' functionals, their slopes and the watches of one set, held
+// by state so that one pass over the state gives them all: what every step
+// asks of the solution. Figure p is at p, its slope at kSlopes + p, watch k
+// at kWatches + k.
+constexpr int kSlopes = 2 + kMaxDiodes, kWatches = 2 * kSlopes, kMaxWatches = 8;
+using Row = std::array<double, kWatches + kMaxWatches>;
+// A watch per diode, or per path of the idle network: six at most.
+static_assert(kMaxDiodes <= kMaxWatches);
+struct Measures {
+  std::array<double, kWatches> figure{};            // the figures and their slopes
+  std::array<double, kMaxWatches> watch{}, size{};  // and the sum of its terms' sizes
+};
+
 struct Config {
   bool ok = false;
-  unsigned mask = 0;                               // the conducting diodes
-  Mat step{};                                      // e^(M·h) − I
+  unsigned mask = 0;                     // the conducting diodes
+  Mat step{};                            // e^(M·h) − I
+  Mat step_by_state{};                   // its transpose
+  std::array<Row, kMaxW> functionals{};  // [state][functional]
+  int figures = 0, watched = 0;
+  std::array<double SourcePowerOnPeaks::*, kSlopes> figure_of{};
   std::array<Mat, 14> ladder{};                    // e^(M·h/2^j) − I, j = 1 … 14
   Vec il{}, il_slope{};                            // the choke current
   Vec vc{}, vc_slope{};                            // the capacitor's voltage
@@ -226,13 +243,22 @@ class Network {
     double theta = theta0;
     const double end = theta0 + window;
     const int most = static_cast<int>(std::ceil(window / h_)) * 4 + 1000;
+    // The functionals at w, kept from the step that reached it.
+    Measures measures[2];
+    Measures* here = &measures[0];
+    Measures* there = &measures[1];
+    bool measured = false;
     for (int count = 0; theta < end; ++count) {
       if (count > most) return std::nullopt;
       const Config& cfg = Get(mask);
-      const Vec next = Advance(cfg.step, w, n_);
-      if (!Violated(cfg, next)) {
-        Track(cfg, w, next, h_, peaks);
+      const Vec next = Advanced(cfg, w);
+      Measure(cfg, next, *there);
+      if (!Violated(cfg, *there)) {
+        if (!measured) Measure(cfg, w, *here);
+        Track(cfg, *here, *there, h_, peaks);
         w = next;
+        std::swap(here, there);
+        measured = true;
         theta += h_;
         // Without load or damping an idle capacitor at the crest holds for good.
         if (mask == 0 && !load_ && !damped_ && w[vc_] >= crest_less_drops_) break;
@@ -260,7 +286,10 @@ class Network {
       Vec at{};
       for (int i = 0; i < n_; ++i) at[i] = lo[i] + fraction * (hi[i] - lo[i]);
       const double span = s + fraction * rung;
-      Track(cfg, w, at, span, peaks);
+      if (!measured) Measure(cfg, w, *here);
+      Measure(cfg, at, *there);
+      Track(cfg, *here, *there, span, peaks);
+      measured = false;
       w = at;
       theta += span;
       mask = Switched(cfg, mask, w);
@@ -297,6 +326,52 @@ class Network {
     for (const Watch& watch : cfg.watches)
       if (Below(watch.g, w, kViolation)) return true;
     return false;
+  }
+
+  // The same from the functionals measured at w: Below's test on each watch.
+  static bool Violated(const Config& cfg, const Measures& at) {
+    bool below = false;
+    for (int k = 0; k < cfg.watched; ++k) {
+      const double noise = 1e-11 * at.size[k];
+      below |= at.watch[k] < -kViolation - noise;
+    }
+    return below;
+  }
+
+  // Every functional at w, each summed in the state's order as Dot does.
+  void Measure(const Config& cfg, const Vec& w, Measures& out) const {
+    std::array<double, kWatches> figure{};
+    for (int j = 0; j < n_; ++j) {
+      const double x = w[j];
+      const Row& column = cfg.functionals[j];
+      for (int k = 0; k < kWatches; ++k) figure[k] += column[k] * x;
+    }
+    std::array<double, kMaxWatches> watch{}, size{};
+    for (int j = 0; j < n_; ++j) {
+      const double x = w[j];
+      const Row& column = cfg.functionals[j];
+      for (int k = 0; k < kMaxWatches; ++k) {
+        const double t = column[kWatches + k] * x;
+        watch[k] += t;
+        size[k] += std::abs(t);
+      }
+    }
+    out.figure = figure;
+    out.watch = watch;
+    out.size = size;
+  }
+
+  // Advance by the whole step, each row summed in the state's order.
+  Vec Advanced(const Config& cfg, const Vec& v) const {
+    Vec s{};
+    for (int j = 0; j < n_; ++j) {
+      const double x = v[j];
+      const Vec& column = cfg.step_by_state[j];
+      for (int i = 0; i < kMaxW; ++i) s[i] += column[i] * x;
+    }
+    Vec r = v;
+    for (int i = 0; i < n_; ++i) r[i] += s[i];
+    return r;
   }
 
   // At zero (within rounding) and falling.
@@ -377,23 +452,18 @@ class Network {
     }
   }
 
-  void Track(const Config& cfg, const Vec& a, const Vec& b, double span,
-             SourcePowerOnPeaks& peaks) const {
-    const auto peak = [&](const Vec& g, const Vec& slope, double& best) {
-      // Both ends: a reverse voltage jumps where the set changes (the input
-      // goes over to C's voltage when the last diode stops).
-      const double fa = Dot(g, a, n_), fb = Dot(g, b, n_);
+  // The figures' peaks over a span from its ends' measures. Both ends count:
+  // a reverse voltage jumps where the set changes (the input goes over to
+  // C's voltage when the last diode stops).
+  static void Track(const Config& cfg, const Measures& a, const Measures& b, double span,
+                    SourcePowerOnPeaks& peaks) {
+    for (int p = 0; p < cfg.figures; ++p) {
+      double& best = peaks.*cfg.figure_of[p];
+      const double fa = a.figure[p], fb = b.figure[p];
       best = std::max({best, fa, fb});
-      const double da = Dot(slope, a, n_), db = Dot(slope, b, n_);
+      const double da = a.figure[kSlopes + p], db = b.figure[kSlopes + p];
       if (da > 0 && db < 0) best = std::max(best, HermitePeak(fa, fb, da, db, span));
-    };
-    peak(cfg.il, cfg.il_slope, peaks.il);
-    peak(cfg.vc, cfg.vc_slope, peaks.vc);
-    for (int d = 0; d < static_cast<int>(diodes_.size()); ++d)
-      if (cfg.mask >> d & 1u)
-        peak(cfg.id[d], cfg.id_slope[d], peaks.id);
-      else
-        peak(cfg.rev[d], cfg.rev_slope[d], peaks.reverse);
+    }
   }
 
   // Each set's equations and exponentials once, when it is first met.
@@ -472,6 +542,31 @@ class Network {
       cfg.rev_slope[d] = Slope(cfg.rev[d], m, n_);
     }
     Exponentials(m, cfg);
+    for (int i = 0; i < n_; ++i)
+      for (int j = 0; j < n_; ++j) cfg.step_by_state[j][i] = cfg.step[i][j];
+    // Track's order: the choke current, C's voltage, each diode's current or
+    // reverse voltage.
+    std::array<std::pair<const Vec*, const Vec*>, kSlopes> figures{};
+    int p = 0;
+    figures[p] = {&cfg.il, &cfg.il_slope};
+    cfg.figure_of[p++] = &SourcePowerOnPeaks::il;
+    figures[p] = {&cfg.vc, &cfg.vc_slope};
+    cfg.figure_of[p++] = &SourcePowerOnPeaks::vc;
+    for (int d = 0; d < static_cast<int>(diodes_.size()); ++d) {
+      const bool conducting = (mask >> d & 1u) != 0;
+      figures[p] = conducting ? std::pair{&cfg.id[d], &cfg.id_slope[d]}
+                              : std::pair{&cfg.rev[d], &cfg.rev_slope[d]};
+      cfg.figure_of[p++] = conducting ? &SourcePowerOnPeaks::id : &SourcePowerOnPeaks::reverse;
+    }
+    cfg.figures = p;
+    cfg.watched = static_cast<int>(cfg.watches.size());
+    for (int j = 0; j < n_; ++j) {
+      for (int k = 0; k < p; ++k) {
+        cfg.functionals[j][k] = (*figures[k].first)[j];
+        cfg.functionals[j][kSlopes + k] = (*figures[k].second)[j];
+      }
+      for (int k = 0; k < cfg.watched; ++k) cfg.functionals[j][kWatches + k] = cfg.watches[k].g[j];
+    }
   }
 
   // The set's equations, solved for the state's slope: each branch
@@ -761,13 +856,28 @@ std::optional<SourcePowerOnPeaks> SourcePowerOnFrom(const PowerOnCircuit& circui
 std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
   const Windows windows = WindowsFor(circuit);
   Network loaded(circuit, true), unloaded(circuit, false);
+  // Each instant's run once: the searches of different figures, and the
+  // surge taken at the choke's worst instant, meet the same instants.
+  struct Run {
+    double theta;
+    std::optional<SourcePowerOnPeaks> peaks;
+  };
+  std::array<std::vector<Run>, 2> runs;
+  const auto from = [&](bool load, double theta) {
+    std::vector<Run>& done = runs[load ? 1 : 0];
+    for (const Run& run : done)
+      if (run.theta == theta) return run.peaks;
+    done.push_back(
+        {theta, (load ? loaded : unloaded).From(theta, load ? windows.load : windows.no_load)});
+    return done.back().peaks;
+  };
   constexpr int kGrid = 12;
   const double spacing = windows.period / kGrid;
   using Grid = std::array<SourcePowerOnPeaks, kGrid>;
   Grid with_load{}, without_load{};
   for (int k = 0; k < kGrid; ++k) {
-    const auto a = loaded.From(k * spacing, windows.load);
-    const auto b = unloaded.From(k * spacing, windows.no_load);
+    const auto a = from(true, k * spacing);
+    const auto b = from(false, k * spacing);
     if (!a || !b) return std::nullopt;
     with_load[k] = *a;
     without_load[k] = *b;
@@ -782,12 +892,10 @@ std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
   bool failed = false;
   // The figure's worst instant near the best of the grid, in [0, period).
   const auto worst = [&](bool load, Figure figure) {
-    Network& network = load ? loaded : unloaded;
     const Grid& grid = load ? with_load : without_load;
-    const double window = load ? windows.load : windows.no_load;
     const int best = best_of(grid, figure);
     const auto f = [&](double theta) {
-      const auto peaks = network.From(theta, window);
+      const auto peaks = from(load, theta);
       if (!peaks) failed = true;
       return peaks ? (*peaks).*figure : -INFINITY;
     };
@@ -805,7 +913,7 @@ std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
   bool same = true;
   for (const SourcePowerOnPeaks& p : with_load) same &= std::abs(p.id - p.il) <= 1e-9 * p.il;
   if (same) {
-    const auto at = loaded.From(r.il_theta, windows.load);
+    const auto at = from(true, r.il_theta);
     if (!at) return std::nullopt;
     r.ID_power_on = at->id;
     r.id_theta = r.il_theta;
