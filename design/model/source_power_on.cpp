@@ -86,6 +86,15 @@ double HermitePeak(double f0, double f1, double d0, double d1, double h) {
   return best;
 }
 
+// The run's steps are short sums of products over the state, twice as fast
+// four wide where the processor has AVX2 (without FMA, which would round
+// them differently): GCC on x86-64 Linux picks the version when it loads.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define QUEMBREL_WIDE_STEPS __attribute__((target_clones("avx2", "default")))
+#else
+#define QUEMBREL_WIDE_STEPS
+#endif
+
 enum : int { kGround = 0, kOut = 1, kIn = 2 };
 
 struct Branch {
@@ -124,16 +133,16 @@ using Row = std::array<double, kWatches + kMaxWatches>;
 // A watch per diode, or per path of the idle network: six at most.
 static_assert(kMaxDiodes <= kMaxWatches);
 struct Measures {
-  std::array<double, kWatches> figure{};            // the figures and their slopes
-  std::array<double, kMaxWatches> watch{}, size{};  // and the sum of its terms' sizes
+  Row functional{};
 };
 
 struct Config {
   bool ok = false;
-  unsigned mask = 0;                     // the conducting diodes
-  Mat step{};                            // e^(M·h) − I
-  Mat step_by_state{};                   // its transpose
-  std::array<Row, kMaxW> functionals{};  // [state][functional]
+  unsigned mask = 0;                      // the conducting diodes
+  Mat step{};                             // e^(M·h) − I
+  Mat step_by_state{};                    // its transpose
+  std::array<Mat, 14> ladder_by_state{};  // the ladder's
+  std::array<Row, kMaxW> functionals{};   // [state][functional]
   int figures = 0, watched = 0;
   std::array<double SourcePowerOnPeaks::*, kSlopes> figure_of{};
   std::array<Mat, 14> ladder{};                    // e^(M·h/2^j) − I, j = 1 … 14
@@ -232,7 +241,7 @@ class Network {
 
   double Step() const { return h_; }
 
-  std::optional<SourcePowerOnPeaks> From(double theta0, double window) {
+  QUEMBREL_WIDE_STEPS std::optional<SourcePowerOnPeaks> From(double theta0, double window) {
     Vec w{};
     w[one_] = 1;
     w[cos_] = std::cos(theta0);
@@ -251,9 +260,9 @@ class Network {
     for (int count = 0; theta < end; ++count) {
       if (count > most) return std::nullopt;
       const Config& cfg = Get(mask);
-      const Vec next = Advanced(cfg, w);
+      const Vec next = Advanced(cfg.step_by_state, w);
       Measure(cfg, next, *there);
-      if (!Violated(cfg, *there)) {
+      if (!Violated(cfg, *there, next)) {
         if (!measured) Measure(cfg, w, *here);
         Track(cfg, *here, *there, h_, peaks);
         w = next;
@@ -268,10 +277,12 @@ class Network {
       // within the last rung the solution is a straight line.
       Vec lo = w;
       double s = 0, rung = h_;
-      for (const Mat& d : cfg.ladder) {
+      for (const Mat& d : cfg.ladder_by_state) {
         rung /= 2;
-        const Vec trial = Advance(d, lo, n_);
-        if (!Violated(cfg, trial)) {
+        const Vec trial = Advanced(d, lo);
+        Measures at;
+        Measure(cfg, trial, at);
+        if (!Violated(cfg, at, trial)) {
           lo = trial;
           s += rung;
         }
@@ -322,51 +333,53 @@ class Network {
     return value < -threshold - noise;
   }
 
-  bool Violated(const Config& cfg, const Vec& w) const {
-    for (const Watch& watch : cfg.watches)
-      if (Below(watch.g, w, kViolation)) return true;
-    return false;
-  }
-
-  // The same from the functionals measured at w: Below's test on each watch.
-  static bool Violated(const Config& cfg, const Measures& at) {
+  // Whether a watch has crossed zero at w, Below's test on each, from the
+  // functionals measured there. A watch at or above zero has not, whatever
+  // its rounding: only one below it needs the sizes of its terms.
+  bool Violated(const Config& cfg, const Measures& at, const Vec& w) const {
+    bool negative = false;
+    for (int k = 0; k < cfg.watched; ++k) negative |= at.functional[kWatches + k] < 0;
+    if (!negative) return false;
+    std::array<double, kMaxWatches> size{};
+    for (int j = 0; j < n_; ++j) {
+      const double x = w[j];
+      const Row& column = cfg.functionals[j];
+      for (int k = 0; k < kMaxWatches; ++k) size[k] += std::abs(column[kWatches + k] * x);
+    }
     bool below = false;
     for (int k = 0; k < cfg.watched; ++k) {
-      const double noise = 1e-11 * at.size[k];
-      below |= at.watch[k] < -kViolation - noise;
+      const double noise = 1e-11 * size[k];
+      below |= at.functional[kWatches + k] < -kViolation - noise;
     }
     return below;
   }
 
   // Every functional at w, each summed in the state's order as Dot does.
   void Measure(const Config& cfg, const Vec& w, Measures& out) const {
+    // Two passes, each few enough sums to stay in registers.
     std::array<double, kWatches> figure{};
     for (int j = 0; j < n_; ++j) {
       const double x = w[j];
       const Row& column = cfg.functionals[j];
       for (int k = 0; k < kWatches; ++k) figure[k] += column[k] * x;
     }
-    std::array<double, kMaxWatches> watch{}, size{};
+    std::array<double, kMaxWatches> watch{};
     for (int j = 0; j < n_; ++j) {
       const double x = w[j];
       const Row& column = cfg.functionals[j];
-      for (int k = 0; k < kMaxWatches; ++k) {
-        const double t = column[kWatches + k] * x;
-        watch[k] += t;
-        size[k] += std::abs(t);
-      }
+      for (int k = 0; k < kMaxWatches; ++k) watch[k] += column[kWatches + k] * x;
     }
-    out.figure = figure;
-    out.watch = watch;
-    out.size = size;
+    std::copy(figure.begin(), figure.end(), out.functional.begin());
+    std::copy(watch.begin(), watch.end(), out.functional.begin() + kWatches);
   }
 
-  // Advance by the whole step, each row summed in the state's order.
-  Vec Advanced(const Config& cfg, const Vec& v) const {
+  // Advance's step by a matrix held by state, each row summed in the
+  // state's order as Advance does.
+  Vec Advanced(const Mat& by_state, const Vec& v) const {
     Vec s{};
     for (int j = 0; j < n_; ++j) {
       const double x = v[j];
-      const Vec& column = cfg.step_by_state[j];
+      const Vec& column = by_state[j];
       for (int i = 0; i < kMaxW; ++i) s[i] += column[i] * x;
     }
     Vec r = v;
@@ -459,9 +472,9 @@ class Network {
                     SourcePowerOnPeaks& peaks) {
     for (int p = 0; p < cfg.figures; ++p) {
       double& best = peaks.*cfg.figure_of[p];
-      const double fa = a.figure[p], fb = b.figure[p];
+      const double fa = a.functional[p], fb = b.functional[p];
       best = std::max({best, fa, fb});
-      const double da = a.figure[kSlopes + p], db = b.figure[kSlopes + p];
+      const double da = a.functional[kSlopes + p], db = b.functional[kSlopes + p];
       if (da > 0 && db < 0) best = std::max(best, HermitePeak(fa, fb, da, db, span));
     }
   }
@@ -543,7 +556,11 @@ class Network {
     }
     Exponentials(m, cfg);
     for (int i = 0; i < n_; ++i)
-      for (int j = 0; j < n_; ++j) cfg.step_by_state[j][i] = cfg.step[i][j];
+      for (int j = 0; j < n_; ++j) {
+        cfg.step_by_state[j][i] = cfg.step[i][j];
+        for (std::size_t r = 0; r < cfg.ladder.size(); ++r)
+          cfg.ladder_by_state[r][j][i] = cfg.ladder[r][i][j];
+      }
     // Track's order: the choke current, C's voltage, each diode's current or
     // reverse voltage.
     std::array<std::pair<const Vec*, const Vec*>, kSlopes> figures{};
