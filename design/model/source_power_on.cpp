@@ -257,6 +257,8 @@ class Network {
     Measures* here = &measures[0];
     Measures* there = &measures[1];
     bool measured = false;
+    Highest highest;
+    highest.fill(-INFINITY);
     for (int count = 0; theta < end; ++count) {
       if (count > most) return std::nullopt;
       const Config& cfg = Get(mask);
@@ -264,7 +266,7 @@ class Network {
       Measure(cfg, next, *there);
       if (!Violated(cfg, *there, next)) {
         if (!measured) Measure(cfg, w, *here);
-        Track(cfg, *here, *there, h_, peaks);
+        Track(cfg, *here, *there, h_, highest);
         w = next;
         std::swap(here, there);
         measured = true;
@@ -299,13 +301,15 @@ class Network {
       const double span = s + fraction * rung;
       if (!measured) Measure(cfg, w, *here);
       Measure(cfg, at, *there);
-      Track(cfg, *here, *there, span, peaks);
+      Track(cfg, *here, *there, span, highest);
+      Fold(cfg, highest, peaks);
       measured = false;
       w = at;
       theta += span;
       mask = Switched(cfg, mask, w);
       if (!Settle(mask, w)) return std::nullopt;
     }
+    Fold(Get(mask), highest, peaks);
     return peaks;
   }
 
@@ -468,14 +472,26 @@ class Network {
   // The figures' peaks over a span from its ends' measures. Both ends count:
   // a reverse voltage jumps where the set changes (the input goes over to
   // C's voltage when the last diode stops).
+  // Each figure's highest in this set so far, on its own: several figures
+  // feed one peak, and a running maximum in one place would chain every
+  // step's comparisons through memory. The maximum of the same values, in
+  // any order, is the same.
+  using Highest = std::array<double, kSlopes>;
   static void Track(const Config& cfg, const Measures& a, const Measures& b, double span,
-                    SourcePowerOnPeaks& peaks) {
+                    Highest& highest) {
     for (int p = 0; p < cfg.figures; ++p) {
-      double& best = peaks.*cfg.figure_of[p];
+      double& best = highest[p];
       const double fa = a.functional[p], fb = b.functional[p];
       best = std::max({best, fa, fb});
       const double da = a.functional[kSlopes + p], db = b.functional[kSlopes + p];
       if (da > 0 && db < 0) best = std::max(best, HermitePeak(fa, fb, da, db, span));
+    }
+  }
+  static void Fold(const Config& cfg, Highest& highest, SourcePowerOnPeaks& peaks) {
+    for (int p = 0; p < cfg.figures; ++p) {
+      double& best = peaks.*cfg.figure_of[p];
+      best = std::max(best, highest[p]);
+      highest[p] = -INFINITY;
     }
   }
 
