@@ -391,11 +391,13 @@ class Network {
     return r;
   }
 
-  // At zero (within rounding) and falling.
-  bool Falling(const Watch& watch, const Vec& w) const {
-    double noise = 0, slope_noise = 0;
-    const double g = Value(watch.g, w, noise), slope = Value(watch.slope, w, slope_noise);
-    return g <= kSettled + noise && slope < -kSettled - slope_noise;
+  // At zero (within rounding) and falling: the watch's value g and its
+  // rounding noise, known.
+  bool Falling(const Watch& watch, const Vec& w, double g, double noise) const {
+    if (!(g <= kSettled + noise)) return false;
+    double slope_noise = 0;
+    const double slope = Value(watch.slope, w, slope_noise);
+    return slope < -kSettled - slope_noise;
   }
 
   // The set after an event: in the idle network the path that opens first;
@@ -412,9 +414,13 @@ class Network {
     }
     unsigned toggle = 0;
     const Watch* lowest = nullptr;
+    double lowest_g = 0;
     for (const Watch& watch : cfg.watches) {
-      if (Falling(watch, w)) toggle |= watch.toggle;
-      if (lowest == nullptr || Dot(watch.g, w, n_) < Dot(lowest->g, w, n_)) lowest = &watch;
+      // Value sums g as Dot does.
+      double noise = 0;
+      const double g = Value(watch.g, w, noise);
+      if (Falling(watch, w, g, noise)) toggle |= watch.toggle;
+      if (lowest == nullptr || g < lowest_g) lowest = &watch, lowest_g = g;
     }
     // A crossing that is not falling at the instant found: the one furthest
     // below zero switches, so that the solution goes on.
@@ -435,8 +441,10 @@ class Network {
       double most = 0;
       for (const Watch& watch : cfg.watches) {
         // Below zero counts by how far; at zero and falling, a little.
-        const double g = Dot(watch.g, w, n_);
-        const double badness = Below(watch.g, w, kSettled) ? -g : (Falling(watch, w) ? 0 : -1);
+        double noise = 0;
+        const double g = Value(watch.g, w, noise);
+        const bool below = g < -kSettled - noise;
+        const double badness = below ? -g : (Falling(watch, w, g, noise) ? 0 : -1);
         if (badness >= 0 && (worst == nullptr || badness > most)) worst = &watch, most = badness;
       }
       if (worst == nullptr) return true;
