@@ -138,19 +138,21 @@ struct Measures {
 
 struct Config {
   bool ok = false;
-  unsigned mask = 0;                      // the conducting diodes
-  Mat step{};                             // e^(M·h) − I
-  Mat step_by_state{};                    // its transpose
-  std::array<Mat, 14> ladder_by_state{};  // the ladder's
-  std::array<Row, kMaxW> functionals{};   // [state][functional]
-  int figures = 0, watched = 0;
-  std::array<double SourcePowerOnPeaks::*, kSlopes> figure_of{};
+  unsigned mask = 0;                               // the conducting diodes
+  Mat step{};                                      // e^(M·h) − I
   std::array<Mat, 14> ladder{};                    // e^(M·h/2^j) − I, j = 1 … 14
   Vec il{}, il_slope{};                            // the choke current
   Vec vc{}, vc_slope{};                            // the capacitor's voltage
   std::array<Vec, kMaxDiodes> id{}, id_slope{};    // the conducting diodes' currents
   std::array<Vec, kMaxDiodes> rev{}, rev_slope{};  // the idle diodes' reverse voltages
   std::vector<Watch> watches;
+  // For the steps: the step and the ladder transposed, column j the part of
+  // state j in each row, and the functionals by state.
+  Mat step_by_state{};
+  std::array<Mat, 14> ladder_by_state{};
+  std::array<Row, kMaxW> functionals{};
+  int figures = 0, watched = 0;  // figures in Track's order, and watches
+  std::array<double SourcePowerOnPeaks::*, kSlopes> figure_of{};  // the peak each feeds
 };
 
 class Network {
@@ -600,6 +602,12 @@ class Network {
       cfg.figure_of[p++] = conducting ? &SourcePowerOnPeaks::id : &SourcePowerOnPeaks::reverse;
     }
     cfg.figures = p;
+    // A watch per diode or per path: every rectifier here has at most six,
+    // and more would not fit a step's measures.
+    if (cfg.watches.size() > kMaxWatches) {
+      cfg.ok = false;
+      return;
+    }
     cfg.watched = static_cast<int>(cfg.watches.size());
     for (int j = 0; j < n_; ++j) {
       for (int k = 0; k < p; ++k) {
