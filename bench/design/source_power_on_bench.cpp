@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 #include "design/model/evaluation.h"
@@ -60,7 +61,15 @@ int main(int argc, char** argv) {
     DesignOptions options;
     options.source = SourceParameters{b.kind, 50, b.winding, b.leakage, b.drop, 0};
     const DesignInputs inputs{NAN, NAN, NAN, b.eo, b.q, b.in};
-    const DesignRow row = EvaluateDesign(inputs, options);
+    // A build the design refuses (a choke current that stops, say) has no
+    // power-on to time.
+    DesignRow row;
+    try {
+      row = EvaluateDesign(inputs, options);
+    } catch (const std::exception& e) {
+      std::printf("%-28s no design: %s\n", b.name, e.what());
+      continue;
+    }
     PowerOnCircuit circuit{
         {*options.source, row.source->V, row.ratings.L, row.ratings.C, row.design.Rn, 0}, 0, 0};
     if (row.ratings.damping) {

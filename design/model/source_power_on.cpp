@@ -86,6 +86,15 @@ double HermitePeak(double f0, double f1, double d0, double d1, double h) {
   return best;
 }
 
+// The run's steps are short sums of products over the state, twice as fast
+// four wide where the processor has AVX2 (without FMA, which would round
+// them differently): GCC on x86-64 Linux picks the version when it loads.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define QUEMBREL_WIDE_STEPS __attribute__((target_clones("avx2", "default")))
+#else
+#define QUEMBREL_WIDE_STEPS
+#endif
+
 enum : int { kGround = 0, kOut = 1, kIn = 2 };
 
 struct Branch {
@@ -115,6 +124,18 @@ struct Watch {
   unsigned toggle;  // the diodes to switch
 };
 
+// The figures' functionals, their slopes and the watches of one set, held
+// by state so that one pass over the state gives them all: what every step
+// asks of the solution. Figure p is at p, its slope at kSlopes + p, watch k
+// at kWatches + k.
+constexpr int kSlopes = 2 + kMaxDiodes, kWatches = 2 * kSlopes, kMaxWatches = 8;
+using Row = std::array<double, kWatches + kMaxWatches>;
+// A watch per diode, or per path of the idle network: six at most.
+static_assert(kMaxDiodes <= kMaxWatches);
+struct Measures {
+  Row functional{};
+};
+
 struct Config {
   bool ok = false;
   unsigned mask = 0;                               // the conducting diodes
@@ -125,6 +146,13 @@ struct Config {
   std::array<Vec, kMaxDiodes> id{}, id_slope{};    // the conducting diodes' currents
   std::array<Vec, kMaxDiodes> rev{}, rev_slope{};  // the idle diodes' reverse voltages
   std::vector<Watch> watches;
+  // For the steps: the step and the ladder transposed, column j the part of
+  // state j in each row, and the functionals by state.
+  Mat step_by_state{};
+  std::array<Mat, 14> ladder_by_state{};
+  std::array<Row, kMaxW> functionals{};
+  int figures = 0, watched = 0;  // figures in Track's order, and watches
+  std::array<double SourcePowerOnPeaks::*, kSlopes> figure_of{};  // the peak each feeds
 };
 
 class Network {
@@ -215,7 +243,7 @@ class Network {
 
   double Step() const { return h_; }
 
-  std::optional<SourcePowerOnPeaks> From(double theta0, double window) {
+  QUEMBREL_WIDE_STEPS std::optional<SourcePowerOnPeaks> From(double theta0, double window) {
     Vec w{};
     w[one_] = 1;
     w[cos_] = std::cos(theta0);
@@ -226,13 +254,24 @@ class Network {
     double theta = theta0;
     const double end = theta0 + window;
     const int most = static_cast<int>(std::ceil(window / h_)) * 4 + 1000;
+    // The functionals at w, kept from the step that reached it.
+    Measures measures[2];
+    Measures* here = &measures[0];
+    Measures* there = &measures[1];
+    bool measured = false;
+    Highest highest;
+    highest.fill(-INFINITY);
     for (int count = 0; theta < end; ++count) {
       if (count > most) return std::nullopt;
       const Config& cfg = Get(mask);
-      const Vec next = Advance(cfg.step, w, n_);
-      if (!Violated(cfg, next)) {
-        Track(cfg, w, next, h_, peaks);
+      const Vec next = Advanced(cfg.step_by_state, w);
+      Measure(cfg, next, *there);
+      if (!Violated(cfg, *there, next)) {
+        if (!measured) Measure(cfg, w, *here);
+        Track(cfg, *here, *there, h_, highest);
         w = next;
+        std::swap(here, there);
+        measured = true;
         theta += h_;
         // Without load or damping an idle capacitor at the crest holds for good.
         if (mask == 0 && !load_ && !damped_ && w[vc_] >= crest_less_drops_) break;
@@ -242,10 +281,12 @@ class Network {
       // within the last rung the solution is a straight line.
       Vec lo = w;
       double s = 0, rung = h_;
-      for (const Mat& d : cfg.ladder) {
+      for (const Mat& d : cfg.ladder_by_state) {
         rung /= 2;
-        const Vec trial = Advance(d, lo, n_);
-        if (!Violated(cfg, trial)) {
+        const Vec trial = Advanced(d, lo);
+        Measures at;
+        Measure(cfg, trial, at);
+        if (!Violated(cfg, at, trial)) {
           lo = trial;
           s += rung;
         }
@@ -260,12 +301,17 @@ class Network {
       Vec at{};
       for (int i = 0; i < n_; ++i) at[i] = lo[i] + fraction * (hi[i] - lo[i]);
       const double span = s + fraction * rung;
-      Track(cfg, w, at, span, peaks);
+      if (!measured) Measure(cfg, w, *here);
+      Measure(cfg, at, *there);
+      Track(cfg, *here, *there, span, highest);
+      Fold(cfg, highest, peaks);
+      measured = false;
       w = at;
       theta += span;
       mask = Switched(cfg, mask, w);
       if (!Settle(mask, w)) return std::nullopt;
     }
+    Fold(Get(mask), highest, peaks);
     return peaks;
   }
 
@@ -293,17 +339,67 @@ class Network {
     return value < -threshold - noise;
   }
 
-  bool Violated(const Config& cfg, const Vec& w) const {
-    for (const Watch& watch : cfg.watches)
-      if (Below(watch.g, w, kViolation)) return true;
-    return false;
+  // Whether a watch has crossed zero at w, Below's test on each, from the
+  // functionals measured there. A watch at or above zero has not, whatever
+  // its rounding: only one below it needs the sizes of its terms.
+  bool Violated(const Config& cfg, const Measures& at, const Vec& w) const {
+    bool negative = false;
+    for (int k = 0; k < cfg.watched; ++k) negative |= at.functional[kWatches + k] < 0;
+    if (!negative) return false;
+    std::array<double, kMaxWatches> size{};
+    for (int j = 0; j < n_; ++j) {
+      const double x = w[j];
+      const Row& column = cfg.functionals[j];
+      for (int k = 0; k < kMaxWatches; ++k) size[k] += std::abs(column[kWatches + k] * x);
+    }
+    bool below = false;
+    for (int k = 0; k < cfg.watched; ++k) {
+      const double noise = 1e-11 * size[k];
+      below |= at.functional[kWatches + k] < -kViolation - noise;
+    }
+    return below;
   }
 
-  // At zero (within rounding) and falling.
-  bool Falling(const Watch& watch, const Vec& w) const {
-    double noise = 0, slope_noise = 0;
-    const double g = Value(watch.g, w, noise), slope = Value(watch.slope, w, slope_noise);
-    return g <= kSettled + noise && slope < -kSettled - slope_noise;
+  // Every functional at w, each summed in the state's order as Dot does.
+  void Measure(const Config& cfg, const Vec& w, Measures& out) const {
+    // Two passes, each few enough sums to stay in registers.
+    std::array<double, kWatches> figure{};
+    for (int j = 0; j < n_; ++j) {
+      const double x = w[j];
+      const Row& column = cfg.functionals[j];
+      for (int k = 0; k < kWatches; ++k) figure[k] += column[k] * x;
+    }
+    std::array<double, kMaxWatches> watch{};
+    for (int j = 0; j < n_; ++j) {
+      const double x = w[j];
+      const Row& column = cfg.functionals[j];
+      for (int k = 0; k < kMaxWatches; ++k) watch[k] += column[kWatches + k] * x;
+    }
+    std::copy(figure.begin(), figure.end(), out.functional.begin());
+    std::copy(watch.begin(), watch.end(), out.functional.begin() + kWatches);
+  }
+
+  // Advance's step by a matrix held by state, each row summed in the
+  // state's order as Advance does.
+  Vec Advanced(const Mat& by_state, const Vec& v) const {
+    Vec s{};
+    for (int j = 0; j < n_; ++j) {
+      const double x = v[j];
+      const Vec& column = by_state[j];
+      for (int i = 0; i < kMaxW; ++i) s[i] += column[i] * x;
+    }
+    Vec r = v;
+    for (int i = 0; i < n_; ++i) r[i] += s[i];
+    return r;
+  }
+
+  // At zero (within rounding) and falling: the watch's value g and its
+  // rounding noise, known.
+  bool Falling(const Watch& watch, const Vec& w, double g, double noise) const {
+    if (!(g <= kSettled + noise)) return false;
+    double slope_noise = 0;
+    const double slope = Value(watch.slope, w, slope_noise);
+    return slope < -kSettled - slope_noise;
   }
 
   // The set after an event: in the idle network the path that opens first;
@@ -320,9 +416,13 @@ class Network {
     }
     unsigned toggle = 0;
     const Watch* lowest = nullptr;
+    double lowest_g = 0;
     for (const Watch& watch : cfg.watches) {
-      if (Falling(watch, w)) toggle |= watch.toggle;
-      if (lowest == nullptr || Dot(watch.g, w, n_) < Dot(lowest->g, w, n_)) lowest = &watch;
+      // Value sums g as Dot does.
+      double noise = 0;
+      const double g = Value(watch.g, w, noise);
+      if (Falling(watch, w, g, noise)) toggle |= watch.toggle;
+      if (lowest == nullptr || g < lowest_g) lowest = &watch, lowest_g = g;
     }
     // A crossing that is not falling at the instant found: the one furthest
     // below zero switches, so that the solution goes on.
@@ -343,8 +443,10 @@ class Network {
       double most = 0;
       for (const Watch& watch : cfg.watches) {
         // Below zero counts by how far; at zero and falling, a little.
-        const double g = Dot(watch.g, w, n_);
-        const double badness = Below(watch.g, w, kSettled) ? -g : (Falling(watch, w) ? 0 : -1);
+        double noise = 0;
+        const double g = Value(watch.g, w, noise);
+        const bool below = g < -kSettled - noise;
+        const double badness = below ? -g : (Falling(watch, w, g, noise) ? 0 : -1);
         if (badness >= 0 && (worst == nullptr || badness > most)) worst = &watch, most = badness;
       }
       if (worst == nullptr) return true;
@@ -377,23 +479,30 @@ class Network {
     }
   }
 
-  void Track(const Config& cfg, const Vec& a, const Vec& b, double span,
-             SourcePowerOnPeaks& peaks) const {
-    const auto peak = [&](const Vec& g, const Vec& slope, double& best) {
-      // Both ends: a reverse voltage jumps where the set changes (the input
-      // goes over to C's voltage when the last diode stops).
-      const double fa = Dot(g, a, n_), fb = Dot(g, b, n_);
+  // The figures' peaks over a span from its ends' measures. Both ends count:
+  // a reverse voltage jumps where the set changes (the input goes over to
+  // C's voltage when the last diode stops).
+  // Each figure's highest in this set so far, on its own: several figures
+  // feed one peak, and a running maximum in one place would chain every
+  // step's comparisons through memory. The maximum of the same values, in
+  // any order, is the same.
+  using Highest = std::array<double, kSlopes>;
+  static void Track(const Config& cfg, const Measures& a, const Measures& b, double span,
+                    Highest& highest) {
+    for (int p = 0; p < cfg.figures; ++p) {
+      double& best = highest[p];
+      const double fa = a.functional[p], fb = b.functional[p];
       best = std::max({best, fa, fb});
-      const double da = Dot(slope, a, n_), db = Dot(slope, b, n_);
+      const double da = a.functional[kSlopes + p], db = b.functional[kSlopes + p];
       if (da > 0 && db < 0) best = std::max(best, HermitePeak(fa, fb, da, db, span));
-    };
-    peak(cfg.il, cfg.il_slope, peaks.il);
-    peak(cfg.vc, cfg.vc_slope, peaks.vc);
-    for (int d = 0; d < static_cast<int>(diodes_.size()); ++d)
-      if (cfg.mask >> d & 1u)
-        peak(cfg.id[d], cfg.id_slope[d], peaks.id);
-      else
-        peak(cfg.rev[d], cfg.rev_slope[d], peaks.reverse);
+    }
+  }
+  static void Fold(const Config& cfg, Highest& highest, SourcePowerOnPeaks& peaks) {
+    for (int p = 0; p < cfg.figures; ++p) {
+      double& best = peaks.*cfg.figure_of[p];
+      best = std::max(best, highest[p]);
+      highest[p] = -INFINITY;
+    }
   }
 
   // Each set's equations and exponentials once, when it is first met.
@@ -472,6 +581,41 @@ class Network {
       cfg.rev_slope[d] = Slope(cfg.rev[d], m, n_);
     }
     Exponentials(m, cfg);
+    for (int i = 0; i < n_; ++i)
+      for (int j = 0; j < n_; ++j) {
+        cfg.step_by_state[j][i] = cfg.step[i][j];
+        for (std::size_t r = 0; r < cfg.ladder.size(); ++r)
+          cfg.ladder_by_state[r][j][i] = cfg.ladder[r][i][j];
+      }
+    // Track's order: the choke current, C's voltage, each diode's current or
+    // reverse voltage.
+    std::array<std::pair<const Vec*, const Vec*>, kSlopes> figures{};
+    int p = 0;
+    figures[p] = {&cfg.il, &cfg.il_slope};
+    cfg.figure_of[p++] = &SourcePowerOnPeaks::il;
+    figures[p] = {&cfg.vc, &cfg.vc_slope};
+    cfg.figure_of[p++] = &SourcePowerOnPeaks::vc;
+    for (int d = 0; d < static_cast<int>(diodes_.size()); ++d) {
+      const bool conducting = (mask >> d & 1u) != 0;
+      figures[p] = conducting ? std::pair{&cfg.id[d], &cfg.id_slope[d]}
+                              : std::pair{&cfg.rev[d], &cfg.rev_slope[d]};
+      cfg.figure_of[p++] = conducting ? &SourcePowerOnPeaks::id : &SourcePowerOnPeaks::reverse;
+    }
+    cfg.figures = p;
+    // A watch per diode or per path: every rectifier here has at most six,
+    // and more would not fit a step's measures.
+    if (cfg.watches.size() > kMaxWatches) {
+      cfg.ok = false;
+      return;
+    }
+    cfg.watched = static_cast<int>(cfg.watches.size());
+    for (int j = 0; j < n_; ++j) {
+      for (int k = 0; k < p; ++k) {
+        cfg.functionals[j][k] = (*figures[k].first)[j];
+        cfg.functionals[j][kSlopes + k] = (*figures[k].second)[j];
+      }
+      for (int k = 0; k < cfg.watched; ++k) cfg.functionals[j][kWatches + k] = cfg.watches[k].g[j];
+    }
   }
 
   // The set's equations, solved for the state's slope: each branch
@@ -761,13 +905,28 @@ std::optional<SourcePowerOnPeaks> SourcePowerOnFrom(const PowerOnCircuit& circui
 std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
   const Windows windows = WindowsFor(circuit);
   Network loaded(circuit, true), unloaded(circuit, false);
+  // Each instant's run once: the searches of different figures, and the
+  // surge taken at the choke's worst instant, meet the same instants.
+  struct Run {
+    double theta;
+    std::optional<SourcePowerOnPeaks> peaks;
+  };
+  std::array<std::vector<Run>, 2> runs;
+  const auto from = [&](bool load, double theta) {
+    std::vector<Run>& done = runs[load ? 1 : 0];
+    for (const Run& run : done)
+      if (run.theta == theta) return run.peaks;
+    done.push_back(
+        {theta, (load ? loaded : unloaded).From(theta, load ? windows.load : windows.no_load)});
+    return done.back().peaks;
+  };
   constexpr int kGrid = 12;
   const double spacing = windows.period / kGrid;
   using Grid = std::array<SourcePowerOnPeaks, kGrid>;
   Grid with_load{}, without_load{};
   for (int k = 0; k < kGrid; ++k) {
-    const auto a = loaded.From(k * spacing, windows.load);
-    const auto b = unloaded.From(k * spacing, windows.no_load);
+    const auto a = from(true, k * spacing);
+    const auto b = from(false, k * spacing);
     if (!a || !b) return std::nullopt;
     with_load[k] = *a;
     without_load[k] = *b;
@@ -782,12 +941,10 @@ std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
   bool failed = false;
   // The figure's worst instant near the best of the grid, in [0, period).
   const auto worst = [&](bool load, Figure figure) {
-    Network& network = load ? loaded : unloaded;
     const Grid& grid = load ? with_load : without_load;
-    const double window = load ? windows.load : windows.no_load;
     const int best = best_of(grid, figure);
     const auto f = [&](double theta) {
-      const auto peaks = network.From(theta, window);
+      const auto peaks = from(load, theta);
       if (!peaks) failed = true;
       return peaks ? (*peaks).*figure : -INFINITY;
     };
@@ -805,7 +962,7 @@ std::optional<SourcePowerOn> WorstSourcePowerOn(const PowerOnCircuit& circuit) {
   bool same = true;
   for (const SourcePowerOnPeaks& p : with_load) same &= std::abs(p.id - p.il) <= 1e-9 * p.il;
   if (same) {
-    const auto at = loaded.From(r.il_theta, windows.load);
+    const auto at = from(true, r.il_theta);
     if (!at) return std::nullopt;
     r.ID_power_on = at->id;
     r.id_theta = r.il_theta;

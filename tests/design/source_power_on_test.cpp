@@ -130,10 +130,31 @@ TEST_P(LossyPowerOn, TheWorstInstantIsTheWorstOfAFineGrid) {
       c.V * CrestOverPhasePeak(c.source.kind) - DiodesInPath(c.source.kind) * c.source.diode_drop;
   expect_worst(on->VC_power_on_no_load, std::max(unloaded.vc, no_load_output),
                "VC_power_on_no_load");
-  // Each instant is where its figure is met.
-  const auto at = SourcePowerOnFrom(circuit, on->il_theta, true);
-  ASSERT_TRUE(at);
-  EXPECT_NEAR(at->il, on->IL_power_on, 1e-9 * on->IL_power_on);
+  // Each instant is where its figure is met, with the load or without it:
+  // a run started afresh there gives what the search kept of it.
+  using Figure = double SourcePowerOnPeaks::*;
+  const struct {
+    const char* what;
+    double theta;
+    bool load;
+    Figure figure;
+    double found;
+  } instants[] = {
+      {"IL_power_on", on->il_theta, true, &SourcePowerOnPeaks::il, on->IL_power_on},
+      {"ID_power_on", on->id_theta, true, &SourcePowerOnPeaks::id, on->ID_power_on},
+      {"VC_power_on", on->vc_theta, true, &SourcePowerOnPeaks::vc, on->VC_power_on},
+      {"VC_power_on_no_load", on->vc_no_load_theta, false, &SourcePowerOnPeaks::vc,
+       on->VC_power_on_no_load},
+      {"V_reverse", on->reverse_theta, on->reverse_with_load, &SourcePowerOnPeaks::reverse,
+       on->V_reverse},
+  };
+  for (const auto& instant : instants) {
+    const auto at = SourcePowerOnFrom(circuit, instant.theta, instant.load);
+    ASSERT_TRUE(at) << instant.what;
+    double value = (*at).*instant.figure;
+    if (!instant.load) value = std::max(value, no_load_output);
+    EXPECT_NEAR(value, instant.found, 1e-9 * instant.found) << instant.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(RealBuilds, LossyPowerOn, testing::ValuesIn(kLossyBuilds));
