@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 #include "design/model/rectifier.h"
@@ -582,6 +583,44 @@ struct SourceNetwork::Solver {
     return e.low;
   }
 
+  // The harmonics by Boole's rule on each piece (the state is smooth within
+  // one, not across the switching): with 256 intervals a piece the
+  // fundamental is good to about 1e-10, far below anything q is asked to.
+  SourceHarmonics Harmonics(int count) const {
+    const std::array<double, kMax>& b = solution->b;
+    const double V = solution->V, t = topology.period;
+    const int intervals = std::max(256, 4 * ((16 * count + 3) / 4));
+    SourceHarmonics out;
+    out.vC.assign(count, 0);
+    out.iL.assign(count, 0);
+    std::vector<std::complex<double>> turn(count), phase(count);
+    for (int i = 0; i < n; ++i) {
+      const double h = (End(b, i) - b[i]) / intervals;
+      const PieceStep step = pieces[i].Step(h, false);
+      State z = solution->after[i].At(V), f = solution->basis[i];
+      const double angle = 2 * pi * (b[i] - b[0]) / t, dangle = 2 * pi * h / t;
+      for (int k = 0; k < count; ++k) {
+        phase[k] = std::polar(1.0, -(k + 1) * angle);
+        turn[k] = std::polar(1.0, -(k + 1) * dangle);
+      }
+      for (int s = 0; s <= intervals; ++s) {
+        // Boole: 7, 32, 12, 32, 14, …, 32, 7 times 2h/45.
+        const int r = s % 4;
+        double w = r == 0 ? 14 : (r == 2 ? 12 : 32);
+        if (s == 0 || s == intervals) w = 7;
+        w *= 2 * h / 45 * 2 / t;
+        for (int k = 0; k < count; ++k) {
+          out.vC[k] += w * z[kVC] * phase[k];
+          out.iL[k] += w * z[kIL] * phase[k];
+          phase[k] *= turn[k];
+        }
+        z = Plus(Apply(step.E, z), Forcing(step.G, f, V, 1));
+        f = Turned(f, step);
+      }
+    }
+    return out;
+  }
+
   SourceSteadyState Figures() const {
     const std::array<double, kMax>& b = solution->b;
     const double V = solution->V;
@@ -657,6 +696,8 @@ bool SourceNetwork::SolveForEo(double Eo, double tolerance) {
 double SourceNetwork::V() const { return solver_->solution->V; }
 double SourceNetwork::LowestChokeCurrent() const { return solver_->Lowest(); }
 SourceSteadyState SourceNetwork::Figures() const { return solver_->Figures(); }
+double SourceNetwork::OutputFundamental() const { return std::abs(solver_->Harmonics(1).vC[0]); }
+SourceHarmonics SourceNetwork::Harmonics(int count) const { return solver_->Harmonics(count); }
 int SourceNetwork::Iterations() const { return solver_->iterations; }
 
 double PathLeakage(const SourceParameters& source) {

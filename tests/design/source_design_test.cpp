@@ -83,10 +83,14 @@ TEST_P(CriticalChoke, IsWhereTheReferenceCurrentTouchesZero) {
   circuit.source = row.source->parameters;
   circuit.Rn = row.design.Rn;
   const double leakage = PathLeakage(circuit.source), w = row.design.omega;
-  const auto lowest = [&](double L) {
+  // C follows L as the closed form for q does, scaled to meet C1 at L1.
+  const auto closed = [&](double L) {
     const double x = w * (L + leakage) / circuit.Rn;
+    return (1 + std::sqrt(b.q * b.q - x * x)) / (w * w * (L + leakage));
+  };
+  const auto lowest = [&](double L) {
     circuit.L = L;
-    circuit.C = (1 + std::sqrt(b.q * b.q - x * x)) / (w * w * (L + leakage));
+    circuit.C = row.design.C1 * closed(L) / closed(row.design.L1);
     circuit.V = row.source->V;
     const auto V = ReferenceEmfFor(circuit, b.eo, 2048);
     EXPECT_TRUE(V);
