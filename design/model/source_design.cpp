@@ -1,6 +1,7 @@
 #include "design/model/source_design.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -113,14 +114,16 @@ std::optional<double> SecantChoke(F&& f, double start, double leakage) {
 // choke's ripple current feels C by about 1/q, so a part in 10^9 of In is
 // L1 to about that of itself.
 constexpr double kContinuityEnough = 1e-9;
+// q to a part in 10^9: far below any tolerance, and above the rounding of
+// the output's fundamental (about 1e-11).
+constexpr double kSmoothingEnough = 1e-9;
 
 // The C at choke L whose exact steady state smooths by exactly q, by the
 // secant on log C from start, the closed form's (log q goes nearly as
 // (1 + 1/q)·log C); the network is left solved for it.
 double ExactCapacitance(SourceNetwork& network, const Load& load, RectifierKind kind, double L,
                         double start) {
-  // Boole's rule puts q's rounding near 1e-11.
-  constexpr double kEnough = 1e-10;
+  constexpr double kEnough = kSmoothingEnough;
   const auto h = [&](double log_c) {
     network.SetFilter(L, std::exp(log_c));
     if (!network.SolveForEo(load.Eo))
@@ -137,7 +140,10 @@ double ExactCapacitance(SourceNetwork& network, const Load& load, RectifierKind 
     c0 = c1, h0 = h1, c1 = c2;
     if (std::abs(c1 - c0) <= 1e-13) break;
   }
-  h(c1);
+  // Only a q that no C reaches in the steady state leaves the secant here.
+  if (!(std::abs(h(c1)) <= 1e-6))
+    throw DesignError(std::nullopt,
+                      "no capacitance gives q in the source's steady state for these inputs");
   return std::exp(c1);
 }
 
@@ -179,6 +185,62 @@ SourceDamped DampedBehindSource(const Design& design, const SourceParameters& so
   d.ICd_rms = std::sqrt(icd2);
   d.P_Rd = icd2 * branch.Rd;
   return d;
+}
+
+// L and C together, from the critical choke L with C in closed form: the
+// lowest choke current at zero (a hair above it, so that rounding leaves it
+// on the continuous side) and q as asked, by Broyden's method in log(L + Ls)
+// and log C. The models start its Jacobian: the lowest current goes as
+// 1 − K/(L + Ls), and q + 1 as ω²·(L + Ls)·C. None where a step leaves the
+// model's range or no steady state follows; the network is left solved at
+// the answer.
+struct Joint {
+  double L, C;
+};
+std::optional<Joint> CriticalJointly(SourceNetwork& network, const Load& load, RectifierKind kind,
+                                     double leakage, double L, double C, bool solved) {
+  constexpr double kAim = 3e-11, kQEnough = kSmoothingEnough;
+  using Pair = std::array<double, 2>;
+  const auto residual = [&](const Pair& x) -> std::optional<Pair> {
+    const double choke = std::exp(x[0]) - leakage;
+    if (!(choke > 0)) return std::nullopt;
+    if (!solved) {
+      network.SetFilter(choke, std::exp(x[1]));
+      if (!network.SolveForEo(load.Eo)) return std::nullopt;
+    }
+    solved = false;
+    return Pair{network.LowestChokeCurrent() / load.In - kAim,
+                std::log(SourceSmoothing(network, kind) / load.q)};
+  };
+  // Where the network stands solved at L and C already, from there.
+  Pair x{std::log(L + leakage), std::log(C)};
+  auto f = residual(x);
+  if (!f) return std::nullopt;
+  const double slope = (load.q + 1) / load.q;
+  std::array<Pair, 2> j{{{1 - (*f)[0], 0}, {slope, slope}}};
+  for (int i = 0; i < 16; ++i) {
+    const double lowest = (*f)[0] + kAim;
+    if (lowest >= 0 && lowest <= kContinuityEnough && std::abs((*f)[1]) <= kQEnough)
+      return Joint{std::exp(x[0]) - leakage, std::exp(x[1])};
+    const double det = j[0][0] * j[1][1] - j[0][1] * j[1][0];
+    if (!(std::abs(det) > 0)) return std::nullopt;
+    Pair step{-(j[1][1] * (*f)[0] - j[0][1] * (*f)[1]) / det,
+              -(j[0][0] * (*f)[1] - j[1][0] * (*f)[0]) / det};
+    if (!(std::abs(step[0]) < 0.5 && std::abs(step[1]) < 0.7)) return std::nullopt;
+    const Pair next{x[0] + step[0], x[1] + step[1]};
+    const auto g = residual(next);
+    if (!g) return std::nullopt;
+    // J += (Δf − J·s)·sᵀ / sᵀs
+    const double ss = step[0] * step[0] + step[1] * step[1];
+    if (!(ss > 0)) return std::nullopt;
+    for (int r = 0; r < 2; ++r) {
+      const double miss = (*g)[r] - (*f)[r] - (j[r][0] * step[0] + j[r][1] * step[1]);
+      j[r][0] += miss * step[0] / ss;
+      j[r][1] += miss * step[1] / ss;
+    }
+    x = next, f = g;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -228,11 +290,14 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   // C follows L as the closed form times ratio: the exact steady state's C
   // over the closed form's at the last L1, which L hardly moves.
   double ratio = 1;
+  double solved = NAN;  // the choke of the network's last exact solve
   const auto lowest = [&](double L, double tolerance) -> std::optional<double> {
     const auto C = CapacitanceFor(load, L + leakage);
     if (!C) return std::nullopt;
     network.SetFilter(L, ratio * *C);
+    solved = NAN;
     if (!network.SolveForEo(d.Eo, tolerance)) return std::nullopt;
+    if (tolerance == SourceNetwork::kExact && ratio == 1) solved = L;
     return network.LowestChokeCurrent() / d.In;
   };
   // Below the critical choke the pieces may not close at all: as far from
@@ -316,17 +381,26 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
     throw DesignError(std::nullopt,
                       "the leakage inductance alone smooths more than q: lower the leakage or "
                       "raise q");
-  // C1 for the asked q in the exact steady state at L1; where that C moves
-  // the critical choke (the choke's ripple current feels C by about 1/q),
-  // L1 is found again with C scaled as found, a round or two.
+  // C1 for the asked q in the exact steady state, L1 and C1 solved together
+  // from the critical choke with C in closed form; where that fails, C is
+  // found at L1, and L1 again with C scaled as found, until they agree (the
+  // choke's ripple current feels C by about 1/q).
   double C1 = NAN;
-  for (int round = 0;; ++round) {
-    const double closed = *CapacitanceFor(load, L1 + leakage);
-    C1 = ExactCapacitance(network, load, source.kind, L1, ratio * closed);
-    ratio = C1 / closed;
-    const double f = network.LowestChokeCurrent() / d.In;
-    if (L1 == 0 || (f >= 0 && f <= kContinuityEnough) || round == 4) break;
-    L1 = find_choke(L1);
+  if (L1 == 0) {
+    C1 = ExactCapacitance(network, load, source.kind, 0, *CapacitanceFor(load, leakage));
+  } else if (const auto joint =
+                 CriticalJointly(network, load, source.kind, leakage, L1,
+                                 *CapacitanceFor(load, L1 + leakage), solved == L1)) {
+    L1 = joint->L, C1 = joint->C;
+  } else {
+    for (int round = 0;; ++round) {
+      const double closed = *CapacitanceFor(load, L1 + leakage);
+      C1 = ExactCapacitance(network, load, source.kind, L1, ratio * closed);
+      ratio = C1 / closed;
+      const double f = network.LowestChokeCurrent() / d.In;
+      if ((f >= 0 && f <= kContinuityEnough) || round == 4) break;
+      L1 = find_choke(L1);
+    }
   }
   d.L1 = L1;
   d.C1 = C1;

@@ -5,8 +5,12 @@
 // steady state (source_network.h) gives Eo at the load. L1 is the smallest
 // choke at which that steady state's choke current stays continuous at In;
 // where the leakage inductance alone keeps it continuous, L1 is 0. C1 gives
-// the asked q with the leakage counted in series with the choke:
-//   q = |1 + jω(L1 + Ls)·(1/Rn + jωC1)|,   Ls = PathLeakage
+// the asked q in that same steady state, q measured as the netlist measures
+// it: the ideal rectifier's ripple fundamental for the EMF over the output's
+// (SourceSmoothing). The closed form with the leakage in series with the
+// choke, q = |1 + jω(L1 + Ls)·(1/Rn + jωC1)| (Ls = PathLeakage), starts the
+// search and is off by up to a fifth where the commutation is long. L1 and
+// C1 are solved together, since C moves the critical choke a little.
 //   Ff = 1 / (2π·√((L1 + Ls)·C1))
 //
 //   bridge on 50 Hz, diodes 0.8 V, Eo 12 V, q 20, In 2 A
