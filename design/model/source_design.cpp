@@ -217,7 +217,9 @@ std::optional<Joint> CriticalJointly(SourceNetwork& network, const Load& load, R
   auto f = residual(x);
   if (!f) return std::nullopt;
   const double slope = (load.q + 1) / load.q;
-  std::array<Pair, 2> j{{{1 - (*f)[0], 0}, {slope, slope}}};
+  // Near the critical choke the lowest current is In less the ripple's
+  // swing, which C lowers as 1 − 1/(ω²LC): by about 1/q of itself.
+  std::array<Pair, 2> j{{{1 - (*f)[0], (1 - (*f)[0]) / load.q}, {slope, slope}}};
   for (int i = 0; i < 16; ++i) {
     const double lowest = (*f)[0] + kAim;
     if (lowest >= 0 && lowest <= kContinuityEnough && std::abs((*f)[1]) <= kQEnough)
