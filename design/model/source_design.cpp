@@ -80,10 +80,11 @@ bool ChokeMayBeNone(const SourceParameters& s) {
 // None where it does not (a failure, a step that leaves the range the model
 // promises): the bracketing search decides then. f(L, tolerance) solves the
 // steady state only as well as the step needs: far from the root, a part in
-// 10^4 of the last value found.
+// 10^4 of the last value found. It ends where f is within enough of zero
+// (of In: L to about that of itself).
 template <typename F>
-std::optional<double> SecantChoke(F&& f, double start, double leakage) {
-  constexpr double kEnough = 1e-12;  // of In: L to about 1e-12 of itself
+std::optional<double> SecantChoke(F&& f, double start, double leakage, double enough) {
+  const double kEnough = enough;
   constexpr double kExact = SourceNetwork::kExact;
   const auto choke = [leakage](double u) { return 1 / u - leakage; };
   const auto within = [](double last) {
@@ -114,8 +115,8 @@ std::optional<double> SecantChoke(F&& f, double start, double leakage) {
 // choke's ripple current feels C by about 1/q, so a part in 10^9 of In is
 // L1 to about that of itself.
 constexpr double kContinuityEnough = 1e-9;
-// q to a part in 10^9: far below any tolerance, and above the rounding of
-// the output's fundamental (about 1e-11).
+// q to a part in 10^9: far below any tolerance, and above the error of the
+// output's fundamental (about 1e-10).
 constexpr double kSmoothingEnough = 1e-9;
 
 // The C at choke L whose exact steady state smooths by exactly q, by the
@@ -324,9 +325,10 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
     return at_none;
   };
   bool leakage_suffices = may_be_none && leakage > 0.5 * ideal_l1 && none() >= 0;
-  const auto find_choke = [&](double from) {
+  const auto find_choke = [&](double from, double enough) {
     double L1 = 0;
-    const auto secant = leakage_suffices ? std::nullopt : SecantChoke(g_within, from, leakage);
+    const auto secant =
+        leakage_suffices ? std::nullopt : SecantChoke(g_within, from, leakage, enough);
     if (secant) {
       L1 = *secant;
     } else if (!leakage_suffices) {
@@ -378,7 +380,8 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
     }
     return L1;
   };
-  double L1 = find_choke(start);
+  // Roughly: the joint solve below ends it.
+  double L1 = find_choke(start, 1e-6);
   if (!CapacitanceFor(load, L1 + leakage))
     throw DesignError(std::nullopt,
                       "the leakage inductance alone smooths more than q: lower the leakage or "
@@ -401,7 +404,7 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
       ratio = C1 / closed;
       const double f = network.LowestChokeCurrent() / d.In;
       if ((f >= 0 && f <= kContinuityEnough) || round == 4) break;
-      L1 = find_choke(L1);
+      L1 = find_choke(L1, 1e-12);
     }
   }
   d.L1 = L1;

@@ -583,18 +583,25 @@ struct SourceNetwork::Solver {
     return e.low;
   }
 
-  // The harmonics by Boole's rule on each piece (the state is smooth within
-  // one, not across the switching): with 128 intervals a piece the
-  // fundamental is good to about 1e-11, far below anything q is asked to,
-  // and 16 a harmonic keep the highest ones to a part in 10^4.
+  // The harmonics by Romberg's rule on each piece (the state is analytic
+  // within one, not across the switching): trapezoidal sums on 64 intervals
+  // and every 2nd, 4th, 8th and 16th sample, extrapolated to the tenth
+  // order, put the fundamental within about 1e-10 (a stiff overlap's; 128
+  // intervals would reach the rounding, 1e-12, for a fifth more time a
+  // design), below anything q is asked to; 16 intervals a harmonic keep the
+  // highest ones to a part in 10^5.
   SourceHarmonics Harmonics(int count) const {
+    using Complex = std::complex<double>;
+    constexpr int kDepth = 4, kCoarsest = 1 << kDepth;
     const std::array<double, kMax>& b = solution->b;
     const double V = solution->V, t = topology.period;
-    const int intervals = std::max(128, 4 * ((16 * count + 3) / 4));
+    const int intervals = std::max(64, kCoarsest * count);
     SourceHarmonics out;
     out.vC.assign(count, 0);
     out.iL.assign(count, 0);
-    std::vector<std::complex<double>> turn(count), phase(count);
+    std::vector<Complex> turn(count), phase(count);
+    // Each harmonic's trapezoidal sums, [vC or iL][stride 2^level].
+    std::vector<std::array<std::array<Complex, kDepth + 1>, 2>> sums(count);
     for (int i = 0; i < n; ++i) {
       const double h = (End(b, i) - b[i]) / intervals;
       const PieceStep step = pieces[i].Step(h, false);
@@ -603,20 +610,41 @@ struct SourceNetwork::Solver {
       for (int k = 0; k < count; ++k) {
         phase[k] = std::polar(1.0, -(k + 1) * angle);
         turn[k] = std::polar(1.0, -(k + 1) * dangle);
+        sums[k] = {};
       }
       for (int s = 0; s <= intervals; ++s) {
-        // Boole: 7, 32, 12, 32, 14, …, 32, 7 times 2h/45.
-        const int r = s % 4;
-        double w = r == 0 ? 14 : (r == 2 ? 12 : 32);
-        if (s == 0 || s == intervals) w = 7;
-        w *= 2 * h / 45 * 2 / t;
+        const double end = (s == 0 || s == intervals) ? 0.5 : 1;
+        int levels = 0;
+        while (levels < kDepth && s % (2 << levels) == 0) ++levels;
         for (int k = 0; k < count; ++k) {
-          out.vC[k] += w * z[kVC] * phase[k];
-          out.iL[k] += w * z[kIL] * phase[k];
+          const Complex v = end * z[kVC] * phase[k], c = end * z[kIL] * phase[k];
+          for (int level = 0; level <= levels; ++level) {
+            sums[k][0][level] += v;
+            sums[k][1][level] += c;
+          }
           phase[k] *= turn[k];
         }
         z = Plus(Apply(step.E, z), Forcing(step.G, f, V, 1));
         f = Turned(f, step);
+      }
+      for (int k = 0; k < count; ++k) {
+        for (int which = 0; which < 2; ++which) {
+          // r[j]: the coarsest j + 1 sums extrapolated j times.
+          std::array<Complex, kDepth + 1> r{};
+          for (int fine = 0; fine <= kDepth; ++fine) {
+            const int level = kDepth - fine;
+            Complex next = sums[k][which][level] * (h * (1 << level));
+            double four = 1;
+            for (int j = 0; j < fine; ++j) {
+              four *= 4;
+              const Complex improved = next + (next - r[j]) / (four - 1);
+              r[j] = next;
+              next = improved;
+            }
+            r[fine] = next;
+          }
+          (which == 0 ? out.vC : out.iL)[k] += r[kDepth] * (2 / t);
+        }
       }
     }
     return out;
