@@ -115,20 +115,26 @@ std::optional<double> SecantChoke(F&& f, double start, double leakage, double en
 // choke's ripple current feels C by about 1/q, so a part in 10^9 of In is
 // L1 to about that of itself.
 constexpr double kContinuityEnough = 1e-9;
+// And, where the rounds below end near a stiff overlap, down to this below
+// zero: the steady state's rounding there, well within what Continuous
+// allows.
+constexpr double kContinuityRounding = 1e-10;
 // q to a part in 10^9: far below any tolerance, and above the error of the
 // output's fundamental (about 1e-10).
 constexpr double kSmoothingEnough = 1e-9;
 
 // The C at choke L whose exact steady state smooths by exactly q, by the
 // secant on log C from start, the closed form's (log q goes nearly as
-// (1 + 1/q)·log C); the network is left solved for it.
+// (1 + 1/q)·log C); the network is left solved for it. Throws NoSteadyState
+// where a C tried has none (at a critical choke, a smaller C may stop the
+// current).
+struct NoSteadyState {};
 double ExactCapacitance(SourceNetwork& network, const Load& load, RectifierKind kind, double L,
                         double start) {
   constexpr double kEnough = kSmoothingEnough;
   const auto h = [&](double log_c) {
     network.SetFilter(L, std::exp(log_c));
-    if (!network.SolveForEo(load.Eo))
-      throw DesignError(std::nullopt, "no steady state of the source follows for these inputs");
+    if (!network.SolveForEo(load.Eo)) throw NoSteadyState{};
     return std::log(SourceSmoothing(network, kind) / load.q);
   };
   double c0 = std::log(start), h0 = h(c0);
@@ -219,9 +225,12 @@ std::optional<Joint> CriticalJointly(SourceNetwork& network, const Load& load, R
   if (!f) return std::nullopt;
   const double slope = (load.q + 1) / load.q;
   // Near the critical choke the lowest current is In less the ripple's
-  // swing, which C lowers as 1 − 1/(ω²LC): by about 1/q of itself.
+  // swing, which C lowers as 1 − 1/(ω²LC): by about 1/q of itself. Where
+  // the lowest point is at a commutation C moves it far less, and the step
+  // in L that this guess asks for may take L below the critical choke: the
+  // shorter steps below keep it above.
   std::array<Pair, 2> j{{{1 - (*f)[0], (1 - (*f)[0]) / load.q}, {slope, slope}}};
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 24; ++i) {
     const double lowest = (*f)[0] + kAim;
     if (lowest >= 0 && lowest <= kContinuityEnough && std::abs((*f)[1]) <= kQEnough)
       return Joint{std::exp(x[0]) - leakage, std::exp(x[1])};
@@ -230,8 +239,14 @@ std::optional<Joint> CriticalJointly(SourceNetwork& network, const Load& load, R
     Pair step{-(j[1][1] * (*f)[0] - j[0][1] * (*f)[1]) / det,
               -(j[0][0] * (*f)[1] - j[1][0] * (*f)[0]) / det};
     if (!(std::abs(step[0]) < 0.5 && std::abs(step[1]) < 0.7)) return std::nullopt;
-    const Pair next{x[0] + step[0], x[1] + step[1]};
-    const auto g = residual(next);
+    // No steady state follows just below the critical choke: where a step
+    // lands there, a shorter step in L, from the continuous side.
+    Pair next{};
+    std::optional<Pair> g;
+    for (int shorter = 0; shorter < 8 && !g; ++shorter, step[0] /= 4) {
+      next = {x[0] + step[0], x[1] + step[1]};
+      g = residual(next);
+    }
     if (!g) return std::nullopt;
     // J += (Δf − J·s)·sᵀ / sᵀs
     const double ss = step[0] * step[0] + step[1] * step[1];
@@ -392,19 +407,48 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   // choke's ripple current feels C by about 1/q).
   double C1 = NAN;
   if (L1 == 0) {
-    C1 = ExactCapacitance(network, load, source.kind, 0, *CapacitanceFor(load, leakage));
+    try {
+      C1 = ExactCapacitance(network, load, source.kind, 0, *CapacitanceFor(load, leakage));
+    } catch (const NoSteadyState&) {
+      throw DesignError(std::nullopt, "no steady state of the source follows for these inputs");
+    }
   } else if (const auto joint =
                  CriticalJointly(network, load, source.kind, leakage, L1,
                                  *CapacitanceFor(load, L1 + leakage), solved == L1)) {
     L1 = joint->L, C1 = joint->C;
   } else {
-    for (int round = 0;; ++round) {
+    // From the continuous side: a choke at which C for q stops the current
+    // goes halfway back to the last one at which it did not, and where no
+    // round ends at the critical choke within the rounds, that last one is
+    // L1 (a hair above the critical choke, C1 still exact).
+    double good_L = NAN, good_C = NAN;
+    bool at_good = false;
+    for (int round = 0; round < 40; ++round) {
       const double closed = *CapacitanceFor(load, L1 + leakage);
-      C1 = ExactCapacitance(network, load, source.kind, L1, ratio * closed);
+      try {
+        C1 = ExactCapacitance(network, load, source.kind, L1, ratio * closed);
+      } catch (const NoSteadyState&) {
+        at_good = false;
+        L1 = std::isnan(good_L) ? L1 * (1 + 1e-3) : (L1 + good_L) / 2;
+        continue;
+      }
       ratio = C1 / closed;
       const double f = network.LowestChokeCurrent() / d.In;
-      if ((f >= 0 && f <= kContinuityEnough) || round == 4) break;
+      at_good = f >= -kContinuityRounding;
+      if (at_good) {
+        good_L = L1, good_C = C1;
+        if (f <= kContinuityEnough) break;
+      }
       L1 = find_choke(L1, 1e-12);
+      at_good = false;
+    }
+    if (std::isnan(good_L))
+      throw DesignError(std::nullopt, "no steady state of the source follows for these inputs");
+    L1 = good_L, C1 = good_C;
+    if (!at_good) {
+      network.SetFilter(L1, C1);
+      if (!network.SolveForEo(d.Eo))
+        throw DesignError(std::nullopt, "no steady state of the source follows for these inputs");
     }
   }
   d.L1 = L1;

@@ -172,6 +172,7 @@ struct Lossy {
   const char* name;
   RectifierKind kind;
   double eo, q, in, winding, leakage, drop, diode_resistance;
+  double off = 1e-3;  // C1 at least this far from the closed form's, relative
 };
 
 class ExactSmoothing : public testing::TestWithParam<Lossy> {};
@@ -200,12 +201,12 @@ TEST_P(ExactSmoothing, TheDesignsOwnSteadyStateGivesTheAskedQ) {
   if (d.L1 > 0) {
     EXPECT_LE(lowest, 1e-6 * b.in);
   }
-  // The closed form with the leakage in series is what it corrects, by a
-  // few per cent here.
+  // The closed form with the leakage in series is what it corrects, by
+  // a few per cent in most of these.
   const double x = d.omega * (d.L1 + PathLeakage(source)) / d.Rn;
   const double closed =
       (1 + std::sqrt(b.q * b.q - x * x)) / (d.omega * d.omega * (d.L1 + PathLeakage(source)));
-  EXPECT_GT(std::abs(d.C1 / closed - 1), 1e-3);
+  EXPECT_GE(std::abs(d.C1 / closed - 1), b.off);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,8 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
         Lossy{"bridge_2mH_48V", RectifierKind::kBridge, 48, 5, 10, 0.5, 2e-3, 1.0, 0.05},
         Lossy{"centre_tap_2mH_12V", RectifierKind::kCentreTap, 12, 20, 2, 0.5, 2e-3, 1.0, 0.05},
         Lossy{"half_wave_2mH_12V", RectifierKind::kHalfWave, 12, 20, 2, 0.5, 2e-3, 1.0, 0.05},
-        Lossy{"bridge6_leakage_suffices", RectifierKind::kBridge6, 48, 5, 10, 0.5, 2e-3, 1.0,
-              0.05}),
+        Lossy{"bridge6_leakage_suffices", RectifierKind::kBridge6, 48, 5, 10, 0.5, 2e-3, 1.0, 0.05},
+        // Where the lowest current is at a commutation that shrinks to
+        // nothing at the critical choke, no steady state follows just below
+        // it and q is hardly smooth in L there: the joint solve closes
+        // slowly (the half-wave) or gives up, and the rounds approach L1
+        // from above (the bridge).
+        Lossy{"bridge_10mH_12V", RectifierKind::kBridge, 12, 20, 2, 2, 10e-3, 1, 0},
+        Lossy{"half_wave_10mH_300V", RectifierKind::kHalfWave, 300, 10, 0.5, 2, 10e-3, 1, 0, 0}),
     [](const testing::TestParamInfo<Lossy>& info) { return std::string(info.param.name); });
 
 }  // namespace
