@@ -243,9 +243,11 @@ std::optional<Joint> CriticalJointly(SourceNetwork& network, const Load& load, R
     // lands there, a shorter step in L, from the continuous side.
     Pair next{};
     std::optional<Pair> g;
-    for (int shorter = 0; shorter < 8 && !g; ++shorter, step[0] /= 4) {
+    for (int shorter = 0; shorter < 8; ++shorter) {
       next = {x[0] + step[0], x[1] + step[1]};
       g = residual(next);
+      if (g) break;
+      step[0] /= 4;
     }
     if (!g) return std::nullopt;
     // J += (Δf − J·s)·sᵀ / sᵀs
