@@ -26,11 +26,13 @@ DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& op
     if (row.design.L1 == 0) row.parts->L = 0;
     L = row.parts->L;
     C = row.parts->C;
-    const double x = row.design.omega * (L + leakage) / row.design.Rn;
-    row.parts->q = Smoothing(x, row.design.omega * row.design.Rn * C);
     row.parts->Ff = 1 / (2 * std::numbers::pi * std::sqrt((L + leakage) * C));
   }
-  if (!options.ratings) return row;
+  if (!options.ratings) {
+    if (row.parts)
+      row.parts->q = SourceSmoothingFor(row.design, source, L, C, options.choke_resistance);
+    return row;
+  }
   FilterRatings& r = row.ratings;
   r = RateFilter(row.design, L + leakage, C, options.damping_target_dB, options.series);
   r.L = L;
@@ -38,9 +40,14 @@ DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& op
   r.IL_min = s.steady.IL_min;
   r.IL_peak = s.steady.IL_peak;
   r.IL_rms = s.steady.IL_rms;
-  // The source's network carries the capacitors as one: with a damping
-  // branch, C's share of the ripple current is the damped network's.
-  if (!r.damping) r.IC_rms = s.steady.IC_rms;
+  if (row.parts) row.parts->q = s.q;
+  r.IC_rms = s.steady.IC_rms;
+  if (r.damping) {
+    r.IC_rms = s.damped->IC_rms;
+    r.damping->q = s.damped->q;
+    r.damping->ICd_rms = s.damped->ICd_rms;
+    r.damping->P_Rd = s.damped->P_Rd;
+  }
   r.W_L = L * r.IL_peak * r.IL_peak / 2;
   r.continuous = true;
   r.Eo_no_load = s.Eo_no_load;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 #include "design/model/rectifier.h"
@@ -582,6 +583,73 @@ struct SourceNetwork::Solver {
     return e.low;
   }
 
+  // The harmonics by Romberg's rule on each piece (the state is analytic
+  // within one, not across the switching): trapezoidal sums on 64 intervals
+  // and every 2nd, 4th, 8th and 16th sample, extrapolated to the tenth
+  // order, put the fundamental within about 1e-10 (a stiff overlap's; 128
+  // intervals would reach the rounding, 1e-12, for a fifth more time a
+  // design), below anything q is asked to; 16 intervals a harmonic keep the
+  // highest ones to a part in 10^5.
+  SourceHarmonics Harmonics(int count) const {
+    using Complex = std::complex<double>;
+    constexpr int kDepth = 4, kCoarsest = 1 << kDepth;
+    const std::array<double, kMax>& b = solution->b;
+    const double V = solution->V, t = topology.period;
+    const int intervals = std::max(64, kCoarsest * count);
+    SourceHarmonics out;
+    out.vC.assign(count, 0);
+    out.iL.assign(count, 0);
+    std::vector<Complex> turn(count), phase(count);
+    // Each harmonic's trapezoidal sums, [vC or iL][stride 2^level].
+    std::vector<std::array<std::array<Complex, kDepth + 1>, 2>> sums(count);
+    for (int i = 0; i < n; ++i) {
+      const double h = (End(b, i) - b[i]) / intervals;
+      const PieceStep step = pieces[i].Step(h, false);
+      State z = solution->after[i].At(V), f = solution->basis[i];
+      const double angle = 2 * pi * (b[i] - b[0]) / t, dangle = 2 * pi * h / t;
+      for (int k = 0; k < count; ++k) {
+        phase[k] = std::polar(1.0, -(k + 1) * angle);
+        turn[k] = std::polar(1.0, -(k + 1) * dangle);
+        sums[k] = {};
+      }
+      for (int s = 0; s <= intervals; ++s) {
+        const double end = (s == 0 || s == intervals) ? 0.5 : 1;
+        int levels = 0;
+        while (levels < kDepth && s % (2 << levels) == 0) ++levels;
+        for (int k = 0; k < count; ++k) {
+          const Complex v = end * z[kVC] * phase[k], c = end * z[kIL] * phase[k];
+          for (int level = 0; level <= levels; ++level) {
+            sums[k][0][level] += v;
+            sums[k][1][level] += c;
+          }
+          phase[k] *= turn[k];
+        }
+        z = Plus(Apply(step.E, z), Forcing(step.G, f, V, 1));
+        f = Turned(f, step);
+      }
+      for (int k = 0; k < count; ++k) {
+        for (int which = 0; which < 2; ++which) {
+          // r[j]: the coarsest j + 1 sums extrapolated j times.
+          std::array<Complex, kDepth + 1> r{};
+          for (int fine = 0; fine <= kDepth; ++fine) {
+            const int level = kDepth - fine;
+            Complex next = sums[k][which][level] * (h * (1 << level));
+            double four = 1;
+            for (int j = 0; j < fine; ++j) {
+              four *= 4;
+              const Complex improved = next + (next - r[j]) / (four - 1);
+              r[j] = next;
+              next = improved;
+            }
+            r[fine] = next;
+          }
+          (which == 0 ? out.vC : out.iL)[k] += r[kDepth] * (2 / t);
+        }
+      }
+    }
+    return out;
+  }
+
   SourceSteadyState Figures() const {
     const std::array<double, kMax>& b = solution->b;
     const double V = solution->V;
@@ -657,6 +725,8 @@ bool SourceNetwork::SolveForEo(double Eo, double tolerance) {
 double SourceNetwork::V() const { return solver_->solution->V; }
 double SourceNetwork::LowestChokeCurrent() const { return solver_->Lowest(); }
 SourceSteadyState SourceNetwork::Figures() const { return solver_->Figures(); }
+double SourceNetwork::OutputFundamental() const { return std::abs(solver_->Harmonics(1).vC[0]); }
+SourceHarmonics SourceNetwork::Harmonics(int count) const { return solver_->Harmonics(count); }
 int SourceNetwork::Iterations() const { return solver_->iterations; }
 
 double PathLeakage(const SourceParameters& source) {

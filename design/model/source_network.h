@@ -23,8 +23,10 @@
 // the same equations serve both.
 #pragma once
 
+#include <complex>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "design/model/source.h"
 
@@ -45,6 +47,12 @@ struct SourceSteadyState {
   double IC_rms;
   double ID_avg, ID_rms, ID_peak;  // the most loaded diode
   double I_winding_rms;            // one secondary phase winding
+};
+
+// The ripple's harmonics 1…count over the ripple period, as complex peak
+// amplitudes: x(t) = x̄ + Σ Re(a_k·e^{jkωt}).
+struct SourceHarmonics {
+  std::vector<std::complex<double>> vC, iL;  // the capacitor's voltage, the choke's current
 };
 
 // The steady state computed as if the choke conducted throughout (IL_min is
@@ -85,6 +93,9 @@ class SourceNetwork {
   // samples): negative where a real choke would stop conducting.
   double LowestChokeCurrent() const;
   SourceSteadyState Figures() const;
+  // The output's ripple fundamental, peak volts: what q is measured on.
+  double OutputFundamental() const;
+  SourceHarmonics Harmonics(int count) const;
   // Newton steps the last solve took (to hold the warm start to its promise).
   int Iterations() const;
 

@@ -441,7 +441,7 @@ TEST(Session, TheBridgeOfTheWorkedExampleInAComma) {
   request.source = {"120 mOhm", "0,3 mH", "0,8 V", "0", "0"};
   const SessionAnswer& a = session.Update(request);
   ASSERT_TRUE(a.row.has_value()) << a.reason;
-  EXPECT_EQ(a.figures.design[1].cell.human, "7,605 mH");
+  EXPECT_EQ(a.figures.design[1].cell.human, "7,597 mH");
   const auto shown = [&a](std::string_view key) {
     for (const Figure& f : a.figures.source)
       if (f.key == key) return f.cell.human;

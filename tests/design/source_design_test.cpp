@@ -8,6 +8,7 @@
 
 #include "design/model/evaluation.h"
 #include "design/model/rectifier.h"
+#include "design/model/source_design.h"
 #include "design/table/design_table.h"
 #include "source_network_reference.h"
 
@@ -83,10 +84,14 @@ TEST_P(CriticalChoke, IsWhereTheReferenceCurrentTouchesZero) {
   circuit.source = row.source->parameters;
   circuit.Rn = row.design.Rn;
   const double leakage = PathLeakage(circuit.source), w = row.design.omega;
-  const auto lowest = [&](double L) {
+  // C follows L as the closed form for q does, scaled to meet C1 at L1.
+  const auto closed = [&](double L) {
     const double x = w * (L + leakage) / circuit.Rn;
+    return (1 + std::sqrt(b.q * b.q - x * x)) / (w * w * (L + leakage));
+  };
+  const auto lowest = [&](double L) {
     circuit.L = L;
-    circuit.C = (1 + std::sqrt(b.q * b.q - x * x)) / (w * w * (L + leakage));
+    circuit.C = row.design.C1 * closed(L) / closed(row.design.L1);
     circuit.V = row.source->V;
     const auto V = ReferenceEmfFor(circuit, b.eo, 2048);
     EXPECT_TRUE(V);
@@ -156,6 +161,72 @@ TEST(SourceDesign, AddsTheSourcesColumnsOnlyWithASource) {
   EXPECT_EQ(columns[columns.size() - 9].key, "V_secondary_rms");
   EXPECT_EQ(columns.back().key, "overlap");
 }
+
+}  // namespace
+}  // namespace quembrel::design
+
+namespace quembrel::design {
+namespace {
+
+struct Lossy {
+  const char* name;
+  RectifierKind kind;
+  double eo, q, in, winding, leakage, drop, diode_resistance;
+  double off = 1e-3;  // C1 at least this far from the closed form's, relative
+};
+
+class ExactSmoothing : public testing::TestWithParam<Lossy> {};
+
+// A network solved afresh at L1 and C1 for Eo smooths by the asked q, as
+// the netlist measures it, has the design's Em1, and still has L1 as its
+// critical choke; where the leakage alone keeps conduction continuous, L1
+// is 0 and C1 still gives q.
+TEST_P(ExactSmoothing, TheDesignsOwnSteadyStateGivesTheAskedQ) {
+  const Lossy b = GetParam();
+  SourceParameters source;
+  source.kind = b.kind;
+  source.winding_resistance = b.winding;
+  source.leakage_inductance = b.leakage;
+  source.diode_drop = b.drop;
+  source.diode_resistance = b.diode_resistance;
+  const Design d = ComputeSourceDesign({NAN, NAN, NAN, b.eo, b.q, b.in}, source);
+  SourceNetwork network(SourceCircuit{source, 0, d.L1, d.C1, d.Rn, 0});
+  ASSERT_TRUE(network.SolveForEo(b.eo));
+  EXPECT_NEAR(SourceSmoothing(network, b.kind), b.q, 1e-8 * b.q);
+  const int m = PulseCount(b.kind);
+  EXPECT_NEAR(d.Em1, IdealEm1(m, network.V() * CrestOverPhasePeak(b.kind) / CrestRatio(m)),
+              1e-9 * d.Em1);
+  const double lowest = network.LowestChokeCurrent();
+  EXPECT_TRUE(Continuous(network.Figures())) << lowest;
+  if (d.L1 > 0) {
+    EXPECT_LE(lowest, 1e-6 * b.in);
+  }
+  // The closed form with the leakage in series is what it corrects, by
+  // a few per cent in most of these.
+  const double x = d.omega * (d.L1 + PathLeakage(source)) / d.Rn;
+  const double closed =
+      (1 + std::sqrt(b.q * b.q - x * x)) / (d.omega * d.omega * (d.L1 + PathLeakage(source)));
+  EXPECT_GE(std::abs(d.C1 / closed - 1), b.off);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealBuilds, ExactSmoothing,
+    testing::Values(
+        Lossy{"bridge6_leaky_48V", RectifierKind::kBridge6, 48, 5, 10, 0.05, 0.2e-3, 0.8, 0.01},
+        Lossy{"bridge6_winding_48V", RectifierKind::kBridge6, 48, 5, 10, 0.05, 0, 0.8, 0},
+        Lossy{"star3_2mH_12V", RectifierKind::kStar3, 12, 20, 2, 0.5, 2e-3, 1.0, 0.05},
+        Lossy{"bridge_2mH_48V", RectifierKind::kBridge, 48, 5, 10, 0.5, 2e-3, 1.0, 0.05},
+        Lossy{"centre_tap_2mH_12V", RectifierKind::kCentreTap, 12, 20, 2, 0.5, 2e-3, 1.0, 0.05},
+        Lossy{"half_wave_2mH_12V", RectifierKind::kHalfWave, 12, 20, 2, 0.5, 2e-3, 1.0, 0.05},
+        Lossy{"bridge6_leakage_suffices", RectifierKind::kBridge6, 48, 5, 10, 0.5, 2e-3, 1.0, 0.05},
+        // Where the lowest current is at a commutation that shrinks to
+        // nothing at the critical choke, no steady state follows just below
+        // it and q is hardly smooth in L there: the joint solve closes
+        // slowly (the half-wave) or gives up, and the rounds approach L1
+        // from above (the bridge).
+        Lossy{"bridge_10mH_12V", RectifierKind::kBridge, 12, 20, 2, 2, 10e-3, 1, 0},
+        Lossy{"half_wave_10mH_300V", RectifierKind::kHalfWave, 300, 10, 0.5, 2, 10e-3, 1, 0, 0}),
+    [](const testing::TestParamInfo<Lossy>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quembrel::design

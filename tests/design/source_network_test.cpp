@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <string>
 
+#include "design/model/rectifier.h"
 #include "design/model/source_piece.h"
 #include "design/model/source_topology.h"
 #include "source_network_reference.h"
@@ -183,6 +186,54 @@ TEST_P(FastSteadyState, StartsFromTheLastSolveAndEndsWhereAColdStartEnds) {
     EXPECT_NEAR(searching.LowestChokeCurrent(), fresh.LowestChokeCurrent(),
                 1e-11 * fresh.Figures().IL_peak)
         << factor;
+  }
+}
+
+// The ripple's harmonics, against the capacitor's current two ways: C·dv/dt
+// (the derivative as jkω on each harmonic) and the choke's current less the
+// load's. Summed, they give the RMS current the samples give.
+TEST_P(FastSteadyState, HarmonicsHoldTheCapacitorsCurrent) {
+  const SourceCircuit circuit = Build(GetParam());
+  SourceNetwork network(circuit);
+  ASSERT_TRUE(network.SolveForV(circuit.V));
+  const SourceHarmonics h = network.Harmonics(64);
+  ASSERT_EQ(h.vC.size(), 64u);
+  const double w = 2 * std::numbers::pi * 50 * PulseCount(circuit.source.kind);
+  const double first = std::abs(h.iL[0]);
+  double sum = 0;
+  for (std::size_t k = 0; k < h.vC.size(); ++k) {
+    const std::complex<double> by_voltage =
+        std::complex<double>(0, (k + 1) * w * circuit.C) * h.vC[k];
+    const std::complex<double> by_currents = h.iL[k] - h.vC[k] / circuit.Rn;
+    if (k < 8) {
+      EXPECT_NEAR(std::abs(by_voltage - by_currents), 0, 1e-7 * first) << k + 1;
+    }
+    sum += std::norm(by_currents) / 2;
+  }
+  EXPECT_NEAR(std::sqrt(sum), network.Figures().IC_rms, 1e-3 * network.Figures().IC_rms);
+  EXPECT_EQ(network.OutputFundamental(), std::abs(network.Harmonics(1).vC[0]));
+}
+
+// Without losses the rectified EMF is the ideal one, and the output's
+// fundamental is the ideal filter's: Em1 / |1 − ω²LC + jωL/Rn|, but for
+// the leakage's floor, which moves it by a part in 10^7.
+TEST(SourceHarmonics, OfALosslessSourceAreTheIdealFiltersOutput) {
+  for (const RectifierKind kind : {RectifierKind::kHalfWave, RectifierKind::kBridge,
+                                   RectifierKind::kStar3, RectifierKind::kBridge6}) {
+    SourceCircuit circuit;
+    circuit.source.kind = kind;
+    circuit.V = 17;
+    circuit.L = 60e-3;  // well above the half-wave's critical choke
+    circuit.C = 8e-3;
+    circuit.Rn = 6;
+    SourceNetwork network(circuit);
+    ASSERT_TRUE(network.SolveForV(circuit.V)) << RectifierKindName(kind);
+    const int m = PulseCount(kind);
+    const double w = 2 * std::numbers::pi * 50 * m;
+    const double em1 = IdealEm1(m, circuit.V * CrestOverPhasePeak(kind) / CrestRatio(m));
+    const double ideal = em1 / std::abs(std::complex<double>(1 - w * w * circuit.L * circuit.C,
+                                                             w * circuit.L / circuit.Rn));
+    EXPECT_NEAR(network.OutputFundamental(), ideal, 1e-6 * ideal) << RectifierKindName(kind);
   }
 }
 

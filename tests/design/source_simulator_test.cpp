@@ -72,18 +72,28 @@ TEST_P(SourceInNgspice, GivesEoAndTheDesignsCurrents) {
 
 INSTANTIATE_TEST_SUITE_P(
     RealBuilds, SourceInNgspice,
-    testing::Values(Build{"centre_tap_12V", RectifierKind::kCentreTap, 12, 20, 2, 0.1, 0.8, 0.02},
-                    Build{"star3_48V", RectifierKind::kStar3, 48, 5, 10, 0.05, 0.7, 0},
-                    Build{"bridge6_300V", RectifierKind::kBridge6, 300, 10, 0.2, 0.05, 0.8, 0},
-                    // A lossless bridge once ran to the time limit; with
-                    // leakage one stopped on "Timestep too small".
-                    Build{"bridge_lossless", RectifierKind::kBridge, 12, 20, 2, 0, 0, 0},
-                    Build{"bridge_12V_E12", RectifierKind::kBridge, 12, 20, 2, 0.12, 0.8, 0.01,
-                          0.3e-3, ESeries::kE12},
-                    Build{"bridge6_300V_E12", RectifierKind::kBridge6, 300, 10, 0.5, 0.05, 0.8, 0,
-                          0.1e-3, ESeries::kE12},
-                    Build{"star3_300V_leakage", RectifierKind::kStar3, 300, 10, 0.5, 0.05, 0.8,
-                          0.01, 0.2e-3}),
+    testing::Values(
+        Build{"centre_tap_12V", RectifierKind::kCentreTap, 12, 20, 2, 0.1, 0.8, 0.02},
+        Build{"star3_48V", RectifierKind::kStar3, 48, 5, 10, 0.05, 0.7, 0},
+        Build{"bridge6_300V", RectifierKind::kBridge6, 300, 10, 0.2, 0.05, 0.8, 0},
+        // A lossless bridge once ran to the time limit; with
+        // leakage one stopped on "Timestep too small".
+        Build{"bridge_lossless", RectifierKind::kBridge, 12, 20, 2, 0, 0, 0},
+        Build{"bridge_12V_E12", RectifierKind::kBridge, 12, 20, 2, 0.12, 0.8, 0.01, 0.3e-3,
+              ESeries::kE12},
+        Build{"bridge6_300V_E12", RectifierKind::kBridge6, 300, 10, 0.5, 0.05, 0.8, 0, 0.1e-3,
+              ESeries::kE12},
+        Build{"star3_300V_leakage", RectifierKind::kStar3, 300, 10, 0.5, 0.05, 0.8, 0.01, 0.2e-3},
+        // With the leakage taken as a plain inductance in series
+        // these gave q 5 to 21 % below the asked one, and C's
+        // current with the damping branch 11 to 28 % above; with
+        // the windings' and diodes' resistance alone, q 8 % above.
+        Build{"bridge6_48V_leakage", RectifierKind::kBridge6, 48, 5, 10, 0.05, 0.8, 0.01, 0.2e-3},
+        Build{"star3_12V_2mH", RectifierKind::kStar3, 12, 20, 2, 0.5, 1.0, 0.05, 2e-3},
+        Build{"bridge_48V_2mH", RectifierKind::kBridge, 48, 5, 10, 0.5, 1.0, 0.05, 2e-3},
+        Build{"bridge6_48V_winding", RectifierKind::kBridge6, 48, 5, 10, 0.05, 0.8, 0},
+        Build{"bridge6_12V_2mH_E12", RectifierKind::kBridge6, 12, 20, 2, 0.5, 1.0, 0.05, 2e-3,
+              ESeries::kE12}),
     [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 }  // namespace
