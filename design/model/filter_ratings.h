@@ -89,9 +89,14 @@ struct FilterRatings {
   double damping_target_dB;
   std::optional<Damping> damping;  // proposed when peak_dB exceeds the target
   bool continuous;                 // IL_min >= 0: the parts keep conduction continuous at In
+  // With the design's losses: the DC at the load, Eo·Rn/(Rn + R_choke), V,
+  // and the choke's dissipation R_choke·IL_rms², W (0 without resistance).
+  double Eo_load = 0, P_choke = 0;
 };
 
-// Rates L and C (> 0) for the design's rectifier and load. A damping branch
+// Rates L and C (> 0) for the design's rectifier, load and losses (the
+// no-load figures and the branch's power-on figures are the lossless
+// network's, which the losses only damp). A damping branch
 // is proposed when the peak exceeds damping_target_dB (> 0); with a series,
 // as its nearest standard Rd and the standard Cd at or above, rated as such.
 // Throws DesignError (kDesign, naming the figure) when a figure that has a

@@ -136,6 +136,8 @@ std::string ReadAll(const SessionRequest& request, SessionAnswer& a, DesignOptio
     if (reason.empty()) reason = problem;
   }
   ReadLosses(request, a);
+  options.choke_resistance = a.choke_resistance;
+  options.esr = a.esr;
   const std::optional<double> mains_hz =
       ReadSourceTexts(request, a, options.source, options.choke_resistance);
   Derive(request, mains_hz, a);

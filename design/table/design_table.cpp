@@ -195,7 +195,9 @@ const Figure kSimulatedFigures[] = {
      .unit = "V",
      .label = "DC output in ngspice",
      .value = [](const DesignRow& r) { return Sim(r).Eo; },
-     .design_value = [](const DesignRow& r) { return r.design.Eo; },
+     // The DC at the load, less the choke resistance's drop.
+     .design_value =
+         [](const DesignRow& r) { return r.ratings.Eo_load > 0 ? r.ratings.Eo_load : r.design.Eo; },
      .tolerance = kSimulatedEoTolerance,
      .scale = Scale::kEo},
     {.key = "IL_min_sim",

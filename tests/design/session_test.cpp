@@ -330,13 +330,13 @@ TEST(Session, ReadsTheLossesWithEveryRectifier) {
     EXPECT_EQ(a.choke_resistance, 0.1);
     EXPECT_EQ(a.esr, 0.02);
   }
-  // Only behind a real source does the design count the choke's resistance.
+  // The design counts the choke's resistance behind every rectifier.
   request.rectifier = RectifierChoice::kIdeal;
   request.texts[1] = request.texts[2] = "-";
   request.source[choke] = "0";
   const double l1 = session.Update(request).row->design.L1;
   request.source[choke] = "0.5";
-  EXPECT_EQ(session.Update(request).row->design.L1, l1);
+  EXPECT_GT(session.Update(request).row->design.L1, l1);
   request.rectifier = RectifierChoice::kCentreTap;
   request.source[choke] = "0";
   const double source_l1 = session.Update(request).row->design.L1;
