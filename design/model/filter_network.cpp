@@ -441,6 +441,12 @@ std::optional<double> SmoothingCapacitance(double x, double q, NetworkLosses los
   return b;
 }
 
+double LeastSmoothingX(double q, NetworkLosses losses) {
+  const double r = losses.r, e = losses.e, e1 = 1 + e;
+  const double k = (e + r * e1) * (e + r * e1) - q * q * e * e;
+  return std::sqrt(std::max(0.0, -k)) / e1;
+}
+
 RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double b,
                              NetworkLosses losses) {
   // The k-th current falls as 1/k³, its square as 1/k⁶: what 64 harmonics
@@ -1021,7 +1027,7 @@ std::optional<double> LossyCriticalX(const RectifierWaveform& waveform, double q
   // K = (e + r·e1)² − q²·e².
   const double k = (e + r * e1) * (e + r * e1) - q * q * e * e;
   const double p = (1 + r) * (1 + r) - q * q;
-  const double x_low = std::sqrt(std::max(0.0, -k)) / e1;
+  const double x_low = LeastSmoothingX(q, losses);
   const double qb = e1 * e1 * p + k - 1;
   const double root = std::sqrt(std::max(0.0, qb * qb - 4 * e1 * e1 * k * p));
   const double x_high = std::sqrt(std::max(0.0, (-qb + root) / (2 * e1 * e1)));

@@ -160,6 +160,10 @@ double Smoothing(double x, double b, NetworkLosses losses = {});
 // (x too large, or an ESR that leaves the capacitor too little effect).
 std::optional<double> SmoothingCapacitance(double x, double q, NetworkLosses losses = {});
 
+// The x below which no capacitor gives q with the losses: where the ESR's
+// share alone, |1 + (r + j·x)·(1 + e)/e|, falls to q. 0 without an ESR.
+double LeastSmoothingX(double q, NetworkLosses losses);
+
 // RMS of the choke current (over In) and of the capacitor current (over In),
 // from the harmonics.
 struct RmsCurrents {

@@ -1,7 +1,10 @@
 #include "design/model/si_design.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "design/model/filter_network.h"
 #include "design/model/rectifier.h"
@@ -95,10 +98,30 @@ Design ComputeDesign(const DesignInputs& inputs, FilterLosses losses) {
     throw DesignError(std::nullopt,
                       "the choke's resistance alone keeps the current continuous for these "
                       "inputs: a resistor and a capacitor filter, no choke");
-  if ((!critical || !(*critical > 0)) && normalised.Any())
+  if ((!critical || !(*critical > 0)) && normalised.Any()) {
+    // The ESR is the cause where the choke conducts continuously just above
+    // the least x that reaches q.
+    const double x_least = LeastSmoothingX(q, normalised) * (1 + 1e-6);
+    const std::optional<double> b_least = SmoothingCapacitance(x_least, q, normalised);
+    const double least = x_least * d.Rn / d.omega;
+    if (b_least &&
+        SteadyState(MakeRectifierWaveform(d.m, em1_over_eo), x_least, *b_least, normalised)
+                .LowestCurrent()
+                .value >= 0) {
+      // Near that choke the capacitor grows without bound: no least choke.
+      std::array<char, 32> text{};
+      const auto end = std::to_chars(text.data(), text.data() + text.size(), least,
+                                     std::chars_format::general, 4)
+                           .ptr;
+      throw DesignError(std::nullopt,
+                        "the capacitor's ESR caps the smoothing: q needs a choke above " +
+                            std::string(text.data(), end) +
+                            " H, and a capacitor ever larger near it; lower q or the ESR");
+    }
     throw DesignError(std::nullopt,
-                      "no inductance keeps the choke current continuous and gives q with the "
-                      "choke's resistance and the capacitor's ESR: lower q or the ESR");
+                      "no inductance keeps the choke current continuous with the choke's "
+                      "resistance and the capacitor's ESR for these inputs: raise q or lower Em1");
+  }
   if (!critical || !(*critical > 0))
     throw DesignError(std::nullopt,
                       "no inductance keeps the choke current continuous for these inputs: raise q "

@@ -286,7 +286,8 @@ TEST(Session, CopiesEveryFigureOfTheDesignWithItsUnit) {
   std::vector<const Figure*> every;
   for (const auto* group : {&a.figures.design, &a.figures.parts, &a.figures.ratings})
     for (const Figure& f : *group) every.push_back(&f);
-  const std::vector<TableColumn> columns = DesignColumns(request.series);
+  // With the losses typed, their figures too.
+  const std::vector<TableColumn> columns = DesignColumns(request.series, false, false, false, true);
   for (const Figure* f : every) {
     const auto column = std::find_if(columns.begin(), columns.end(),
                                      [f](const TableColumn& c) { return c.key == f->key; });

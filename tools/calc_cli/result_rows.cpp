@@ -78,7 +78,7 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
 
   std::vector<design::TableColumn> Columns() const override {
     return design::DesignColumns(options_.series, verify_.has_value(), options_.source.has_value(),
-                                 options_.mains_hz.has_value());
+                                 options_.mains_hz.has_value(), design::LossFigures(options_));
   }
 
   design::TableOptions TableOptions() const override {
