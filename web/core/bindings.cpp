@@ -21,6 +21,7 @@ PageRequest Request(const emscripten::val& state) {
   const emscripten::val source = state["source"];
   for (unsigned i = 0; i < request.source.size(); ++i)
     request.source[i] = source[i].as<std::string>();
+  request.esr = state["esr"].as<std::string>();
   request.sweep_input = state["sweepInput"].as<std::string>();
   request.sweep_around = state["sweepAround"].as<bool>();
   request.sweep_from = state["sweepFrom"].as<std::string>();

@@ -30,6 +30,7 @@ design::SessionRequest SessionRequestFor(const PageRequest& request) {
   session.mains = request.mains;
   static_assert(std::tuple_size_v<decltype(request.source)> == design::kSourceFieldCount);
   std::copy(request.source.begin(), request.source.end(), session.source.begin());
+  session.esr = request.esr;
   session.damping_peak = request.damping_peak;
   session.chart = request.gain_chart ? design::ChartKind::kGain : design::ChartKind::kSweep;
   session.sweep_input = design::InputByName(request.sweep_input).value_or(design::Input::kQ);
@@ -158,17 +159,26 @@ PageAnswer PageModel(const PageRequest& request) {
     json.String(design::SourceFieldKey(static_cast<design::SourceField>(i)));
     json.Key("error");
     json.String(a.source_reasons[i]);
-    json.Key("read");
-    json.Bool(source);
-    json.Close('}');
+    // The choke's resistance is part of every rectifier's design.
     const auto field = static_cast<design::SourceField>(i);
-    if (source && Unread([&] {
+    const bool read = source || field == design::SourceField::kChokeResistance;
+    json.Key("read");
+    json.Bool(read);
+    json.Close('}');
+    if (read && Unread([&] {
           design::ReadDesignNumber(design::SourceFieldName(field), design::SourceFieldUnit(field),
                                    request.source[i]);
         }))
       retyping = true;
   }
   json.Close(']');
+  json.Key("esr");
+  json.Open('{');
+  json.Key("error");
+  json.String(a.esr_reason);
+  json.Close('}');
+  if (Unread([&] { design::ReadDesignNumber("the capacitor's ESR", "Ohm", request.esr); }))
+    retyping = true;
   json.Key("retyping");
   json.Bool(retyping);
   json.Key("reason");

@@ -18,6 +18,7 @@
       rectifier: $('rectifier').value,
       mains: $('in-mains').value,
       source: sourceFields.map((field) => field.value),
+      esr: $('in-esr').value,
       sweepInput: $('sweep-input').value,
       sweepAround: $('sweep-around').checked,
       sweepFrom: $('sweep-from').value,
@@ -105,7 +106,7 @@
   }
 
   load(location.hash);
-  for (const element of [...fields, ...sourceFields, $('series'), $('rectifier'), $('in-mains'),
+  for (const element of [...fields, ...sourceFields, $('series'), $('rectifier'), $('in-mains'), $('in-esr'),
     $('sweep-input'), $('sweep-log'), $('sweep-from'), $('sweep-to')])
     element.addEventListener('input', update);
   $('sweep-around').addEventListener('input', () => {

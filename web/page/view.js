@@ -165,6 +165,7 @@ window.QuembrelView = (() => {
       input.disabled = !field.read;
       mark(input, field.error, 'err-' + field.key);
     });
+    mark($('in-esr'), model.esr.error, 'err-esr');
     printed();
     // An empty or half-typed field: the last design stays, greyed, until the
     // field reads as a number again.
