@@ -337,9 +337,9 @@ void PrintSummary(const FigureCollector& figures) {
         "(goal >= 100000 a core: %.2f of it, %s)\n",
         damped, rows / damped_wall, rows / cpu, cpu / rows * 1e6, rows / cpu / 1e5,
         Verdict(rows / cpu >= 1e5));
-    // The same designs with the choke's resistance and the ESR in them: the
-    // lossy network's searches (no closed form for its gain's peak) against
-    // the lossless forms.
+    // The same designs with the choke's resistance and the ESR in them (small
+    // enough that the ESR lets every design reach its q): the lossy network's
+    // searches (no closed form for its gain's peak) against the lossless forms.
     const char* lossy = "batch/quembrel-calc-si-losses";
     if (figures.Seconds(lossy) > 0) {
       const double lossy_cpu = Median(g_cpu_seconds[lossy]);
@@ -478,7 +478,7 @@ int main(int argc, char** argv) {
     batch(benchmark::RegisterBenchmark(
         "batch/quembrel-calc-si-losses", BatchRun, std::string("batch/quembrel-calc-si-losses"),
         std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--batch", "--decimal-separator", ".",
-                                 "--choke-resistance", "50m", "--esr", "5m"},
+                                 "--choke-resistance", "2m", "--esr", "20u"},
         damped_input, kDampedBatchLines));
     batch(benchmark::RegisterBenchmark(
         "sweep/quembrel-calc-si", BatchRun, std::string("sweep/quembrel-calc-si"),

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/chart/gain_chart.h"
 #include "design/model/evaluation.h"
 #include "design/model/filter_network.h"
 #include "design/model/filter_ratings.h"
@@ -161,6 +162,34 @@ TEST(LossyDesign, TheChokesResistanceRaisesL1) {
   } catch (const DesignError& e) {
     EXPECT_NE(std::string(e.what()).find("no choke"), std::string::npos) << e.what();
   }
+}
+
+// Without a closed form the lossy peak is searched: it is the highest gain of
+// a dense scan, with and without a branch, and the gain chart marks it.
+TEST(LossyDesign, ThePeakIsTheHighestGainOverFrequency) {
+  const NetworkLosses losses{0.03, 0.005};
+  for (const DampingBranch branch : {DampingBranch{}, DampingBranch{0.17, 9.1}}) {
+    const double x = 0.71, b = 29.6;
+    const GainPeak peak = PeakGain(x, b, branch, losses);
+    double best = 0, best_w = 0;
+    for (int k = 0; k <= 200000; ++k) {
+      const double w = 0.01 * std::pow(10.0, 3.0 * k / 200000);
+      const double g = Gain(w, x, b, branch, losses);
+      if (g > best) best = g, best_w = w;
+    }
+    // At least the scan's best, and beyond it by no more than its steps allow.
+    EXPECT_LE(peak.gain, best * (1 + 1e-6)) << branch.bd;
+    EXPECT_NEAR(peak.w, best_w, 1e-4 * best_w) << branch.bd;
+    EXPECT_GE(peak.gain, best * (1 - 1e-12)) << branch.bd;
+  }
+  DesignOptions options;
+  options.choke_resistance = 0.18;
+  options.esr = 0.03;
+  const DesignRow row = EvaluateDesign(Inputs(2, 100, 8, 12, 20, 2), options);
+  const ChartData chart = GainChartData(row);
+  ASSERT_FALSE(chart.marks.empty());
+  EXPECT_NEAR(chart.marks[0].y, row.ratings.peak_dB, 1e-9);
+  EXPECT_EQ(chart.marks[0].x, row.ratings.f_peak);
 }
 
 // The ESR leaves the capacitor's branch at least e: where that lets no
