@@ -8,6 +8,7 @@
 
 #include "design/model/damped_network.h"
 #include "design/model/filter_network.h"
+#include "design/model/lossy_no_load.h"
 #include "design/model/rectifier.h"
 #include "design/model/root_finding.h"
 
@@ -128,8 +129,12 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
   r.W_L = L * r.IL_peak * r.IL_peak / 2;
   r.Eo_no_load = waveform.Crest() * design.Eo;
   r.VC_power_on = std::max(power_on.peaks.u_peak, extremes.highest_voltage) * design.Eo;
-  r.VC_power_on_no_load = WorstPowerOnNoLoad(steady).u_peak * design.Eo;
-  r.VC_load_removed = WorstLoadRemoved(steady).u_peak * design.Eo;
+  // The losses damp the network without its load too.
+  r.VC_power_on_no_load =
+      (losses.Any() ? LossyWorstPowerOnNoLoad(steady) : WorstPowerOnNoLoad(steady)).u_peak *
+      design.Eo;
+  r.VC_load_removed =
+      (losses.Any() ? LossyWorstLoadRemoved(steady) : WorstLoadRemoved(steady)).u_peak * design.Eo;
   r.VC_max = std::max({r.VC_power_on, r.VC_power_on_no_load, r.VC_load_removed, r.Eo_no_load});
   r.VC_rated = RatedVoltage(r.VC_max);
   r.In_min = LightestLoadRatio(waveform, x, b, lowest, losses) * design.In;

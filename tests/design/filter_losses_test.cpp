@@ -124,6 +124,7 @@ TEST(LossyDesign, TendsToTheLosslessDesignAsTheLossesVanish) {
     near(r.IC_rms, s.IC_rms, "IC_rms");
     near(r.IL_power_on, s.IL_power_on, "IL_power_on");
     near(r.VC_power_on, s.VC_power_on, "VC_power_on");
+    near(r.VC_power_on_no_load, s.VC_power_on_no_load, "VC_power_on_no_load");
     near(r.VC_load_removed, s.VC_load_removed, "VC_load_removed");
     near(r.In_min, s.In_min, "In_min");
     near(r.peak_dB, s.peak_dB, "peak_dB");
