@@ -1021,6 +1021,7 @@ namespace {
 std::optional<double> LossyCriticalX(const RectifierWaveform& waveform, double q,
                                      NetworkLosses losses) {
   const double r = losses.r, e = losses.e, e1 = 1 + e;
+  if (!(q > 1 + r)) return std::nullopt;  // the divider alone smooths more
   // Where SmoothingCapacitance's leading coefficient vanishes (below it no C
   // reaches q) and where its discriminant does (above it none does): in
   // X = x², e1²·X² + (e1²·P + K − 1)·X + K·P = 0 with P = (1 + r)² − q²,

@@ -93,6 +93,11 @@ Design ComputeDesign(const DesignInputs& inputs, FilterLosses losses) {
     throw DesignError(std::nullopt, "Em1/Eo is beyond the range of numbers for these inputs");
   // The normalised design, x = ωL1/Rn and y = ω²L1C1, depends on m, Em1/Eo
   // and q only.
+  // The choke's resistance and the load divide the ripple by 1 + R/Rn already.
+  if (!(q > 1 + normalised.r))
+    throw DesignError(std::nullopt,
+                      "the choke's resistance alone smooths by more than q (1 + R/Rn): no choke or "
+                      "capacitor is needed for these inputs");
   const std::optional<double> critical = NormalisedX(d.m, em1_over_eo, q, normalised);
   if (critical && *critical == 0 && normalised.Any())
     throw DesignError(std::nullopt,

@@ -205,6 +205,21 @@ TEST(LossyDesign, AnESRThatCapsTheSmoothingIsNoDesign) {
   }
 }
 
+// Below 1 + R/Rn the choke's resistance and the load smooth enough alone.
+TEST(LossyDesign, AQTheDividerAloneGivesIsNoDesign) {
+  // R = 0.1·Rn.
+  for (const double q : {1.05, 1.09}) {
+    try {
+      ComputeDesign(Inputs(2, 100, 8, 12, q, 2), {0.6, 0.01});
+      FAIL() << "a design at q " << q;
+    } catch (const DesignError& e) {
+      EXPECT_NE(std::string(e.what()).find("smooths by more than q"), std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_GT(ComputeDesign(Inputs(2, 100, 8, 12, 1.15, 2), {0.6, 0.01}).L1, 0);
+}
+
 // The session hands the fields' losses to the design for every rectifier,
 // so the designer, the page and quembrel-calc show the same L1.
 TEST(LossyDesign, TheSessionDesignsWithTheFieldsLosses) {
