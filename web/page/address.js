@@ -2,7 +2,8 @@
 // The inputs in the address: #m=2&fc=100&em1=8&eo=12&q=20&in=2, so that a
 // design is a link; then the series, and the rectifier with what it reads
 // (the mains, and a real one's windings, diodes and choke) when it is not
-// the given fc and Em1. The texts are kept as typed; the C++ reads them.
+// the given fc and Em1, and the choke's resistance and the ESR when given.
+// The texts are kept as typed; the C++ reads them.
 window.QuembrelAddress = (() => {
   const keys = ['m', 'fc', 'em1', 'eo', 'q', 'in'];
   const defaults = { m: '2', fc: '100', em1: '8', eo: '12', q: '20', in: '2' };
@@ -11,7 +12,7 @@ window.QuembrelAddress = (() => {
   // The real kinds, whose numbers the link carries.
   const kinds = ['half-wave', 'centre-tap', 'bridge', 'star3', 'bridge6'];
 
-  const known = new Set([...keys, ...sourceKeys, 'series', 'rectifier', 'mains']);
+  const known = new Set([...keys, ...sourceKeys, 'series', 'rectifier', 'mains', 'esr']);
 
   // A '+' is a space in the links this page wrote before (form encoding),
   // but a sign where a number has one: leading, or after an exponent's e
@@ -51,6 +52,7 @@ window.QuembrelAddress = (() => {
       rectifier: params.get('rectifier') || 'given',
       mains: params.has('mains') ? params.get('mains') : '50',
       source: sourceKeys.map((key) => (params.has(key) ? params.get(key) : '0')),
+      esr: params.has('esr') ? params.get('esr') : '0',
       unknown,
     };
   }
@@ -70,6 +72,11 @@ window.QuembrelAddress = (() => {
       if (kinds.includes(state.rectifier))
         sourceKeys.forEach((key, i) => set(key, state.source[i]));
     }
+    // The choke's resistance and the ESR are in every design: in the link
+    // when given.
+    const choke = state.source[sourceKeys.indexOf('choke_resistance')];
+    if (!kinds.includes(state.rectifier) && choke && choke !== '0') set('choke_resistance', choke);
+    if (state.esr && state.esr !== '0') set('esr', state.esr);
     return '#' + params.join('&');
   }
 

@@ -81,6 +81,7 @@
       ? 'The link was read without what it could not use: ' + problems.join('; ') + '.' : '';
     $('in-mains').value = saved.mains;
     sourceFields.forEach((field, i) => { field.value = saved.source[i]; });
+    $('in-esr').value = saved.esr;
   }
 
   function download(name, type, text) {
