@@ -79,8 +79,10 @@ struct FilterRatings {
   double R_bleeder;                // Eo / In_min: keeps conduction continuous without load
   double P_bleeder;                // W, at Eo_no_load; 0 without a bleeder
   bool bleeder_takes_full_load;    // In_min >= In: only the full load keeps conduction
-  double peak_dB;                  // the highest gain from input to output, 0 without a peak
-  double f_peak;                   // Hz, 0 without a peak
+  // The highest gain from input to output; without a peak the gain at DC: 0,
+  // or 1/(1 + R_choke/Rn) with the choke's resistance.
+  double peak_dB;
+  double f_peak;  // Hz, 0 without a peak
   // What an unbalanced supply leaks (rectifier.h's UnbalanceLeak), for m >= 2:
   // where, the filter's gain there, and the output ripple it leaves.
   std::optional<double> f_supply_leak;     // Hz: fc/m, 2·fc/m for m = 6 and 12
