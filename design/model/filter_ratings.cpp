@@ -8,6 +8,7 @@
 
 #include "design/model/damped_network.h"
 #include "design/model/filter_network.h"
+#include "design/model/lossy_damped.h"
 #include "design/model/lossy_no_load.h"
 #include "design/model/rectifier.h"
 #include "design/model/root_finding.h"
@@ -174,21 +175,27 @@ FilterRatings RateFilter(const Design& design, double L, double C, double dampin
     }
     d.peak_dB = Decibels(damped_peak.gain);
     d.f_peak = damped_peak.w * w / (2 * std::numbers::pi);
-    const DampedFigures f = RateDampedNetwork(waveform, x, b, branch);
-    d.q = f.q;
-    r.IC_rms = f.ic_rms * design.In;
-    d.ICd_rms = f.icd_rms * design.In;
-    d.P_Rd = f.p_rd * design.Rn * design.In * design.In;
-    d.E_Rd_power_on = f.e_rd_power_on * design.Rn * design.In * design.In / w;
-    d.VCd_max = f.ud_max * design.Eo;
-    d.IL_power_on = f.i_power_on * design.In;
-    d.VC_power_on = f.u_power_on * design.Eo;
     if (losses.Any()) {
       const LossyBranchRipple ripple = LossyRipple(waveform, x, b, branch, losses);
       d.q = 1 / Gain(1, x, b, branch, losses);
       r.IC_rms = ripple.ic_rms * design.In;
       d.ICd_rms = ripple.icd_rms * design.In;
       d.P_Rd = ripple.p_rd * design.Rn * design.In * design.In;
+      const LossyDampedFigures f = RateLossyDampedPowerOn(waveform, x, b, branch, losses);
+      d.E_Rd_power_on = f.e_rd_power_on * design.Rn * design.In * design.In / w;
+      d.VCd_max = f.ud_max * design.Eo;
+      d.IL_power_on = f.i_power_on * design.In;
+      d.VC_power_on = f.u_power_on * design.Eo;
+    } else {
+      const DampedFigures f = RateDampedNetwork(waveform, x, b, branch);
+      d.q = f.q;
+      r.IC_rms = f.ic_rms * design.In;
+      d.ICd_rms = f.icd_rms * design.In;
+      d.P_Rd = f.p_rd * design.Rn * design.In * design.In;
+      d.E_Rd_power_on = f.e_rd_power_on * design.Rn * design.In * design.In / w;
+      d.VCd_max = f.ud_max * design.Eo;
+      d.IL_power_on = f.i_power_on * design.In;
+      d.VC_power_on = f.u_power_on * design.Eo;
     }
     r.damping = d;
     // The branch is only proposed: C is rated for the circuit built with it

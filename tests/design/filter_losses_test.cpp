@@ -137,6 +137,14 @@ TEST(LossyDesign, TendsToTheLosslessDesignAsTheLossesVanish) {
       near(r.damping->q, s.damping->q, "q_damped");
       near(r.damping->ICd_rms, s.damping->ICd_rms, "ICd_rms");
       near(r.damping->P_Rd, s.damping->P_Rd, "P_Rd");
+      // Sampled and searched, against the lossless network's closed forms.
+      const auto sampled = [&](double lossy_value, double value, const char* what) {
+        EXPECT_NEAR(lossy_value, value, 1e-3 * std::abs(value)) << what << " for m " << inputs[0];
+      };
+      sampled(r.damping->IL_power_on, s.damping->IL_power_on, "IL_power_on_damped");
+      sampled(r.damping->VC_power_on, s.damping->VC_power_on, "VC_power_on_damped");
+      sampled(r.damping->E_Rd_power_on, s.damping->E_Rd_power_on, "E_Rd_power_on");
+      sampled(r.damping->VCd_max, s.damping->VCd_max, "VCd_max");
     }
   }
 }

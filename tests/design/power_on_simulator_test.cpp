@@ -16,6 +16,7 @@
 
 #include "design/model/damped_network.h"
 #include "design/model/filter_network.h"
+#include "design/model/lossy_damped.h"
 #include "design/model/lossy_no_load.h"
 #include "design/model/rectifier.h"
 #include "design/spice/ngspice_run.h"
@@ -177,12 +178,41 @@ TEST_P(LossyPowerOnSimulatorTest, WorstInstantsAgreeWithNgspice) {
   expect_without_load(unloading.get().v, r.VC_load_removed, "load removed");
 }
 
+// With the branch too: the lossy three-state network switched on at the
+// worst instants of the choke's current and the capacitor's voltage.
+class LossyDampedSimulatorTest : public testing::TestWithParam<LossyPowerOnCase> {};
+
+TEST_P(LossyDampedSimulatorTest, WorstInstantsAgreeWithNgspice) {
+  DesignOptions options;
+  options.choke_resistance = GetParam().choke_resistance;
+  options.esr = GetParam().esr;
+  const DesignRow row = EvaluateDesign(GetParam().inputs, options);
+  ASSERT_TRUE(row.ratings.damping.has_value());
+  const Design& d = row.design;
+  const Damping& damping = *row.ratings.damping;
+  const NetworkLosses losses{options.choke_resistance / d.Rn, options.esr / d.Rn};
+  const DampingBranch branch{damping.Rd / d.Rn, d.omega * d.Rn * damping.Cd};
+  const LossyDampedFigures f =
+      RateLossyDampedPowerOn(MakeRectifierWaveform(d.m, d.Em1 / d.Eo), d.omega * d.L1 / d.Rn,
+                             d.omega * d.Rn * d.C1, branch, losses);
+  auto current = Simulate(Netlist(row, f.i_theta, {0, 0}, true, &damping));
+  auto voltage = Simulate(Netlist(row, f.u_theta, {0, 0}, true, &damping));
+  EXPECT_NEAR(current.get().i, damping.IL_power_on, 0.05 * damping.IL_power_on);
+  EXPECT_NEAR(voltage.get().v, damping.VC_power_on, 0.05 * damping.VC_power_on);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rectifiers, LossyPowerOnSimulatorTest,
     testing::Values(LossyPowerOnCase{{2, 100, 8, 12, 20, 2}, 0.18, 0.03},
                     LossyPowerOnCase{{3, 150, 25, 100, 5, 1}, 3, 0.2},
                     LossyPowerOnCase{{1, 50, pi * 24 / 2, 24, 5, 0.5}, 0.5, 0.05},
                     LossyPowerOnCase{{6, 300, 2 * 540.0 / 35, 540, 100, 20}, 0.3, 0.005}));
+
+// Designs whose peak stays above the target with the losses.
+INSTANTIATE_TEST_SUITE_P(Rectifiers, LossyDampedSimulatorTest,
+                         testing::Values(LossyPowerOnCase{{2, 100, 8, 12, 20, 2}, 0.18, 0.03},
+                                         LossyPowerOnCase{{2, 100, 8, 12, 5, 2}, 0.18, 0.03},
+                                         LossyPowerOnCase{{3, 150, 25, 100, 5, 1}, 3, 0.2}));
 
 // With the damping branch: the figures of the circuit with it, at the worst
 // instant of each, against ngspice switched on there; and the crest's run,
