@@ -921,7 +921,7 @@ GainPeak LossyPeakGain(double x, double b, DampingBranch damping, NetworkLosses 
   const auto gain = [&](double w) { return Gain(w, x, b, damping, losses); };
   const double dc = 1 / (1 + losses.r);
   const double w0 = 1 / std::sqrt(x * (b + damping.bd));
-  constexpr int kSweep = 400;
+  constexpr int kSweep = 100;
   const double low = std::log(w0 / 100), high = std::log(w0 * 100);
   const double step = (high - low) / kSweep;
   int best = 0;
@@ -935,7 +935,7 @@ GainPeak LossyPeakGain(double x, double b, DampingBranch damping, NetworkLosses 
   const double golden = (std::sqrt(5.0) - 1) / 2;
   double bb = d - golden * (d - a), c = a + golden * (d - a);
   double gb = gain(std::exp(bb)), gc = gain(std::exp(c));
-  for (int i = 0; i < 60 && d - a > 1e-12 * std::abs(d); ++i) {
+  for (int i = 0; i < 60 && d - a > 1e-10; ++i) {
     if (gb > gc) {
       d = c, c = bb, gc = gb;
       bb = d - golden * (d - a), gb = gain(std::exp(bb));

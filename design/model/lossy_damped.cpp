@@ -165,8 +165,10 @@ class LossyDamped {
 
   // Switched on at θ0: the peaks of i, u and ud (each refined through the
   // parabola of its best sample and neighbours) and Rd's energy beyond its
-  // steady dissipation, until the transient dies away or the choke stops.
-  std::array<double, 4> Run(double theta0) const {
+  // steady dissipation, until the transient dies away or the choke stops;
+  // for the peaks alone, over three resonance periods (the branch has
+  // damped the swing by then).
+  std::array<double, 4> Run(double theta0, bool energy_too = true) const {
     const double start = Start();
     const double position = (theta0 - start) / step_;
     const double first = std::floor(position);
@@ -208,7 +210,7 @@ class LossyDamped {
       last_excess = excess;
       first_sample = false;
       const double size = std::max({std::abs(decay[0]), std::abs(decay[1]), std::abs(decay[2])});
-      if (elapsed >= window_ && size < 1e-9 * scale) break;
+      if (elapsed >= window_ && (!energy_too || size < 1e-9 * scale)) break;
       decay = Mul(over_step_, decay);
       if (++index == per_period_) index = 0;
       elapsed += step_;
@@ -267,7 +269,7 @@ LossyDampedFigures RateLossyDampedPowerOn(const RectifierWaveform& waveform, dou
       if (coarse[k][q] > coarse[best][q]) best = k;
     worst[q] = coarse[best][q];
     worst_theta[q] = start + static_cast<double>(best) * h;
-    const auto eval = [&network, q](double theta) { return network.Run(theta)[q]; };
+    const auto eval = [&network, q](double theta) { return network.Run(theta, q == 3)[q]; };
     const double centre = start + static_cast<double>(best) * h;
     double lo = centre - h, hi = centre + h;
     double m1 = hi - golden * (hi - lo), m2 = lo + golden * (hi - lo);
