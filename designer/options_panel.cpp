@@ -35,9 +35,9 @@ const std::array<SourceText, design::kSourceFieldCount> kSourceTexts = {{
     {"Diode resistance", "Diode resistance in ohms",
      "Each diode's resistance while it conducts, in series with its drop, in ohms"},
     {"Choke resista&nce", "Choke resistance in ohms",
-     "The resistance of the choke's winding, in ohms: behind a real rectifier the design counts "
-     "it, so that Eo is the DC at the load; Simulate and the netlist have it with every "
-     "rectifier"},
+     "The resistance of the choke's winding, in ohms: the design counts it with every "
+     "rectifier (behind a real one Eo is then the DC at the load), and so do Simulate and "
+     "the netlist"},
 }};
 
 QLineEdit* NumberEdit(QWidget* parent, const QString& name, const QString& what,
@@ -121,8 +121,9 @@ OptionsPanel::OptionsPanel(QWidget* parent) : QGroupBox(tr("Rectifier and dampin
   grid->addWidget(new QLabel(QStringLiteral("dB"), this), damping_row, 6);
   // Beside the choke's resistance: both are losses of the filter's own parts.
   esr_ = NumberEdit(this, QStringLiteral("esr"), tr("Capacitor ESR in ohms"),
-                    tr("The capacitor's equivalent series resistance, in ohms: Simulate and the "
-                       "netlist have it in series with C"));
+                    tr("The capacitor's equivalent series resistance, in ohms, in series with C: "
+                       "the design counts it behind the ideal rectifier, Simulate and the "
+                       "netlist with every rectifier"));
   auto* esr_label = new QLabel(tr("Capacitor ESR"), this);
   esr_label->setBuddy(esr_);
   esr_label->setToolTip(esr_->toolTip());
@@ -170,7 +171,8 @@ void OptionsPanel::EnableFields() {
   mains_->setEnabled(choice != RectifierChoice::kGiven);
   const bool source = design::SourceKind(choice).has_value();
   for (QLineEdit* edit : source_) edit->setEnabled(source);
-  // The simulated circuit has the choke's resistance whatever the rectifier.
+  // The design and the simulated circuit have the choke's resistance whatever
+  // the rectifier.
   SourceEdit(SourceField::kChokeResistance)->setEnabled(true);
 }
 

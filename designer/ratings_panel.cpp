@@ -25,6 +25,7 @@ QString Sentence(std::string_view text) {
 RatingsPanel::RatingsPanel(QWidget* parent) : QGroupBox(tr("Ratings and checks"), parent) {
   auto* grid = new QGridLayout(this);
   int row = AddRows(design::FigureGroup::kRatings, 0);
+  row = AddRows(design::FigureGroup::kRatings, row, true);
   source_heading_ = new QLabel(tr("Transformer and diodes"), this);
   source_heading_->setObjectName(QStringLiteral("source_heading"));
   QFont bold = source_heading_->font();
@@ -49,15 +50,20 @@ RatingsPanel::RatingsPanel(QWidget* parent) : QGroupBox(tr("Ratings and checks")
   warnings_->setPalette(warm);
   grid->addWidget(warnings_, row, 0, 1, 5);
   ShowSource(false);
+  ShowLosses(false);
 }
 
-int RatingsPanel::AddRows(design::FigureGroup group, int first_row) {
+int RatingsPanel::AddRows(design::FigureGroup group, int first_row, bool losses) {
   auto* grid = static_cast<QGridLayout*>(layout());
-  // The figure table with every group, so that the columns' labels are its own.
-  const std::vector<design::TableColumn> columns = design::DesignColumns(std::nullopt, false, true);
-  const std::vector<design::FigureGroup> groups = design::ColumnGroups(std::nullopt, false, true);
+  // The figure table with every group, so that the columns' labels are its
+  // own; the losses' figures come last.
+  const std::vector<design::TableColumn> columns =
+      design::DesignColumns(std::nullopt, false, true, false, true);
+  const std::vector<design::FigureGroup> groups =
+      design::ColumnGroups(std::nullopt, false, true, false, true);
+  const std::size_t first_loss = design::DesignColumns(std::nullopt, false, true).size();
   std::vector<std::size_t> shown;
-  for (std::size_t c = 0; c < columns.size(); ++c)
+  for (std::size_t c = losses ? first_loss : 0; c < (losses ? columns.size() : first_loss); ++c)
     if (groups[c] == group) shown.push_back(c);
   const std::size_t count = shown.size();
   // Two columns of figures: for the ratings, the choke and capacitor on the
@@ -68,8 +74,10 @@ int RatingsPanel::AddRows(design::FigureGroup group, int first_row) {
     Row row;
     row.key = columns[column].key;
     row.source = group == design::FigureGroup::kSource;
+    row.losses = losses;
     const QString key = QString::fromStdString(row.key);
-    const QString label = Sentence(design::ColumnLabel(column, std::nullopt, false, true));
+    const QString label =
+        Sentence(design::ColumnLabel(column, std::nullopt, false, true, false, true));
     row.label = new QLabel(label, this);
     row.label->setToolTip(label);
     row.value = new QLabel(kNone, this);
@@ -100,6 +108,14 @@ void RatingsPanel::ShowSource(bool shown) {
   }
 }
 
+void RatingsPanel::ShowLosses(bool shown) {
+  for (Row& row : rows_) {
+    if (!row.losses) continue;
+    row.label->setVisible(shown);
+    row.value->setVisible(shown);
+  }
+}
+
 void RatingsPanel::ShowFigures(const std::vector<design::Figure>& ratings,
                                const std::vector<design::Figure>& source,
                                const std::vector<std::string>& warnings) {
@@ -115,6 +131,10 @@ void RatingsPanel::ShowFigures(const std::vector<design::Figure>& ratings,
     row.value->setToolTip(row.label->text() + QStringLiteral(": ") + row.value->text());
   }
   ShowSource(!source.empty());
+  ShowLosses(std::any_of(ratings.begin(), ratings.end(), [this](const design::Figure& f) {
+    const Row* row = Find(f.key);
+    return row != nullptr && row->losses;
+  }));
   QStringList lines;
   for (const std::string& warning : warnings)
     lines << EngineerUnits(Sentence(warning) + QLatin1Char('.'), units);
@@ -127,6 +147,7 @@ void RatingsPanel::ShowFigures(const std::vector<design::Figure>& ratings,
 void RatingsPanel::ShowNone() {
   has_design_ = false;
   ShowSource(false);
+  ShowLosses(false);
   for (Row& row : rows_) {
     row.value->setText(kNone);
     row.value->setToolTip(row.label->text());
@@ -144,8 +165,9 @@ const RatingsPanel::Row* RatingsPanel::Find(std::string_view key) const {
 
 QString RatingsPanel::Figure(std::string_view key) const {
   const Row* row = Find(key);
-  // A source's figure is shown only with its heading.
-  const bool shown = row != nullptr && (!row->source || !source_heading_->isHidden());
+  // A source's figure is shown only with its heading, the losses' with them.
+  const bool shown = row != nullptr && (!row->source || !source_heading_->isHidden()) &&
+                     (!row->losses || !row->value->isHidden());
   return shown && has_design_ ? row->value->text() : QString();
 }
 

@@ -45,14 +45,16 @@ class RatingsPanel : public QGroupBox {
   struct Row {
     std::string key;
     bool source = false;  // of the source's group
+    bool losses = false;  // shown only with the losses' figures
     QLabel* label = nullptr;
     QLabel* value = nullptr;
   };
   const Row* Find(std::string_view key) const;
   // The rows of a group of the figure table, in two columns from first_row
-  // on; returns the next free row.
-  int AddRows(design::FigureGroup group, int first_row);
+  // on; returns the next free row. losses: the losses' figures alone.
+  int AddRows(design::FigureGroup group, int first_row, bool losses = false);
   void ShowSource(bool shown);
+  void ShowLosses(bool shown);
 
   std::vector<Row> rows_;
   QLabel* source_heading_ = nullptr;

@@ -337,6 +337,16 @@ void PrintSummary(const FigureCollector& figures) {
         "(goal >= 100000 a core: %.2f of it, %s)\n",
         damped, rows / damped_wall, rows / cpu, cpu / rows * 1e6, rows / cpu / 1e5,
         Verdict(rows / cpu >= 1e5));
+    // The same designs with the choke's resistance and the ESR in them (small
+    // enough that the ESR lets every design reach its q): the lossy network's
+    // searches (no closed form for its gain's peak) against the lossless forms.
+    const char* lossy = "batch/quembrel-calc-si-losses";
+    if (figures.Seconds(lossy) > 0) {
+      const double lossy_cpu = Median(g_cpu_seconds[lossy]);
+      std::printf(
+          "%-30s %9.0f rows/s   %9.0f rows/s CPU   %6.1f us CPU a row   (%.2f x lossless)\n", lossy,
+          rows / figures.Seconds(lossy), rows / lossy_cpu, lossy_cpu / rows * 1e6, lossy_cpu / cpu);
+    }
   }
   // Behind a real source, per core: the batch runs on every hardware thread,
   // so its CPU time is what one core would take. The same lines behind an
@@ -464,6 +474,11 @@ int main(int argc, char** argv) {
     batch(benchmark::RegisterBenchmark(
         "batch/quembrel-calc-si-damped", BatchRun, std::string("batch/quembrel-calc-si-damped"),
         std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--batch", "--decimal-separator", "."},
+        damped_input, kDampedBatchLines));
+    batch(benchmark::RegisterBenchmark(
+        "batch/quembrel-calc-si-losses", BatchRun, std::string("batch/quembrel-calc-si-losses"),
+        std::vector<std::string>{QUEMBREL_CALC_PATH, "--si", "--batch", "--decimal-separator", ".",
+                                 "--choke-resistance", "2m", "--esr", "20u"},
         damped_input, kDampedBatchLines));
     batch(benchmark::RegisterBenchmark(
         "sweep/quembrel-calc-si", BatchRun, std::string("sweep/quembrel-calc-si"),

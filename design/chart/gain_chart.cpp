@@ -21,12 +21,16 @@ double Decibels(double gain) { return 20 * std::log10(gain); }
 struct Normalised {
   double x, b;
   DampingBranch damping;
+  NetworkLosses losses;
 };
 
 Normalised Normalise(const DesignRow& row) {
   const Design& d = row.design;
   const FilterRatings& r = row.ratings;
-  Normalised n{d.omega * r.L / d.Rn, d.omega * d.Rn * r.C, {}};
+  Normalised n{d.omega * r.L / d.Rn,
+               d.omega * d.Rn * r.C,
+               {},
+               {d.losses.choke_resistance / d.Rn, d.losses.esr / d.Rn}};
   if (r.damping) n.damping = {r.damping->Rd / d.Rn, d.omega * d.Rn * r.damping->Cd};
   return n;
 }
@@ -60,14 +64,16 @@ ChartData GainChartData(const DesignRow& row) {
     const double t = static_cast<double>(i) / static_cast<double>(kGainPoints - 1);
     const double f = from * std::pow(to / from, t);
     data.x.push_back(f);
-    data.curves[0].values.push_back(Decibels(Gain(f / fc, n.x, n.b)));
-    if (damped) data.curves[1].values.push_back(Decibels(Gain(f / fc, n.x, n.b, n.damping)));
+    data.curves[0].values.push_back(Decibels(Gain(f / fc, n.x, n.b, {}, n.losses)));
+    if (damped)
+      data.curves[1].values.push_back(Decibels(Gain(f / fc, n.x, n.b, n.damping, n.losses)));
   }
   // Each peak where it is: with the branch the resonance moves down and flattens.
-  if (r.f_peak > 0) data.marks.push_back({0, r.f_peak, Decibels(Gain(r.f_peak / fc, n.x, n.b))});
+  if (r.f_peak > 0)
+    data.marks.push_back({0, r.f_peak, Decibels(Gain(r.f_peak / fc, n.x, n.b, {}, n.losses))});
   if (damped && r.damping->f_peak > 0)
-    data.marks.push_back(
-        {1, r.damping->f_peak, Decibels(Gain(r.damping->f_peak / fc, n.x, n.b, n.damping))});
+    data.marks.push_back({1, r.damping->f_peak,
+                          Decibels(Gain(r.damping->f_peak / fc, n.x, n.b, n.damping, n.losses))});
   data.levels.push_back(
       {0, r.damping_target_dB, "target " + TickLabel(r.damping_target_dB, "", false) + " dB"});
   return data;

@@ -117,7 +117,8 @@ StandardParts PickStandardParts(const Design& design, ESeries series) {
   StandardParts parts{};
   parts.L = design.L1 > 0 ? NextStandardValue(RecommendedChoke(design), series) : 0;
   parts.C = NextStandardValue(design.C1, series);
-  parts.q = Smoothing(design.omega * parts.L / design.Rn, design.omega * design.Rn * parts.C);
+  parts.q = Smoothing(design.omega * parts.L / design.Rn, design.omega * design.Rn * parts.C,
+                      {design.losses.choke_resistance / design.Rn, design.losses.esr / design.Rn});
   parts.Ff = 1 / (2 * std::numbers::pi * std::sqrt(parts.L * parts.C));
   return parts;
 }

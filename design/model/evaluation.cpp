@@ -75,7 +75,11 @@ DesignRow EvaluateDesign(const DesignInputs& inputs, const DesignOptions& option
   if (options.source) return EvaluateWithSource(inputs, options);
   DesignInputs given = inputs;
   if (options.mains_hz) SetIdealRectifier(given, *options.mains_hz);
-  DesignRow row{ComputeDesign(given), std::nullopt, {}, std::nullopt, std::nullopt};
+  DesignRow row{ComputeDesign(given, {options.choke_resistance, options.esr}),
+                std::nullopt,
+                {},
+                std::nullopt,
+                std::nullopt};
   if (options.mains_hz)
     row.supply = SupplyInputs{*options.mains_hz, At(given, Input::kFc), At(given, Input::kEm1)};
   double L = row.design.L1, C = row.design.C1;

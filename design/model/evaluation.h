@@ -26,7 +26,11 @@ struct DesignOptions {
   // states the transformer and diodes (source_design.h). M is its pulse
   // count or NaN; fc and Em1 follow from it.
   std::optional<SourceParameters> source;
-  double choke_resistance = 0;  // ohm: part of the design with a source
+  // Ohm: the choke's series resistance and the capacitor's ESR, part of the
+  // design behind the ideal rectifier (si_design.h's FilterLosses); with a
+  // source the choke's is in the source's network.
+  double choke_resistance = 0;
+  double esr = 0;
 };
 
 // fc and Em1 as an ideal rectifier on the mains gave them.

@@ -78,16 +78,35 @@ Roots CubicRoots(const std::array<double, 4>& r) {
 
 }  // namespace
 
-SteadyState::SteadyState(const RectifierWaveform& waveform, double x, double b)
-    : waveform_(waveform), x_(x), b_(b) {
-  alpha_ = -1 / (2 * b);
-  const double disc = alpha_ * alpha_ - 1 / (x * b);
+SteadyState::SteadyState(const RectifierWaveform& waveform, double x, double b,
+                         NetworkLosses losses)
+    : waveform_(waveform), x_(x), b_(b), losses_(losses) {
+  double disc = 0;
+  if (losses.Any()) {
+    const double e1 = 1 + losses.e;
+    a_ = {-(losses.r + losses.e / e1) / x, -1 / (x * e1), 1 / (b * e1), -1 / (b * e1)};
+    alpha_ = (a_[0] + a_[3]) / 2;
+    const double half = (a_[0] - a_[3]) / 2;
+    disc = half * half + a_[1] * a_[2];
+  } else {
+    alpha_ = -1 / (2 * b);
+    disc = alpha_ * alpha_ - 1 / (x * b);
+  }
   oscillating_ = disc < 0;
   beta_ = std::sqrt(std::abs(disc));
 
   for (std::size_t p = 0; p < waveform_.piece_count; ++p) {
     const WaveformPiece& piece = waveform_.pieces[p];
     if (piece.c1 == 0) continue;
+    if (losses.Any()) {
+      // c1 / Z, and the capacitor's voltage i / (1 + j·nu·b·(1 + e)).
+      const Complex across(1, piece.nu * b * (1 + losses.e));
+      const Complex z =
+          Complex(losses.r, piece.nu * x) + Complex(1, piece.nu * b * losses.e) / across;
+      phasor_i_[p] = piece.c1 / z;
+      phasor_u_[p] = phasor_i_[p] / across;
+      continue;
+    }
     // c1 / Z with Z = j·nu·x + 1/(1 + j·nu·b), and its share across C, in
     // real arithmetic (the library's complex quotient guards against
     // overflow at several times the cost).
@@ -151,6 +170,9 @@ void SteadyState::Response(double tau, double& ec, double& es) const {
 NetworkState SteadyState::Propagate(double tau, NetworkState d) const {
   double ec = 0, es = 0;
   Response(tau, ec, es);
+  if (losses_.Any())
+    return {ec * d.i + es * ((a_[0] - alpha_) * d.i + a_[1] * d.u),
+            ec * d.u + es * (a_[2] * d.i + (a_[3] - alpha_) * d.u)};
   // A − αI = [[−α, −1/x], [1/b, −1/b − α]]
   return {ec * d.i + es * (-alpha_ * d.i - d.u / x_),
           ec * d.u + es * (d.i / b_ - (1 / b_ + alpha_) * d.u)};
@@ -159,14 +181,24 @@ NetworkState SteadyState::Propagate(double tau, NetworkState d) const {
 Transition SteadyState::Over(double tau) const {
   double ec = 0, es = 0;
   Response(tau, ec, es);
+  if (losses_.Any())
+    return {ec + es * (a_[0] - alpha_), es * a_[1], es * a_[2], ec + es * (a_[3] - alpha_)};
   return {ec - es * alpha_, -es / x_, es / b_, ec - es / b_ - es * alpha_};
+}
+
+NetworkState SteadyState::Drive(NetworkState s, double v) const {
+  if (!losses_.Any()) return {v - s.u, s.i - s.u};
+  const double e1 = 1 + losses_.e;
+  return {v - losses_.r * s.i - (s.u + losses_.e * s.i) / e1, (s.i - s.u) / e1};
 }
 
 NetworkState SteadyState::Particular(std::size_t piece, double theta) const {
   const WaveformPiece& p = waveform_.pieces[piece];
-  if (p.c1 == 0) return {p.c0, p.c0};
+  // The choke's resistance takes its share of the DC (x / 1 is x exactly).
+  const double c0 = p.c0 / (1 + losses_.r);
+  if (p.c1 == 0) return {c0, c0};
   const Complex turn = std::polar(1.0, p.nu * theta);
-  return {p.c0 + (phasor_i_[piece] * turn).real(), p.c0 + (phasor_u_[piece] * turn).real()};
+  return {c0 + (phasor_i_[piece] * turn).real(), c0 + (phasor_u_[piece] * turn).real()};
 }
 
 double SteadyState::Reduce(double theta) const {
@@ -197,12 +229,13 @@ SteadyState::Point SteadyState::Evaluate(double theta) const {
   const std::size_t p = PieceAt(reduced);
   const WaveformPiece& piece = waveform_.pieces[p];
   const NetworkState moved = Propagate(reduced - piece.start, deviation_[p]);
-  if (piece.c1 == 0) return {{piece.c0 + moved.i, piece.c0 + moved.u}, piece.c0, 0};
+  const double c0 = piece.c0 / (1 + losses_.r);
+  if (piece.c1 == 0) return {{c0 + moved.i, c0 + moved.u}, piece.c0, 0};
   const double angle = piece.nu * reduced;
   const double c = std::cos(angle), s = std::sin(angle);
   const Complex pc = phasor_i_[p], pu = phasor_u_[p];
-  return {{piece.c0 + (pc.real() * c - pc.imag() * s) + moved.i,
-           piece.c0 + (pu.real() * c - pu.imag() * s) + moved.u},
+  return {{c0 + (pc.real() * c - pc.imag() * s) + moved.i,
+           c0 + (pu.real() * c - pu.imag() * s) + moved.u},
           piece.c0 + piece.c1 * c,
           -piece.c1 * piece.nu * s};
 }
@@ -231,14 +264,24 @@ std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& poi
                                    Quantity quantity, double start, double low, double high) {
   const bool voltage = quantity == Quantity::kVoltage;
   const double x = steady.X(), b = steady.B();
+  const NetworkLosses& losses = steady.Losses();
+  const double e1 = 1 + losses.e;
   double theta = start;
   for (int i = 0; i < 8; ++i) {
     const SteadyState::Point point = point_at(theta);
     const NetworkState s = point.state;
     const double v = point.input;
-    const double du = (s.i - s.u) / b;
-    const double g = voltage ? s.i - s.u : v - s.u;
-    const double dg = voltage ? (v - s.u) / x - du : point.input_slope - du;
+    double du = (s.i - s.u) / b;
+    double g = voltage ? s.i - s.u : v - s.u;
+    double dg = voltage ? (v - s.u) / x - du : point.input_slope - du;
+    if (losses.Any()) {
+      // g is x·i' or (1 + e)·b·u'; dg its slope.
+      const NetworkState drive = steady.Drive(s, v);
+      const double di = drive.i / x;
+      du = drive.u / b;
+      g = voltage ? s.i - s.u : drive.i;
+      dg = voltage ? di - du : point.input_slope - losses.r * di - (du + losses.e * di) / e1;
+    }
     if (!(dg != 0)) return std::nullopt;
     const double step = g / dg;
     theta -= step;
@@ -248,7 +291,7 @@ std::optional<Found> NewtonExtreme(const SteadyState& steady, const PointAt& poi
       // curvature dg/c: f − (g/c)·step/2, off by the step cubed.
       NetworkState extreme = s;
       if (voltage)
-        extreme.u -= g / b * step / 2;
+        extreme.u -= (losses.Any() ? g / (e1 * b) : g / b) * step / 2;
       else
         extreme.i -= g / x * step / 2;
       return Found{extreme, theta};
@@ -281,7 +324,9 @@ SteadyState::Extreme RefineExtreme(const SteadyState& steady, const PointAt& poi
   // Rising towards the extreme from low, falling past it at high.
   const auto slope = [&](double theta) {
     const NetworkState s = point_at(theta).state;
-    const double rising = quantity == Quantity::kVoltage ? s.i - s.u : steady.Input(theta) - s.u;
+    const double rising = quantity == Quantity::kVoltage ? s.i - s.u
+                          : steady.Losses().Any()        ? steady.Drive(s, steady.Input(theta)).i
+                                                         : steady.Input(theta) - s.u;
     return extremum == Extremum::kLowest ? -rising : rising;
   };
   const double f_low = slope(low), f_high = slope(high);
@@ -302,9 +347,10 @@ void SteadyState::Sample(std::span<NetworkState> states) const {
     const auto count = static_cast<std::size_t>(std::lround((piece.end - piece.start) / step));
     NetworkState d = deviation_[p];
     const std::size_t end = std::min(states.size(), k + count);
+    const double c0 = piece.c0 / (1 + losses_.r);
     if (piece.c1 == 0) {
       for (; k < end; ++k) {
-        states[k] = {piece.c0 + d.i, piece.c0 + d.u};
+        states[k] = {c0 + d.i, c0 + d.u};
         d = over_step * d;
       }
       continue;
@@ -316,7 +362,7 @@ void SteadyState::Sample(std::span<NetworkState> states) const {
     const double ir = phasor_i_[p].real(), ii = phasor_i_[p].imag();
     const double ur = phasor_u_[p].real(), ui = phasor_u_[p].imag();
     for (; k < end; ++k) {
-      states[k] = {piece.c0 + (ir * tr - ii * ti) + d.i, piece.c0 + (ur * tr - ui * ti) + d.u};
+      states[k] = {c0 + (ir * tr - ii * ti) + d.i, c0 + (ur * tr - ui * ti) + d.u};
       const double next_r = tr * rr - ti * ri;
       ti = tr * ri + ti * rr;
       tr = next_r;
@@ -366,16 +412,58 @@ SteadyState::Extremes SteadyState::AllExtremes() const {
           Search(Extremum::kHighest, Quantity::kVoltage, states).value};
 }
 
-Complex InputImpedance(double k, double x, double b) {
+Complex InputImpedance(double k, double x, double b, NetworkLosses losses) {
+  if (losses.Any())
+    return Complex(losses.r, k * x) +
+           Complex(1, k * b * losses.e) / Complex(1, k * b * (1 + losses.e));
   return Complex(0, k * x) + 1.0 / Complex(1, k * b);
 }
 
-double Smoothing(double x, double b) { return std::abs(Complex(1 - x * b, x)); }
+double Smoothing(double x, double b, NetworkLosses losses) {
+  if (losses.Any())
+    return std::abs(1.0 + Complex(losses.r, x) * Complex(1, b * (1 + losses.e)) /
+                              Complex(1, b * losses.e));
+  return std::abs(Complex(1 - x * b, x));
+}
 
-RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double b) {
+std::optional<double> SmoothingCapacitance(double x, double q, NetworkLosses losses) {
+  if (!losses.Any()) {
+    if (!(x < q)) return std::nullopt;
+    return (1 + std::sqrt(q * q - x * x)) / x;
+  }
+  const double r = losses.r, e = losses.e, e1 = 1 + e;
+  const double a = x * x * e1 * e1 + (e + r * e1) * (e + r * e1) - q * q * e * e;
+  const double c = (1 + r) * (1 + r) + x * x - q * q;
+  const double disc = x * x - a * c;
+  // a <= 0: even an infinite capacitor leaves the ESR's share of the ripple.
+  if (!(a > 0) || !(disc >= 0)) return std::nullopt;
+  const double b = (x + std::sqrt(disc)) / a;
+  if (!(b > 0)) return std::nullopt;
+  return b;
+}
+
+double LeastSmoothingX(double q, NetworkLosses losses) {
+  const double r = losses.r, e = losses.e, e1 = 1 + e;
+  const double k = (e + r * e1) * (e + r * e1) - q * q * e * e;
+  return std::sqrt(std::max(0.0, -k)) / e1;
+}
+
+RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double b,
+                             NetworkLosses losses) {
   // The k-th current falls as 1/k³, its square as 1/k⁶: what 64 harmonics
   // leave out is below 1e-9 of the sum.
   double choke = 0, capacitor = 0;
+  if (losses.Any()) {
+    for (int k = 1; k <= 64; ++k) {
+      const double a = waveform.Harmonic(k);
+      if (a == 0) continue;
+      const double current = a * a / std::norm(InputImpedance(k, x, b, losses));
+      choke += current / 2;
+      capacitor += current * std::norm(Complex(0, k * b) / Complex(1, k * b * (1 + losses.e))) / 2;
+    }
+    const double dc = 1 / (1 + losses.r);
+    return {std::sqrt(dc * dc + choke), std::sqrt(capacitor)};
+  }
   for (int k = 1; k <= 64; ++k) {
     const double a = waveform.Harmonic(k);
     if (a == 0) continue;
@@ -862,13 +950,57 @@ WorstNoLoad WorstLoadRemoved(const SteadyState& steady) {
   return WorstOnCoarseGrid(steady.Waveform().pieces[0].start, eval);
 }
 
-double Gain(double w, double x, double b, DampingBranch damping) {
+double Gain(double w, double x, double b, DampingBranch damping, NetworkLosses losses) {
+  if (losses.Any()) {
+    Complex y = 1.0 + Complex(0, w * b) / Complex(1, w * b * losses.e);
+    if (damping.bd > 0) y += Complex(0, w * damping.bd) / Complex(1, w * damping.rd * damping.bd);
+    return 1 / std::abs(1.0 + Complex(losses.r, w * x) * y);
+  }
   Complex y(1, w * b);
   if (damping.bd > 0) y += Complex(0, w * damping.bd) / Complex(1, w * damping.rd * damping.bd);
   return 1 / std::abs(1.0 + Complex(0, w * x) * y);
 }
 
-GainPeak PeakGain(double x, double b, DampingBranch damping) {
+namespace {
+
+// The losses' gain has no closed-form extremes: a logarithmic sweep over
+// four decades around the resonance, the best refined by golden sections.
+GainPeak LossyPeakGain(double x, double b, DampingBranch damping, NetworkLosses losses) {
+  const auto gain = [&](double w) { return Gain(w, x, b, damping, losses); };
+  const double dc = 1 / (1 + losses.r);
+  const double w0 = 1 / std::sqrt(x * (b + damping.bd));
+  constexpr int kSweep = 100;
+  const double low = std::log(w0 / 100), high = std::log(w0 * 100);
+  const double step = (high - low) / kSweep;
+  int best = 0;
+  double best_gain = 0;
+  for (int k = 0; k <= kSweep; ++k) {
+    const double g = gain(std::exp(low + k * step));
+    if (g > best_gain) best_gain = g, best = k;
+  }
+  if (best == 0 || best == kSweep) return {dc, 0};
+  double a = low + (best - 1) * step, d = low + (best + 1) * step;
+  const double golden = (std::sqrt(5.0) - 1) / 2;
+  double bb = d - golden * (d - a), c = a + golden * (d - a);
+  double gb = gain(std::exp(bb)), gc = gain(std::exp(c));
+  for (int i = 0; i < 60 && d - a > 1e-10; ++i) {
+    if (gb > gc) {
+      d = c, c = bb, gc = gb;
+      bb = d - golden * (d - a), gb = gain(std::exp(bb));
+    } else {
+      a = bb, bb = c, gb = gc;
+      c = a + golden * (d - a), gc = gain(std::exp(c));
+    }
+  }
+  const double w = std::exp((a + d) / 2), g = gain(w);
+  if (!(g > dc)) return {dc, 0};
+  return {g, w};
+}
+
+}  // namespace
+
+GainPeak PeakGain(double x, double b, DampingBranch damping, NetworkLosses losses) {
+  if (losses.Any()) return LossyPeakGain(x, b, damping, losses);
   if (damping.bd == 0) {
     // |1 − z·y + j·w·x|² with z = w², y = x·b is least at z = (1 − x²/(2y))/y.
     const double y = x * b;
@@ -903,12 +1035,12 @@ double OptimalDampingResistance(double n, double x, double b) {
   return std::sqrt(x / b) * std::sqrt((2 + n) * (4 + 3 * n) / (2 * n * n * (4 + n)));
 }
 
-DampingDesign OptimalDamping(double x, double b, double target_gain) {
-  const GainPeak undamped = PeakGain(x, b);
+DampingDesign OptimalDamping(double x, double b, double target_gain, NetworkLosses losses) {
+  const GainPeak undamped = PeakGain(x, b, {}, losses);
   if (undamped.gain <= target_gain) return {{}, 0, undamped};
-  const auto with = [x, b](double n) {
+  const auto with = [x, b, losses](double n) {
     const DampingBranch branch{OptimalDampingResistance(n, x, b), n * b};
-    return DampingDesign{branch, n, PeakGain(x, b, branch)};
+    return DampingDesign{branch, n, PeakGain(x, b, branch, losses)};
   };
   // Without the load the optimum's peak is √(2(2 + n))/n: a first upper bound.
   const double g2 = target_gain * target_gain;
@@ -929,7 +1061,57 @@ DampingDesign OptimalDamping(double x, double b, double target_gain) {
   return enough;
 }
 
-std::optional<double> CriticalX(const RectifierWaveform& waveform, double q) {
+namespace {
+
+// With losses b follows from q otherwise, and only over a range of x: a
+// bracketing search in t = 1/x between the largest x that still reaches q
+// and the smallest.
+std::optional<double> LossyCriticalX(const RectifierWaveform& waveform, double q,
+                                     NetworkLosses losses) {
+  const double r = losses.r, e = losses.e, e1 = 1 + e;
+  if (!(q > 1 + r)) return std::nullopt;  // the divider alone smooths more
+  // Where SmoothingCapacitance's leading coefficient vanishes (below it no C
+  // reaches q) and where its discriminant does (above it none does): in
+  // X = x², e1²·X² + (e1²·P + K − 1)·X + K·P = 0 with P = (1 + r)² − q²,
+  // K = (e + r·e1)² − q²·e².
+  const double k = (e + r * e1) * (e + r * e1) - q * q * e * e;
+  const double p = (1 + r) * (1 + r) - q * q;
+  const double x_low = LeastSmoothingX(q, losses);
+  const double qb = e1 * e1 * p + k - 1;
+  const double root = std::sqrt(std::max(0.0, qb * qb - 4 * e1 * e1 * k * p));
+  const double x_high = std::sqrt(std::max(0.0, (-qb + root) / (2 * e1 * e1)));
+  if (!(x_high > x_low)) return std::nullopt;
+  const auto lowest = [&](double x) {
+    const std::optional<double> b = SmoothingCapacitance(x, q, losses);
+    if (!b) return -1.0;
+    return SteadyState(waveform, x, *b, losses).LowestCurrent().value;
+  };
+  double high = x_high * (1 - 1e-9), f_high = lowest(high);
+  for (int i = 0; i < 40 && !SmoothingCapacitance(high, q, losses); ++i)
+    f_high = lowest(high = x_low + (high - x_low) * (1 - 1e-6));
+  if (!(f_high >= 0)) return std::nullopt;
+  const double guess = std::min(std::abs(waveform.Harmonic(1)) * (q + 1) / q, high);
+  double low = std::max(guess, x_low + (high - x_low) * 1e-3), f_low = lowest(low);
+  // Continuous down to where only a capacitor beyond 1e6 times the
+  // lossless one's gives q: the ESR, not conduction, sets the choke. With
+  // no ESR to speak of, continuous down to a millionth of the guess: the
+  // choke's resistance alone keeps conduction continuous (0).
+  const double least = x_low > 0 ? x_low * (1 + 1e-6) : guess * 1e-6;
+  for (int i = 0; i < 80 && f_low >= 0 && low > least; ++i) {
+    high = low, f_high = f_low;
+    low = x_low > 0 ? std::max(x_low + (low - x_low) / 4, least) : std::max(low / 4, least);
+    f_low = lowest(low);
+  }
+  if (!(f_low < 0)) return x_low > 0 ? std::nullopt : std::optional<double>(0);
+  const auto lowest_of_t = [&lowest](double t) { return lowest(1 / t); };
+  const double t = BracketedRoot(lowest_of_t, 1 / high, 1 / low, f_high, f_low, 1e-14 / low);
+  return 1 / t;
+}
+
+}  // namespace
+
+std::optional<double> CriticalX(const RectifierWaveform& waveform, double q, NetworkLosses losses) {
+  if (losses.Any()) return LossyCriticalX(waveform, q, losses);
   // The secant's steps move x by little, and the lowest point with it: after
   // the first search of the period, Newton's method from where it was.
   std::optional<double> near;

@@ -6,6 +6,10 @@
 //   i = iL / In,  u = vC / Eo,  v = the rectifier's voltage / Eo
 //   x = ω·L / Rn,  b = ω·Rn·C          (and bd = ω·Rn·Cd, rd = Rd / Rn)
 // so that  x·di/dθ = v − u  and  b·du/dθ = i − u.
+// With the choke's series resistance r = R/Rn and the capacitor's ESR
+// e = ESR/Rn (NetworkLosses) the load sees w = (u + e·i)/(1 + e), the
+// capacitor's voltage plus the ESR's drop, and
+//   x·di/dθ = v − r·i − w,   (1 + e)·b·du/dθ = i − u.
 //
 // The steady state is solved exactly, piece by piece of the rectifier's
 // waveform (the network's own response e^(Aθ) plus the particular solution of
@@ -58,6 +62,15 @@ struct Transition {
 enum class Extremum { kLowest, kHighest };
 enum class Quantity { kCurrent, kVoltage };
 
+// The filter's losses, normalised: r = R_choke/Rn, e = ESR/Rn. Both zero is
+// the lossless network, computed by its own (bit for bit unchanged) forms.
+struct NetworkLosses {
+  double r = 0, e = 0;
+  bool Any() const { return r != 0 || e != 0; }
+  // At a load lighter by ratio (Rn over ratio).
+  NetworkLosses Scaled(double ratio) const { return {r * ratio, e * ratio}; }
+};
+
 // The damping branch, normalised; bd = 0 means none.
 struct DampingBranch {
   double rd = 0, bd = 0;
@@ -66,7 +79,7 @@ struct DampingBranch {
 // The periodic steady state of the choke current and capacitor voltage.
 class SteadyState {
  public:
-  SteadyState(const RectifierWaveform& waveform, double x, double b);
+  SteadyState(const RectifierWaveform& waveform, double x, double b, NetworkLosses losses = {});
 
   NetworkState At(double theta) const;  // any θ; the state repeats every 2π
 
@@ -104,6 +117,9 @@ class SteadyState {
   const RectifierWaveform& Waveform() const { return waveform_; }
   double X() const { return x_; }
   double B() const { return b_; }
+  const NetworkLosses& Losses() const { return losses_; }
+  // x·di/dθ and b·du/dθ at the state s with the rectifier's voltage v.
+  NetworkState Drive(NetworkState s, double v) const;
 
   // e^(Aτ) = ec·I + es·(A − αI): the network's own response over τ.
   void Response(double tau, double& ec, double& es) const;
@@ -121,25 +137,40 @@ class SteadyState {
 
   RectifierWaveform waveform_;
   double x_, b_;
+  NetworkLosses losses_;
+  std::array<double, 4> a_{};  // A of s' = A·s + (v/x, 0), with losses
   double alpha_, beta_;
   bool oscillating_;
   std::array<std::complex<double>, 2> phasor_i_{}, phasor_u_{};
   std::array<NetworkState, 2> deviation_{};  // state − particular, at each piece's start
 };
 
-// The filter's input impedance at k·ω over Rn: j·k·x + 1/(1 + j·k·b).
-std::complex<double> InputImpedance(double k, double x, double b);
+// The filter's input impedance at k·ω over Rn: j·k·x + 1/(1 + j·k·b); with
+// losses r + j·k·x + (1 + j·k·b·e)/(1 + j·k·b·(1 + e)).
+std::complex<double> InputImpedance(double k, double x, double b, NetworkLosses losses = {});
 
 // The smoothing: the ripple's fundamental at the input over that at the
-// output, |1 + j·x·(1 + j·b)| = |1 − x·b + j·x|.
-double Smoothing(double x, double b);
+// output (the load), |1 + j·x·(1 + j·b)| = |1 − x·b + j·x|; with losses
+// |1 + (r + j·x)·(1 + j·b·(1 + e))/(1 + j·b·e)|.
+double Smoothing(double x, double b, NetworkLosses losses = {});
+
+// The b that gives the smoothing q at x with the losses: the larger root of
+//   (x²(1+e)² + (e + r(1+e))² − q²e²)·b² − 2x·b + (1+r)² + x² − q² = 0
+// (b = (1 + √(q² − x²))/x without them); none where no capacitor gives q
+// (x too large, or an ESR that leaves the capacitor too little effect).
+std::optional<double> SmoothingCapacitance(double x, double q, NetworkLosses losses = {});
+
+// The x below which no capacitor gives q with the losses: where the ESR's
+// share alone, |1 + (r + j·x)·(1 + e)/e|, falls to q. 0 without an ESR.
+double LeastSmoothingX(double q, NetworkLosses losses);
 
 // RMS of the choke current (over In) and of the capacitor current (over In),
 // from the harmonics.
 struct RmsCurrents {
   double choke, capacitor;
 };
-RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double b);
+RmsCurrents RmsFromHarmonics(const RectifierWaveform& waveform, double x, double b,
+                             NetworkLosses losses = {});
 
 // Switched on at θ0 (the rectifier's output from θ0 on; θ0 = 0 is the crest)
 // into discharged parts, the load connected: the highest choke current and
@@ -176,15 +207,17 @@ WorstNoLoad WorstPowerOnNoLoad(const SteadyState& steady);
 WorstNoLoad WorstLoadRemoved(const SteadyState& steady);
 
 // The gain from the rectifier's voltage to the output at the frequency
-// w·fc: |1 / (1 + j·w·x·Y)| with Y = 1 + j·w·b (+ the damping branch).
-double Gain(double w, double x, double b, DampingBranch damping = {});
+// w·fc: |1 / (1 + j·w·x·Y)| with Y = 1 + j·w·b (+ the damping branch); with
+// losses |1 / (1 + (r + j·w·x)·Y)|, C's admittance j·w·b/(1 + j·w·b·e).
+double Gain(double w, double x, double b, DampingBranch damping = {}, NetworkLosses losses = {});
 
 struct GainPeak {
   double gain;  // 1 when there is no peak above the gain at DC
   double w;     // where, in multiples of fc; 0 for no peak
 };
-// The highest gain over frequency.
-GainPeak PeakGain(double x, double b, DampingBranch damping = {});
+// The highest gain over frequency. With losses the gain at DC is 1/(1 + r),
+// and gain is that when there is no peak above it.
+GainPeak PeakGain(double x, double b, DampingBranch damping = {}, NetworkLosses losses = {});
 
 // The optimal parallel damping of an L-section (Middlebrook; Erickson and
 // Maksimović, "Fundamentals of Power Electronics", input filter design): for
@@ -197,13 +230,16 @@ struct DampingDesign {
   double n;  // Cd / C
   GainPeak peak;
 };
-DampingDesign OptimalDamping(double x, double b, double target_gain);
+DampingDesign OptimalDamping(double x, double b, double target_gain, NetworkLosses losses = {});
 double OptimalDampingResistance(double n, double x, double b);  // rd
 
 // Solves the lowest choke current reaching zero: the smallest x at which
 // conduction is continuous, with b following from the smoothing q as
-// y = x·b = 1 + √(q² − x²). Returns x, or none when no x up to q keeps
-// conduction continuous.
-std::optional<double> CriticalX(const RectifierWaveform& waveform, double q);
+// y = x·b = 1 + √(q² − x²) (SmoothingCapacitance with losses). Returns x, or
+// none when no x up to q keeps conduction continuous (with losses also when
+// the ESR lets no capacitor give q at any x that does); 0 where the choke's
+// resistance alone keeps it continuous.
+std::optional<double> CriticalX(const RectifierWaveform& waveform, double q,
+                                NetworkLosses losses = {});
 
 }  // namespace quembrel::design

@@ -79,8 +79,10 @@ struct FilterRatings {
   double R_bleeder;                // Eo / In_min: keeps conduction continuous without load
   double P_bleeder;                // W, at Eo_no_load; 0 without a bleeder
   bool bleeder_takes_full_load;    // In_min >= In: only the full load keeps conduction
-  double peak_dB;                  // the highest gain from input to output, 0 without a peak
-  double f_peak;                   // Hz, 0 without a peak
+  // The highest gain from input to output; without a peak the gain at DC: 0,
+  // or 1/(1 + R_choke/Rn) with the choke's resistance.
+  double peak_dB;
+  double f_peak;  // Hz, 0 without a peak
   // What an unbalanced supply leaks (rectifier.h's UnbalanceLeak), for m >= 2:
   // where, the filter's gain there, and the output ripple it leaves.
   std::optional<double> f_supply_leak;     // Hz: fc/m, 2·fc/m for m = 6 and 12
@@ -89,9 +91,14 @@ struct FilterRatings {
   double damping_target_dB;
   std::optional<Damping> damping;  // proposed when peak_dB exceeds the target
   bool continuous;                 // IL_min >= 0: the parts keep conduction continuous at In
+  // With the design's losses: the DC at the load, Eo·Rn/(Rn + R_choke), V,
+  // and the choke's dissipation R_choke·IL_rms², W (0 without resistance).
+  double Eo_load = 0, P_choke = 0;
 };
 
-// Rates L and C (> 0) for the design's rectifier and load. A damping branch
+// Rates L and C (> 0) for the design's rectifier, load and losses (the
+// no-load figures and the branch's power-on figures are the lossless
+// network's, which the losses only damp). A damping branch
 // is proposed when the peak exceeds damping_target_dB (> 0); with a series,
 // as its nearest standard Rd and the standard Cd at or above, rated as such.
 // Throws DesignError (kDesign, naming the figure) when a figure that has a

@@ -44,6 +44,14 @@ inline constexpr double kHighestM = 10000;
 // and Eo. Leaves the inputs alone while m or Eo breaks its rule.
 void SetIdealRectifier(DesignInputs& inputs, double mains_hz);
 
+// The choke's series resistance and the capacitor's ESR, ohm: in the network
+// the design is solved for (filter_network.h), so that L1 keeps the choke
+// current continuous and C1 gives q with them. The load stays Rn = Eo/In:
+// Eo is the rectifier's DC, and the load gets Eo·Rn/(Rn + R_choke) of it.
+struct FilterLosses {
+  double choke_resistance = 0, esr = 0;
+};
+
 struct Design {
   double omega;  // 2π·fc, rad/s
   double Rn, L1, C1, Ff;
@@ -52,11 +60,12 @@ struct Design {
   double In;   // A
   double Em1;  // V
   double q;    // the asked smoothing
+  FilterLosses losses{};
 };
 
 // Throws DesignError for the first input that breaks its rule, when no
 // inductance keeps conduction continuous, or when a result is not a finite
 // number greater than 0 (fc = 1e-300, say).
-Design ComputeDesign(const DesignInputs& inputs);
+Design ComputeDesign(const DesignInputs& inputs, FilterLosses losses = {});
 
 }  // namespace quembrel::design

@@ -136,6 +136,8 @@ std::string ReadAll(const SessionRequest& request, SessionAnswer& a, DesignOptio
     if (reason.empty()) reason = problem;
   }
   ReadLosses(request, a);
+  options.choke_resistance = a.choke_resistance;
+  options.esr = a.esr;
   const std::optional<double> mains_hz =
       ReadSourceTexts(request, a, options.source, options.choke_resistance);
   Derive(request, mains_hz, a);
@@ -151,11 +153,14 @@ std::string ReadAll(const SessionRequest& request, SessionAnswer& a, DesignOptio
 }
 
 void GroupFigures(const SessionRequest& request, SessionAnswer& a) {
-  const bool source = a.row->source.has_value();
-  const std::vector<TableColumn> columns = DesignColumns(request.series, false, source);
-  const std::vector<FigureGroup> groups = ColumnGroups(request.series, false, source);
+  const bool source = a.row->source.has_value(), losses = LossFigures(*a.row);
+  const std::vector<TableColumn> columns =
+      DesignColumns(request.series, false, source, false, losses);
+  const std::vector<FigureGroup> groups =
+      ColumnGroups(request.series, false, source, false, losses);
   for (std::size_t i = 0; i < columns.size() && i < a.cells.size(); ++i) {
-    Figure figure{columns[i].key, std::string(ColumnLabel(i, request.series, false, source)),
+    Figure figure{columns[i].key,
+                  std::string(ColumnLabel(i, request.series, false, source, false, losses)),
                   a.cells[i]};
     switch (groups[i]) {
       case FigureGroup::kDesign:
@@ -392,9 +397,11 @@ std::string DesignSession::CopyTable() const {
   }
   // Everything the design states, in the table's order; the simulation's
   // figures belong to a run, not to the design.
-  const bool source = answer_.row->source.has_value();
-  const std::vector<TableColumn> design_columns = DesignColumns(request_.series, false, source);
-  const std::vector<FigureGroup> groups = ColumnGroups(request_.series, false, source);
+  const bool source = answer_.row->source.has_value(), losses = LossFigures(*answer_.row);
+  const std::vector<TableColumn> design_columns =
+      DesignColumns(request_.series, false, source, false, losses);
+  const std::vector<FigureGroup> groups =
+      ColumnGroups(request_.series, false, source, false, losses);
   std::vector<TableCell> results;
   DesignCells(*answer_.row, request_.series, separator, results, CellForms::kNumber);
   for (std::size_t i = 0; i < design_columns.size(); ++i) {

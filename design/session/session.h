@@ -68,9 +68,11 @@ struct SessionRequest {
   std::string mains = "50";  // Hz
   // The real source's numbers as typed, in SourceField's order; read only
   // with a real kind, but for the choke's resistance, which is always read:
-  // the design counts it behind a real source, the simulated circuit always.
+  // the design and the simulated circuit count it with every rectifier.
   std::array<std::string, kSourceFieldCount> source = {"0", "0", "0", "0", "0"};
-  std::string esr = "0";  // ohm, the capacitor's series resistance: in the simulated circuit
+  // Ohm, the capacitor's series resistance: in the ideal rectifier's design
+  // and in every simulated circuit.
+  std::string esr = "0";
   std::string damping_peak = "6";  // dB: above it a damping branch is proposed
   ChartKind chart = ChartKind::kSweep;
   Input sweep_input = Input::kQ;

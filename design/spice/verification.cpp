@@ -43,8 +43,12 @@ SpiceCircuit CircuitFor(const DesignRow& row, const CircuitOptions& options) {
   c.esr = options.esr;
   // Behind a real source the leakage is in the choke's path.
   const double L = r.L + (c.source ? PathLeakage(c.source->parameters) : 0);
+  // Behind the ideal rectifier the run starts from the lossy network's own
+  // periodic state.
+  const NetworkLosses losses =
+      c.source ? NetworkLosses{} : NetworkLosses{c.choke_resistance / d.Rn, c.esr / d.Rn};
   const SteadyState steady(MakeRectifierWaveform(d.m, d.Em1 / d.Eo), d.omega * L / d.Rn,
-                           d.omega * d.Rn * r.C);
+                           d.omega * d.Rn * r.C, losses);
   const NetworkState start = steady.At(0);
   c.start_i = start.i * d.In;
   c.start_u = start.u * d.Eo;

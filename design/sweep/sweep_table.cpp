@@ -35,9 +35,10 @@ Sweep ChartSweep(Input input, double from, double to, bool logarithmic, char sep
 }
 
 std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series,
-                                      bool source) {
+                                      bool source, bool losses) {
   std::vector<TableColumn> columns = {InputColumn(input)};
-  for (auto& column : DesignColumns(series, false, source)) columns.push_back(std::move(column));
+  for (auto& column : DesignColumns(series, false, source, false, losses))
+    columns.push_back(std::move(column));
   return columns;
 }
 
@@ -63,9 +64,10 @@ void WriteSweepRows(TableWriter& writer, const DesignInputs& inputs, const Sweep
 
 std::string SweepCsv(const DesignInputs& inputs, const Sweep& sweep, const DesignOptions& options) {
   std::string out;
-  TableWriter writer(TableFormat::kCsv,
-                     SweepColumns(sweep.input, options.series, options.source.has_value()), '.',
-                     out, {.warnings = true});
+  TableWriter writer(
+      TableFormat::kCsv,
+      SweepColumns(sweep.input, options.series, options.source.has_value(), LossFigures(options)),
+      '.', out, {.warnings = true});
   writer.Begin();
   WriteSweepRows(writer, inputs, sweep, options, '.', CellForms::kBoth);
   writer.End();

@@ -35,7 +35,7 @@ design::Sweep ChartSweep(design::Input input, double from, double to, bool logar
 // The columns of a sweep's table: the swept input, then the design's (and the
 // standard parts' with a series) and the ratings, and the source's with one.
 std::vector<TableColumn> SweepColumns(Input input, const std::optional<ESeries>& series,
-                                      bool source = false);
+                                      bool source = false, bool losses = false);
 
 // Evaluates the sweep and writes one row per point into writer, whose columns
 // are SweepColumns: the swept input, then the design's cells, or for a point

@@ -195,7 +195,9 @@ const Figure kSimulatedFigures[] = {
      .unit = "V",
      .label = "DC output in ngspice",
      .value = [](const DesignRow& r) { return Sim(r).Eo; },
-     .design_value = [](const DesignRow& r) { return r.design.Eo; },
+     // The DC at the load, less the choke resistance's drop.
+     .design_value =
+         [](const DesignRow& r) { return r.ratings.Eo_load > 0 ? r.ratings.Eo_load : r.design.Eo; },
      .tolerance = kSimulatedEoTolerance,
      .scale = Scale::kEo},
     {.key = "IL_min_sim",
@@ -308,10 +310,18 @@ const Figure kSimulatedSourceFigures[] = {
      .at_most = true},
 };
 
+// Behind the ideal rectifier with the choke's resistance or the ESR.
+const Figure kLossFigures[] = {
+    {"Eo_load", "V", "DC at the load at In, less the choke resistance's drop",
+     [](const DesignRow& r) { return r.ratings.Eo_load; }},
+    {"P_choke", "W", "choke dissipation, R_choke IL_rms^2",
+     [](const DesignRow& r) { return r.ratings.P_choke; }},
+};
+
 // The figures of a row in column order.
 template <typename Visit>
 void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool source, bool supply,
-                   Visit&& visit) {
+                   bool losses, Visit&& visit) {
   if (supply)
     for (const Figure& f : kSupplyFigures) visit(f, 4);
   for (const Figure& f : kDesignFigures) visit(f, 4);
@@ -326,12 +336,22 @@ void ForEachFigure(const std::optional<ESeries>& series, bool simulated, bool so
     for (const Figure& f : kSimulatedFigures) visit(f, 4);
   if (simulated && source)
     for (const Figure& f : kSimulatedSourceFigures) visit(f, 4);
+  if (losses)
+    for (const Figure& f : kLossFigures) visit(f, 4);
 }
 
 }  // namespace
 
+bool LossFigures(const DesignRow& row) {
+  return !row.source && (row.design.losses.choke_resistance > 0 || row.design.losses.esr > 0);
+}
+
+bool LossFigures(const DesignOptions& options) {
+  return !options.source && (options.choke_resistance > 0 || options.esr > 0);
+}
+
 std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated, bool source,
-                                      bool supply) {
+                                      bool supply, bool losses) {
   std::vector<FigureGroup> groups(std::size(kDesignFigures), FigureGroup::kDesign);
   if (supply) groups.insert(groups.begin(), std::size(kSupplyFigures), FigureGroup::kDesign);
   if (series) groups.insert(groups.end(), std::size(kPartFigures), FigureGroup::kParts);
@@ -340,6 +360,7 @@ std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simula
   if (simulated) groups.insert(groups.end(), std::size(kSimulatedFigures), FigureGroup::kSimulated);
   if (simulated && source)
     groups.insert(groups.end(), std::size(kSimulatedSourceFigures), FigureGroup::kSimulated);
+  if (losses) groups.insert(groups.end(), std::size(kLossFigures), FigureGroup::kRatings);
   return groups;
 }
 
@@ -374,9 +395,9 @@ void SetCell(TableCell& cell, const Figure& figure, double value, int digits, ch
 }  // namespace
 
 std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated, bool source,
-                                       bool supply) {
+                                       bool supply, bool losses) {
   std::vector<TableColumn> columns;
-  ForEachFigure(series, simulated, source, supply, [&columns](const Figure& f, int) {
+  ForEachFigure(series, simulated, source, supply, losses, [&columns](const Figure& f, int) {
     columns.push_back({f.key, std::string(f.unit)});
   });
   return columns;
@@ -390,20 +411,20 @@ void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, cha
                  std::vector<TableCell>& cells, CellForms forms) {
   std::size_t count = 0;
   const bool simulated = row.simulated.has_value(), source = row.source.has_value(),
-             supply = row.supply.has_value();
-  ForEachFigure(series, simulated, source, supply, [&](const Figure&, int) { ++count; });
+             supply = row.supply.has_value(), losses = LossFigures(row);
+  ForEachFigure(series, simulated, source, supply, losses, [&](const Figure&, int) { ++count; });
   cells.resize(count);
   std::size_t i = 0;
-  ForEachFigure(series, simulated, source, supply, [&](const Figure& f, int digits) {
+  ForEachFigure(series, simulated, source, supply, losses, [&](const Figure& f, int digits) {
     SetCell(cells[i++], f, f.value(row), digits, separator, forms);
   });
 }
 
 std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series, bool simulated,
-                             bool source, bool supply) {
+                             bool source, bool supply, bool losses) {
   std::string_view label;
   std::size_t i = 0;
-  ForEachFigure(series, simulated, source, supply, [&](const Figure& f, int) {
+  ForEachFigure(series, simulated, source, supply, losses, [&](const Figure& f, int) {
     if (i++ == column) label = f.label;
   });
   return label;
@@ -501,7 +522,7 @@ std::string DesignText(const DesignRow& row, const std::optional<ESeries>& serie
   std::vector<Line> lines;
   std::size_t i = 0, key_width = 0, value_width = 0;
   ForEachFigure(series, row.simulated.has_value(), row.source.has_value(), row.supply.has_value(),
-                [&](const Figure& f, int) {
+                LossFigures(row), [&](const Figure& f, int) {
                   Line line{f.key, cells[i++].human, {}};
                   if (*f.label != '\0' && !std::isnan(f.value(row))) {
                     line.description = f.label;

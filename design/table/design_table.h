@@ -39,8 +39,17 @@ namespace quembrel::design {
 // I_secondary_rms, S_transformer, ID_avg, ID_rms, ID_peak, ID_power_on, V_reverse and
 // overlap. A row has those cells when it holds a source.
 // supply puts fc and Em1 first; a row has those cells when it holds a supply.
+// losses adds, last of all, the figures of the choke's resistance and the
+// capacitor's ESR behind the ideal rectifier: Eo_load and P_choke. A row has
+// those cells when LossFigures says so.
 std::vector<TableColumn> DesignColumns(std::optional<ESeries> series, bool simulated = false,
-                                       bool source = false, bool supply = false);
+                                       bool source = false, bool supply = false,
+                                       bool losses = false);
+
+// Whether a row's design, or the designs asked with options, count losses
+// behind the ideal rectifier (a source's design counts its own).
+bool LossFigures(const DesignRow& row);
+bool LossFigures(const DesignOptions& options);
 
 // The groups a row's figures fall into, which front ends show apart.
 enum class FigureGroup { kDesign, kParts, kRatings, kSource, kSimulated };
@@ -48,7 +57,8 @@ enum class FigureGroup { kDesign, kParts, kRatings, kSource, kSimulated };
 // The group of each column of DesignColumns(series, simulated, source,
 // supply), in order; the supply's are the design's.
 std::vector<FigureGroup> ColumnGroups(std::optional<ESeries> series, bool simulated = false,
-                                      bool source = false, bool supply = false);
+                                      bool source = false, bool supply = false,
+                                      bool losses = false);
 
 // Which forms of a cell a writer reads: text format the human form, the
 // others the number. Leaving one out saves its conversion.
@@ -64,7 +74,8 @@ void DesignCells(const DesignRow& row, const std::optional<ESeries>& series, cha
 // What each column is, for people: "choke current, steady-state peak".
 // Empty for the four design results, which name themselves.
 std::string_view ColumnLabel(std::size_t column, std::optional<ESeries> series,
-                             bool simulated = false, bool source = false, bool supply = false);
+                             bool simulated = false, bool source = false, bool supply = false,
+                             bool losses = false);
 
 // How far each simulated figure may be from the design's before the two
 // disagree, either way: q 3 %, the DC output 2 %, the steady-state currents

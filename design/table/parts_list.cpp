@@ -16,7 +16,8 @@ namespace {
 class Figures {
  public:
   Figures(const DesignRow& row, const std::optional<ESeries>& series, char separator)
-      : columns_(DesignColumns(series, row.simulated.has_value(), row.source.has_value())) {
+      : columns_(DesignColumns(series, row.simulated.has_value(), row.source.has_value(),
+                               row.supply.has_value(), LossFigures(row))) {
     DesignCells(row, series, separator, cells_);
   }
 
@@ -195,6 +196,9 @@ PartsList MakePartsList(const DesignRow& row, const std::optional<ESeries>& seri
       b.Own("R_choke", "winding resistance, as designed for", "Ohm",
             {FormatEngineeringShortest(choke_resistance, "Ohm", separator),
              ShortestText(choke_resistance)});
+    // The design's own dissipation where its resistance is in the design.
+    if (choke_resistance > 0 && LossFigures(row))
+      b.Figure("P_choke", "dissipation, R_choke IL_rms^2");
   }
 
   b.Part("Capacitor");

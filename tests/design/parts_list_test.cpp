@@ -189,6 +189,33 @@ TEST(PartsList, TheListsOwnRowsFollowTheDesignAndTheSource) {
   }
 }
 
+// A row that leads with the mains' fc and Em1, or ends with the losses'
+// figures, lists each rating from its own cell, not its neighbour's; the
+// losses add the choke's dissipation.
+TEST(PartsList, TheMainsAndTheLossesKeepEachFigureInItsCell) {
+  for (const auto& [mains, losses] : {std::pair{true, false}, {false, true}, {true, true}}) {
+    DesignOptions options;
+    if (mains) options.mains_hz = 50;
+    if (losses) options.choke_resistance = 0.18, options.esr = 0.03;
+    const DesignRow row = EvaluateDesign({2, 100, 8, 12, 20, 2}, options);
+    const std::vector<TableColumn> columns =
+        DesignColumns(std::nullopt, false, false, row.supply.has_value(), LossFigures(row));
+    std::vector<TableCell> cells;
+    DesignCells(row, std::nullopt, '.', cells);
+    ASSERT_EQ(cells.size(), columns.size());
+    const PartsList list = MakePartsList(row, std::nullopt, '.', options.choke_resistance);
+    for (const PartsListRow& part : list.rows)
+      for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].key == part.key) {
+          EXPECT_EQ(part.cell.human, cells[i].human) << part.key << " mains " << mains;
+        }
+    const PartsListRow* l1 = Find(list, "L1");
+    ASSERT_NE(l1, nullptr);
+    EXPECT_NE(l1->cell.human.find(" mH"), std::string::npos) << l1->cell.human;
+    EXPECT_EQ(Find(list, "P_choke") != nullptr, losses);
+  }
+}
+
 TEST(PartsList, SaysWhetherTheValuesAreStandardOrTheMinimums) {
   const DesignRow minimums = Evaluate(kCases[0]);
   const PartsList a = MakePartsList(minimums, std::nullopt, '.');

@@ -310,7 +310,8 @@ TEST(Session, CopiesEveryFigureOfTheDesignWithItsUnit) {
   std::vector<const Figure*> every;
   for (const auto* group : {&a.figures.design, &a.figures.parts, &a.figures.ratings})
     for (const Figure& f : *group) every.push_back(&f);
-  const std::vector<TableColumn> columns = DesignColumns(request.series);
+  // With the losses typed, their figures too.
+  const std::vector<TableColumn> columns = DesignColumns(request.series, false, false, false, true);
   for (const Figure* f : every) {
     const auto column = std::find_if(columns.begin(), columns.end(),
                                      [f](const TableColumn& c) { return c.key == f->key; });
@@ -354,13 +355,13 @@ TEST(Session, ReadsTheLossesWithEveryRectifier) {
     EXPECT_EQ(a.choke_resistance, 0.1);
     EXPECT_EQ(a.esr, 0.02);
   }
-  // Only behind a real source does the design count the choke's resistance.
+  // The design counts the choke's resistance behind every rectifier.
   request.rectifier = RectifierChoice::kIdeal;
   request.texts[1] = request.texts[2] = "-";
   request.source[choke] = "0";
   const double l1 = session.Update(request).row->design.L1;
   request.source[choke] = "0.5";
-  EXPECT_EQ(session.Update(request).row->design.L1, l1);
+  EXPECT_GT(session.Update(request).row->design.L1, l1);
   request.rectifier = RectifierChoice::kCentreTap;
   request.source[choke] = "0";
   const double source_l1 = session.Update(request).row->design.L1;

@@ -58,6 +58,7 @@ struct SessionCase {
   // rest); m, fc and Em1 are then the source's.
   std::optional<design::RectifierKind> kind = std::nullopt;
   std::array<const char*, design::kSourceFieldCount> source = {"0", "0", "0", "0", "0"};
+  const char* esr = "0";  // the capacitor's, with every rectifier
 };
 
 const SessionCase kCases[] = {
@@ -253,6 +254,18 @@ const SessionCase kCases[] = {
      true,
      false,
      false},
+    // The choke's resistance (the last source field) and the ESR are part of
+    // the ideal rectifier's design too.
+    {.name = "given_rectifier_with_losses",
+     .texts = {"2", "100", "8", "12", "20", "2"},
+     .series = "E12",
+     .source = {"0", "0", "0", "0", "0.18"},
+     .esr = "30m"},
+    {.name = "mains_with_losses",
+     .texts = {"6", "", "", "540", "50", "3"},
+     .ideal = true,
+     .source = {"0", "0", "0", "0", "1.5"},
+     .esr = "0.05"},
     {.name = "half_wave_with_losses",
      .texts = {"", "", "", "24", "15", "1"},
      .kind = design::RectifierKind::kHalfWave,
@@ -320,6 +333,7 @@ design::SessionRequest RequestFor(const SessionCase& c) {
   r.series = design::ESeriesByName(c.series);
   r.rectifier = Choice(c);
   std::copy(c.source.begin(), c.source.end(), r.source.begin());
+  r.esr = c.esr;
   r.mains = c.mains;
   r.damping_peak = c.damping;
   r.chart = c.gain ? design::ChartKind::kGain : design::ChartKind::kSweep;
@@ -341,6 +355,7 @@ class SessionAgreementTest : public DesignerTest {
     w.Results()->SetSeries(design::ESeriesByName(c.series));
     designer::OptionsChoice options{Choice(c), c.mains, c.damping, {}};
     for (std::size_t i = 0; i < design::kSourceFieldCount; ++i) options.source[i] = c.source[i];
+    options.esr = c.esr;
     w.Options()->SetChoice(options);
     w.Sweep()->SetChoice({c.sweep_input, c.around, c.from, c.to, c.logarithmic, c.gain});
     QStringList texts;
@@ -422,6 +437,7 @@ class SessionAgreementTest : public DesignerTest {
     request.series = c.series;
     request.rectifier = std::string(design::RectifierChoiceKey(Choice(c)));
     std::copy(c.source.begin(), c.source.end(), request.source.begin());
+    request.esr = c.esr;
     request.mains = c.mains;
     request.damping_peak = c.damping;
     request.chart = c.gain ? "gain" : "sweep";
@@ -455,6 +471,7 @@ class SessionAgreementTest : public DesignerTest {
                c.kind.has_value() ||
                    static_cast<design::SourceField>(i) == design::SourceField::kChokeResistance);
     }
+    QCOMPARE(model["esr"].toObject()["error"].toString(), Q(a.esr_reason));
     QCOMPARE(model["reason"].toString(), Q(a.reason));
     QCOMPARE(model["window"].toString(), Q(a.window_line));
     CompareFigures(model["results"].toArray(), a.figures.design);
@@ -492,7 +509,12 @@ class SessionAgreementTest : public DesignerTest {
            at(SourceField::kLeakageInductance), "--diode",
            std::string(at(SourceField::kDiodeDrop)) + "," + at(SourceField::kDiodeResistance),
            "--choke-resistance", at(SourceField::kChokeResistance)});
+    } else {
+      arguments.insert(arguments.end(),
+                       {"--choke-resistance",
+                        c.source[static_cast<std::size_t>(design::SourceField::kChokeResistance)]});
     }
+    arguments.insert(arguments.end(), {"--esr", c.esr});
     for (const char* text : c.texts)
       arguments.push_back((c.ideal || c.kind) && *text == '\0' ? "-" : text);
     CompareCalcRow(arguments, c, a);

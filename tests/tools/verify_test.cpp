@@ -101,11 +101,49 @@ TEST(Verify, TextSetsEachSimulatedFigureBesideTheDesigns) {
       << at_l1.out;
 }
 
-// At L1 the choke current just touches zero; the choke's and the capacitor's
-// resistance take no margin from the recommended choke: parts at L_rec
-// (E192 gives 7.96 mH for 7.958 mH) keep the current well above zero. The
-// design does not count these losses, which lower the DC output beyond its
-// tolerance: the verdict names it and fails.
+// The choke's resistance and the ESR are part of the design: at L1 with
+// them the simulated current just touches zero, q is the asked one, and the
+// load gets Eo less the choke's drop, Eo·Rn/(Rn + R).
+struct LossyCase {
+  std::string choke_resistance, esr;
+  std::vector<std::string> inputs;
+};
+
+class VerifyWithLossesTest : public testing::TestWithParam<LossyCase> {};
+
+TEST_P(VerifyWithLossesTest, L1AndC1HoldWithTheLosses) {
+  SKIP_WITHOUT_NGSPICE();
+  const LossyCase& c = GetParam();
+  std::vector<std::string> arguments = {
+      "--verify", "--format", "json", "--esr", c.esr, "--choke-resistance", c.choke_resistance};
+  arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+  const ToolResult result = RunTool(ToolRun(arguments));
+  ASSERT_EQ(result.exit_code, 0) << result.err << result.out;
+  auto m = Members(result.out);
+  const double eo = std::stod(c.inputs[3]), q = std::stod(c.inputs[4]), in = std::stod(c.inputs[5]);
+  const double rn = eo / in, r = std::stod(c.choke_resistance);
+  // Continuous, and not by a margin the design would waste: at L1 the
+  // lowest point is near zero.
+  EXPECT_GE(m["IL_min_sim"], -0.01 * in);
+  EXPECT_LT(m["IL_min_sim"], 0.02 * in);
+  const double asked = m.count("q_damped") ? m["q_damped"] : q;
+  EXPECT_NEAR(m["q_sim"], asked, 0.01 * asked);
+  EXPECT_NEAR(m["Eo_sim"], eo * rn / (rn + r), 0.005 * eo);
+  EXPECT_NEAR(m["IC_rms_sim"], m["IC_rms"], 0.02 * m["IC_rms"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, VerifyWithLossesTest,
+    testing::Values(LossyCase{"0.18", "0.03", {"2", "100", "8", "12", "20", "2"}},
+                    LossyCase{"0.3", "0.02", {"6", "300", "30.857142857142857", "540", "10", "20"}},
+                    LossyCase{"1.5", "0.05", {"6", "300", "30.857142857142857", "540", "50", "3"}},
+                    // At q = 200 the ESR, 0.05 % of Rn, already raises L1 by 3.5 %.
+                    LossyCase{"0.18", "0.003", {"2", "100", "8", "12", "200", "2"}},
+                    LossyCase{"3", "0.2", {"3", "150", "25", "100", "5", "1"}},
+                    LossyCase{"0.5", "0.05", {"1", "50", "18.85", "12", "10", "1"}}));
+
+// With the losses at L1 the current just touches zero; the recommended choke
+// (E192 gives the next value at or above L_rec) keeps it well above zero.
 TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
   SKIP_WITHOUT_NGSPICE();
   const auto lowest = [](std::vector<std::string> series) {
@@ -114,12 +152,7 @@ TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
     arguments.insert(arguments.end(), series.begin(), series.end());
     for (const char* input : {"2", "100", "8", "12", "20", "2"}) arguments.push_back(input);
     const ToolResult result = RunTool(ToolRun(arguments));
-    EXPECT_EQ(result.exit_code, 1) << result.err << result.out;
-    EXPECT_EQ(result.err.rfind("quembrel-calc: the simulation differs from the design: 1 figure "
-                               "differs beyond its tolerance: Eo -",
-                               0),
-              0u)
-        << result.err;
+    EXPECT_EQ(result.exit_code, 0) << result.err << result.out;
     return Members(result.out);
   };
   auto at_l1 = lowest({});
@@ -132,9 +165,10 @@ TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
 
 TEST(Verify, ASimulationThatContradictsTheDesignFails) {
   SKIP_WITHOUT_NGSPICE();
-  // A capacitor with 20 Ω in series barely smooths: q falls far below 20.
-  const ToolResult result =
-      RunTool(ToolRun({"--verify", "--esr", "20", "2", "100", "8", "12", "20", "2"}));
+  // Behind a real source the design counts no ESR: a capacitor with 20 Ω in
+  // series barely smooths, and q falls far below 20.
+  const ToolResult result = RunTool(ToolRun(
+      {"--verify", "--rectifier", "bridge", "--esr", "20", "-", "-", "-", "12", "20", "2"}));
   EXPECT_EQ(result.exit_code, 1) << result.out;
   EXPECT_EQ(result.err,
             "quembrel-calc: the simulation contradicts the design: q is more than 3 % below the "

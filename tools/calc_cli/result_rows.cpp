@@ -78,7 +78,7 @@ class DesignRows final : public ResultRows, public ConcurrentRows {
 
   std::vector<design::TableColumn> Columns() const override {
     return design::DesignColumns(options_.series, verify_.has_value(), options_.source.has_value(),
-                                 options_.mains_hz.has_value());
+                                 options_.mains_hz.has_value(), design::LossFigures(options_));
   }
 
   design::TableOptions TableOptions() const override {
@@ -224,6 +224,10 @@ std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line) {
   if (command_line.verify)
     verify = design::CircuitOptions{command_line.choke_resistance, command_line.esr, {}};
   options.mains_hz = command_line.mains_hz;
+  // The losses are part of the design: behind the ideal rectifier both,
+  // behind a real source the choke's (in the source's network).
+  options.choke_resistance = command_line.choke_resistance;
+  options.esr = command_line.esr;
   if (command_line.rectifier) {
     design::SourceParameters source;
     source.kind = *command_line.rectifier;
@@ -234,8 +238,6 @@ std::unique_ptr<ResultRows> MakeResultRows(const CommandLine& command_line) {
     source.diode_resistance = command_line.diode.resistance;
     options.source = source;
     options.mains_hz.reset();
-    // The choke's resistance is part of the design with a real source.
-    options.choke_resistance = command_line.choke_resistance;
   }
   return std::make_unique<DesignRows>(options, command_line.format, verify);
 }

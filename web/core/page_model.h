@@ -47,7 +47,7 @@ struct PageRequest {
   std::string mains = "50";  // Hz
   // The real source's numbers as typed, in design's SourceField order.
   std::array<std::string, 5> source = {"0", "0", "0", "0", "0"};
-  std::string esr = "0";             // ohm
+  std::string esr = "0";             // ohm, the capacitor's series resistance
   std::string damping_peak = "6";    // dB
   std::string chart = "sweep";       // "sweep" or "gain"; any other is "sweep"
   std::string sweep_input = "q";     // m, fc, em1, eo, q, in
