@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The page's figures in headless chromium: load to first result from
-file://, a keystroke to updated results and chart, and the bytes a visit
-transfers. Printed, never asserted."""
+file://, a keystroke to updated results and chart, the same on a phone's
+viewport with the CPU slowed four times, and the bytes a visit transfers.
+Printed, never asserted."""
 import os
 import statistics
 import sys
@@ -52,6 +53,16 @@ def main():
         # The gain chart: its points are closed forms, no design each.
         browser.open(url + "&chart=gain")
         gain = [browser.evaluate(KEYSTROKE)[0] for _ in range(30)]
+        # A phone: 390 by 844 at device scale 3, the CPU slowed four times.
+        browser.viewport(390, 844, scale=3, mobile=True)
+        browser.call("Emulation.setCPUThrottlingRate", rate=4)
+        phone_loads = []
+        for _ in range(5):
+            browser.open(url)
+            phone_loads.append(browser.evaluate(
+                "performance.getEntriesByName('quembrel-first-result')[0].startTime"))
+        phone_keys = [browser.evaluate(KEYSTROKE) for _ in range(20)]
+        browser.call("Emulation.setCPUThrottlingRate", rate=1)
     finally:
         browser.close()
     load = statistics.median(loads)
@@ -64,6 +75,12 @@ def main():
     print(f"  ... behind a real bridge (median of 15)           {behind:8.2f} ms   goal 16 ms    ratio {behind / 16:5.2f}")
     on_gain = statistics.median(gain)
     print(f"  ... with the gain chart (median of 30)            {on_gain:8.2f} ms   goal 16 ms    ratio {on_gain / 16:5.2f}")
+    phone_load = statistics.median(phone_loads)
+    phone_key = statistics.median(k[0] for k in phone_keys)
+    phone_frame = statistics.median(k[2] for k in phone_keys)
+    print(f"on a phone (390 px, CPU slowed 4x): first result     {phone_load:8.1f} ms   goal 300 ms   ratio {phone_load / 300:5.2f}")
+    print(f"  ... keystroke to updated results and chart        {phone_key:8.2f} ms   goal 16 ms    ratio {phone_key / 16:5.2f}")
+    print(f"  ... and to the next frame drawn                   {phone_frame:8.2f} ms")
     print(f"transferred size (the site, WebAssembly inside)     {size / 1000:8.1f} KB   goal 500 KB   ratio {size / 500000:5.2f}")
 
 
