@@ -8,7 +8,8 @@
 # the layers listed for it. Inside design/, a folder may include its own
 # headers and those of the folders before it in design_order, never after.
 # Includes without a folder ("raster.h", the generated "quembrel_version.h")
-# are a folder's own.
+# are a folder's own. platform/'s back ends (platform/qt/, platform/win32/)
+# are its own: ui/, app/ and platform/'s neutral API include neither.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -47,6 +48,10 @@ foreach(layer IN LISTS layers)
         continue()
       endif()
       set(target_layer "${CMAKE_MATCH_1}")
+      if(included MATCHES "^platform/(qt|win32)/" AND NOT source MATCHES "^platform/(qt|win32)/")
+        string(APPEND violations "\n  ${source}: includes the back end's ${included}")
+        continue()
+      endif()
       if(NOT target_layer IN_LIST may_use_${layer})
         string(APPEND violations "\n  ${source}: ${layer}/ includes ${included}")
         continue()
