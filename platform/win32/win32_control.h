@@ -19,7 +19,8 @@ class Win32Native {
   virtual ~Win32Native() = default;
   virtual TControl& Control() = 0;
   virtual HWND Handle() const = 0;
-  virtual void CreateHandle(HWND parent) = 0;
+  // id: the control's place in the stored layout, from 1, as its control ID.
+  virtual void CreateHandle(HWND parent, int id) = 0;
   // WM_CTLCOLORSTATIC and WM_CTLCOLOREDIT: colours set into dc, the brush to fill with.
   virtual HBRUSH ColorBrush(HDC dc) = 0;
   virtual void DrawItem(const DRAWITEMSTRUCT&) {}
@@ -57,10 +58,11 @@ class Win32Control : public Base, public Win32Native {
     if (handle_ != nullptr) ::SetFocus(handle_);
   }
 
-  void CreateHandle(HWND parent) override {
+  void CreateHandle(HWND parent, int id) override {
     handle_ = CreateWindowExW(ExStyle(), ClassName(), Wide(InitialText()).c_str(),
                               WS_CHILD | WS_VISIBLE | Style(), left_, top_, width_, height_, parent,
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(handle_, GWLP_USERDATA,
                       reinterpret_cast<LONG_PTR>(static_cast<Win32Native*>(this)));
     if (font_.Get() != nullptr) SendMessageW(handle_, WM_SETFONT, WPARAM(font_.Get()), FALSE);

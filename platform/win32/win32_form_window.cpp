@@ -155,7 +155,11 @@ void Win32FormWindow::Built() {
       if (TControl* caption = caption_of(control)) order.push_back(caption);
     order.push_back(control);
   }
-  for (TControl* control : order) dynamic_cast<Win32Native&>(*control).CreateHandle(handle_);
+  const std::vector<TControl*>& stored = form_.Controls();
+  for (TControl* control : order) {
+    const auto place = std::find(stored.begin(), stored.end(), control) - stored.begin();
+    dynamic_cast<Win32Native&>(*control).CreateHandle(handle_, static_cast<int>(place) + 1);
+  }
   AddHints();
 }
 
@@ -276,7 +280,9 @@ LRESULT Win32FormWindow::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) 
       break;
     case WM_ACTIVATE:
       if (LOWORD(wparam) == WA_INACTIVE) {
-        saved_focus_ = GetFocus();
+        // A box of the same thread takes the focus first: keep the form's own.
+        if (const HWND focus = GetFocus(); focus != nullptr && IsChild(handle_, focus))
+          saved_focus_ = focus;
       } else {
         if (saved_focus_ != nullptr && IsChild(handle_, saved_focus_)) ::SetFocus(saved_focus_);
         form_.Activated();
