@@ -43,9 +43,9 @@ def read_layout(path):
         match = re.match(r"(Left|Top|Width|Height|ClientWidth|ClientHeight) = (-?\d+)$", line)
         if match and current is not None:
             current[match.group(1)] = int(match.group(2))
-        match = re.match(r"Caption = '(.*)'$", line)
+        match = re.match(r"(Caption|Hint) = '(.*)'$", line)
         if match and current is not None:
-            current["Caption"] = match.group(1).replace("''", "'")
+            current[match.group(1)] = match.group(2).replace("''", "'")
     return objects[0], objects[1:]
 
 
@@ -141,7 +141,8 @@ def main():
             for line in wine(args.inspector, "dump", form["class"], "Quembrel").stdout.splitlines():
                 fields = line.rstrip("\r").split("\t")
                 if fields[0] == "form":
-                    header["dpi"], header["width"], header["height"] = map(int, fields[1:4])
+                    (header["dpi"], header["width"], header["height"], header["x"],
+                     header["y"]) = map(int, fields[1:6])
                 elif fields[0] == "focus":
                     header["focus"] = int(fields[1])
                 elif fields[0] == "control":
@@ -239,6 +240,21 @@ def main():
                     right = (item["Left"] + item["Width"]) * factor
                     failures.check(abs(x + width - right) <= 1,
                                    f"{item['name']} ends at {x + width}, not {right:.1f}")
+
+        # Resting the pointer on the picture shows its hint below the pointer.
+        picture = controls[by_name["Image1"]]["bounds"]
+        pointer = (header["x"] + picture[0] + 20, header["y"] + picture[1] + 20)
+        subprocess.run(["xdotool", "mousemove", str(pointer[0]), str(pointer[1])], env=env,
+                       check=True)
+        hint = wine(args.inspector, "hint", form["class"], "Quembrel", check=False)
+        fields = hint.stdout.strip().split("\t")
+        failures.check(hint.returncode == 0 and len(fields) == 4, "the picture's hint shows")
+        if len(fields) == 4:
+            failures.check(fields[3] == by_id[by_name["Image1"]]["Hint"],
+                           f"the hint reads {fields[3]!r}")
+            failures.check(int(fields[2]) > pointer[1], "the hint lies below the pointer")
+        shot("hint")
+        subprocess.run(["xdotool", "mousemove", "0", "0"], env=env, check=True)
 
         main_x_window = x_windows()[0]
         focus(main_x_window)

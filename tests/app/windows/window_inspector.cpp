@@ -3,15 +3,19 @@
 // the message box it shows. Prints one line a control, fields split by tabs.
 //
 //   window_inspector dump CLASS TITLE   waits (30 s) for the visible window,
-//                                       then: "form\tDPI\tCLIENT_W\tCLIENT_H",
+//                                       then: "form\tDPI\tCLIENT_W\tCLIENT_H\tX\tY"
+//                                       (the client area's screen origin),
 //                                       "focus\tID", and per child in z-order
 //                                       "control\tID\tCLASS\tX\tY\tW\tH\tNAME\tTEXT"
 //   window_inspector box TITLE          waits (30 s) for a message box so
 //                                       titled: "box\tTITLE\tTEXT\tBUTTONS"
+//   window_inspector hint CLASS TITLE   waits (30 s) for a hint of that
+//                                       window's process: "hint\tX\tY\tTEXT"
 //
 // Exit status 0, or 1 when nothing appeared in time.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <cstdio>
@@ -105,7 +109,10 @@ int Dump(const std::wstring& class_name, const std::wstring& title) {
   ReleaseDC(nullptr, dc);
   RECT client;
   GetClientRect(form, &client);
-  std::printf("form\t%d\t%ld\t%ld\n", dpi, client.right, client.bottom);
+  POINT origin{0, 0};
+  ClientToScreen(form, &origin);
+  std::printf("form\t%d\t%ld\t%ld\t%ld\t%ld\n", dpi, client.right, client.bottom, origin.x,
+              origin.y);
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info);
@@ -137,12 +144,46 @@ int Box(const std::wstring& title) {
 
 }  // namespace
 
+struct HintSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK FindHint(HWND window, LPARAM search) {
+  auto& s = *reinterpret_cast<HintSearch*>(search);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == s.process && ClassOf(window) == TOOLTIPS_CLASSW && IsWindowVisible(window)) {
+    s.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int Hint(const std::wstring& class_name, const std::wstring& title) {
+  HWND form = FindWindowW(class_name.c_str(), title.c_str());
+  if (form == nullptr) return 1;
+  HintSearch search{0, nullptr};
+  GetWindowThreadProcessId(form, &search.process);
+  HWND hint = WaitFor([&] {
+    search.found = nullptr;
+    EnumWindows(FindHint, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  });
+  if (hint == nullptr) return 1;
+  RECT r;
+  GetWindowRect(hint, &r);
+  std::printf("hint\t%ld\t%ld\t%s\n", r.left, r.top, Utf8(TextOf(hint)).c_str());
+  return 0;
+}
+
 int main(int argc, char* argv[]) {
   SetProcessDPIAware();
   CoInitialize(nullptr);
   int status = 2;
   if (argc == 4 && std::string(argv[1]) == "dump") status = Dump(Wide(argv[2]), Wide(argv[3]));
   if (argc == 3 && std::string(argv[1]) == "box") status = Box(Wide(argv[2]));
+  if (argc == 4 && std::string(argv[1]) == "hint") status = Hint(Wide(argv[2]), Wide(argv[3]));
   std::fflush(stdout);
   CoUninitialize();
   return status;
