@@ -110,7 +110,7 @@ class Failures:
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("dpi", "build", "layout", "quembrel", "inspector", "calc", "shots"):
+    for name in ("dpi", "build", "layout", "quembrel", "inspector", "calc", "shots", "version"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     dpi = int(args.dpi)
@@ -175,6 +175,12 @@ def main():
         # The core's answers come from quembrel-calc.exe once the window is
         # closed: under wine 8, a console program that fails before the window
         # starts leaves the window unreadable to the inspector.
+
+        # The program's own resources: its version and its icon.
+        fields = wine(args.inspector, "exe", args.quembrel).stdout.strip().split("\t")
+        failures.check(fields[1:3] == [args.version, "Quembrel"],
+                       f"the version resource: {fields[1:3]}")
+        failures.check(len(fields) == 4 and int(fields[3]) >= 1, "quembrel.exe carries its icon")
 
         started = time.monotonic()
         window = subprocess.Popen(["wine", args.quembrel], env=env,

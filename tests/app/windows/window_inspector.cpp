@@ -9,6 +9,8 @@
 //                                       "control\tID\tCLASS\tX\tY\tW\tH\tNAME\tTEXT"
 //   window_inspector box TITLE          waits (30 s) for a message box so
 //                                       titled: "box\tTITLE\tTEXT\tBUTTONS"
+//   window_inspector exe PROGRAM        the program's resources:
+//                                       "exe\tFILE_VERSION\tPRODUCT\tICONS"
 //   window_inspector hint CLASS TITLE   waits (30 s) for a hint of that
 //                                       window's process: "hint\tX\tY\tTEXT"
 //
@@ -17,9 +19,11 @@
 
 #include <commctrl.h>
 #include <oleacc.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -177,12 +181,33 @@ int Hint(const std::wstring& class_name, const std::wstring& title) {
   return 0;
 }
 
+std::wstring VersionString(const std::vector<char>& data, const wchar_t* name) {
+  wchar_t* value = nullptr;
+  UINT length = 0;
+  const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+  if (!VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) ||
+      value == nullptr)
+    return L"-";
+  return std::wstring(value, length > 0 ? length - 1 : 0);
+}
+
+int Exe(const std::wstring& program) {
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), nullptr);
+  std::vector<char> data(size);
+  if (size == 0 || !GetFileVersionInfoW(program.c_str(), 0, size, data.data())) return 1;
+  const UINT icons = ExtractIconExW(program.c_str(), -1, nullptr, nullptr, 0);
+  std::printf("exe\t%s\t%s\t%u\n", Utf8(VersionString(data, L"FileVersion")).c_str(),
+              Utf8(VersionString(data, L"ProductName")).c_str(), icons);
+  return 0;
+}
+
 int main(int argc, char* argv[]) {
   SetProcessDPIAware();
   CoInitialize(nullptr);
   int status = 2;
   if (argc == 4 && std::string(argv[1]) == "dump") status = Dump(Wide(argv[2]), Wide(argv[3]));
   if (argc == 3 && std::string(argv[1]) == "box") status = Box(Wide(argv[2]));
+  if (argc == 3 && std::string(argv[1]) == "exe") status = Exe(Wide(argv[2]));
   if (argc == 4 && std::string(argv[1]) == "hint") status = Hint(Wide(argv[2]), Wide(argv[3]));
   std::fflush(stdout);
   CoUninitialize();
