@@ -46,7 +46,8 @@ if [[ ${QUEMBREL_WINDOWS:-1} != 0 ]]; then
   # the build's own, made once), and held to the Linux build just made.
   echo "== windows cross build, tests under wine"
   cmake --preset windows >/dev/null
-  cmake --build --preset windows --target quembrel-calc calc_tests tools_tests design_windows_tests
+  cmake --build --preset windows --target quembrel-calc quembrel window_inspector calc_tests tools_tests \
+    design_windows_tests
   ctest --preset windows --parallel 2
 fi
 
