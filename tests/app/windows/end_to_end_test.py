@@ -308,8 +308,12 @@ def main():
         failures.check(header.get("focus") == by_name["BitBtn1"],
                        f"the focus is back on Calculate after the box, not on {header.get('focus')}")
 
-        # Close ends the program.
-        keys("Tab", "Return")
+        # Close ends the program, and so does Alt+F4 (the system menu's Close,
+        # which Windows sends as WM_CLOSE): one way at each resolution.
+        if dpi == 96:
+            keys("Tab", "Return")
+        else:
+            keys("alt+F4")
         try:
             status = window.wait(timeout=20)
             failures.check(status == 0, f"quembrel.exe ended with {status}")
