@@ -2,9 +2,6 @@
 //
 // Command-line arguments change nothing, Qt's own options included: the
 // application object hands Qt only the program name.
-#include <QApplication>
-#include <QIcon>
-
 #include "app/win_main.h"
 #include "platform/application.h"
 
@@ -13,6 +10,6 @@ int main(int argc, char* argv[]) {
   // Before any window: a Wayland compositor takes the id with the window.
   application.SetApplicationId("org.quembrel.Quembrel");
   // The main icon carries the taskbar entry.
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/ui/quembrel.ico")));
+  application.SetIcon(":/ui/quembrel.ico");
   return quembrel::WinMain();
 }

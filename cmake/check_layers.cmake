@@ -8,7 +8,9 @@
 # the layers listed for it. Inside design/, a folder may include its own
 # headers and those of the folders before it in design_order, never after.
 # Includes without a folder ("raster.h", the generated "quembrel_version.h")
-# are a folder's own.
+# are a folder's own. platform/'s back ends (platform/qt/, platform/win32/)
+# are its own: ui/, app/ and platform/'s neutral API include neither, and the
+# neutral API includes no Qt header and no <windows.h>.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -33,6 +35,13 @@ foreach(layer IN LISTS layers)
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.h
        ${SOURCE_DIR}/${layer}/*.cpp)
   foreach(source IN LISTS sources)
+    if(source MATCHES "^platform/[^/]+$")
+      # platform/'s neutral API and its shared part name no toolkit.
+      file(STRINGS ${SOURCE_DIR}/${source} toolkit REGEX "^[ \t]*#[ \t]*include[ \t]*<(Q|windows\\.h)")
+      foreach(line IN LISTS toolkit)
+        string(APPEND violations "\n  ${source}: the neutral API includes ${line}")
+      endforeach()
+    endif()
     file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     set(design_folder "")
     if(source MATCHES "^design/([a-z_]+)/")
@@ -47,6 +56,10 @@ foreach(layer IN LISTS layers)
         continue()
       endif()
       set(target_layer "${CMAKE_MATCH_1}")
+      if(included MATCHES "^platform/(qt|win32)/" AND NOT source MATCHES "^platform/(qt|win32)/")
+        string(APPEND violations "\n  ${source}: includes the back end's ${included}")
+        continue()
+      endif()
       if(NOT target_layer IN_LIST may_use_${layer})
         string(APPEND violations "\n  ${source}: ${layer}/ includes ${included}")
         continue()

@@ -1,8 +1,8 @@
 // The application object: one per program, in the global Application.
 //
-// It owns the Qt application (which it hands only the program name, so no
-// command-line argument changes anything), the forms made by CreateForm, the
-// hints, and the reporting of exceptions:
+// It owns the back end's application (on Qt the Qt application, which it
+// hands only the program name, so no command-line argument changes anything),
+// the forms made by CreateForm, the hints, and the reporting of exceptions:
 //
 //   HandleException  ends any mouse capture; an EAbort shows nothing, any
 //                    other exception goes to ShowException (something that is
@@ -16,8 +16,6 @@
 // the stop icon, brought to the front.
 #pragma once
 
-#include <QApplication>
-#include <QObject>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,10 +24,12 @@
 #include "calc/exceptions.h"
 #include "platform/classes.h"
 #include "platform/form.h"
-#include "platform/hint_controller.h"
 #include "platform/message_box.h"
 
 namespace quembrel {
+
+class TApplicationBackend;
+class THintController;
 
 class TApplication : public TComponent {
  public:
@@ -49,6 +49,9 @@ class TApplication : public TComponent {
   // ".desktop"): the Wayland application id, which matches entry and icon.
   void SetApplicationId(const std::string& id);
   void SetHelpFile(std::string help_file) { help_file_ = std::move(help_file); }
+  // The program's icon (a picture resource, ":/ui/quembrel.ico"), which
+  // carries the taskbar entry.
+  void SetIcon(const std::string& resource);
 
   // Creates a form owned by the application; the first becomes MainForm. If
   // construction throws, reference is null and the exception propagates.
@@ -74,22 +77,18 @@ class TApplication : public TComponent {
   void ShowException(const Exception& E);
   int MessageBox(std::string_view text, std::string_view caption, int flags);
 
-  THintController& Hints() { return *hints_; }
+  // The back end's hints (platform/qt/hint_controller.h on Qt).
+  THintController& Hints();
 
  private:
   void AddForm(std::unique_ptr<TForm> form);
 
   std::string program_name_;
-  int argc_ = 1;
-  char* argv_[2] = {nullptr, nullptr};
-  std::unique_ptr<QApplication> qt_;
-  std::unique_ptr<THintController> hints_;
-  std::unique_ptr<QObject> quit_receiver_;
+  std::unique_ptr<TApplicationBackend> backend_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_form_ = nullptr;
   std::string title_;
   std::string help_file_;
-  bool running_ = false;
   bool terminated_ = false;
 };
 

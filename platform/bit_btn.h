@@ -12,37 +12,29 @@
 //   to the previous or next control in tab order.
 #pragma once
 
-#include <QAbstractButton>
-#include <QPixmap>
+#include <string_view>
 
 #include "platform/control.h"
 
 namespace quembrel {
 
-class TBitBtn : public QAbstractButton, public TControl {
-  Q_OBJECT
-
+class TBitBtn : public TControl {
  public:
   explicit TBitBtn(TForm& form);
 
   void SetOnClick(TNotifyEvent handler) { on_click_ = std::move(handler); }
   bool HasOnClick() const { return static_cast<bool>(on_click_); }
-  const QPixmap& Glyph() const { return glyph_; }
-  void SetGlyph(const QImage& image);
-  // Where the glyph's top-left pixel lands when not pressed.
-  QPoint GlyphOrigin() const;
 
   bool IsWindowed() const override { return true; }
   void ReadProperty(const LayoutProperty& property, std::string_view source) override;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  // Runs the bound handler through Dispatch: nothing it throws goes further.
+  void Clicked();
+  // Loads Glyph.Data, the picture resource the layout names.
+  virtual void ReadGlyph(const LayoutProperty& property, std::string_view source) = 0;
 
  private:
-  void Clicked();
-
-  QPixmap glyph_;
   TNotifyEvent on_click_;
 };
 

@@ -7,26 +7,9 @@
 
 namespace quembrel {
 
-TControl::TControl(QWidget& widget, TForm& form) : widget_(widget), form_(form) {}
+TControl::TControl(TForm& form) : form_(form) {}
 
-void TControl::SetBounds(int left, int top, int width, int height) {
-  widget_.setGeometry(left, top, width < 0 ? 0 : width, height < 0 ? 0 : height);
-}
-
-bool TControl::HandleArrowKey(int key) {
-  switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      form_.SelectNext(this, false, false);
-      return true;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      form_.SelectNext(this, true, false);
-      return true;
-    default:
-      return false;
-  }
-}
+void TControl::ArrowKeyPressed(bool forward) { form_.SelectNext(this, forward, false); }
 
 TColor TControl::EffectiveColor() const { return parent_color_ ? form_.Color() : color_; }
 
@@ -87,10 +70,10 @@ void TControl::ReadProperty(const LayoutProperty& property, std::string_view sou
     if (!color) ThrowLayoutError(source, property.line, "Color: unknown colour");
     color_ = *color;
     parent_color_ = false;
-    widget_.update();
+    Invalidate();
   } else if (name == "ParentColor") {
     parent_color_ = LayoutBool(property, source);
-    widget_.update();
+    Invalidate();
   } else if (ReadFontProperty(font_, property, source)) {
     parent_font_ = false;
     FontChanged();
@@ -108,7 +91,7 @@ void TControl::ReadProperty(const LayoutProperty& property, std::string_view sou
     const auto cursor = CursorFromIdent(LayoutIdentName(property, source));
     if (!cursor) ThrowLayoutError(source, property.line, "Cursor: unknown cursor");
     cursor_ = *cursor;
-    widget_.setCursor(ToCursorShape(cursor_));
+    ApplyCursor();
   } else if (name == "TabOrder") {
     tab_order_ = int_value();
   } else if (name == "TabStop") {
@@ -143,13 +126,13 @@ void TControl::ChangeScale(int m, int d, int pixels_per_inch) {
 
 void TControl::ParentChanged() {
   if (parent_font_) FontChanged();
-  widget_.update();
+  Invalidate();
 }
 
 void TControl::FontChanged() {
-  widget_.setFont(ToQFont(EffectiveFont()));
+  ApplyFont();
   if (auto_size_) AdjustSize();
-  widget_.update();
+  Invalidate();
 }
 
 }  // namespace quembrel

@@ -1,11 +1,13 @@
 // What every control of a form holds: its stored bounds, colour, font, hint,
-// cursor and tab order, read from the layout and applied to its Qt widget.
+// cursor and tab order, read from the layout and applied to its native
+// control.
 //
-// A control is a Qt widget and a TControl at once; TControl keeps the stored
-// values (in layout pixels) and the widget shows them.
+// Each back end derives its own control from every class here (on Qt a
+// widget and a TControl at once); TControl keeps the stored values (in layout
+// pixels), the back end's control shows them and answers for its bounds and
+// focus.
 #pragma once
 
-#include <QWidget>
 #include <string>
 #include <string_view>
 
@@ -23,18 +25,19 @@ bool ReadFontProperty(TFont& font, const LayoutProperty& property, std::string_v
 
 class TControl : public TComponent {
  public:
-  TControl(QWidget& widget, TForm& form);
+  explicit TControl(TForm& form);
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 
-  QWidget& Widget() const { return widget_; }
   TForm& Form() const { return form_; }
 
-  int Left() const { return widget_.x(); }
-  int Top() const { return widget_.y(); }
-  int Width() const { return widget_.width(); }
-  int Height() const { return widget_.height(); }
-  void SetBounds(int left, int top, int width, int height);
+  // The bounds as the native control has them, in the form's client pixels.
+  virtual int Left() const = 0;
+  virtual int Top() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // A negative extent is taken as 0.
+  virtual void SetBounds(int left, int top, int width, int height) = 0;
 
   TColor Color() const { return color_; }
   bool ParentColor() const { return parent_color_; }
@@ -58,12 +61,16 @@ class TControl : public TComponent {
   bool AutoSize() const { return auto_size_; }
 
   // On a button or the static text, the arrows move the focus to the previous
-  // (Left, Up) or next (Right, Down) control in tab order, tab stops or not.
-  // True when the key was such an arrow.
-  bool HandleArrowKey(int key);
+  // (Left, Up: forward false) or next (Right, Down) control in tab order, tab
+  // stops or not.
+  void ArrowKeyPressed(bool forward);
 
   // Only windowed controls (edits, buttons, the static text) take the focus.
   virtual bool IsWindowed() const { return false; }
+  // Whether it can take the focus now: shown and enabled.
+  virtual bool CanFocus() const { return false; }
+  enum class TFocusReason { kTab, kBacktab, kActivation };
+  virtual void SetFocus(TFocusReason) {}
 
   // Layout reading: applies one stored property. Each class handles its own
   // and passes the rest on; an unknown name raises the reader's Exception.
@@ -79,6 +86,11 @@ class TControl : public TComponent {
   // Called whenever the effective font changes: re-measure, redraw.
   virtual void FontChanged();
   virtual void AdjustSize() {}
+  // The back end's part: the effective font into the native control, a
+  // redraw, the cursor.
+  virtual void ApplyFont() = 0;
+  virtual void Invalidate() = 0;
+  virtual void ApplyCursor() = 0;
   void SetAutoSizeFlag(bool auto_size) { auto_size_ = auto_size; }
   void SetTabStopFlag(bool tab_stop) { tab_stop_ = tab_stop; }
   // A class whose default colour is its own rather than the form's.
@@ -88,7 +100,6 @@ class TControl : public TComponent {
   }
 
  private:
-  QWidget& widget_;
   TForm& form_;
   TColor color_ = clBtnFace;
   bool parent_color_ = true;

@@ -5,45 +5,24 @@
 // kept). Pasted or dropped text is taken up to its first line break.
 #pragma once
 
-#include <QClipboard>
-#include <QLineEdit>
 #include <string>
+#include <string_view>
 
 #include "platform/control.h"
 
 namespace quembrel {
 
-class TEdit : public QLineEdit, public TControl {
-  Q_OBJECT
-
+class TEdit : public TControl {
  public:
   explicit TEdit(TForm& form);
 
   // The text as UTF-8.
-  std::string Text() const;
-  void SetText(std::string_view text);
+  virtual std::string Text() const = 0;
+  virtual void SetText(std::string_view text) = 0;
+  virtual void SelectAll() = 0;
 
   bool IsWindowed() const override { return true; }
   void ReadProperty(const LayoutProperty& property, std::string_view source) override;
-
- protected:
-  void AdjustSize() override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-
- private:
-  // Pastes the clipboard's text (or the X selection's) up to its first line break.
-  void PasteFirstLine(QClipboard::Mode mode);
-  // The selection shows only while the edit has the focus in the active window.
-  void ShowSelection(bool show);
-
-  bool selection_shown_ = true;
 };
 
 }  // namespace quembrel

@@ -1,21 +1,21 @@
-// What a built form does while it runs: tab order and focus, keys, closing
-// and its first activation. Building it from its layout is in form_building.cpp.
+// What a built form does while it runs: tab order and focus, closing and its
+// first activation. Building it from its layout is in form_building.cpp; the
+// window that shows it is the back end's.
 #include "platform/form.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <algorithm>
 
 #include "platform/application.h"
 #include "platform/edit.h"
+#include "platform/form_window.h"
 
 namespace quembrel {
 
-void TForm::ApplyColor() {
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(color_));
-  setPalette(pal);
-}
+std::string TForm::Caption() const { return window_->Caption(); }
+
+int TForm::ClientWidth() const { return window_->ClientWidth(); }
+
+int TForm::ClientHeight() const { return window_->ClientHeight(); }
 
 TControl* TForm::FindControl(std::string_view name) const {
   for (TControl* control : controls_)
@@ -33,12 +33,7 @@ std::vector<TControl*> TForm::TabOrderList() const {
   return list;
 }
 
-TControl* TForm::ActiveControl() const {
-  QWidget* focus = focusWidget();
-  for (TControl* control : controls_)
-    if (&control->Widget() == focus) return control;
-  return nullptr;
-}
+TControl* TForm::ActiveControl() const { return window_->FocusedControl(); }
 
 void TForm::SelectNext(TControl* current, bool forward, bool check_tab_stop) {
   const std::vector<TControl*> list = TabOrderList();
@@ -51,51 +46,32 @@ void TForm::SelectNext(TControl* current, bool forward, bool check_tab_stop) {
     TControl* candidate = list[static_cast<std::size_t>(index)];
     if (candidate == current) return;
     if (check_tab_stop && !candidate->TabStop()) continue;
-    if (!candidate->Widget().isVisible() || !candidate->Widget().isEnabled()) continue;
-    candidate->Widget().setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (!candidate->CanFocus()) continue;
+    candidate->SetFocus(forward ? TControl::TFocusReason::kTab : TControl::TFocusReason::kBacktab);
     return;
   }
 }
 
-bool TForm::focusNextPrevChild(bool next) {
-  SelectNext(ActiveControl(), next, true);
+bool TForm::CloseRequested() {
+  if (Application != nullptr && Application->MainForm() == this) {
+    // The main form stays on screen until the loop has ended.
+    Application->Terminate();
+    return false;
+  }
   return true;
 }
 
-void TForm::keyPressEvent(QKeyEvent* event) {
-  // Alt+F4 is the window manager's, where there is one; without one the
-  // form answers it the same way.
-  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
-    close();
-    return;
-  }
-  event->ignore();
-}
-
-void TForm::closeEvent(QCloseEvent* event) {
-  if (Application != nullptr && Application->MainForm() == this) {
-    // The main form stays on screen until the loop has ended.
-    event->ignore();
-    Application->Terminate();
-    return;
-  }
-  event->accept();
-}
-
-void TForm::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_once_) {
-    activated_once_ = true;
-    FocusFirstControl();
-  }
+void TForm::Activated() {
+  if (activated_once_) return;
+  activated_once_ = true;
+  FocusFirstControl();
 }
 
 void TForm::FocusFirstControl() {
   for (TControl* control : TabOrderList()) {
-    if (!control->TabStop() || !control->Widget().isVisible() || !control->Widget().isEnabled())
-      continue;
-    if (auto* edit = dynamic_cast<TEdit*>(control)) edit->selectAll();
-    control->Widget().setFocus(Qt::ActiveWindowFocusReason);
+    if (!control->TabStop() || !control->CanFocus()) continue;
+    if (auto* edit = dynamic_cast<TEdit*>(control)) edit->SelectAll();
+    control->SetFocus(TControl::TFocusReason::kActivation);
     return;
   }
 }

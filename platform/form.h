@@ -20,9 +20,6 @@
 // their own; closing the main form terminates the application.
 #pragma once
 
-#include <QIcon>
-#include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,11 +30,11 @@
 #include "platform/control.h"
 #include "platform/graphics.h"
 #include "platform/layout_reader.h"
-#include "platform/qt_startup.h"
 
 namespace quembrel {
 
 class TForm;
+class TFormWindow;
 
 struct TPublishedField {
   std::string name;
@@ -69,7 +66,8 @@ struct TGlyphText {
 // controls for screen readers.
 struct TFormClass {
   std::string class_name;
-  QString layout_resource;
+  // The program resource that holds the layout, e.g. ":/ui/Brundavel.dfm".
+  std::string layout_resource;
   std::vector<TPublishedField> fields;
   std::vector<TPublishedMethod> methods;
   std::vector<TAccessibleCaption> captions = {};
@@ -92,30 +90,30 @@ TPublishedMethod PublishedMethod(std::string name, void (Form::*method)(TObject*
           [method](TForm& form, TObject* sender) { (static_cast<Form&>(form).*method)(sender); }};
 }
 
-// Where a form's layout text comes from: by default the Qt resource its class
-// names. Tests may point it elsewhere; the source may throw.
+// Where a form's layout text comes from: by default the program resource its
+// class names. Tests may point it elsewhere; the source may throw.
 using TLayoutSource = std::function<std::string(const TFormClass& form_class)>;
 // Installs a source (an empty function: the default) and returns the previous one.
 TLayoutSource SetLayoutSource(TLayoutSource source);
 
-class TForm : public QWidget, public TComponent {
-  Q_OBJECT
-
+class TForm : public TComponent {
  public:
   TForm(TComponent* owner, const TFormClass& form_class);
   ~TForm() override;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
 
   const TFormClass& FormClass() const { return form_class_; }
   TComponent* Owner() const { return owner_; }
+  // The back end's top-level window.
+  TFormWindow& Window() const { return *window_; }
 
-  std::string Caption() const { return windowTitle().toStdString(); }
+  std::string Caption() const;
   TColor Color() const { return color_; }
   const TFont& Font() const { return font_; }
   bool ShowHint() const { return show_hint_; }
-  // The icon stored with the form; the frame does not show it.
-  const QIcon& Icon() const { return icon_; }
-  int ClientWidth() const { return width(); }
-  int ClientHeight() const { return height(); }
+  int ClientWidth() const;
+  int ClientHeight() const;
   int StoredPixelsPerInch() const { return pixels_per_inch_; }
   int StoredTextHeight() const { return text_height_; }
 
@@ -137,14 +135,14 @@ class TForm : public QWidget, public TComponent {
   int ScaleNumerator() const { return scale_m_; }
   int ScaleDenominator() const { return scale_d_; }
 
+  // From the back end's window: it was activated, or asked to close (false:
+  // it stays, the application ends instead).
+  void Activated();
+  bool CloseRequested();
+
  protected:
   // Fills the published fields of the derived class by control name.
   void BindPublishedFields();
-
-  bool focusNextPrevChild(bool next) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   void ReadLayout();
@@ -153,16 +151,15 @@ class TForm : public QWidget, public TComponent {
   void BindEvent(TControl& control, const LayoutProperty& property);
   void ScaleToScreen();
   void FocusFirstControl();
-  void ApplyColor();
 
   const TFormClass& form_class_;
   TComponent* owner_;
+  std::unique_ptr<TFormWindow> window_;
   std::string source_;
   std::vector<TControl*> controls_;
   TColor color_ = clBtnFace;
   TFont font_;
   bool show_hint_ = false;
-  QIcon icon_;
   int pixels_per_inch_ = 96;
   int text_height_ = 13;
   int scale_m_ = 1;

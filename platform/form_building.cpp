@@ -1,17 +1,14 @@
 // Building a form from its stored layout: reading the layout text, the form's
 // own properties, the controls and their handlers, and scaling to the screen.
 // What the built window does when it runs is in form.cpp.
-#include <QFile>
-#include <QIcon>
-#include <QPixmap>
 #include <algorithm>
 #include <mutex>
 
 #include "calc/exceptions.h"
-#include "platform/accessibility.h"
 #include "platform/bit_btn.h"
 #include "platform/control_classes.h"
 #include "platform/form.h"
+#include "platform/form_window.h"
 
 namespace quembrel {
 namespace {
@@ -19,23 +16,14 @@ namespace {
 std::mutex g_source_mutex;
 TLayoutSource g_layout_source;
 
-std::string ReadLayoutResource(const TFormClass& form_class) {
-  QFile file(form_class.layout_resource);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw Exception("Cannot read the layout '" + form_class.layout_resource.toStdString() +
-                    "' of " + form_class.class_name + ": " + file.errorString().toStdString());
-  }
-  const QByteArray bytes = file.readAll();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 std::string LayoutText(const TFormClass& form_class) {
   TLayoutSource source;
   {
     std::lock_guard lock(g_source_mutex);
     source = g_layout_source;
   }
-  return source ? source(form_class) : ReadLayoutResource(form_class);
+  return source ? source(form_class)
+                : ReadLayoutResource(form_class.layout_resource, form_class.class_name);
 }
 
 }  // namespace
@@ -48,19 +36,18 @@ TLayoutSource SetLayoutSource(TLayoutSource source) {
 }
 
 TForm::TForm(TComponent* owner, const TFormClass& form_class)
-    : QWidget(nullptr), form_class_(form_class), owner_(owner) {
-  // A dialog frame: caption bar with system menu and close box only.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setAutoFillBackground(true);
-  ApplyColor();
+    : form_class_(form_class), owner_(owner), window_(CreateFormWindow(*this)) {
+  window_->SetColor(color_);
   ReadLayout();
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+  // The native controls go with the window, while the form is still whole.
+  window_.reset();
+}
 
 void TForm::ReadLayout() {
-  source_ = form_class_.layout_resource.toStdString();
+  source_ = form_class_.layout_resource;
   const std::string text = LayoutText(form_class_);
   const LayoutObject root = ParseLayout(text, source_);
   if (root.class_name != form_class_.class_name) {
@@ -73,26 +60,22 @@ void TForm::ReadLayout() {
   for (const LayoutObject& child : root.children) CreateControl(child);
   for (TControl* control : controls_) control->Loaded();
   ScaleToScreen();
-  // Windowed controls always lie above the ones drawn on the form itself.
-  for (TControl* control : controls_)
-    if (control->IsWindowed()) control->Widget().raise();
-  setFixedSize(size());
-  NameControls(*this);
+  window_->Built();
 }
 
 void TForm::ReadFormProperty(const LayoutProperty& property) {
   const std::string& name = property.name;
   auto int_value = [&] { return static_cast<int>(LayoutInt(property, source_)); };
   if (name == "Left") {
-    move(int_value(), y());
+    window_->Move(int_value(), window_->Top());
   } else if (name == "Top") {
-    move(x(), int_value());
+    window_->Move(window_->Left(), int_value());
   } else if (name == "ClientWidth") {
-    resize(int_value(), height());
+    window_->SetClientSize(int_value(), window_->ClientHeight());
   } else if (name == "ClientHeight") {
-    resize(width(), int_value());
+    window_->SetClientSize(window_->ClientWidth(), int_value());
   } else if (name == "Caption") {
-    setWindowTitle(QString::fromStdString(LayoutString(property, source_)));
+    window_->SetCaption(LayoutString(property, source_));
   } else if (name == "BorderStyle") {
     if (LayoutIdentName(property, source_) != "bsDialog")
       ThrowLayoutError(source_, property.line, "BorderStyle: only bsDialog is supported");
@@ -100,15 +83,15 @@ void TForm::ReadFormProperty(const LayoutProperty& property) {
     const auto color = ColorFromIdent(LayoutIdentName(property, source_));
     if (!color) ThrowLayoutError(source_, property.line, "Color: unknown colour");
     color_ = *color;
-    ApplyColor();
+    window_->SetColor(color_);
   } else if (name.starts_with("Font.")) {
     TFont font = font_;
     if (!ReadFontProperty(font, property, source_))
       ThrowLayoutError(source_, property.line, "unknown property '" + name + "'");
     font_ = font;
-    setFont(ToQFont(font_));
+    window_->SetFont(font_);
   } else if (name == "Icon.Data") {
-    icon_ = QIcon(QPixmap::fromImage(LoadLayoutPicture(property, source_)));
+    window_->ReadIcon(property, source_);
   } else if (name == "ShowHint") {
     show_hint_ = LayoutBool(property, source_);
   } else if (name == "OldCreateOrder") {
@@ -133,9 +116,8 @@ void TForm::CreateControl(const LayoutObject& object) {
   TControl* control = CreateControlOfClass(object.class_name, *this);
   if (control == nullptr)
     ThrowLayoutError(source_, object.line, "unknown class " + object.class_name);
-  control->Widget().setParent(this);  // the form owns it from here on
   control->SetName(object.name);
-  control->Widget().setObjectName(QString::fromStdString(object.name));
+  window_->Adopt(*control);  // the form owns it from here on
   controls_.push_back(control);
   for (const LayoutProperty& property : object.properties) {
     if (property.name.starts_with("On")) {
@@ -172,28 +154,27 @@ void TForm::BindPublishedFields() {
 }
 
 void TForm::ScaleToScreen() {
-  const int screen_ppi = ScreenPixelsPerInch();
+  const int screen_ppi = window_->ScreenPixelsPerInch();
   const TFont stored = font_;
   if (screen_ppi != pixels_per_inch_) {
     font_.height = MulDiv(font_.height, screen_ppi, pixels_per_inch_);
-    setFont(ToQFont(font_));
+    window_->SetFont(font_);
     for (TControl* control : controls_) control->ParentChanged();
   }
   // The base is what the substitute face measures at the stored height, so a
   // machine at the design resolution keeps the stored size exactly.
-  const int measured = TextHeight(font_);
-  const int base = TextHeight(stored);
+  const int measured = window_->TextHeight(font_);
+  const int base = window_->TextHeight(stored);
   if (measured != base) ScaleControls(measured, base);
 }
 
 void TForm::ScaleControls(int m, int d) {
   if (m == d || d == 0) return;
-  const int ppi = ScreenPixelsPerInch();
+  const int ppi = window_->ScreenPixelsPerInch();
   for (TControl* control : controls_) control->ChangeScale(m, d, ppi);
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  resize(MulDiv(width(), m, d), MulDiv(height(), m, d));
-  setFixedSize(size());
+  window_->SetClientSize(MulDiv(window_->ClientWidth(), m, d),
+                         MulDiv(window_->ClientHeight(), m, d));
+  window_->FixSize();
   // Record the overall factor across repeated scaling.
   scale_m_ *= m;
   scale_d_ *= d;

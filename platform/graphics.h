@@ -1,17 +1,11 @@
-// Colours, cursors, fonts and pictures as a layout names them, their Qt
-// equivalents, and the integer scaling that sizes them.
+// Colours, cursors and fonts as a layout names them, and the integer scaling
+// that sizes them. Each back end maps them to its own drawing.
 #pragma once
 
-#include <QColor>
-#include <QCursor>
-#include <QFont>
-#include <QImage>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/layout_reader.h"
 
 namespace quembrel {
 
@@ -38,11 +32,9 @@ inline constexpr TColor clInfoBk = 0xFF000018;
 
 // "clLime" -> clLime; nullopt for a name the library does not know.
 std::optional<TColor> ColorFromIdent(std::string_view name);
-QColor ToQColor(TColor color);
 
 enum class TCursor { crDefault, crCross, crHandPoint };
 std::optional<TCursor> CursorFromIdent(std::string_view name);
-Qt::CursorShape ToCursorShape(TCursor cursor);
 
 struct TFontStyles {
   bool bold = false;
@@ -66,16 +58,5 @@ struct TFont {
   int Size(int pixels_per_inch) const;
   void SetSize(int points, int pixels_per_inch);
 };
-
-// The Qt font that draws a stored font; the Windows faces are replaced by the
-// substitutes that font_substitutes.h names.
-QFont ToQFont(const TFont& font);
-
-// The height of "0" in the font, in pixels: the measure that scaling compares.
-int TextHeight(const TFont& font);
-
-// Loads the picture data that a layout names (a Qt resource, ":/..."), raising
-// the reader's Exception for any other name or when it cannot be read.
-QImage LoadLayoutPicture(const LayoutProperty& property, std::string_view source);
 
 }  // namespace quembrel

@@ -1,17 +1,10 @@
 #include "platform/image.h"
 
-#include <QPainter>
-
-#include "platform/graphics.h"
-
 namespace quembrel {
-
-TImage::TImage(TForm& form) : QWidget(nullptr), TControl(*this, form) {}
 
 void TImage::ReadProperty(const LayoutProperty& property, std::string_view source) {
   if (property.name == "Picture.Data") {
-    picture_ = QPixmap::fromImage(LoadLayoutPicture(property, source));
-    update();
+    ReadPicture(property, source);
   } else if (property.name == "Align") {
     // alCustom leaves the placement to the stored bounds, as alNone does.
     const std::string& align = LayoutIdentName(property, source);
@@ -24,12 +17,6 @@ void TImage::ReadProperty(const LayoutProperty& property, std::string_view sourc
   } else {
     TControl::ReadProperty(property, source);
   }
-}
-
-void TImage::paintEvent(QPaintEvent*) {
-  if (picture_.isNull()) return;
-  QPainter painter(this);
-  painter.drawPixmap(0, 0, picture_);
 }
 
 }  // namespace quembrel

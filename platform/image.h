@@ -3,27 +3,21 @@
 // painted and shows what lies beneath.
 #pragma once
 
-#include <QPixmap>
-#include <QWidget>
+#include <string_view>
 
 #include "platform/control.h"
 
 namespace quembrel {
 
-class TImage : public QWidget, public TControl {
-  Q_OBJECT
-
+class TImage : public TControl {
  public:
-  explicit TImage(TForm& form);
+  explicit TImage(TForm& form) : TControl(form) {}
 
-  const QPixmap& Picture() const { return picture_; }
   void ReadProperty(const LayoutProperty& property, std::string_view source) override;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QPixmap picture_;
+  // Loads Picture.Data, the picture resource the layout names.
+  virtual void ReadPicture(const LayoutProperty& property, std::string_view source) = 0;
 };
 
 }  // namespace quembrel

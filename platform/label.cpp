@@ -1,27 +1,8 @@
 #include "platform/label.h"
 
-#include <QAccessible>
-#include <QFontMetrics>
-#include <QPainter>
-#include <utility>
-
 namespace quembrel {
 
-TLabel::TLabel(TForm& form) : TControl(*this, form) { SetAutoSizeFlag(true); }
-
-std::string TLabel::Caption() const { return caption_.toStdString(); }
-
-void TLabel::SetCaption(std::string_view caption) {
-  QString text = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
-  if (text == caption_) return;
-  const QString old = std::exchange(caption_, std::move(text));
-  if (AutoSize()) AdjustSize();
-  update();
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent event(this, 0, old, caption_);
-    QAccessible::updateAccessibility(&event);
-  }
-}
+TLabel::TLabel(TForm& form) : TControl(form) { SetAutoSizeFlag(true); }
 
 void TLabel::ReadProperty(const LayoutProperty& property, std::string_view source) {
   if (property.name == "Caption") {
@@ -33,25 +14,6 @@ void TLabel::ReadProperty(const LayoutProperty& property, std::string_view sourc
   } else {
     TControl::ReadProperty(property, source);
   }
-}
-
-void TLabel::AdjustSize() {
-  const QFontMetrics metrics(font());
-  const QString measured = caption_.isEmpty() ? QStringLiteral(" ") : caption_;
-  const int width = measured.contains(u'\t')
-                        ? metrics.size(Qt::TextSingleLine | Qt::TextExpandTabs, measured).width()
-                        : metrics.horizontalAdvance(measured);
-  resize(width, metrics.height());
-}
-
-void TLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), ToQColor(EffectiveColor()));
-  if (caption_.isEmpty()) return;
-  painter.setFont(font());
-  painter.setPen(ToQColor(EffectiveFont().color));
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs,
-                   caption_);
 }
 
 }  // namespace quembrel

@@ -4,31 +4,21 @@
 // without AutoSize keeps its stored size, so a 2-pixel one shows only colour.
 #pragma once
 
-#include <QWidget>
 #include <string>
+#include <string_view>
 
 #include "platform/control.h"
 
 namespace quembrel {
 
-class TLabel : public QWidget, public TControl {
-  Q_OBJECT
-
+class TLabel : public TControl {
  public:
   explicit TLabel(TForm& form);
 
-  std::string Caption() const;
-  void SetCaption(std::string_view caption);
-  QString CaptionText() const { return caption_; }
+  virtual std::string Caption() const = 0;
+  virtual void SetCaption(std::string_view caption) = 0;
 
   void ReadProperty(const LayoutProperty& property, std::string_view source) override;
-
- protected:
-  void AdjustSize() override;
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QString caption_;
 };
 
 }  // namespace quembrel

@@ -5,41 +5,35 @@
 // which it does not show.
 #pragma once
 
-#include <QWidget>
 #include <string>
+#include <string_view>
 
 #include "platform/control.h"
 
 namespace quembrel {
 
-class TStaticText : public QWidget, public TControl {
-  Q_OBJECT
+enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
 
+class TStaticText : public TControl {
  public:
-  explicit TStaticText(TForm& form);
+  explicit TStaticText(TForm& form) : TControl(form) {}
 
-  std::string Caption() const { return caption_.toStdString(); }
-  Qt::Alignment Alignment() const { return alignment_; }
+  const std::string& Caption() const { return caption_; }
+  TAlignment TextAlignment() const { return alignment_; }
   bool HasBorder() const { return single_border_; }
   bool HasSoftRaisedBevel() const { return bevel_; }
-  // The area inside border and bevel, where the caption is drawn.
-  QRect InnerRect() const;
+  // Pixels from each edge to the area inside border and bevel.
+  int Inset() const { return (single_border_ ? 1 : 0) + (bevel_ ? 2 : 0); }
 
   bool IsWindowed() const override { return true; }
   void ReadProperty(const LayoutProperty& property, std::string_view source) override;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
-  QString caption_;
-  Qt::Alignment alignment_ = Qt::AlignLeft;
+  std::string caption_;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
   bool single_border_ = false;
   bool bevel_ = false;
   std::string bevel_kind_ = "bkNone";
-  std::string bevel_outer_ = "bvRaised";
-  std::string bevel_inner_ = "bvRaised";
 };
 
 }  // namespace quembrel

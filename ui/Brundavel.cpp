@@ -12,7 +12,7 @@ namespace {
 // The published part of TVarnex, in declaration order: what the layout binds by name.
 const TFormClass& VarnexClass() {
   static const TFormClass form_class{"TVarnex",
-                                     QStringLiteral(":/ui/Brundavel.dfm"),
+                                     ":/ui/Brundavel.dfm",
                                      {
                                          PublishedField("StaticText1", &TVarnex::StaticText1),
                                          PublishedField("Label1", &TVarnex::Label1),

@@ -12,8 +12,6 @@
 namespace quembrel {
 
 class TVarnex : public TForm {
-  Q_OBJECT
-
  public:  // published
   TStaticText* StaticText1;
   TLabel* Label1;

@@ -8,6 +8,7 @@
 #include "calc/exceptions.h"
 #include "modal_box_watcher.h"
 #include "platform/application.h"
+#include "platform/qt/widgets.h"
 #include "probe_form.h"
 #include "qt_test_main.h"
 
@@ -41,7 +42,7 @@ class ErrorReportingTest : public QObject {
     QFETCH(QString, text);
     ProbeLayoutScope scope(ProbeLayout());
     TProbe form(nullptr);
-    form.show();
+    Widget(&form)->show();
     TProbe::on_click = [kind] {
       switch (kind) {
         case 0:
@@ -71,7 +72,7 @@ class ErrorReportingTest : public QObject {
     Application->SetTitle("Quembrel");
     ModalBoxWatcher watcher;
     if (text != "-") watcher.ExpectBox();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(Widget(form.Button1), Qt::LeftButton);
     TProbe::on_click = {};
     QVERIFY2(watcher.Unexpected().isEmpty(), qPrintable(watcher.Unexpected().join("; ")));
     if (text == "-") {
@@ -129,12 +130,12 @@ class ErrorReportingTest : public QObject {
   void the_caption_is_the_title_as_it_stands() {
     ProbeLayoutScope scope(ProbeLayout());
     TProbe form(nullptr);
-    form.show();
+    Widget(&form)->show();
     Application->SetTitle("Another title");
     TProbe::on_click = [] { throw EOverflow(); };
     ModalBoxWatcher watcher;
     watcher.ExpectBox();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(Widget(form.Button1), Qt::LeftButton);
     TProbe::on_click = {};
     Application->SetTitle("Quembrel");
     QCOMPARE(watcher.Boxes().size(), std::size_t{1});
@@ -144,16 +145,16 @@ class ErrorReportingTest : public QObject {
   void handling_an_exception_ends_the_mouse_capture() {
     ProbeLayoutScope scope(ProbeLayout());
     TProbe form(nullptr);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Widget(&form)->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Widget(&form)));
     bool captured = false;
     TProbe::on_click = [&] {
-      form.Button2->grabMouse();
-      captured = QWidget::mouseGrabber() == form.Button2;
+      Widget(form.Button2)->grabMouse();
+      captured = QWidget::mouseGrabber() == Widget(form.Button2);
       throw EAbort();  // shows nothing, still ends the capture
     };
     ModalBoxWatcher watcher;
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(Widget(form.Button1), Qt::LeftButton);
     TProbe::on_click = {};
     QVERIFY(captured);
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
@@ -163,10 +164,10 @@ class ErrorReportingTest : public QObject {
   void the_box_is_modal_to_the_program_and_gives_back_activation_and_focus() {
     ProbeLayoutScope scope(ProbeLayout());
     TProbe form(nullptr);
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Edit1->setFocus(Qt::OtherFocusReason);
+    Widget(&form)->show();
+    Widget(&form)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Widget(&form)));
+    Widget(form.Edit1)->setFocus(Qt::OtherFocusReason);
     int clicks = 0;
     bool blocked = false;
     TProbe::on_click = [&] { ++clicks; };
@@ -174,16 +175,17 @@ class ErrorReportingTest : public QObject {
     watcher.ExpectBox([&](QMessageBox& box) {
       QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&box));
       // A click as the window system delivers it: the form is blocked.
-      QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, form.Button1->geometry().center());
+      QTest::mouseClick(Widget(&form)->windowHandle(), Qt::LeftButton, {},
+                        Widget(form.Button1)->geometry().center());
       blocked = clicks == 0;
-      form.repaint();  // the form still paints
+      Widget(&form)->repaint();  // the form still paints
     });
     QCOMPARE(Application->MessageBox("Text", "Caption", MB_ICONERROR), IDOK);
     TProbe::on_click = {};
     QVERIFY(blocked);
     QCOMPARE(watcher.Boxes().size(), std::size_t{1});
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Edit1));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Widget(&form)));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(form.Edit1)));
   }
 };
 

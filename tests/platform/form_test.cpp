@@ -8,6 +8,7 @@
 
 #include "calc/exceptions.h"
 #include "platform/application.h"
+#include "platform/qt/widgets.h"
 #include "probe_form.h"
 
 using namespace quembrel;
@@ -26,13 +27,13 @@ class FormTest : public QObject {
     QCOMPARE(form.Button1, form.FindControl("Button1"));
     QCOMPARE(form.Edit1->Text(), std::string("abc"));
     QCOMPARE(form.Missing, nullptr);  // no control of that name
-    QCOMPARE(form.pos(), QPoint(20, 30));
-    QCOMPARE(form.size(), QSize(300, 120));
+    QCOMPARE(Widget(&form)->pos(), QPoint(20, 30));
+    QCOMPARE(Widget(&form)->size(), QSize(300, 120));
     QVERIFY(form.Button1->HasOnClick());
     QVERIFY(!form.Button2->HasOnClick());
-    form.show();
+    Widget(&form)->show();
     TProbe::last_sender = nullptr;
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(Widget(form.Button1), Qt::LeftButton);
     QCOMPARE(TProbe::last_sender, static_cast<TObject*>(form.Button1));
   }
 
@@ -95,22 +96,22 @@ class FormTest : public QObject {
         ProbeLayout("  object Edit2: TEdit\n    Left = 4\n    Top = 70\n    TabOrder = 3\n"
                     "    TabStop = False\n  end\n"));
     TProbe form(nullptr);
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Widget(&form)->show();
+    Widget(&form)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Widget(&form)));
     // First activation: the first tab stop, its text selected.
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Edit1));
-    QCOMPARE(form.Edit1->selectedText(), QString("abc"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(form.Edit1)));
+    QCOMPARE(Widget(form.Edit1)->selectedText(), QString("abc"));
     const std::vector<TControl*> order = form.TabOrderList();
     QCOMPARE(order.size(), std::size_t{4});
     QCOMPARE(order[0]->Name(), std::string("Edit1"));
     QCOMPARE(order[1]->Name(), std::string("Button1"));
     QCOMPARE(order[2]->Name(), std::string("Button2"));
-    QTest::keyClick(form.Edit1, Qt::Key_Tab);
-    QTest::keyClick(form.Button1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Button2));
-    QTest::keyClick(form.Button2, Qt::Key_Tab);  // Edit2 is no tab stop
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Edit1));
+    QTest::keyClick(Widget(form.Edit1), Qt::Key_Tab);
+    QTest::keyClick(Widget(form.Button1), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(form.Button2)));
+    QTest::keyClick(Widget(form.Button2), Qt::Key_Tab);  // Edit2 is no tab stop
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(form.Edit1)));
     form.SelectNext(form.Button2, true, false);  // without regard to tab stops
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("Edit2"));
   }
@@ -118,15 +119,15 @@ class FormTest : public QObject {
   void a_label_measures_an_empty_caption_as_one_blank_and_expands_tabs() {
     ProbeLayoutScope scope(ProbeLayout());
     TProbe form(nullptr);
-    const QFontMetrics metrics(form.Label1->font());
-    QCOMPARE(form.Label1->size(), QSize(metrics.horizontalAdvance(' '), metrics.height()));
+    const QFontMetrics metrics(Widget(form.Label1)->font());
+    QCOMPARE(Widget(form.Label1)->size(), QSize(metrics.horizontalAdvance(' '), metrics.height()));
     form.Label1->SetCaption("a\tb");
-    QVERIFY(form.Label1->width() > metrics.horizontalAdvance("a b"));
+    QVERIFY(Widget(form.Label1)->width() > metrics.horizontalAdvance("a b"));
     form.Label1->SetCaption("Quembrel");
-    QCOMPARE(form.Label1->width(), metrics.horizontalAdvance("Quembrel"));
-    QCOMPARE(form.Label1->x(), 4);
+    QCOMPARE(Widget(form.Label1)->width(), metrics.horizontalAdvance("Quembrel"));
+    QCOMPARE(Widget(form.Label1)->x(), 4);
     form.Label1->SetCaption("");
-    QCOMPARE(form.Label1->width(), metrics.horizontalAdvance(' '));
+    QCOMPARE(Widget(form.Label1)->width(), metrics.horizontalAdvance(' '));
   }
 
   void scaling_keeps_edges_beyond_the_range_of_int_at_its_limit() {
@@ -139,7 +140,7 @@ class FormTest : public QObject {
     const int m = form.ScaleNumerator();
     const int d = form.ScaleDenominator();
     QVERIFY(static_cast<long long>(23700000) * m / d > std::numeric_limits<int>::max());
-    TEdit& edit = dynamic_cast<TEdit&>(*form.FindControl("Edit2"));
+    EditWidget& edit = dynamic_cast<EditWidget&>(*form.FindControl("Edit2"));
     QCOMPARE(edit.x(), MulDiv(23600000, m, d));
     QCOMPARE(edit.width(), std::numeric_limits<int>::max() - edit.x());
     const int far = std::numeric_limits<int>::max() / 4;

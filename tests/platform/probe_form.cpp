@@ -9,7 +9,7 @@ namespace {
 const TFormClass& ProbeClass() {
   static const TFormClass form_class{
       "TProbe",
-      QStringLiteral(":/probe/none.dfm"),
+      ":/probe/none.dfm",
       {PublishedField("Label1", &TProbe::Label1), PublishedField("Button1", &TProbe::Button1),
        PublishedField("Button2", &TProbe::Button2), PublishedField("Edit1", &TProbe::Edit1),
        PublishedField("Missing", &TProbe::Missing)},

@@ -13,8 +13,6 @@
 namespace quembrel::testing {
 
 class TProbe : public TForm {
-  Q_OBJECT
-
  public:
   TLabel* Label1;
   TBitBtn* Button1;

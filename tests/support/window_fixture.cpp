@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "platform/application.h"
+#include "platform/qt/widgets.h"
 #include "ui/Brundavel.h"
 
 namespace quembrel::testing {
@@ -35,8 +36,8 @@ void ShowMainWindow() {
   Application->CreateForm(Varnex);
   QVERIFY(Varnex != nullptr);
   QCOMPARE(Application->MainForm(), static_cast<TForm*>(Varnex));
-  Varnex->show();
-  QVERIFY(Activate(Varnex));
+  Widget(Varnex)->show();
+  QVERIFY(Activate(Widget(Varnex)));
   QTRY_VERIFY(QApplication::focusWidget() != nullptr);
   QWidget* focus = QApplication::focusWidget();
   g_first_focus = focus->objectName();
@@ -46,16 +47,16 @@ void ShowMainWindow() {
 
 void ResetWindow() {
   Application->Hints().CancelHint();
-  if (!Varnex->isActiveWindow()) QVERIFY(Activate(Varnex));
+  if (!Widget(Varnex)->isActiveWindow()) QVERIFY(Activate(Widget(Varnex)));
   SetInputs({"0", "0", "0", "0", "0", "0"});
   for (TLabel* label : {Varnex->L, Varnex->L2, Varnex->L3, Varnex->L4}) label->SetCaption("");
-  Varnex->Edit1->setFocus(Qt::OtherFocusReason);
+  Widget(Varnex->Edit1)->setFocus(Qt::OtherFocusReason);
 }
 
 void SetInputs(const QStringList& texts) {
   TEdit* edits[] = {Varnex->Edit1, Varnex->Edit2, Varnex->Edit3,
                     Varnex->Edit4, Varnex->Edit5, Varnex->Edit6};
-  for (int i = 0; i < 6 && i < texts.size(); ++i) edits[i]->setText(texts[i]);
+  for (int i = 0; i < 6 && i < texts.size(); ++i) Widget(edits[i])->setText(texts[i]);
 }
 
 void WindowTest::initTestCase() { ShowMainWindow(); }

@@ -9,6 +9,7 @@
 #include "calc/math_error.h"
 #include "modal_box_watcher.h"
 #include "platform/application.h"
+#include "platform/qt/widgets.h"
 #include "qt_test_main.h"
 #include "ui/Brundavel.h"
 #include "window_fixture.h"
@@ -41,8 +42,8 @@ void SetOldCaptions() {
 }
 
 QStringList Captions() {
-  return {Varnex->L->CaptionText(), Varnex->L2->CaptionText(), Varnex->L3->CaptionText(),
-          Varnex->L4->CaptionText()};
+  return {Widget(Varnex->L)->CaptionText(), Widget(Varnex->L2)->CaptionText(),
+          Widget(Varnex->L3)->CaptionText(), Widget(Varnex->L4)->CaptionText()};
 }
 
 const QStringList kOldCaptions = {"old 1", "old 2", "old 3", "old 4"};
@@ -96,14 +97,14 @@ class WindowErrorTest : public testing::WindowTest {
         [](QMessageBox&) {
           // While it shows, the window keeps every caption and stays up.
           QCOMPARE(Captions(), kOldCaptions);
-          QVERIFY(Varnex->isVisible());
+          QVERIFY(Widget(Varnex)->isVisible());
         },
         static_cast<Dismiss>(dismiss));
     if (by_enter) {
-      Varnex->BitBtn1->setFocus(Qt::TabFocusReason);
-      QTest::keyClick(Varnex->BitBtn1, Qt::Key_Return);
+      Widget(Varnex->BitBtn1)->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(Widget(Varnex->BitBtn1), Qt::Key_Return);
     } else {
-      QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
+      QTest::mouseClick(Widget(Varnex->BitBtn1), Qt::LeftButton);
     }
     QCOMPARE(watcher_->Boxes().size(), std::size_t{1});
     const auto& box = watcher_->Boxes().front();
@@ -115,13 +116,13 @@ class WindowErrorTest : public testing::WindowTest {
     QVERIFY(box.blocks_others);
     // Afterwards: nothing changed, the focus back on Calculate, the window active.
     QCOMPARE(Captions(), kOldCaptions);
-    QCOMPARE(Varnex->Edit1->text(), inputs[0]);
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Varnex));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->BitBtn1));
+    QCOMPARE(Widget(Varnex->Edit1)->text(), inputs[0]);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Widget(Varnex)));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(Varnex->BitBtn1)));
     QCOMPARE(CurrentFloatState(), before);
     // The next run behaves as a first run.
     testing::SetInputs(kGoodInputs);
-    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Widget(Varnex->BitBtn1), Qt::LeftButton);
     QCOMPARE(Captions(), kGoodResults);
     QCOMPARE(CurrentFloatState(), before);
   }
@@ -131,11 +132,11 @@ class WindowErrorTest : public testing::WindowTest {
     watcher_->ExpectBox([&](QMessageBox& box) {
       QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&box));
       // Close clicked as the window system delivers it: blocked.
-      QTest::mouseClick(Varnex->windowHandle(), Qt::LeftButton, {},
-                        Varnex->BitBtn2->geometry().center());
+      QTest::mouseClick(Widget(Varnex)->windowHandle(), Qt::LeftButton, {},
+                        Widget(Varnex->BitBtn2)->geometry().center());
       terminated_meanwhile = Application->Terminated();
     });
-    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);  // all zeros: overflow
+    QTest::mouseClick(Widget(Varnex->BitBtn1), Qt::LeftButton);  // all zeros: overflow
     QCOMPARE(watcher_->Boxes().size(), std::size_t{1});
     QVERIFY(!terminated_meanwhile);
     QVERIFY(!Application->Terminated());
@@ -158,7 +159,7 @@ class WindowErrorTest : public testing::WindowTest {
       QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&box));
       active_meanwhile = QApplication::activeWindow();
     });
-    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Widget(Varnex->BitBtn1), Qt::LeftButton);
     SetMathErrorBox(real_box);
     QCOMPARE(watcher_->Boxes().size(), std::size_t{1});
     const auto& box = watcher_->Boxes().front();
@@ -177,11 +178,11 @@ class WindowErrorTest : public testing::WindowTest {
     QCOMPARE(after[1], QString("20000.00"));
     QVERIFY(after[2] != kOldCaptions[2]);  // written, whatever C1 rounds to
     QCOMPARE(after[3], QString("NAN"));
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Varnex));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->BitBtn1));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Widget(Varnex)));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(Varnex->BitBtn1)));
     QCOMPARE(CurrentFloatState(), before);
     testing::SetInputs(kGoodInputs);
-    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Widget(Varnex->BitBtn1), Qt::LeftButton);
     QCOMPARE(Captions(), kGoodResults);
   }
 };

@@ -26,6 +26,7 @@
 #include "calc/math_error.h"
 #include "modal_box_watcher.h"
 #include "platform/application.h"
+#include "platform/qt/widgets.h"
 #include "qt_test_main.h"
 #include "ui/Brundavel.h"
 #include "window_fixture.h"
@@ -46,8 +47,8 @@ std::array<TEdit*, 6> Edits() {
 }
 
 QStringList Captions() {
-  return {Varnex->L->CaptionText(), Varnex->L2->CaptionText(), Varnex->L3->CaptionText(),
-          Varnex->L4->CaptionText()};
+  return {Widget(Varnex->L)->CaptionText(), Widget(Varnex->L2)->CaptionText(),
+          Widget(Varnex->L3)->CaptionText(), Widget(Varnex->L4)->CaptionText()};
 }
 
 // What the core makes of six texts, with the math-error box counted rather than shown.
@@ -128,7 +129,7 @@ class Run {
     } else if (kind < 30) {
       TypeIntoEdit();
     } else if (kind < 40) {
-      ClickOn(*Varnex->BitBtn1);
+      ClickOn(*Widget(Varnex->BitBtn1));
     } else if (kind < 52) {
       ClickAnywhere();
     } else if (kind < 60) {
@@ -183,7 +184,8 @@ class Run {
   // meanwhile are handled, as the next real input would find it; until then
   // no control has the keyboard. Nothing shows a box but Calculate.
   void Settle() {
-    if (box_shown_ && !QTest::qWaitFor([] { return QApplication::activeWindow() == Varnex; }))
+    if (box_shown_ &&
+        !QTest::qWaitFor([] { return QApplication::activeWindow() == Widget(Varnex); }))
       Fail("the window is not active again after a box");
     box_shown_ = false;
   }
@@ -198,7 +200,7 @@ class Run {
       return;
     }
     const bool presses = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    if (focus == Varnex->BitBtn2 && presses) return;
+    if (focus == Widget(Varnex->BitBtn2) && presses) return;
     QTest::sendKeyEvent(QTest::Click, focus, key, text, modifiers);
     Settle();
   }
@@ -270,9 +272,9 @@ class Run {
   void TypeIntoEdit() {
     TEdit* edit = Edits()[static_cast<std::size_t>(Pick(6))];
     if (Pick(4) == 0) {
-      edit->setFocus(Qt::TabFocusReason);
+      Widget(edit)->setFocus(Qt::TabFocusReason);
     } else {
-      ClickOn(*edit);
+      ClickOn(*Widget(edit));
     }
     if (Pick(10) < 7) Key(Qt::Key_A, Qt::ControlModifier);  // replace rather than add
     const int kind = Pick(100);
@@ -289,7 +291,7 @@ class Run {
   // a quarter of them with a smoothing factor below -1. Often Enter follows,
   // on Calculate, which Tab reaches next.
   void FillIn() {
-    ClickOn(*Varnex->Edit1);
+    ClickOn(*Widget(Varnex->Edit1));
     for (int i = 0; i < 6; ++i) {
       Key(Qt::Key_A, Qt::ControlModifier);
       Type(i == 4 && Pick(4) == 0 ? "-" + PlainNumber() + "1" : PlainNumber());
@@ -299,8 +301,8 @@ class Run {
   }
 
   void ClickAt(const QPoint& point) {
-    if (Varnex->childAt(point) == Varnex->BitBtn2) return;
-    QWindow* window = Varnex->windowHandle();
+    if (Widget(Varnex)->childAt(point) == Widget(Varnex->BitBtn2)) return;
+    QWindow* window = Widget(Varnex)->windowHandle();
     QTest::mouseClick(window, Qt::LeftButton, {}, point);
     Settle();
     if (Pick(30) != 0) return;
@@ -327,8 +329,8 @@ class Run {
 
   // (0, 0) would be taken for the middle of the window.
   void ClickAnywhere() {
-    const int x = 1 + Pick(Varnex->width() - 1);
-    ClickAt(QPoint(x, 1 + Pick(Varnex->height() - 1)));
+    const int x = 1 + Pick(Widget(Varnex)->width() - 1);
+    ClickAt(QPoint(x, 1 + Pick(Widget(Varnex)->height() - 1)));
   }
 
   ModalBoxWatcher& watcher_;
@@ -357,8 +359,8 @@ class LongRunTest : public testing::WindowTest {
     const int double_click_interval = hints->mouseDoubleClickInterval();
     hints->setMouseDoubleClickInterval(kDoubleClickInterval);
     Run run(*watcher_, seed);
-    const QMetaObject::Connection checker =
-        connect(Varnex->BitBtn1, &QAbstractButton::clicked, this, [&run] { run.CheckCalculate(); });
+    const QMetaObject::Connection checker = connect(
+        Widget(Varnex->BitBtn1), &QAbstractButton::clicked, this, [&run] { run.CheckCalculate(); });
     QElapsedTimer clock;
     clock.start();
     long long done = 0;

@@ -16,7 +16,8 @@
 #include "calc/filter_calculation.h"
 #include "modal_box_watcher.h"
 #include "platform/application.h"
-#include "platform/font_substitutes.h"
+#include "platform/qt/font_substitutes.h"
+#include "platform/qt/widgets.h"
 #include "qt_test_main.h"
 #include "ui/Brundavel.h"
 #include "window_fixture.h"
@@ -32,19 +33,19 @@ class MainWindowTest : public testing::WindowTest {
   void the_window_is_placed_sized_and_titled_as_stored() {
     // A Wayland client cannot place its window; the compositor does.
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
-      QCOMPARE(Varnex->pos(), QPoint(11, 107));
-    QCOMPARE(Varnex->size(), QSize(770, 383));
-    QCOMPARE(Varnex->windowTitle(), QString("Quembrel"));
-    QCOMPARE(Varnex->minimumSize(), QSize(770, 383));
-    QCOMPARE(Varnex->maximumSize(), QSize(770, 383));
-    const Qt::WindowFlags flags = Varnex->windowFlags();
+      QCOMPARE(Widget(Varnex)->pos(), QPoint(11, 107));
+    QCOMPARE(Widget(Varnex)->size(), QSize(770, 383));
+    QCOMPARE(Widget(Varnex)->windowTitle(), QString("Quembrel"));
+    QCOMPARE(Widget(Varnex)->minimumSize(), QSize(770, 383));
+    QCOMPARE(Widget(Varnex)->maximumSize(), QSize(770, 383));
+    const Qt::WindowFlags flags = Widget(Varnex)->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(Varnex->ScaleNumerator(), Varnex->ScaleDenominator());
     // The background is black where no control lies.
-    const QImage image = Varnex->grab().toImage();
+    const QImage image = Widget(Varnex)->grab().toImage();
     QCOMPARE(image.pixelColor(5, 5), QColor(Qt::black));
     QCOMPARE(image.pixelColor(765, 378), QColor(Qt::black));
   }
@@ -105,7 +106,7 @@ class MainWindowTest : public testing::WindowTest {
     QFETCH(QRect, bounds);
     TControl* control = Varnex->FindControl(name.toStdString());
     QVERIFY(control != nullptr);
-    QCOMPARE(control->Widget().geometry(), bounds);
+    QCOMPARE(WidgetOf(*control).geometry(), bounds);
   }
 
   void captions_size_to_their_text_and_stay_clear_of_lines_and_edits() {
@@ -123,76 +124,79 @@ class MainWindowTest : public testing::WindowTest {
         {Varnex->Label7, Varnex->Label15, Qt::cyan},  {Varnex->Label8, Varnex->Label16, Qt::cyan},
         {Varnex->Label9, Varnex->Label17, Qt::cyan},  {Varnex->Label10, Varnex->Label18, Qt::cyan}};
     for (const Row& row : rows) {
-      const QFontMetrics metrics(row.label->font());
-      QCOMPARE(row.label->width(), metrics.horizontalAdvance(row.label->CaptionText()));
-      QCOMPARE(row.label->height(), metrics.height());
-      QVERIFY2(row.label->x() + row.label->width() < row.clear_of->Left(),
+      const QFontMetrics metrics(Widget(row.label)->font());
+      QCOMPARE(Widget(row.label)->width(),
+               metrics.horizontalAdvance(Widget(row.label)->CaptionText()));
+      QCOMPARE(Widget(row.label)->height(), metrics.height());
+      QVERIFY2(Widget(row.label)->x() + Widget(row.label)->width() < row.clear_of->Left(),
                qPrintable(QString("%1 ends at %2, %3 begins at %4")
                               .arg(QString::fromStdString(row.label->Name()))
-                              .arg(row.label->x() + row.label->width())
+                              .arg(Widget(row.label)->x() + Widget(row.label)->width())
                               .arg(QString::fromStdString(row.clear_of->Name()))
                               .arg(row.clear_of->Left())));
-      const QImage image = row.label->grab().toImage();
+      const QImage image = Widget(row.label)->grab().toImage();
       QCOMPARE(image.pixelColor(image.width() - 1, 0), row.color);
     }
     // The bitmap face only where it draws at its own size, one pixel per
     // screen pixel; the outline face elsewhere.
-    const bool own_size =
-        Varnex->Label1->font().pixelSize() == 11 && qFuzzyCompare(Varnex->devicePixelRatioF(), 1.0);
-    QCOMPARE(QFontInfo(Varnex->Label1->font()).family() == "MS Sans Serif",
+    const bool own_size = Widget(Varnex->Label1)->font().pixelSize() == 11 &&
+                          qFuzzyCompare(Widget(Varnex)->devicePixelRatioF(), 1.0);
+    QCOMPARE(QFontInfo(Widget(Varnex->Label1)->font()).family() == "MS Sans Serif",
              own_size && HasBitmapSansSerif());
     // The untouched 96-pixels-per-inch window keeps the stored positions.
     if (Varnex->ScaleNumerator() == Varnex->ScaleDenominator()) {
-      QCOMPARE(Varnex->Edit3->x(), 480);
-      QCOMPARE(Varnex->Label11->x(), 248);
+      QCOMPARE(Widget(Varnex->Edit3)->x(), 480);
+      QCOMPARE(Widget(Varnex->Label11)->x(), 248);
     }
   }
 
   void the_layout_faces_are_named_substitutes_with_the_stored_heights() {
-    QCOMPARE(QFontInfo(Varnex->Edit1->font()).family(), QString("Liberation Serif"));
-    QCOMPARE(Varnex->Edit1->font().pixelSize(), 13);
-    QVERIFY(Varnex->Edit1->font().bold());
-    QCOMPARE(QFontInfo(Varnex->StaticText1->font()).family(), QString("Liberation Serif"));
-    QCOMPARE(Varnex->StaticText1->font().pixelSize(), 24);
-    QVERIFY(Varnex->StaticText1->font().underline());
-    const QString window_face = QFontInfo(Varnex->Label1->font()).family();
+    QCOMPARE(QFontInfo(Widget(Varnex->Edit1)->font()).family(), QString("Liberation Serif"));
+    QCOMPARE(Widget(Varnex->Edit1)->font().pixelSize(), 13);
+    QVERIFY(Widget(Varnex->Edit1)->font().bold());
+    QCOMPARE(QFontInfo(Widget(Varnex->StaticText1)->font()).family(), QString("Liberation Serif"));
+    QCOMPARE(Widget(Varnex->StaticText1)->font().pixelSize(), 24);
+    QVERIFY(Widget(Varnex->StaticText1)->font().underline());
+    const QString window_face = QFontInfo(Widget(Varnex->Label1)->font()).family();
     QVERIFY2(window_face == "MS Sans Serif" || window_face == "Liberation Sans",
              qPrintable(window_face));
     QCOMPARE(window_face == "MS Sans Serif", HasBitmapSansSerif());
     if (HasBitmapSansSerif()) {
       // Wine's face has the stored metrics: the stored widths to the pixel.
-      QCOMPARE(Varnex->Label3->width(), 422);
-      QCOMPARE(Varnex->Label1->height(), 13);
+      QCOMPARE(Widget(Varnex->Label3)->width(), 422);
+      QCOMPARE(Widget(Varnex->Label1)->height(), 13);
     }
   }
 
   void result_labels_start_as_yellow_blocks_and_fit_each_result() {
     for (TLabel* label : {Varnex->L, Varnex->L2, Varnex->L3, Varnex->L4}) {
-      QCOMPARE(label->geometry().size(), QSize(3, 15));
-      QCOMPARE(label->x(), 352);
-      QCOMPARE(label->grab().toImage().pixelColor(1, 7), QColor(Qt::yellow));
+      QCOMPARE(Widget(label)->geometry().size(), QSize(3, 15));
+      QCOMPARE(Widget(label)->x(), 352);
+      QCOMPARE(Widget(label)->grab().toImage().pixelColor(1, 7), QColor(Qt::yellow));
     }
     testing::SetInputs({"3", "150", "336", "375", "357", "21"});
-    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Widget(Varnex->BitBtn1), Qt::LeftButton);
     const QStringList expected = {"17.86", "35555.55", "0.05", "23.78"};
     const TLabel* labels[] = {Varnex->L, Varnex->L2, Varnex->L3, Varnex->L4};
     for (int i = 0; i < 4; ++i) {
-      QCOMPARE(labels[i]->CaptionText(), expected[i]);
-      QCOMPARE(labels[i]->width(), QFontMetrics(labels[i]->font()).horizontalAdvance(expected[i]));
-      QCOMPARE(labels[i]->x(), 352);
-      QCOMPARE(labels[i]->height(), 15);
+      QCOMPARE(Widget(labels[i])->CaptionText(), expected[i]);
+      QCOMPARE(Widget(labels[i])->width(),
+               QFontMetrics(Widget(labels[i])->font()).horizontalAdvance(expected[i]));
+      QCOMPARE(Widget(labels[i])->x(), 352);
+      QCOMPARE(Widget(labels[i])->height(), 15);
     }
-    const int wide = Varnex->L->width();
+    const int wide = Widget(Varnex->L)->width();
     testing::SetInputs({"2", "100", "8", "12", "20", "2"});
-    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
-    QCOMPARE(Varnex->L->CaptionText(), QString("6.00"));
-    QVERIFY(Varnex->L->width() < wide);
-    QCOMPARE(Varnex->L->width(), QFontMetrics(Varnex->L->font()).horizontalAdvance("6.00"));
-    QCOMPARE(Varnex->L4->CaptionText(), QString("43.64"));
+    QTest::mouseClick(Widget(Varnex->BitBtn1), Qt::LeftButton);
+    QCOMPARE(Widget(Varnex->L)->CaptionText(), QString("6.00"));
+    QVERIFY(Widget(Varnex->L)->width() < wide);
+    QCOMPARE(Widget(Varnex->L)->width(),
+             QFontMetrics(Widget(Varnex->L)->font()).horizontalAdvance("6.00"));
+    QCOMPARE(Widget(Varnex->L4)->CaptionText(), QString("43.64"));
   }
 
   void the_window_shows_banner_lines_and_picture_as_stored() {
-    const QImage window = Varnex->grab().toImage();
+    const QImage window = Widget(Varnex)->grab().toImage();
     // Connection line: two fuchsia rows, black above and below.
     QCOMPARE(window.pixelColor(300, 80), QColor(Qt::magenta));
     QCOMPARE(window.pixelColor(300, 81), QColor(Qt::magenta));
@@ -202,9 +206,9 @@ class MainWindowTest : public testing::WindowTest {
     TStaticText* banner = Varnex->StaticText1;
     QVERIFY(banner->HasBorder());
     QVERIFY(banner->HasSoftRaisedBevel());
-    QCOMPARE(banner->InnerRect(), QRect(3, 3, 515, 33));
-    QCOMPARE(banner->Alignment(), Qt::AlignHCenter);
-    const QImage b = banner->grab().toImage();
+    QCOMPARE(Widget(banner)->InnerRect(), QRect(3, 3, 515, 33));
+    QCOMPARE(Widget(banner)->Alignment(), Qt::AlignHCenter);
+    const QImage b = Widget(banner)->grab().toImage();
     QCOMPARE(b.pixelColor(4, 30), QColor(Qt::red));
     QCOMPARE(b.pixelColor(0, 20), QColor(Qt::black));
     int blue_left = -1, blue_right = -1;
@@ -217,7 +221,7 @@ class MainWindowTest : public testing::WindowTest {
     QVERIFY(blue_left > 0);
     QVERIFY(qAbs((blue_left + blue_right) - b.width()) <= 4);  // centred
     // The picture at natural size from the top-left; the rest shows the window.
-    const QPixmap& picture = Varnex->Image1->Picture();
+    const QPixmap& picture = Widget(Varnex->Image1)->Picture();
     QCOMPARE(picture.size(), QSize(251, 151));
     const QImage source = picture.toImage();
     QCOMPARE(window.pixelColor(480, 216), source.pixelColor(0, 0));
@@ -235,7 +239,7 @@ class MainWindowTest : public testing::WindowTest {
   void tab_runs_through_the_tab_stops_both_ways_never_the_banner() {
     const QStringList forward = {"Edit2", "Edit3",   "Edit4",   "Edit5",
                                  "Edit6", "BitBtn1", "BitBtn2", "Edit1"};
-    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
+    Widget(Varnex->Edit1)->setFocus(Qt::OtherFocusReason);
     for (const QString& name : forward) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget()->objectName(), name);
@@ -250,25 +254,25 @@ class MainWindowTest : public testing::WindowTest {
 
   void keyboard_entry_selects_all_and_a_click_selects_nothing() {
     Varnex->Edit2->SetText("12.5");
-    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(Varnex->Edit1, Qt::Key_Tab);
-    QCOMPARE(Varnex->Edit2->selectedText(), QString("12.5"));
-    QTest::keyClick(Varnex->Edit2, Qt::Key_7);
-    QCOMPARE(Varnex->Edit2->text(), QString("7"));
+    Widget(Varnex->Edit1)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Widget(Varnex->Edit1), Qt::Key_Tab);
+    QCOMPARE(Widget(Varnex->Edit2)->selectedText(), QString("12.5"));
+    QTest::keyClick(Widget(Varnex->Edit2), Qt::Key_7);
+    QCOMPARE(Widget(Varnex->Edit2)->text(), QString("7"));
     Varnex->Edit3->SetText("336");
-    QTest::mouseClick(Varnex->Edit3, Qt::LeftButton, {}, QPoint(60, 11));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->Edit3));
-    QVERIFY(!Varnex->Edit3->hasSelectedText());
+    QTest::mouseClick(Widget(Varnex->Edit3), Qt::LeftButton, {}, QPoint(60, 11));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(Varnex->Edit3)));
+    QVERIFY(!Widget(Varnex->Edit3)->hasSelectedText());
     // Left and Right in an edit move the caret and keep the focus there.
-    Varnex->Edit3->setCursorPosition(1);
-    QTest::keyClick(Varnex->Edit3, Qt::Key_Right);
-    QCOMPARE(Varnex->Edit3->cursorPosition(), 2);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->Edit3));
+    Widget(Varnex->Edit3)->setCursorPosition(1);
+    QTest::keyClick(Widget(Varnex->Edit3), Qt::Key_Right);
+    QCOMPARE(Widget(Varnex->Edit3)->cursorPosition(), 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(Varnex->Edit3)));
   }
 
   void edits_have_a_sunken_3d_border() {
-    const QImage edit = Varnex->Edit2->grab().toImage();
-    const QPalette& pal = Varnex->Edit2->palette();
+    const QImage edit = Widget(Varnex->Edit2)->grab().toImage();
+    const QPalette& pal = Widget(Varnex->Edit2)->palette();
     const int r = edit.width() - 1, b = edit.height() - 1;
     // Outer ring: shadow at the top left, highlight at the bottom right;
     // inner ring: dark shadow, then light.
@@ -286,12 +290,12 @@ class MainWindowTest : public testing::WindowTest {
 
   void an_edit_hides_its_selection_when_the_window_is_inactive() {
     TEdit* edit = Varnex->Edit1;
-    edit->setFocus(Qt::OtherFocusReason);
+    Widget(edit)->setFocus(Qt::OtherFocusReason);
     edit->SetText("12345");
-    edit->selectAll();
+    Widget(edit)->selectAll();
     const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
     const auto shows_selection = [&] {
-      const QImage image = edit->grab().toImage();
+      const QImage image = Widget(edit)->grab().toImage();
       for (int x = 2; x < image.width() - 2; ++x)
         if (image.pixelColor(x, image.height() / 2) == highlight) return true;
       return false;
@@ -302,13 +306,13 @@ class MainWindowTest : public testing::WindowTest {
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QVERIFY(!Varnex->isActiveWindow());
+    QVERIFY(!Widget(Varnex)->isActiveWindow());
     QVERIFY(!shows_selection());
-    QCOMPARE(edit->selectedText(), QString("12345"));  // hidden, not dropped
+    QCOMPARE(Widget(edit)->selectedText(), QString("12345"));  // hidden, not dropped
     other.hide();
-    Varnex->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Varnex));
-    QTRY_VERIFY(edit->hasFocus());
+    Widget(Varnex)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Widget(Varnex)));
+    QTRY_VERIFY(Widget(edit)->hasFocus());
     QVERIFY(shows_selection());
   }
 
@@ -330,24 +334,24 @@ class MainWindowTest : public testing::WindowTest {
     QFETCH(QString, clipboard);
     QFETCH(QString, text);
     QApplication::clipboard()->setText(clipboard);
-    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
-    Varnex->Edit1->selectAll();
-    QTest::keySequence(Varnex->Edit1, QKeySequence::Paste);
-    QCOMPARE(Varnex->Edit1->text(), text);
+    Widget(Varnex->Edit1)->setFocus(Qt::OtherFocusReason);
+    Widget(Varnex->Edit1)->selectAll();
+    QTest::keySequence(Widget(Varnex->Edit1), QKeySequence::Paste);
+    QCOMPARE(Widget(Varnex->Edit1)->text(), text);
     // Typed on after the pasted text, in the same line.
     Varnex->Edit1->SetText("1");
-    Varnex->Edit1->setCursorPosition(1);
-    QTest::keySequence(Varnex->Edit1, QKeySequence::Paste);
-    QCOMPARE(Varnex->Edit1->text(), "1" + text);
+    Widget(Varnex->Edit1)->setCursorPosition(1);
+    QTest::keySequence(Widget(Varnex->Edit1), QKeySequence::Paste);
+    QCOMPARE(Widget(Varnex->Edit1)->text(), "1" + text);
   }
 
   void the_context_menus_paste_takes_the_first_line_too() {
     QApplication::clipboard()->setText("12\n34");
     TEdit* edit = Varnex->Edit1;
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
+    Widget(edit)->setFocus(Qt::OtherFocusReason);
+    Widget(edit)->selectAll();
     bool pasted = false;
-    QTimer::singleShot(50, edit, [&pasted] {
+    QTimer::singleShot(50, Widget(edit), [&pasted] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (menu == nullptr) return;
       for (QAction* action : menu->actions()) {
@@ -359,10 +363,10 @@ class MainWindowTest : public testing::WindowTest {
       menu->close();
     });
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
-                            edit->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(edit, &event);
+                            Widget(edit)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Widget(edit), &event);
     QVERIFY(pasted);
-    QCOMPARE(edit->text(), QString("12"));
+    QCOMPARE(Widget(edit)->text(), QString("12"));
   }
 
   // The same cases as pasting: a drop is a paste with the mouse.
@@ -378,22 +382,22 @@ class MainWindowTest : public testing::WindowTest {
     data.setText(clipboard);
     // The drop goes to the widget that accepted the drag's entry.
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter);
+    QApplication::sendEvent(Widget(edit), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &drop);
+    QApplication::sendEvent(Widget(edit), &drop);
     QVERIFY(drop.isAccepted());
-    QCOMPARE(edit->text(), text);
+    QCOMPARE(Widget(edit)->text(), text);
   }
 
   void a_pasted_spreadsheet_cell_calculates() {
     testing::SetInputs({"2", "100", "8", "12", "20", "0"});
     QApplication::clipboard()->setText("2\n");
-    Varnex->Edit6->setFocus(Qt::OtherFocusReason);
-    Varnex->Edit6->selectAll();
-    QTest::keySequence(Varnex->Edit6, QKeySequence::Paste);
-    QTest::mouseClick(Varnex->BitBtn1, Qt::LeftButton);
-    QCOMPARE(Varnex->L->CaptionText(), QString("6.00"));  // and no error box
+    Widget(Varnex->Edit6)->setFocus(Qt::OtherFocusReason);
+    Widget(Varnex->Edit6)->selectAll();
+    QTest::keySequence(Widget(Varnex->Edit6), QKeySequence::Paste);
+    QTest::mouseClick(Widget(Varnex->BitBtn1), Qt::LeftButton);
+    QCOMPARE(Widget(Varnex->L)->CaptionText(), QString("6.00"));  // and no error box
   }
 
   void arrows_on_buttons_follow_the_tab_order_including_the_banner_data() {
@@ -412,7 +416,7 @@ class MainWindowTest : public testing::WindowTest {
     QFETCH(QString, from);
     QFETCH(int, key);
     QFETCH(QString, to);
-    QWidget& start = Varnex->FindControl(from.toStdString())->Widget();
+    QWidget& start = WidgetOf(*Varnex->FindControl(from.toStdString()));
     start.setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), &start);
     QTest::keyClick(&start, static_cast<Qt::Key>(key));
@@ -420,72 +424,72 @@ class MainWindowTest : public testing::WindowTest {
   }
 
   void tab_from_the_banner_goes_to_edit1_and_selects_it() {
-    Varnex->StaticText1->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(Varnex->StaticText1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->Edit1));
-    QCOMPARE(Varnex->Edit1->selectedText(), Varnex->Edit1->text());
+    Widget(Varnex->StaticText1)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Widget(Varnex->StaticText1), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(Varnex->Edit1)));
+    QCOMPARE(Widget(Varnex->Edit1)->selectedText(), Widget(Varnex->Edit1)->text());
   }
 
   void enter_in_an_edit_esc_and_f1_do_nothing() {
     testing::SetInputs({"2", "100", "8", "12", "20", "2"});
     for (TEdit* edit : {Varnex->Edit1, Varnex->Edit6}) {
-      edit->setFocus(Qt::OtherFocusReason);
-      QTest::keyClick(edit, Qt::Key_Return);
-      QTest::keyClick(edit, Qt::Key_Enter);
-      QTest::keyClick(edit, Qt::Key_Escape);
-      QTest::keyClick(edit, Qt::Key_F1);
-      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+      Widget(edit)->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(Widget(edit), Qt::Key_Return);
+      QTest::keyClick(Widget(edit), Qt::Key_Enter);
+      QTest::keyClick(Widget(edit), Qt::Key_Escape);
+      QTest::keyClick(Widget(edit), Qt::Key_F1);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(edit)));
     }
-    Varnex->BitBtn1->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(Varnex->BitBtn1, Qt::Key_Escape);
-    QTest::keyClick(Varnex->BitBtn1, Qt::Key_F1);
+    Widget(Varnex->BitBtn1)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Widget(Varnex->BitBtn1), Qt::Key_Escape);
+    QTest::keyClick(Widget(Varnex->BitBtn1), Qt::Key_F1);
     QTest::qWait(50);
-    QCOMPARE(Varnex->L->CaptionText(), QString());
-    QVERIFY(Varnex->isVisible());
+    QCOMPARE(Widget(Varnex->L)->CaptionText(), QString());
+    QVERIFY(Widget(Varnex)->isVisible());
     QVERIFY(!Application->Terminated());
   }
 
   void enter_and_space_on_calculate_run_it() {
     testing::SetInputs({"2", "100", "8", "12", "20", "2"});
-    Varnex->BitBtn1->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(Varnex->BitBtn1, Qt::Key_Return);
-    QCOMPARE(Varnex->L->CaptionText(), QString("6.00"));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Varnex->BitBtn1));
+    Widget(Varnex->BitBtn1)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Widget(Varnex->BitBtn1), Qt::Key_Return);
+    QCOMPARE(Widget(Varnex->L)->CaptionText(), QString("6.00"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Widget(Varnex->BitBtn1)));
     testing::ResetWindow();
     testing::SetInputs({"2", "100", "8", "12", "20", "2"});
-    Varnex->BitBtn1->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(Varnex->BitBtn1, Qt::Key_Space);
-    QCOMPARE(Varnex->L->CaptionText(), QString("6.00"));
+    Widget(Varnex->BitBtn1)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Widget(Varnex->BitBtn1), Qt::Key_Space);
+    QCOMPARE(Widget(Varnex->L)->CaptionText(), QString("6.00"));
   }
 
   void buttons_draw_their_glyph_centred_with_its_corner_colour_transparent() {
     TBitBtn* button = Varnex->BitBtn1;
-    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
-    QCOMPARE(button->Glyph().size(), QSize(144, 42));
-    const QPoint origin = button->GlyphOrigin();
+    Widget(Varnex->Edit1)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(Widget(button)->Glyph().size(), QSize(144, 42));
+    const QPoint origin = Widget(button)->GlyphOrigin();
     QCOMPARE(origin, QPoint(1 + (159 - 144 + 1) / 2, 1 + (55 - 42 + 1) / 2));
-    QCOMPARE(Varnex->BitBtn2->GlyphOrigin(),
+    QCOMPARE(Widget(Varnex->BitBtn2)->GlyphOrigin(),
              QPoint(1 + (127 - 117 + 1) / 2, 1 + (55 - 43 + 1) / 2));
-    const QImage glyph = button->Glyph().toImage();
-    const QImage face = button->grab().toImage();
+    const QImage glyph = Widget(button)->Glyph().toImage();
+    const QImage face = Widget(button)->grab().toImage();
     const QColor button_face = ToQColor(clBtnFace);
     // The glyph's white corner lets the face through; its middle is drawn.
     QCOMPARE(face.pixelColor(origin), button_face);
     QCOMPARE(face.pixelColor(origin + QPoint(72, 21)), glyph.pixelColor(72, 21));
     // Pressed: the glyph moves one pixel right and down.
-    button->setDown(true);
-    const QImage pressed = button->grab().toImage();
-    button->setDown(false);
+    Widget(button)->setDown(true);
+    const QImage pressed = Widget(button)->grab().toImage();
+    Widget(button)->setDown(false);
     QCOMPARE(pressed.pixelColor(origin + QPoint(73, 22)), glyph.pixelColor(72, 21));
     QCOMPARE(pressed.copy(QRect(origin + QPoint(1, 1), glyph.size())),
              face.copy(QRect(origin, glyph.size())));
   }
 
   void a_focused_button_shows_a_frame_and_a_dotted_rectangle() {
-    Varnex->Edit1->setFocus(Qt::OtherFocusReason);
-    const QImage unfocused = Varnex->BitBtn2->grab().toImage();
-    Varnex->BitBtn2->setFocus(Qt::OtherFocusReason);
-    const QImage focused = Varnex->BitBtn2->grab().toImage();
+    Widget(Varnex->Edit1)->setFocus(Qt::OtherFocusReason);
+    const QImage unfocused = Widget(Varnex->BitBtn2)->grab().toImage();
+    Widget(Varnex->BitBtn2)->setFocus(Qt::OtherFocusReason);
+    const QImage focused = Widget(Varnex->BitBtn2)->grab().toImage();
     const QColor frame = QApplication::palette().color(QPalette::WindowText);
     QCOMPARE(focused.pixelColor(0, 0), frame);
     QCOMPARE(focused.pixelColor(64, 0), frame);
@@ -497,18 +501,18 @@ class MainWindowTest : public testing::WindowTest {
   }
 
   void cursors_are_the_stored_ones() {
-    QCOMPARE(Varnex->StaticText1->cursor().shape(), Qt::CrossCursor);
-    QCOMPARE(Varnex->Image1->cursor().shape(), Qt::CrossCursor);
-    QCOMPARE(Varnex->BitBtn1->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(Varnex->BitBtn2->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(Varnex->Edit1->cursor().shape(), Qt::IBeamCursor);
-    QCOMPARE(Varnex->Label1->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(Widget(Varnex->StaticText1)->cursor().shape(), Qt::CrossCursor);
+    QCOMPARE(Widget(Varnex->Image1)->cursor().shape(), Qt::CrossCursor);
+    QCOMPARE(Widget(Varnex->BitBtn1)->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(Widget(Varnex->BitBtn2)->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(Widget(Varnex->Edit1)->cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(Widget(Varnex->Label1)->cursor().shape(), Qt::ArrowCursor);
   }
 
   void hints_show_after_half_a_second_and_hide_after_two_and_a_half() {
     THintController& hints = Application->Hints();
-    QTest::mouseMove(Varnex, QPoint(5, 5));
-    QTest::mouseMove(Varnex->Edit2, QPoint(10, 10));
+    QTest::mouseMove(Widget(Varnex), QPoint(5, 5));
+    QTest::mouseMove(Widget(Varnex->Edit2), QPoint(10, 10));
     QTest::qWait(300);
     QVERIFY(!hints.IsHintShowing());
     QTRY_VERIFY_WITH_TIMEOUT(hints.IsHintShowing(), 600);
@@ -516,30 +520,30 @@ class MainWindowTest : public testing::WindowTest {
     QTest::qWait(2000);
     QVERIFY(hints.IsHintShowing());
     QTRY_VERIFY_WITH_TIMEOUT(!hints.IsHintShowing(), 1000);
-    QTest::mouseMove(Varnex, QPoint(5, 5));
+    QTest::mouseMove(Widget(Varnex), QPoint(5, 5));
   }
 
   void a_showing_hint_moves_at_once_to_the_next_hinted_control() {
     THintController& hints = Application->Hints();
-    QTest::mouseMove(Varnex, QPoint(5, 5));
-    QTest::mouseMove(Varnex->Label1, QPoint(5, 5));
+    QTest::mouseMove(Widget(Varnex), QPoint(5, 5));
+    QTest::mouseMove(Widget(Varnex->Label1), QPoint(5, 5));
     QTRY_VERIFY_WITH_TIMEOUT(hints.IsHintShowing(), 1000);
     QCOMPARE(hints.HintText(), QString("Amount of the phases, m, pieces (usually 2)"));
-    QTest::mouseMove(Varnex, Varnex->Label2->geometry().center());
+    QTest::mouseMove(Widget(Varnex), Widget(Varnex->Label2)->geometry().center());
     QVERIFY(hints.IsHintShowing());
     QCOMPARE(hints.HintText(),
              QString("The frequency to pulsations of the main harmonica, fc, Hz."));
-    QTest::mouseMove(Varnex, QPoint(5, 5));
+    QTest::mouseMove(Widget(Varnex), QPoint(5, 5));
     QVERIFY(!hints.IsHintShowing());
   }
 
   void no_hint_over_connection_lines_or_the_background() {
     THintController& hints = Application->Hints();
-    QTest::mouseMove(Varnex, QPoint(5, 5));
-    QTest::mouseMove(Varnex, Varnex->Label11->geometry().center());
+    QTest::mouseMove(Widget(Varnex), QPoint(5, 5));
+    QTest::mouseMove(Widget(Varnex), Widget(Varnex->Label11)->geometry().center());
     QTest::qWait(700);
     QVERIFY(!hints.IsHintShowing());
-    QTest::mouseMove(Varnex, QPoint(700, 30));
+    QTest::mouseMove(Widget(Varnex), QPoint(700, 30));
     QTest::qWait(700);
     QVERIFY(!hints.IsHintShowing());
   }
@@ -547,17 +551,17 @@ class MainWindowTest : public testing::WindowTest {
   void scaling_by_16_13_gives_948_by_471_and_scales_every_control() {
     TVarnex form(nullptr);
     form.ScaleControls(16, 13);
-    QCOMPARE(form.size(), QSize(948, 471));
+    QCOMPARE(Widget(&form)->size(), QSize(948, 471));
     // Edges scale, each rounded: the Close button (608,144)-(737,201).
-    QCOMPARE(form.BitBtn2->geometry(), QRect(748, 177, 907 - 748, 247 - 177));
-    QCOMPARE(form.Image1->geometry(), QRect(591, 266, 927 - 591, 464 - 266));
-    QCOMPARE(form.Label13->geometry(), QRect(236, 245, 571 - 236, 247 - 245));
+    QCOMPARE(Widget(form.BitBtn2)->geometry(), QRect(748, 177, 907 - 748, 247 - 177));
+    QCOMPARE(Widget(form.Image1)->geometry(), QRect(591, 266, 927 - 591, 464 - 266));
+    QCOMPARE(Widget(form.Label13)->geometry(), QRect(236, 245, 571 - 236, 247 - 245));
     // Own fonts scale by points (10 pt -> 12 pt -> 16 px); the edits follow their font.
-    QCOMPARE(form.L->font().pixelSize(), 16);
-    QCOMPARE(form.StaticText1->font().pixelSize(), 29);
-    QCOMPARE(form.Edit1->height(), QFontMetrics(form.Edit1->font()).height() + 8);
+    QCOMPARE(Widget(form.L)->font().pixelSize(), 16);
+    QCOMPARE(Widget(form.StaticText1)->font().pixelSize(), 29);
+    QCOMPARE(Widget(form.Edit1)->height(), QFontMetrics(Widget(form.Edit1)->font()).height() + 8);
     // Inherited fonts follow the window font, which is unchanged.
-    QCOMPARE(form.Label7->font(), form.font());
+    QCOMPARE(Widget(form.Label7)->font(), Widget(&form)->font());
   }
 
   void at_another_resolution_the_window_scales_with_its_font() {
@@ -571,21 +575,24 @@ class MainWindowTest : public testing::WindowTest {
     QVERIFY(measured > base);  // 120 pixels per inch: Liberation Sans at 14 pixels
     QCOMPARE(Varnex->ScaleNumerator(), measured);
     QCOMPARE(Varnex->ScaleDenominator(), base);
-    QCOMPARE(Varnex->size(), QSize(MulDiv(770, measured, base), MulDiv(383, measured, base)));
-    QCOMPARE(Varnex->Edit1->x(), MulDiv(480, measured, base));
+    QCOMPARE(Widget(Varnex)->size(),
+             QSize(MulDiv(770, measured, base), MulDiv(383, measured, base)));
+    QCOMPARE(Widget(Varnex->Edit1)->x(), MulDiv(480, measured, base));
     // Scaled once: Qt draws one pixel per device pixel, whatever factor the
     // environment gave it.
-    QCOMPARE(Varnex->devicePixelRatio(), 1.0);
+    QCOMPARE(Widget(Varnex)->devicePixelRatio(), 1.0);
     // The bitmap face only at its own size; the outline face elsewhere.
-    QCOMPARE(QFontInfo(Varnex->Label1->font()).family(), QString("Liberation Sans"));
-    QCOMPARE(QFontInfo(Varnex->Label7->font()).family(), QString("Liberation Sans"));
+    QCOMPARE(QFontInfo(Widget(Varnex->Label1)->font()).family(), QString("Liberation Sans"));
+    QCOMPARE(QFontInfo(Widget(Varnex->Label7)->font()).family(), QString("Liberation Sans"));
     // Pictures at their natural size stay inside their grown controls.
-    QVERIFY(Varnex->Image1->Picture().width() <= Varnex->Image1->width());
-    QVERIFY(Varnex->Image1->Picture().height() <= Varnex->Image1->height());
+    QVERIFY(Widget(Varnex->Image1)->Picture().width() <= Widget(Varnex->Image1)->width());
+    QVERIFY(Widget(Varnex->Image1)->Picture().height() <= Widget(Varnex->Image1)->height());
     for (TBitBtn* button : {Varnex->BitBtn1, Varnex->BitBtn2}) {
-      QVERIFY(button->GlyphOrigin().x() >= 0 && button->GlyphOrigin().y() >= 0);
-      QVERIFY(button->GlyphOrigin().x() + button->Glyph().width() <= button->width());
-      QVERIFY(button->GlyphOrigin().y() + button->Glyph().height() <= button->height());
+      QVERIFY(Widget(button)->GlyphOrigin().x() >= 0 && Widget(button)->GlyphOrigin().y() >= 0);
+      QVERIFY(Widget(button)->GlyphOrigin().x() + Widget(button)->Glyph().width() <=
+              Widget(button)->width());
+      QVERIFY(Widget(button)->GlyphOrigin().y() + Widget(button)->Glyph().height() <=
+              Widget(button)->height());
     }
   }
 };
@@ -609,23 +616,23 @@ class CloseTest : public QObject {
     QVERIFY(!Application->Terminated());
     switch (way) {
       case 0:
-        QTest::mouseClick(Varnex->BitBtn2, Qt::LeftButton);
+        QTest::mouseClick(Widget(Varnex->BitBtn2), Qt::LeftButton);
         break;
       case 1:
-        Varnex->BitBtn2->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(Varnex->BitBtn2, Qt::Key_Return);
+        Widget(Varnex->BitBtn2)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(Widget(Varnex->BitBtn2), Qt::Key_Return);
         break;
       case 2:
-        QTest::keyClick(Varnex->Edit3, Qt::Key_F4, Qt::AltModifier);
+        QTest::keyClick(Widget(Varnex->Edit3), Qt::Key_F4, Qt::AltModifier);
         break;
       default:
-        Varnex->close();
+        Widget(Varnex)->close();
         break;
     }
     QVERIFY(Application->Terminated());
     // Nothing is hidden until the loop ends; no box asked anything.
     QTest::qWait(20);
-    QVERIFY(Varnex->isVisible());
+    QVERIFY(Widget(Varnex)->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
   }
 };

@@ -1,14 +1,11 @@
-#include "platform/accessibility.h"
+#include "platform/qt/accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <functional>
 #include <string>
 
-#include "platform/form.h"
-#include "platform/image.h"
-#include "platform/label.h"
-#include "platform/static_text.h"
+#include "platform/qt/widgets.h"
 
 namespace quembrel {
 namespace {
@@ -25,7 +22,7 @@ class CaptionAccessible : public QAccessibleWidget, public QAccessibleTextInterf
   // Asked each time: names may be given after the interface was made.
   QAccessible::Role role() const override {
     // A blank label that nothing names only draws a colour: a line.
-    if (qobject_cast<const TLabel*>(widget()) != nullptr && caption_().trimmed().isEmpty() &&
+    if (qobject_cast<const LabelWidget*>(widget()) != nullptr && caption_().trimmed().isEmpty() &&
         widget()->accessibleName().isEmpty())
       return QAccessible::Separator;
     return QAccessible::StaticText;
@@ -77,19 +74,19 @@ class CaptionAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 };
 
 QAccessibleInterface* ControlFactory(const QString&, QObject* object) {
-  if (auto* label = qobject_cast<TLabel*>(object))
+  if (auto* label = qobject_cast<LabelWidget*>(object))
     return new CaptionAccessible(label, [label] { return label->CaptionText(); });
-  if (auto* text = qobject_cast<TStaticText*>(object))
+  if (auto* text = qobject_cast<StaticTextWidget*>(object))
     return new CaptionAccessible(text, [text] { return FromUtf8(text->Caption()); });
-  if (auto* image = qobject_cast<TImage*>(object))
+  if (auto* image = qobject_cast<ImageWidget*>(object))
     return new QAccessibleWidget(image, QAccessible::Graphic);
-  if (auto* form = qobject_cast<TForm*>(object))
+  if (auto* form = qobject_cast<FormWidget*>(object))
     return new QAccessibleWidget(form, QAccessible::Window);
   return nullptr;
 }
 
 QString CaptionOf(const TControl* control) {
-  if (const auto* label = dynamic_cast<const TLabel*>(control))
+  if (const auto* label = dynamic_cast<const LabelWidget*>(control))
     return label->CaptionText().trimmed();
   if (const auto* text = dynamic_cast<const TStaticText*>(control))
     return FromUtf8(text->Caption()).trimmed();
@@ -102,7 +99,7 @@ void InstallAccessibleControls() { QAccessible::installFactory(ControlFactory); 
 
 void NameControls(TForm& form) {
   for (TControl* control : form.Controls()) {
-    QWidget& widget = control->Widget();
+    QWidget& widget = WidgetOf(*control);
     widget.setAccessibleDescription(FromUtf8(control->Hint()));
     // Pictures and other controls without a caption of their own.
     if (CaptionOf(control).isEmpty() && dynamic_cast<const TLabel*>(control) == nullptr)
@@ -112,11 +109,11 @@ void NameControls(TForm& form) {
     TControl* caption = form.FindControl(pair.caption);
     TControl* control = form.FindControl(pair.control);
     if (caption != nullptr && control != nullptr)
-      control->Widget().setAccessibleName(CaptionOf(caption));
+      WidgetOf(*control).setAccessibleName(CaptionOf(caption));
   }
   for (const TGlyphText& glyph : form.FormClass().glyph_texts)
     if (TControl* control = form.FindControl(glyph.control))
-      control->Widget().setAccessibleName(FromUtf8(glyph.text));
+      WidgetOf(*control).setAccessibleName(FromUtf8(glyph.text));
 }
 
 }  // namespace quembrel

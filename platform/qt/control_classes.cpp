@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/bit_btn.h"
-#include "platform/edit.h"
-#include "platform/image.h"
-#include "platform/label.h"
-#include "platform/static_text.h"
+#include "platform/qt/widgets.h"
 
 namespace quembrel {
 namespace {
@@ -17,9 +13,9 @@ TControl* Create(TForm& form) {
 }
 
 constexpr TControlClass kControlClasses[] = {
-    {"TLabel", &Create<TLabel>},           {"TEdit", &Create<TEdit>},
-    {"TBitBtn", &Create<TBitBtn>},         {"TImage", &Create<TImage>},
-    {"TStaticText", &Create<TStaticText>},
+    {"TLabel", &Create<LabelWidget>},           {"TEdit", &Create<EditWidget>},
+    {"TBitBtn", &Create<BitBtnWidget>},         {"TImage", &Create<ImageWidget>},
+    {"TStaticText", &Create<StaticTextWidget>},
 };
 
 }  // namespace

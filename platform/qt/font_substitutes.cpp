@@ -1,4 +1,4 @@
-#include "platform/font_substitutes.h"
+#include "platform/qt/font_substitutes.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "platform/hint_controller.h"
+#include "platform/qt/hint_controller.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -6,8 +6,7 @@
 #include <QEvent>
 #include <QScreen>
 
-#include "platform/control.h"
-#include "platform/graphics.h"
+#include "platform/qt/widgets.h"
 
 namespace quembrel {
 namespace {
@@ -95,7 +94,7 @@ void THintController::Entered(QWidget* widget) {
   TControl* control = ControlOf(widget);
   // The form's own background: the Leave of the control before has already
   // hidden any hint.
-  if (control == nullptr || &control->Widget() != widget) return;
+  if (control == nullptr || &WidgetOf(*control) != widget) return;
   const bool was_showing = window_->isVisible() || just_hidden_;
   current_ = widget;
   current_control_ = control;

@@ -1,0 +1,215 @@
+// Reads the Quembrel window the way a test on Windows would: its controls'
+// classes, control IDs, bounds, texts and accessible names, the focus, and
+// the message box it shows. Prints one line a control, fields split by tabs.
+//
+//   window_inspector dump CLASS TITLE   waits (30 s) for the visible window,
+//                                       then: "form\tDPI\tCLIENT_W\tCLIENT_H\tX\tY"
+//                                       (the client area's screen origin),
+//                                       "focus\tID", and per child in z-order
+//                                       "control\tID\tCLASS\tX\tY\tW\tH\tNAME\tTEXT"
+//   window_inspector box TITLE          waits (30 s) for a message box so
+//                                       titled: "box\tTITLE\tTEXT\tBUTTONS"
+//   window_inspector exe PROGRAM        the program's resources:
+//                                       "exe\tFILE_VERSION\tPRODUCT\tICONS"
+//   window_inspector hint CLASS TITLE   waits (30 s) for a hint of that
+//                                       window's process: "hint\tX\tY\tTEXT"
+//
+// Exit status 0, or 1 when nothing appeared in time.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <oleacc.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+std::wstring Wide(const char* utf8) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), size);
+  wide.resize(wide.size() - 1);
+  return wide;
+}
+
+std::wstring TextOf(HWND window) {
+  // WM_GETTEXT works across processes, where GetWindowText does not for
+  // edits; with a timeout, so that a hung window fails the test, not stalls it.
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+    return L"(no answer)";
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_ABORTIFHUNG, 5000, &got);
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+std::wstring AccessibleName(HWND window) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&accessible))) ||
+      accessible == nullptr)
+    return L"-";
+  VARIANT self;
+  VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring result = L"-";
+  if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
+    result = name;
+    SysFreeString(name);
+  }
+  accessible->Release();
+  return result;
+}
+
+template <class Find>
+HWND WaitFor(Find find) {
+  for (int i = 0; i < 300; ++i) {
+    if (HWND found = find(); found != nullptr && IsWindowVisible(found)) return found;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM parent) {
+  if (GetParent(child) != reinterpret_cast<HWND>(parent)) return TRUE;
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&r), 2);
+  std::printf("control\t%d\t%s\t%ld\t%ld\t%ld\t%ld\t%s\t%s\n", GetDlgCtrlID(child),
+              Utf8(ClassOf(child)).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+              Utf8(AccessibleName(child)).c_str(), Utf8(TextOf(child)).c_str());
+  return TRUE;
+}
+
+int Dump(const std::wstring& class_name, const std::wstring& title) {
+  HWND form = WaitFor([&] { return FindWindowW(class_name.c_str(), title.c_str()); });
+  if (form == nullptr) return 1;
+  HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  RECT client;
+  GetClientRect(form, &client);
+  POINT origin{0, 0};
+  ClientToScreen(form, &origin);
+  std::printf("form\t%d\t%ld\t%ld\t%ld\t%ld\n", dpi, client.right, client.bottom, origin.x,
+              origin.y);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info);
+  std::printf("focus\t%d\n", info.hwndFocus != nullptr ? GetDlgCtrlID(info.hwndFocus) : 0);
+  EnumChildWindows(form, PrintChild, reinterpret_cast<LPARAM>(form));
+  return 0;
+}
+
+BOOL CALLBACK CollectButton(HWND child, LPARAM buttons) {
+  if (ClassOf(child) == L"Button") {
+    auto& list = *reinterpret_cast<std::wstring*>(buttons);
+    if (!list.empty()) list += L",";
+    list += TextOf(child);
+  }
+  return TRUE;
+}
+
+int Box(const std::wstring& title) {
+  HWND box = WaitFor([&] { return FindWindowW(L"#32770", title.c_str()); });
+  if (box == nullptr) return 1;
+  // A message box's text is the static of control ID 0xFFFF.
+  HWND text = GetDlgItem(box, 0xFFFF);
+  std::wstring buttons;
+  EnumChildWindows(box, CollectButton, reinterpret_cast<LPARAM>(&buttons));
+  std::printf("box\t%s\t%s\t%s\n", Utf8(TextOf(box)).c_str(),
+              text != nullptr ? Utf8(TextOf(text)).c_str() : "", Utf8(buttons).c_str());
+  return 0;
+}
+
+}  // namespace
+
+struct HintSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK FindHint(HWND window, LPARAM search) {
+  auto& s = *reinterpret_cast<HintSearch*>(search);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == s.process && ClassOf(window) == TOOLTIPS_CLASSW && IsWindowVisible(window)) {
+    s.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int Hint(const std::wstring& class_name, const std::wstring& title) {
+  HWND form = FindWindowW(class_name.c_str(), title.c_str());
+  if (form == nullptr) return 1;
+  HintSearch search{0, nullptr};
+  GetWindowThreadProcessId(form, &search.process);
+  HWND hint = WaitFor([&] {
+    search.found = nullptr;
+    EnumWindows(FindHint, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  });
+  if (hint == nullptr) return 1;
+  RECT r;
+  GetWindowRect(hint, &r);
+  std::printf("hint\t%ld\t%ld\t%s\n", r.left, r.top, Utf8(TextOf(hint)).c_str());
+  return 0;
+}
+
+std::wstring VersionString(const std::vector<char>& data, const wchar_t* name) {
+  wchar_t* value = nullptr;
+  UINT length = 0;
+  const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+  if (!VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) ||
+      value == nullptr)
+    return L"-";
+  return std::wstring(value, length > 0 ? length - 1 : 0);
+}
+
+int Exe(const std::wstring& program) {
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), nullptr);
+  std::vector<char> data(size);
+  if (size == 0 || !GetFileVersionInfoW(program.c_str(), 0, size, data.data())) return 1;
+  const UINT icons = ExtractIconExW(program.c_str(), -1, nullptr, nullptr, 0);
+  std::printf("exe\t%s\t%s\t%u\n", Utf8(VersionString(data, L"FileVersion")).c_str(),
+              Utf8(VersionString(data, L"ProductName")).c_str(), icons);
+  return 0;
+}
+
+int main(int argc, char* argv[]) {
+  SetProcessDPIAware();
+  CoInitialize(nullptr);
+  int status = 2;
+  if (argc == 4 && std::string(argv[1]) == "dump") status = Dump(Wide(argv[2]), Wide(argv[3]));
+  if (argc == 3 && std::string(argv[1]) == "box") status = Box(Wide(argv[2]));
+  if (argc == 3 && std::string(argv[1]) == "exe") status = Exe(Wide(argv[2]));
+  if (argc == 4 && std::string(argv[1]) == "hint") status = Hint(Wide(argv[2]), Wide(argv[3]));
+  std::fflush(stdout);
+  CoUninitialize();
+  return status;
+}

@@ -1,0 +1,2 @@
+// The neutral edit.
+#pragma once

@@ -1,0 +1,3 @@
+// A neutral header that names a toolkit.
+#pragma once
+#include <QWidget>
