@@ -19,4 +19,21 @@ if [ ! -f "$prefix/system.reg" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
-exec wine "$@"
+# Now and then wine's own loader trips over glibc's check at exit ("Inconsistency
+# detected by ld.so: dl-fini.c") after the program has ended, and the run fails
+# with nothing wrong in the program: only then is it run again, at most twice.
+# Standard error is held until the run is known good, so that it appears once.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+attempt=1
+while :; do
+  status=0
+  wine "$@" 2>"$errors" || status=$?
+  if [ "$status" -ne 0 ] && [ "$attempt" -lt 3 ] &&
+    grep -q "Inconsistency detected by ld.so" "$errors"; then
+    attempt=$((attempt + 1))
+    continue
+  fi
+  cat "$errors" >&2
+  exit "$status"
+done
