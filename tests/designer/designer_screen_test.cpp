@@ -206,6 +206,8 @@ class DesignerScreenTest : public DesignerTest {
                                            {"parts", Window().Parts()}};
     const QWidget* shown = Window().Views()->currentWidget();
     QVERIFY2(shown == panes[tab] || shown->isAncestorOf(panes[tab]), qPrintable(tab));
+    // The chart, whose controls are not in a scroll area, beside the restored design.
+    Window().Views()->setCurrentIndex(0);
     EveryControlIsOnTheScreen(qPrintable("restored with " + tab));
   }
 
