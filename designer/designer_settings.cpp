@@ -119,6 +119,8 @@ QString IniText(const DesignerSettings& settings, char separator) {
   line("export_folder", Quoted(settings.export_folder));
   ini += QStringLiteral("\n[window]\n");
   line("geometry", Quoted(QString::fromLatin1(settings.geometry.toBase64())));
+  line("design_width", QString::number(settings.design_width));
+  line("view", Quoted(settings.view));
   return ini;
 }
 
@@ -194,6 +196,11 @@ DesignerSettings LoadSettings(const QString& path) {
   settings.geometry = geometry.typeId() == QMetaType::QByteArray
                           ? geometry.toByteArray()
                           : QByteArray::fromBase64(geometry.toString().toLatin1());
+  bool number = false;
+  const int design_width = s.value(QStringLiteral("window/design_width")).toString().toInt(&number);
+  if (number && design_width > 0) settings.design_width = design_width;
+  const QString view = s.value(QStringLiteral("window/view")).toString();
+  if (view == QLatin1String("simulation") || view == QLatin1String("parts")) settings.view = view;
   return settings;
 }
 

@@ -1,7 +1,8 @@
 // What the designer remembers between runs: the six input texts, the series,
 // the rectifier with its source's texts and the damping target, the chart's
-// choices, the folder of the last export, and the window's
-// geometry. Kept as an INI file in the user's configuration folder
+// choices, the folder of the last export, and the window's geometry, the
+// width of its design column and the tab shown beside it. Kept as an INI
+// file in the user's configuration folder
 // ($XDG_CONFIG_HOME/quembrel/quembrel-design.conf) that QSettings reads:
 //
 //   [design]
@@ -47,6 +48,10 @@ struct DesignerSettings {
   SweepChoice chart;
   QString export_folder;  // empty: none used yet
   QByteArray geometry;
+  // The splitter's design column, in pixels (0: none saved), and the tab
+  // beside it: "chart", "simulation" or "parts".
+  int design_width = 0;
+  QString view = QStringLiteral("chart");
 };
 
 QString DefaultSettingsPath();

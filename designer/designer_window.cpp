@@ -181,6 +181,7 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   views_->setTabVisible(parts_tab_, false);
 
   auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter_ = splitter;
   splitter->setObjectName(QStringLiteral("main_splitter"));
   splitter->setChildrenCollapsible(false);
   splitter->addWidget(scroll);
@@ -214,14 +215,36 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   }
   // A size or place saved on a larger screen, or another one, is brought onto this one.
   FitToScreen();
-  // The design gets both its columns where the chart keeps a readable width.
-  const int design_width = columns->SideBySideWidth() +
-                           scroll->verticalScrollBar()->sizeHint().width() +
-                           column->contentsMargins().left() + column->contentsMargins().right();
-  const int chart_width = fontMetrics().height() * 24;
-  const int left =
-      width() - design_width >= chart_width ? design_width : scroll->minimumSizeHint().width();
-  splitter->setSizes({left, std::max(width() - left, 1)});
+  // The design gets both its columns where the chart keeps a readable width;
+  // a window too low for the ratings in two columns widens the design for
+  // three, where the chart still keeps its least readable width.
+  const QMargins margins = column->contentsMargins();
+  const int design_frame =
+      scroll->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
+  const int design_width = columns->SideBySideWidth() + design_frame;
+  const int low_design_width = std::max(design_width, ratings_->WidthFor(3) + design_frame);
+  const int line = fontMetrics().height();
+  const int menu_height = menuBar()->sizeHint().height();
+  // The inputs and the design side by side, the ratings in two columns under them.
+  const int top = std::max(inputs_->sizeHint().height(), results_->sizeHint().height());
+  const bool low =
+      top + ratings_->sizeHint().height() + margins.top() + margins.bottom() + column->spacing() >
+      height() - menu_height;
+  const int room = width() - splitter->handleWidth();
+  int left = scroll->minimumSizeHint().width();
+  if (low && room - low_design_width >= std::max(line * 20, views_->minimumSizeHint().width()))
+    left = low_design_width;
+  else if (room - design_width >= line * 24)
+    left = design_width;
+  if (settings.design_width > 0) left = settings.design_width;
+  // Whatever was saved, neither pane is squeezed below what it needs.
+  const int least = scroll->minimumSizeHint().width();
+  left = std::clamp(left, least, std::max(least, room - views_->minimumSizeHint().width()));
+  splitter->setSizes({left, std::max(room - left, 1)});
+  if (settings.view == QLatin1String("simulation"))
+    simulation_pane_->setChecked(true);
+  else if (settings.view == QLatin1String("parts"))
+    parts_pane_->setChecked(true);
 
   // Saved soon after a change, so that a crash or a killed session loses
   // little; the pause keeps typing from writing the file at every key.
@@ -239,6 +262,8 @@ DesignerWindow::DesignerWindow(const QString& settings_path, QWidget* parent)
   connect(inputs_, &InputsPanel::Changed, this, schedule_save);
   connect(results_, &ResultsPanel::SeriesChanged, this, schedule_save);
   connect(sweep_controls_, &SweepControls::Changed, this, schedule_save);
+  connect(splitter, &QSplitter::splitterMoved, this, schedule_save);
+  connect(views_, &QTabWidget::currentChanged, this, schedule_save);
   Recompute();
   inputs_->Edit(Input::kM)->setFocus();
 }
@@ -305,6 +330,7 @@ void DesignerWindow::BuildMenus() {
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   QAction* parts_pane = PaneAction(tr("&Parts List"), parts_tab_);
+  parts_pane_ = parts_pane;
   parts_pane->setObjectName(QStringLiteral("parts_pane"));
   parts_pane->setShortcut(QKeySequence(tr("Ctrl+L")));
   view->addAction(parts_pane);
@@ -608,6 +634,11 @@ WriteFailure DesignerWindow::SaveNow() {
   settings.chart = sweep_controls_->Choice();
   settings.export_folder = export_folder_;
   settings.geometry = saveGeometry();
+  settings.design_width = splitter_->sizes().value(0);
+  const int tab = views_->currentIndex();
+  settings.view = tab == simulation_tab_ ? QStringLiteral("simulation")
+                  : tab == parts_tab_    ? QStringLiteral("parts")
+                                         : QStringLiteral("chart");
   const WriteFailure failure = SaveSettings(settings_path_, settings);
   const QString error = failure.value_or(QString());
   if (error == save_error_) return failure;

@@ -15,6 +15,7 @@
 #include "designer/exports.h"
 
 class QAction;
+class QSplitter;
 class QTabWidget;
 class QKeyEvent;
 class QTimer;
@@ -49,6 +50,8 @@ class DesignerWindow : public QMainWindow {
   PartsPanel* Parts() const { return parts_; }
   // The chart, the simulation and the parts list, as tabs of one area.
   QTabWidget* Views() const { return views_; }
+  // The design's column on the left, the views on the right.
+  QSplitter* Splitter() const { return splitter_; }
   QString WindowLineText() const;
 
   // The exports behind the File menu; an empty text on success, else why not.
@@ -126,6 +129,8 @@ class DesignerWindow : public QMainWindow {
   int simulation_tab_ = -1;
   int parts_tab_ = -1;
   QAction* simulation_pane_ = nullptr;
+  QAction* parts_pane_ = nullptr;
+  QSplitter* splitter_ = nullptr;
   SimulationPanel* simulation_ = nullptr;
   PartsPanel* parts_ = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "designer/engineer_units.h"
@@ -11,6 +12,9 @@ namespace {
 
 // Room for this many lines of warnings, whatever they say.
 constexpr int kWarningLines = 4;
+// Between two columns of figures; three of them where the box is wide.
+constexpr int kColumnGap = 16;
+constexpr int kMostColumns = 3;
 
 const QString kNone = QStringLiteral("\u2014");
 
@@ -24,18 +28,17 @@ QString Sentence(std::string_view text) {
 
 RatingsPanel::RatingsPanel(QWidget* parent) : QGroupBox(tr("Ratings and checks"), parent) {
   auto* grid = new QGridLayout(this);
-  int row = AddRows(design::FigureGroup::kRatings, 0);
-  row = AddRows(design::FigureGroup::kRatings, row, true);
+  // Rows of a table, read across: tighter than a form's, so that all of
+  // them fit a low screen beside the inputs.
+  grid->setVerticalSpacing(std::max(1, fontMetrics().lineSpacing() / 7));
+  MakeRows(design::FigureGroup::kRatings);
+  MakeRows(design::FigureGroup::kRatings, true);
   source_heading_ = new QLabel(tr("Transformer and diodes"), this);
   source_heading_->setObjectName(QStringLiteral("source_heading"));
   QFont bold = source_heading_->font();
   bold.setBold(true);
   source_heading_->setFont(bold);
-  grid->addWidget(source_heading_, row++, 0, 1, 5);
-  row = AddRows(design::FigureGroup::kSource, row);
-  grid->setColumnMinimumWidth(2, 16);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(4, 1);
+  MakeRows(design::FigureGroup::kSource);
 
   warnings_ = new QLabel(this);
   warnings_->setObjectName(QStringLiteral("warnings"));
@@ -48,13 +51,13 @@ RatingsPanel::RatingsPanel(QWidget* parent) : QGroupBox(tr("Ratings and checks")
   QPalette warm = warnings_->palette();
   warm.setColor(QPalette::WindowText, QColor(170, 60, 0));
   warnings_->setPalette(warm);
-  grid->addWidget(warnings_, row, 0, 1, 5);
+  columns_ = 2;
+  Arrange();
   ShowSource(false);
   ShowLosses(false);
 }
 
-int RatingsPanel::AddRows(design::FigureGroup group, int first_row, bool losses) {
-  auto* grid = static_cast<QGridLayout*>(layout());
+void RatingsPanel::MakeRows(design::FigureGroup group, bool losses) {
   // The figure table with every group, so that the columns' labels are its
   // own; the losses' figures come last.
   const std::vector<design::TableColumn> columns =
@@ -62,15 +65,9 @@ int RatingsPanel::AddRows(design::FigureGroup group, int first_row, bool losses)
   const std::vector<design::FigureGroup> groups =
       design::ColumnGroups(std::nullopt, false, true, false, true);
   const std::size_t first_loss = design::DesignColumns(std::nullopt, false, true).size();
-  std::vector<std::size_t> shown;
-  for (std::size_t c = losses ? first_loss : 0; c < (losses ? columns.size() : first_loss); ++c)
-    if (groups[c] == group) shown.push_back(c);
-  const std::size_t count = shown.size();
-  // Two columns of figures: for the ratings, the choke and capacitor on the
-  // left, light load and resonance on the right.
-  const std::size_t per_column = (count + 1) / 2;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t column = shown[i];
+  for (std::size_t column = losses ? first_loss : 0;
+       column < (losses ? columns.size() : first_loss); ++column) {
+    if (groups[column] != group) continue;
     Row row;
     row.key = columns[column].key;
     row.source = group == design::FigureGroup::kSource;
@@ -78,6 +75,7 @@ int RatingsPanel::AddRows(design::FigureGroup group, int first_row, bool losses)
     const QString key = QString::fromStdString(row.key);
     const QString label =
         Sentence(design::ColumnLabel(column, std::nullopt, false, true, false, true));
+    row.sentence = label;
     row.label = new QLabel(label, this);
     row.label->setToolTip(label);
     row.value = new QLabel(kNone, this);
@@ -90,13 +88,76 @@ int RatingsPanel::AddRows(design::FigureGroup group, int first_row, bool losses)
     row.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row.value->setAccessibleName(label);
     row.value->setToolTip(label);
-    const int r = first_row + static_cast<int>(i % per_column);
-    const int c = static_cast<int>(i / per_column) * 3;
-    grid->addWidget(row.label, r, c);
-    grid->addWidget(row.value, r, c + 1);
     rows_.push_back(std::move(row));
   }
+}
+
+int RatingsPanel::PlaceRows(bool source, bool losses, int first_row) {
+  auto* grid = static_cast<QGridLayout*>(layout());
+  std::vector<const Row*> shown;
+  for (const Row& row : rows_)
+    if (row.source == source && row.losses == losses) shown.push_back(&row);
+  if (shown.empty()) return first_row;
+  // Down each column, then across: for the ratings, the choke and capacitor
+  // first, light load and resonance after.
+  const auto columns = static_cast<std::size_t>(columns_);
+  const std::size_t per_column = (shown.size() + columns - 1) / columns;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const int r = first_row + static_cast<int>(i % per_column);
+    const int c = static_cast<int>(i / per_column) * 3;
+    grid->addWidget(shown[i]->label, r, c);
+    grid->addWidget(shown[i]->value, r, c + 1);
+  }
   return first_row + static_cast<int>(per_column);
+}
+
+void RatingsPanel::Arrange() {
+  auto* grid = static_cast<QGridLayout*>(layout());
+  for (const Row& row : rows_) {
+    grid->removeWidget(row.label);
+    grid->removeWidget(row.value);
+    row.label->setText(columns_ > 2 ? QString::fromStdString(row.key) : row.sentence);
+  }
+  grid->removeWidget(source_heading_);
+  grid->removeWidget(warnings_);
+  const int span = 3 * columns_ - 1;
+  int row = PlaceRows(false, false, 0);
+  row = PlaceRows(false, true, row);
+  grid->addWidget(source_heading_, row++, 0, 1, span);
+  row = PlaceRows(true, false, row);
+  grid->addWidget(warnings_, row, 0, 1, span);
+  for (int c = 0; c < 3 * kMostColumns; ++c) {
+    const bool used = c < span;
+    grid->setColumnStretch(c, used && c % 3 == 1 ? 1 : 0);
+    grid->setColumnMinimumWidth(c, used && c % 3 == 2 ? kColumnGap : 0);
+  }
+}
+
+int RatingsPanel::WidthFor(int columns) const {
+  const auto* grid = static_cast<const QGridLayout*>(layout());
+  int label = 0, value = 0;
+  for (const Row& row : rows_) {
+    label = std::max(label, row.label->minimumWidth());
+    value = std::max(value, row.value->minimumWidth());
+  }
+  const int spacing = std::max(0, grid->horizontalSpacing());
+  const QMargins outer = contentsMargins(), inner = grid->contentsMargins();
+  return outer.left() + outer.right() + inner.left() + inner.right() +
+         columns * (label + spacing + value) + (columns - 1) * (kColumnGap + 2 * spacing);
+}
+
+QSize RatingsPanel::minimumSizeHint() const {
+  return {WidthFor(2), QGroupBox::minimumSizeHint().height()};
+}
+
+QSize RatingsPanel::sizeHint() const { return {WidthFor(2), QGroupBox::sizeHint().height()}; }
+
+void RatingsPanel::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  const int columns = width() >= WidthFor(kMostColumns) ? kMostColumns : 2;
+  if (columns == columns_) return;
+  columns_ = columns;
+  Arrange();
 }
 
 void RatingsPanel::ShowSource(bool shown) {
@@ -128,7 +189,7 @@ void RatingsPanel::ShowFigures(const std::vector<design::Figure>& ratings,
     row.value->setText(figure == figures.end()
                            ? kNone
                            : EngineerUnits(QString::fromStdString(figure->cell.human), units));
-    row.value->setToolTip(row.label->text() + QStringLiteral(": ") + row.value->text());
+    row.value->setToolTip(row.sentence + QStringLiteral(": ") + row.value->text());
   }
   ShowSource(!source.empty());
   ShowLosses(std::any_of(ratings.begin(), ratings.end(), [this](const design::Figure& f) {
@@ -150,7 +211,7 @@ void RatingsPanel::ShowNone() {
   ShowLosses(false);
   for (Row& row : rows_) {
     row.value->setText(kNone);
-    row.value->setToolTip(row.label->text());
+    row.value->setToolTip(row.sentence);
   }
   warnings_->clear();
   warnings_->setToolTip(QString());
@@ -165,15 +226,14 @@ const RatingsPanel::Row* RatingsPanel::Find(std::string_view key) const {
 
 QString RatingsPanel::Figure(std::string_view key) const {
   const Row* row = Find(key);
-  // A source's figure is shown only with its heading, the losses' with them.
-  const bool shown = row != nullptr && (!row->source || !source_heading_->isHidden()) &&
-                     (!row->losses || !row->value->isHidden());
+  // A source's figure is shown only with its heading.
+  const bool shown = row != nullptr && (!row->source || !source_heading_->isHidden());
   return shown && has_design_ ? row->value->text() : QString();
 }
 
 QString RatingsPanel::Label(std::string_view key) const {
   const Row* row = Find(key);
-  return row != nullptr ? row->label->text() : QString();
+  return row != nullptr ? row->sentence : QString();
 }
 
 QStringList RatingsPanel::Warnings() const {

@@ -1,6 +1,6 @@
 // The window on the screen it is given (a small laptop's, a netbook's, a
 // 200 % one; the program that runs these sets it): the first window shows
-// the design and the chart whole, simulating opens inside it without
+// the inputs, the design, every rating and the chart whole, simulating opens inside it without
 // widening it, its failure included, and a size saved on a larger screen
 // comes back fitted to this one.
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "designer/chart_widget.h"
 #include "designer/designer_settings.h"
 #include "designer/inputs_panel.h"
+#include "designer/parts_panel.h"
 #include "designer/ratings_panel.h"
 #include "designer/results_panel.h"
 #include "designer/simulation_panel.h"
@@ -90,19 +92,21 @@ class DesignerScreenTest : public DesignerTest {
                design::InputName(static_cast<design::Input>(i)).data());
     for (const char* field : {"L1", "C1", "Ff", "Rn", "part_L", "part_C", "part_q", "part_Ff"})
       QVERIFY2(Seen(Window().findChild<QLineEdit*>(field)), field);
-    // The ratings too where the screen is 800 high; on a lower one the
-    // design's column scrolls inside the window, most of them in sight.
-    const bool low = Free().height() < 700;
-    int ratings = 0, seen = 0;
+    // Every rating too, and the warnings under them, without scrolling:
+    // inside the design column's viewport as it first shows.
+    int ratings = 0;
     for (const QWidget* value : Window().Ratings()->findChildren<QLabel*>()) {
       if (value->objectName().isEmpty() || value->isHidden()) continue;
       ++ratings;
-      seen += Seen(value) ? 1 : 0;
-      if (!low) QVERIFY2(Seen(value), qPrintable(value->objectName()));
+      QVERIFY2(
+          Seen(value),
+          qPrintable(
+              QString("%1 at %2 below the fold of %3")
+                  .arg(value->objectName())
+                  .arg(OnScreen(value).bottom())
+                  .arg(OnScreen(Window().Ratings()->parentWidget()->parentWidget()).bottom())));
     }
-    QVERIFY(ratings >= 6);
-    QVERIFY2(2 * seen >= ratings,
-             qPrintable(QString("%1 of %2 ratings in sight").arg(seen).arg(ratings)));
+    QVERIFY(ratings >= 20);
     const designer::ChartWidget* chart = Window().Chart();
     QVERIFY(Seen(chart));
     QVERIFY(chart->HasChart());
@@ -147,6 +151,64 @@ class DesignerScreenTest : public DesignerTest {
       QVERIFY(Seen(Window().Chart()));
       QCOMPARE(Window().width(), width);
     }
+  }
+
+  // Where the splitter was left and the tab shown come back on the next
+  // start; a saved width that would squeeze either pane to nothing, as one
+  // saved on a wider screen may, is held to what that pane needs.
+  void the_splitter_and_the_tab_come_back_on_the_next_start_data() {
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("dragged halfway, the parts list") << "halfway"
+                                                     << "parts";
+    QTest::newRow("wider than the window, the simulation") << "100000"
+                                                           << "simulation";
+    QTest::newRow("one pixel wide, the chart") << "1"
+                                               << "chart";
+  }
+  void the_splitter_and_the_tab_come_back_on_the_next_start() {
+    QFETCH(QString, saved);
+    QFETCH(QString, tab);
+    const auto room = [this] {
+      const QList<int> sizes = Window().Splitter()->sizes();
+      return sizes[0] + sizes[1];
+    };
+    const auto least = [this] { return Window().Splitter()->widget(0)->minimumSizeHint().width(); };
+    const auto most = [this, &room] {
+      return room() - Window().Splitter()->widget(1)->minimumSizeHint().width();
+    };
+    QVERIFY2(most() > least(), qPrintable(QString("%1 to %2").arg(least()).arg(most())));
+    int expected = 0;
+    if (saved == "halfway") {
+      // As a user leaves them, then closes the window.
+      expected = (least() + most()) / 2;
+      Window().Splitter()->setSizes({expected, room() - expected});
+      for (QAction* action : Window().findChildren<QAction*>())
+        if (action->text() == "&Parts List") action->trigger();
+      QVERIFY(Window().Views()->currentWidget()->isAncestorOf(Window().Parts()));
+      Restart();
+    } else {
+      designer::DesignerSettings settings = designer::LoadSettings(SettingsFile());
+      settings.design_width = saved.toInt();
+      settings.view = tab;
+      QCOMPARE(designer::SaveSettings(SettingsFile(), settings), designer::WriteFailure());
+      Reopen();
+      expected = std::clamp(saved.toInt(), least(), most());
+    }
+    QApplication::processEvents();
+    const QList<int> sizes = Window().Splitter()->sizes();
+    QCOMPARE(sizes[0], expected);
+    QVERIFY2(sizes[1] >= Window().Splitter()->widget(1)->minimumSizeHint().width(),
+             qPrintable(QString::number(sizes[1])));
+    // The window is a new one: its panes too.
+    const QMap<QString, QWidget*> panes = {{"chart", Window().Chart()},
+                                           {"simulation", Window().Simulation()},
+                                           {"parts", Window().Parts()}};
+    const QWidget* shown = Window().Views()->currentWidget();
+    QVERIFY2(shown == panes[tab] || shown->isAncestorOf(panes[tab]), qPrintable(tab));
+    // The chart, whose controls are not in a scroll area, beside the restored design.
+    Window().Views()->setCurrentIndex(0);
+    EveryControlIsOnTheScreen(qPrintable("restored with " + tab));
   }
 
   // A window saved larger than this screen, and beyond its edge, comes

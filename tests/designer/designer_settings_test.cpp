@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 
@@ -119,7 +120,8 @@ class DesignerSettingsTest : public DesignerTest {
         << QByteArray(
                "[inputs]\nm=3\nfc=150\nEm1=336\nEo=375\nq=357\nIn=21\n[design]\nseries=E13\n"
                "mains=abc\ndamping_peak_dB=\nrectifier=bridge7\n[source]\nwinding_resistance=1, 2\n"
-               "[chart]\ninput=Ff\naround_design=perhaps\nfrom=\nto=1e999999\n")
+               "[chart]\ninput=Ff\naround_design=perhaps\nfrom=\nto=1e999999\n"
+               "[window]\ndesign_width=-40\nview=ratings\n")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
         << "fc";
   }
@@ -138,6 +140,8 @@ class DesignerSettingsTest : public DesignerTest {
     QCOMPARE(Window().Results()->SeriesBox()->currentText(), series);
     QCOMPARE(Window().Sweep()->InputBox()->currentText(), chart_input);
     QVERIFY(Window().Sweep()->AroundBox()->isChecked());
+    // The chart's tab, the one always there.
+    QCOMPARE(Window().Views()->currentIndex(), 0);
     QVERIFY(!Window().Options()->IdealRectifier());
     QCOMPARE(Window().Options()->MainsEdit()->text(), QString("50"));
     QCOMPARE(Window().Options()->DampingEdit()->text(), QString("6"));
