@@ -18,6 +18,40 @@ constexpr int kMostColumns = 3;
 
 const QString kNone = QStringLiteral("\u2014");
 
+// A rating's label: its words where they fit whole, else its column key
+// ("VC_power_on_no_load"), as quembrel-calc names it. Cut short, several
+// sentences would read alike ("Capacitor voltage, peak a..."). The size it
+// asks for is the words' either way, so that the layout never swings
+// between the two.
+class RatingLabel : public QLabel {
+ public:
+  RatingLabel(const QString& sentence, const QString& key, QWidget* parent)
+      : QLabel(sentence, parent), sentence_(sentence), key_(key) {}
+  // Keys only, whatever the room (three columns).
+  void SetKeysOnly(bool keys_only) {
+    keys_only_ = keys_only;
+    Choose();
+  }
+  QSize sizeHint() const override {
+    return {fontMetrics().horizontalAdvance(sentence_) + 2 * margin(), QLabel::sizeHint().height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Choose();
+  }
+
+ private:
+  void Choose() {
+    const bool fits = fontMetrics().horizontalAdvance(sentence_) + 2 * margin() <= width();
+    const QString& text = !keys_only_ && fits ? sentence_ : key_;
+    if (text != this->text()) setText(text);
+  }
+  QString sentence_, key_;
+  bool keys_only_ = false;
+};
+
 QString Sentence(std::string_view text) {
   QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (!s.isEmpty()) s[0] = s[0].toUpper();
@@ -76,7 +110,7 @@ void RatingsPanel::MakeRows(design::FigureGroup group, bool losses) {
     const QString label =
         Sentence(design::ColumnLabel(column, std::nullopt, false, true, false, true));
     row.sentence = label;
-    row.label = new QLabel(label, this);
+    row.label = new RatingLabel(label, key, this);
     row.label->setToolTip(label);
     row.value = new QLabel(kNone, this);
     // A long label or text ("above 630 V: no standard rating") is cut short
@@ -116,7 +150,7 @@ void RatingsPanel::Arrange() {
   for (const Row& row : rows_) {
     grid->removeWidget(row.label);
     grid->removeWidget(row.value);
-    row.label->setText(columns_ > 2 ? QString::fromStdString(row.key) : row.sentence);
+    static_cast<RatingLabel*>(row.label)->SetKeysOnly(columns_ > 2);
   }
   grid->removeWidget(source_heading_);
   grid->removeWidget(warnings_);

@@ -313,6 +313,36 @@ class DesignerWindowTest : public DesignerTest {
     QCOMPARE(ratings->Warnings(), QStringList());
   }
 
+  // A rating's label is its words whole or its column key, never words cut
+  // short, which would leave several reading alike.
+  void a_rating_label_is_its_words_whole_or_its_key() {
+    designer::RatingsPanel panel;
+    panel.show();
+    const int narrow = panel.WidthFor(2), wide = panel.WidthFor(3);
+    for (const int width : {narrow, (narrow + wide) / 2, wide - 1, wide}) {
+      panel.resize(width, 800);
+      QCoreApplication::processEvents();
+      int keys = 0, sentences = 0;
+      for (const QLabel* label : panel.findChildren<QLabel*>()) {
+        const QString key = label->text();
+        if (label->toolTip().isEmpty() || !label->objectName().isEmpty() || label->isHidden())
+          continue;
+        const QString sentence = label->toolTip();
+        if (label->text() == sentence) {
+          ++sentences;
+          QVERIFY2(label->fontMetrics().horizontalAdvance(sentence) <= label->width(),
+                   qPrintable(sentence));
+        } else {
+          ++keys;
+          QCOMPARE(panel.Label(key.toStdString()), sentence);
+        }
+      }
+      QVERIFY(keys + sentences > 20);
+      // Three columns name every rating by its key.
+      if (panel.Columns() == 3) QCOMPARE(sentences, 0);
+    }
+  }
+
   void the_warnings_never_move_the_inputs() {
     // Standard parts: at L1 itself the bleeder would be the full load, a warning.
     QComboBox* box = Window().Results()->SeriesBox();
