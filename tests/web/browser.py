@@ -116,9 +116,10 @@ class Browser:
     def disable_scripts(self, disabled=True):
         self.call("Emulation.setScriptExecutionDisabled", value=disabled)
 
-    def pdf(self):
-        """The page printed to PDF, as Chromium's print dialog would (Letter)."""
-        return base64.b64decode(self.call("Page.printToPDF")["data"])
+    def pdf(self, width=8.5, height=11):
+        """The page printed to PDF, as Chromium's print dialog would, on paper
+        of this size in inches (Letter unless told)."""
+        return base64.b64decode(self.call("Page.printToPDF", paperWidth=width, paperHeight=height)["data"])
 
     def key(self, key, code, key_code):
         for kind in ("keyDown", "keyUp"):

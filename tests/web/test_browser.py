@@ -506,8 +506,10 @@ class PageOnEveryScreen(unittest.TestCase):
     def test_print_shows_the_values_and_no_controls_on_one_page(self):
         b = self.browser
         b.open(FILE_URL + hash_of(EXAMPLE) + "&series=E12")
-        pages = len(re.findall(rb"/Type\s*/Page\b(?!s)", b.pdf()))
-        self.assertEqual(pages, 1)
+        # On Letter and on A4.
+        for paper in ((8.5, 11), (8.27, 11.69)):
+            pages = len(re.findall(rb"/Type\s*/Page\b(?!s)", b.pdf(*paper)))
+            self.assertEqual(pages, 1, paper)
         b.media("print")
         shown = "((s) => [...document.querySelectorAll(s)].filter((e) => e.checkVisibility()).length)"
         for controls in ("button", "input", "select", "#sweep", ".help"):
