@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <tuple>
@@ -139,6 +140,7 @@ struct Measures {
 struct Config {
   bool ok = false;
   unsigned mask = 0;                               // the conducting diodes
+  Mat m{};                                         // the slope of the state
   Mat step{};                                      // e^(M·h) − I
   std::array<Mat, 14> ladder{};                    // e^(M·h/2^j) − I, j = 1 … 14
   Vec il{}, il_slope{};                            // the choke current
@@ -261,6 +263,12 @@ class Network {
     bool measured = false;
     Highest highest;
     highest.fill(-INFINITY);
+    // The sets met, and the state each was met with, since the run last
+    // moved: meeting one again unchanged means the run would go round them
+    // for good without a pulse that is shorter than the last rung.
+    std::uint64_t stalled = 0;
+    std::array<Vec, kMasks> stalled_at{};
+    static_assert(kMasks <= 64);
     for (int count = 0; theta < end; ++count) {
       if (count > most) return std::nullopt;
       const Config& cfg = Get(mask);
@@ -273,6 +281,7 @@ class Network {
         std::swap(here, there);
         measured = true;
         theta += h_;
+        stalled = 0;
         // Without load or damping an idle capacitor at the crest holds for good.
         if (mask == 0 && !load_ && !damped_ && w[vc_] >= crest_less_drops_) break;
         continue;
@@ -300,7 +309,16 @@ class Network {
       }
       Vec at{};
       for (int i = 0; i < n_; ++i) at[i] = lo[i] + fraction * (hi[i] - lo[i]);
-      const double span = s + fraction * rung;
+      double span = s + fraction * rung;
+      if (span > 0) {
+        stalled = 0;
+      } else if ((stalled >> mask & 1u) && stalled_at[mask] == w) {
+        span = Pulse(cfg, w, rung, at);
+        stalled = 0;
+      } else {
+        stalled |= std::uint64_t{1} << mask;
+        stalled_at[mask] = w;
+      }
       if (!measured) Measure(cfg, w, *here);
       Measure(cfg, at, *there);
       Track(cfg, *here, *there, span, highest);
@@ -391,6 +409,62 @@ class Network {
     Vec r = v;
     for (int i = 0; i < n_; ++i) r[i] += s[i];
     return r;
+  }
+
+  // A set that opened at w and closes again within the last rung: a diode
+  // whose current rises from zero and falls back (switched on just where its
+  // EMF passes its drops, or beside a phase that soon takes over), or a
+  // voltage that touches its drop. Where it ends, by halving on the exact
+  // solution; the state there, and how long it lasted.
+  double Pulse(const Config& cfg, const Vec& w, double rung, Vec& at) const {
+    double lo = 0, hi = rung;
+    at = w;
+    for (int i = 0; i < 64 && lo < hi; ++i) {
+      const double middle = (lo + hi) / 2;
+      if (middle <= lo || middle >= hi) break;
+      const Vec trial = Advance(ShortStep(cfg.m, middle), w, n_);
+      Measures measures;
+      Measure(cfg, trial, measures);
+      if (Violated(cfg, measures, trial)) {
+        hi = middle;
+      } else {
+        lo = middle;
+        at = trial;
+      }
+    }
+    return lo;
+  }
+
+  // e^(M·t) − I for a span within the last rung, as Exponentials makes its
+  // ladder: a Taylor series where M·t/2^k is small, squared up.
+  Mat ShortStep(const Mat& m, double t) const {
+    double norm = 0;
+    for (int i = 0; i < n_; ++i) {
+      double r = 0;
+      for (int j = 0; j < n_; ++j) r += std::abs(m[i][j]);
+      norm = std::max(norm, r);
+    }
+    int levels = 0;
+    while (norm * t / std::ldexp(1.0, levels) > 1.0 / 1024 && levels < 200) ++levels;
+    const double tau = t / std::ldexp(1.0, levels);
+    Mat a{};
+    for (int i = 0; i < n_; ++i)
+      for (int j = 0; j < n_; ++j) a[i][j] = m[i][j] * tau;
+    Mat d = a, term = a;
+    for (int k = 2; k <= 8; ++k) {
+      term = Multiply(term, a, n_);
+      for (int i = 0; i < n_; ++i)
+        for (int j = 0; j < n_; ++j) {
+          term[i][j] /= k;
+          d[i][j] += term[i][j];
+        }
+    }
+    for (int level = levels; level > 0; --level) {
+      const Mat square = Multiply(d, d, n_);
+      for (int i = 0; i < n_; ++i)
+        for (int j = 0; j < n_; ++j) d[i][j] = 2 * d[i][j] + square[i][j];
+    }
+    return d;
   }
 
   // At zero (within rounding) and falling: the watch's value g and its
@@ -581,6 +655,7 @@ class Network {
       cfg.rev_slope[d] = Slope(cfg.rev[d], m, n_);
     }
     Exponentials(m, cfg);
+    cfg.m = m;
     for (int i = 0; i < n_; ++i)
       for (int j = 0; j < n_; ++j) {
         cfg.step_by_state[j][i] = cfg.step[i][j];

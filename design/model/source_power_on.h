@@ -13,9 +13,13 @@
 // diode's current falls to zero or an idle one's voltage reaches its drop;
 // those instants are found on the exact solution, and the new set is the one
 // that is consistent there (each conducting current rising or positive, each
-// idle voltage below the drop). When every diode stops, the capacitors
-// discharge into the load until the rectified EMF, less the drops, rises
-// above them again. Peaks between the solution's samples come from its
+// idle voltage below the drop); a set that opens and closes again within
+// the finest step (switched on just where the path's EMF passes its drops,
+// or a neighbouring phase's diode for an instant beside the one that takes
+// over) is followed to its end by halving on its exact solution, rather
+// than met again and again at one instant. When every diode stops, the
+// capacitors discharge into the load until the rectified EMF, less the
+// drops, rises above them again. Peaks between the solution's samples come from its
 // value and slope at both ends.
 //
 // A winding without leakage or a choke of 0 H is a resistance in the

@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         Build{"bridge_12V_lossless", RectifierKind::kBridge, 12, 20, 2, 0, 0, 0, 0},
         Build{"bridge_12V", RectifierKind::kBridge, 12, 20, 2, 0.12, 0.3e-3, 0.8, 0},
         Build{"bridge_350V", RectifierKind::kBridge, 350, 10, 0.5, 6, 20e-3, 1, 0.05},
+        // Its search meets an instant where the path's EMF just passes its drops.
+        Build{"bridge_290V", RectifierKind::kBridge, 289.52, 10.2, 3.328, 0.1, 0.2e-3, 0.8, 0},
         Build{"centre_tap_12V", RectifierKind::kCentreTap, 12, 20, 2, 0.1, 0, 0.8, 0.02},
         Build{"centre_tap_250V_lossless", RectifierKind::kCentreTap, 250, 5, 0.2, 0, 0, 0, 0},
         Build{"star3_48V", RectifierKind::kStar3, 48, 5, 10, 0.05, 0.1e-3, 0.7, 0},

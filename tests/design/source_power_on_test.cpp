@@ -1,7 +1,8 @@
 // The real source switched on into discharged parts: without losses it is
 // the ideal rectifier's network, solved there by other means; the worst
 // instant is the worst of a fine grid; the circuit repeats after a ripple
-// period; and the source's resistance damps the swing.
+// period; the source's resistance damps the swing; and a set of diodes
+// that conducts for less than a step is followed through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,11 +24,12 @@ struct Build {
   RectifierKind kind;
   double eo, q, in;
   double winding, leakage, drop;
+  double diode_resistance = 0;
 };
 
 DesignRow Row(const Build& b) {
   DesignOptions options;
-  options.source = SourceParameters{b.kind, 50, b.winding, b.leakage, b.drop, 0};
+  options.source = SourceParameters{b.kind, 50, b.winding, b.leakage, b.drop, b.diode_resistance};
   return EvaluateDesign({kNone, kNone, kNone, b.eo, b.q, b.in}, options);
 }
 
@@ -158,6 +160,96 @@ TEST_P(LossyPowerOn, TheWorstInstantIsTheWorstOfAFineGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealBuilds, LossyPowerOn, testing::ValuesIn(kLossyBuilds));
+
+// Builds whose search for the worst instant meets one where a set of diodes
+// opens and closes again within a hundred-thousandth of a radian: switched
+// on just where the path's EMF passes its drops, or where a neighbouring
+// phase conducts for an instant beside the one that takes over. Each design
+// has its figures, each a run from its own instant gives, and a run from
+// just beside that instant gives nearly the same.
+const Build kShortPulseBuilds[] = {
+    {RectifierKind::kBridge, 289.52, 10.2, 3.328, 0.1, 0.2e-3, 0.8},
+    {RectifierKind::kBridge, 232.05, 2.9, 4.269, 0, 2e-3, 0.8, 0.05},
+    {RectifierKind::kBridge6, 287.56, 103.1, 4.108, 0.1, 2e-3, 0.8, 0.03},
+    {RectifierKind::kCentreTap, 12.91, 148.4, 16.822, 0, 0, 0.8},
+    {RectifierKind::kCentreTap, 358.65, 183.6, 9.931, 0.1, 2e-3, 0.7, 0.03},
+    {RectifierKind::kHalfWave, 244.53, 115.2, 16.815, 0, 0, 0.8},
+    {RectifierKind::kHalfWave, 156.00, 35.1, 6.070, 0, 0.2e-3, 0.8},
+    {RectifierKind::kHalfWave, 217.46, 35.7, 19.599, 0.1, 2e-3, 0.7, 0.02},
+    {RectifierKind::kStar3, 169.33, 126.7, 13.716, 0, 0.2e-3, 0.8},
+    {RectifierKind::kStar3, 76.50, 80.2, 1.569, 0.1, 2e-3, 0.7, 0.05},
+};
+
+class ShortPulsePowerOn : public testing::TestWithParam<Build> {};
+
+TEST_P(ShortPulsePowerOn, EachFigureIsARunFromItsInstant) {
+  DesignRow row;
+  ASSERT_NO_THROW(row = Row(GetParam()));
+  ASSERT_TRUE(row.source);
+  // The design's own circuit, with the damping branch it proposes.
+  const PowerOnCircuit circuit = CircuitOf(row, true);
+  const std::optional<SourcePowerOn> on = WorstSourcePowerOn(circuit);
+  ASSERT_TRUE(on);
+  EXPECT_EQ(row.source->power_on.IL_power_on, on->IL_power_on);
+  using Figure = double SourcePowerOnPeaks::*;
+  const struct {
+    const char* what;
+    double theta;
+    bool load;
+    Figure figure;
+    double found;
+  } instants[] = {
+      {"IL_power_on", on->il_theta, true, &SourcePowerOnPeaks::il, on->IL_power_on},
+      {"ID_power_on", on->id_theta, true, &SourcePowerOnPeaks::id, on->ID_power_on},
+      {"VC_power_on", on->vc_theta, true, &SourcePowerOnPeaks::vc, on->VC_power_on},
+      {"V_reverse", on->reverse_theta, on->reverse_with_load, &SourcePowerOnPeaks::reverse,
+       on->V_reverse},
+  };
+  const double period = Period(GetParam().kind);
+  for (const auto& instant : instants) {
+    const auto at = SourcePowerOnFrom(circuit, instant.theta, instant.load);
+    ASSERT_TRUE(at) << instant.what;
+    EXPECT_NEAR((*at).*instant.figure, instant.found, 1e-9 * instant.found) << instant.what;
+    for (const double beside : {-1e-6, 1e-6}) {
+      const auto near = SourcePowerOnFrom(circuit, instant.theta + beside * period, instant.load);
+      ASSERT_TRUE(near) << instant.what << " " << beside;
+      EXPECT_NEAR((*near).*instant.figure, instant.found, 1e-4 * instant.found)
+          << instant.what << " " << beside;
+    }
+  }
+  // No instant of a coarse grid is worse, but for the search's own tolerance
+  // where the figure hardly changes with the instant (a slow filter's C).
+  constexpr int kInstants = 24;
+  for (int k = 0; k < kInstants; ++k) {
+    const auto a = SourcePowerOnFrom(circuit, period * k / kInstants, true);
+    ASSERT_TRUE(a) << k;
+    EXPECT_LE(a->il, on->IL_power_on * (1 + 1e-6)) << k;
+    EXPECT_LE(a->vc, on->VC_power_on * (1 + 1e-6)) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SearchedBuilds, ShortPulsePowerOn, testing::ValuesIn(kShortPulseBuilds));
+
+// Switched on just before the path's falling EMF meets its drops, a pulse
+// shorter than any step carries next to nothing: the run goes on as one
+// switched on just after, whose path waits idle for the next half-cycle.
+TEST(SourcePowerOn, APulseAtTheEdgeOfThePathCarriesNextToNothing) {
+  for (const Build& build : {kShortPulseBuilds[0], kShortPulseBuilds[3], kShortPulseBuilds[5]}) {
+    const DesignRow row = Row(build);
+    ASSERT_TRUE(row.source);
+    const PowerOnCircuit circuit = CircuitOf(row, true);
+    const double edge = DiodesInPath(build.kind) * build.drop / row.source->V;
+    for (const bool load : {true, false})
+      for (const double share : {1e-9, 1e-7, 1e-6, 1e-5}) {
+        const auto before = SourcePowerOnFrom(circuit, std::acos(edge + share), load);
+        const auto after = SourcePowerOnFrom(circuit, std::acos(edge - share), load);
+        ASSERT_TRUE(before && after) << build.q << " " << load << " " << share;
+        EXPECT_NEAR(before->il, after->il, 1e-4 * after->il) << build.q << " " << share;
+        EXPECT_NEAR(before->vc, after->vc, 1e-4 * after->vc) << build.q << " " << share;
+        EXPECT_NEAR(before->id, after->id, 1e-4 * after->id) << build.q << " " << share;
+      }
+  }
+}
 
 // 12 V at 2 A through a bridge with 0.8 V diodes, q = 20, damping branch
 // and all: the winding's resistance, 2 % and 5 % of Rn, lowers the choke's
