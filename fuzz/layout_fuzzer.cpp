@@ -21,6 +21,7 @@
 #include "platform/application.h"
 #include "platform/form.h"
 #include "platform/layout_reader.h"
+#include "platform/qt/widgets.h"
 #include "ui/Brundavel.h"
 
 namespace {
@@ -44,16 +45,17 @@ void CheckMessage(const quembrel::Exception& e, std::string_view text) {
 }
 
 void Exercise(quembrel::TVarnex& form) {
-  form.setAttribute(Qt::WA_DontShowOnScreen);
-  form.show();
+  QWidget& window = *quembrel::Widget(&form);
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.show();
   QImage image(800, 480, QImage::Format_ARGB32_Premultiplied);
-  form.render(&image, QPoint(), QRegion(0, 0, image.width(), image.height()));
+  window.render(&image, QPoint(), QRegion(0, 0, image.width(), image.height()));
   // Tab and Shift+Tab once round the tab order, the arrows of the buttons too.
   const std::size_t stops = form.TabOrderList().size();
   for (std::size_t i = 0; i <= stops; ++i) form.SelectNext(form.ActiveControl(), true, true);
   for (std::size_t i = 0; i <= stops; ++i) form.SelectNext(form.ActiveControl(), false, true);
   for (std::size_t i = 0; i <= stops; ++i) form.SelectNext(form.ActiveControl(), true, false);
-  form.hide();
+  window.hide();
 }
 
 }  // namespace
