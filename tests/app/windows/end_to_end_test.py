@@ -179,10 +179,9 @@ def main():
             failures.check(box.returncode == 0 and len(fields) == 5, f"a box titled {title!r} shows")
             if len(fields) != 5:
                 return None
-            # Windows shares its system icons among processes, so the
-            # inspector knows the error icon by its handle; wine loads a copy
-            # in each process, and the inspector sees only that one shows.
-            failures.check(fields[3:] == ["OK", "error"] or fields[3:] == ["OK", "icon"],
+            # The icon is told by its pixels: under wine, unlike Windows, a
+            # system icon's handle differs from one process to another.
+            failures.check(fields[3:] == ["OK", "error"],
                            f"the {title!r} box's buttons and icon: {fields[3:]}")
             return fields
 

@@ -10,8 +10,8 @@
 //                                       (NAME and DESCRIPTION: MSAA's, "-" for none)
 //   window_inspector box TITLE          waits (30 s) for a message box so
 //                                       titled: "box\tTITLE\tTEXT\tBUTTONS\tICON"
-//                                       (ICON: "error" when it is the system's
-//                                       error icon, "icon" for another, or "none")
+//                                       (ICON: "error", "question", "warning",
+//                                       "information", another "icon" or "none")
 //   window_inspector clip TEXT          puts TEXT on the clipboard as Unicode
 //                                       text, each "\n" in it a line break (CR LF)
 //   window_inspector menu CLASS TITLE shown|gone
@@ -149,7 +149,7 @@ int Dump(const std::wstring& class_name, const std::wstring& title) {
 
 struct BoxParts {
   std::wstring buttons;
-  std::wstring icon = L"none";
+  HWND icon = nullptr;
 };
 
 BOOL CALLBACK CollectPart(HWND child, LPARAM parts) {
@@ -160,15 +160,72 @@ BOOL CALLBACK CollectPart(HWND child, LPARAM parts) {
     found.buttons += TextOf(child);
   } else if (class_name == L"Static" &&
              (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-    // The system's icons are shared: the box's is the very handle LoadIcon
-    // gives for IDI_ERROR (32513).
-    DWORD_PTR icon = 0;
-    SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 5000, &icon);
-    found.icon = reinterpret_cast<HICON>(icon) == LoadIconW(nullptr, MAKEINTRESOURCEW(32513))
-                     ? L"error"
-                     : L"icon";
+    found.icon = child;
   }
   return TRUE;
+}
+
+// The pixels of w x h 32-bit top-down DIB rows drawn by draw into a memory DC.
+template <class Draw>
+std::vector<DWORD> Pixels(int w, int h, Draw draw) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  draw(memory, screen);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<DWORD> pixels(static_cast<std::size_t>(w) * h);
+  GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Which of the system's four box icons the icon static shows: "error",
+// "question", "warning" or "information", else "icon" (or "none" without
+// one). Windows shares the system's icons among processes, so the handle
+// would tell; wine loads a copy in each process, so the static's pixels on
+// the screen are matched against each icon drawn here on the same
+// background (an icon's corners show the background).
+std::wstring IconOf(HWND icon_static) {
+  if (icon_static == nullptr) return L"none";
+  RECT r;
+  GetWindowRect(icon_static, &r);
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return L"icon";
+  const struct {
+    int id;
+    const wchar_t* name;
+  } candidates[] = {
+      {32513, L"error"}, {32514, L"question"}, {32515, L"warning"}, {32516, L"information"}};
+  // The box may still be painting when it is first seen.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const std::vector<DWORD> shown = Pixels(w, h, [&](HDC memory, HDC screen) {
+      BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    });
+    const DWORD background = shown.front() & 0xFFFFFF;
+    for (const auto& candidate : candidates) {
+      HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(candidate.id));
+      const std::vector<DWORD> drawn = Pixels(w, h, [&](HDC memory, HDC) {
+        HBRUSH brush = CreateSolidBrush(
+            RGB(GetBValue(background), GetGValue(background), GetRValue(background)));
+        RECT all{0, 0, w, h};
+        FillRect(memory, &all, brush);
+        DeleteObject(brush);
+        DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+      });
+      std::size_t same = 0;
+      for (std::size_t i = 0; i < shown.size(); ++i)
+        same += (shown[i] & 0xFFFFFF) == (drawn[i] & 0xFFFFFF);
+      if (same == shown.size()) return candidate.name;
+    }
+    Sleep(100);
+  }
+  return L"icon";
 }
 
 int Box(const std::wstring& title) {
@@ -180,7 +237,7 @@ int Box(const std::wstring& title) {
   EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
   std::printf("box\t%s\t%s\t%s\t%s\n", Utf8(TextOf(box)).c_str(),
               text != nullptr ? Utf8(TextOf(text)).c_str() : "", Utf8(parts.buttons).c_str(),
-              Utf8(parts.icon).c_str());
+              Utf8(IconOf(parts.icon)).c_str());
   return 0;
 }
 
