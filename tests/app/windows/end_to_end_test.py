@@ -355,15 +355,22 @@ def main():
         menu_by_mouse = dpi == 96
 
         def open_menu(edit):
+            """True when a menu opened, at a point of the edit: the edit's own."""
+            x, y, width, height = controls[by_name[edit]]["bounds"]
+            left, top = header["x"] + x, header["y"] + y
             if menu_by_mouse:
-                x, y, width, height = controls[by_name[edit]]["bounds"]
-                subprocess.run(["xdotool", "mousemove", str(header["x"] + x + width // 2),
-                                str(header["y"] + y + height // 2), "click", "3"],
-                               env=env, check=True)
+                subprocess.run(["xdotool", "mousemove", str(left + width // 2),
+                                str(top + height // 2), "click", "3"], env=env, check=True)
             else:
                 keys("shift+F10")
-            return wine(args.inspector, "menu", form["class"], "Quembrel", "shown",
-                        check=False).returncode == 0
+            menu = wine(args.inspector, "menu", form["class"], "Quembrel", "shown", check=False)
+            fields = menu.stdout.strip().split("\t")
+            if menu.returncode != 0 or len(fields) != 5:
+                return False
+            menu_x, menu_y = int(fields[1]), int(fields[2])
+            failures.check(left <= menu_x < left + width and top <= menu_y < top + height,
+                           f"{edit}'s menu opens at {menu_x},{menu_y}, outside the edit")
+            return True
 
         for edit, clipboard, how in pastes:
             failures.check(wine(args.inspector, "clip", clipboard, check=False).returncode == 0,
