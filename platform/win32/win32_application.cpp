@@ -1,6 +1,8 @@
 // The Win32 back end's application: the message loop, the boxes and the hints.
 #include "platform/win32/windows_api.h"
 
+#include <objbase.h>
+
 #include "platform/application.h"
 #include "platform/application_backend.h"
 #include "platform/message_box.h"
@@ -23,6 +25,12 @@ class Win32ApplicationBackend : public TApplicationBackend {
     SetProcessDPIAware();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    // The controls' accessible objects reach screen readers through COM,
+    // served from this thread's message loop.
+    com_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  }
+  ~Win32ApplicationBackend() override {
+    if (com_) CoUninitialize();
   }
 
   void SetApplicationId(const std::string&) override {}
@@ -72,6 +80,7 @@ class Win32ApplicationBackend : public TApplicationBackend {
  private:
   THintController hints_;
   bool quit_ = false;
+  bool com_ = false;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/control.h"
+#include "platform/win32/win32_accessible.h"
 #include "platform/win32/win32_support.h"
 
 namespace quembrel {
@@ -66,6 +67,7 @@ class Win32Control : public Base, public Win32Native {
     SetWindowLongPtrW(handle_, GWLP_USERDATA,
                       reinterpret_cast<LONG_PTR>(static_cast<Win32Native*>(this)));
     if (font_.Get() != nullptr) SendMessageW(handle_, WM_SETFONT, WPARAM(font_.Get()), FALSE);
+    DescribeByHint(handle_, *this);
   }
 
   HBRUSH ColorBrush(HDC dc) override {

@@ -9,8 +9,10 @@ own, typed into with xdotool, read back through window_inspector.exe.
 The wine prefix is made once per resolution in the build folder (wine's own
 fonts copied into it, as Windows has its faces, LogPixels set to the dpi).
 At 96 dpi every control must lie where the layout stores it; at any dpi
-the results must be the core's (quembrel-calc's) and a bad input must show
-the core's error text in a message box. Screenshots go to --shots.
+the results must be the core's (quembrel-calc's), a bad input must show
+the core's error text in a message box, a negative radicand the core's
+math-error box, and a pasted number must be what Calculate reads.
+Screenshots go to --shots.
 """
 import argparse
 import fcntl
@@ -148,16 +150,16 @@ def main():
                 elif fields[0] == "control":
                     controls[int(fields[1])] = {
                         "class": fields[2], "bounds": tuple(map(int, fields[3:7])),
-                        "name": fields[7], "text": fields[8] if len(fields) > 8 else ""}
+                        "name": fields[7], "text": fields[8], "description": fields[9]}
             return header, controls
 
         def shot(name):
             subprocess.run(["import", "-display", display, "-window", "root",
                             os.path.join(args.shots, f"{dpi}dpi_{name}.png")], check=True)
 
-        def x_windows():
-            found = subprocess.run(["xdotool", "search", "--name", "^Quembrel$"], env=env,
-                                   capture_output=True, text=True)
+        def x_windows(title="Quembrel"):
+            found = subprocess.run(["xdotool", "search", "--name", "^" + re.escape(title) + "$"],
+                                   env=env, capture_output=True, text=True)
             return found.stdout.split()
 
         def focus(x_window):
@@ -170,6 +172,51 @@ def main():
 
         def type_text(text):
             subprocess.run(["xdotool", "type", "--delay", "20", text], env=env, check=True)
+
+        def read_box(title):
+            box = wine(args.inspector, "box", title, check=False)
+            fields = box.stdout.strip().split("\t")
+            failures.check(box.returncode == 0 and len(fields) == 5, f"a box titled {title!r} shows")
+            if len(fields) != 5:
+                return None
+            # The icon is told by its pixels: under wine, unlike Windows, a
+            # system icon's handle differs from one process to another.
+            failures.check(fields[3:] == ["OK", "error"],
+                           f"the {title!r} box's buttons and icon: {fields[3:]}")
+            return fields
+
+        def dismiss_box(title):
+            """Return on the box, then back to the window: its controls then."""
+            box_windows = [w for w in x_windows(title) if w != main_x_window]
+            failures.check(len(box_windows) == 1, "one box window on the X server")
+            if box_windows:
+                focus(box_windows[0])
+            keys("Return")
+            focus(main_x_window)
+            # Wine activates a window when X gives it the focus, after the box has
+            # gone; Windows does before MessageBox returns.
+            for _ in range(20):
+                header, controls = dump()
+                if header.get("focus"):
+                    break
+                time.sleep(0.2)
+            failures.check(header.get("focus") == by_name["BitBtn1"],
+                           f"the focus is back on Calculate after the box, not on "
+                           f"{header.get('focus')}")
+            return controls
+
+        # Tab's round: the edits, Calculate and Close (the banner takes no Tab).
+        tab_round = [f"Edit{row}" for row in range(1, 7)] + ["BitBtn1", "BitBtn2"]
+        at = ["Edit1"]
+
+        def tab_to(name):
+            steps = (tab_round.index(name) - tab_round.index(at[0])) % len(tab_round)
+            if steps:
+                keys(*["Tab"] * steps)
+            at[0] = name
+
+        def results_of(controls):
+            return [controls[by_name[name]]["text"] for name in ("L", "L2", "L3", "L4")]
 
         inputs = ["2", "100", "8", "12", "20", "2"]
         # The core's answers come from quembrel-calc.exe once the window is
@@ -213,6 +260,12 @@ def main():
             # Wine's oleacc names an edit by the text of the static before it,
             # as Windows' does.
             failures.check(name == caption, f"Edit{row} is named {name!r}, not {caption!r}")
+        # A screen reader reads the hint as the control's description.
+        for control_id, control in controls.items():
+            item = by_id[control_id]
+            if item.get("Hint"):
+                failures.check(control["description"] == item["Hint"],
+                               f"{item['name']}'s description is {control['description']!r}")
 
         if dpi == 96:
             failures.check((header["width"], header["height"]) ==
@@ -279,34 +332,95 @@ def main():
             failures.check(controls[by_name[name]]["bounds"][2] > 3, f"{name} grew with its text")
         failures.check(header.get("focus") == by_name["BitBtn1"], "Calculate keeps the focus")
 
+        log("calculated")
+        at[0] = "BitBtn1"
         # A text that is no number: the core's message in the error box.
-        keys("Tab", "Tab")  # Close, then round to Edit1
+        tab_to("Edit1")
         type_text("x")
-        keys(*["Tab"] * 6, "Return")
-        box = wine(args.inspector, "box", "Quembrel", check=False)
-        shot("error_box")
-        fields = box.stdout.strip().split("\t")
-        failures.check(box.returncode == 0 and len(fields) >= 4, "an error box shows")
-        box_text = fields[2] if len(fields) >= 4 else None
-        if len(fields) >= 4:
-            failures.check(fields[3] == "OK", f"the box's buttons: {fields[3]!r}")
-        box_windows = [w for w in x_windows() if w != main_x_window]
-        failures.check(len(box_windows) == 1, "one box window on the X server")
-        if box_windows:
-            focus(box_windows[0])
+        tab_to("BitBtn1")
         keys("Return")
-        focus(main_x_window)
-        # Wine activates a window when X gives it the focus, after the box has
-        # gone; Windows does before MessageBox returns.
-        for _ in range(20):
-            header, controls = dump()
-            if header.get("focus"):
-                break
-            time.sleep(0.2)
-        results_after = [controls[by_name[name]]["text"] for name in ("L", "L2", "L3", "L4")]
-        failures.check(results_after == results, "a failed Calculate changes no result")
-        failures.check(header.get("focus") == by_name["BitBtn1"],
-                       f"the focus is back on Calculate after the box, not on {header.get('focus')}")
+        fields = read_box("Quembrel")
+        shot("error_box")
+        box_text = fields[2] if fields else None
+        controls = dismiss_box("Quembrel")
+        failures.check(results_of(controls) == results, "a failed Calculate changes no result")
+
+        # Pasted as a spreadsheet cell or a column would be, over the edit's
+        # text selected whole from the keyboard: the edit takes the clipboard
+        # up to its first line break (a single-line EDIT does so itself, and
+        # the Linux window cuts there too). The context menu opens by the
+        # mouse at one resolution, by Shift+F10 at the other, and Escape
+        # closes it before its Paste is chosen ("&Paste": P).
+        pastes = [("Edit1", "2\\n150\\n336", "ctrl+v"), ("Edit5", "-5\\n", "menu")]
+        menu_by_mouse = dpi == 96
+
+        def open_menu(edit):
+            """True when a menu opened, at a point of the edit: the edit's own."""
+            x, y, width, height = controls[by_name[edit]]["bounds"]
+            left, top = header["x"] + x, header["y"] + y
+            if menu_by_mouse:
+                subprocess.run(["xdotool", "mousemove", str(left + width // 2),
+                                str(top + height // 2), "click", "3"], env=env, check=True)
+            else:
+                keys("shift+F10")
+            menu = wine(args.inspector, "menu", form["class"], "Quembrel", "shown", check=False)
+            fields = menu.stdout.strip().split("\t")
+            if menu.returncode != 0 or len(fields) != 5:
+                return False
+            menu_x, menu_y = int(fields[1]), int(fields[2])
+            failures.check(left <= menu_x < left + width and top <= menu_y < top + height,
+                           f"{edit}'s menu opens at {menu_x},{menu_y}, outside the edit")
+            return True
+
+        for edit, clipboard, how in pastes:
+            failures.check(wine(args.inspector, "clip", clipboard, check=False).returncode == 0,
+                           f"the clipboard takes {clipboard!r}")
+            tab_to(edit)
+            if how == "ctrl+v":
+                keys("ctrl+v")
+                continue
+            way = "a right click" if menu_by_mouse else "Shift+F10"
+            failures.check(open_menu(edit), f"{way} opens {edit}'s context menu")
+            shot("context_menu")
+            keys("Escape")
+            gone = wine(args.inspector, "menu", form["class"], "Quembrel", "gone", check=False)
+            failures.check(gone.returncode == 0, "Escape closes the context menu")
+            if open_menu(edit):
+                keys("p")
+            else:
+                failures.check(False, f"{way} opens {edit}'s context menu again")
+        subprocess.run(["xdotool", "mousemove", "0", "0"], env=env, check=True)
+        log("pasted")
+        pasted_inputs = list(inputs)
+        pasted_inputs[0], pasted_inputs[4] = "2", "-5"
+
+        # A negative radicand: the run-time library's math-error box, titled
+        # with the program's file name as Windows gives it, while the window
+        # keeps its old results; then the results with the square root's NaN.
+        tab_to("BitBtn1")
+        keys("Return")
+        program = os.path.basename(args.quembrel)
+        fields = read_box(program)
+        shot("math_error_box")
+        math_box_text = fields[2] if fields else None
+        _, meanwhile = dump()
+        failures.check(results_of(meanwhile) == results, "the box shows over the old results")
+        edits = [meanwhile[by_name[f"Edit{row}"]]["text"] for row in range(1, 7)]
+        failures.check(edits == pasted_inputs, f"the edits read {edits} after the pastes")
+        controls = dismiss_box(program)
+        math_results = results_of(controls)
+        failures.check(math_results[3] == "NAN", f"Ff after the math error: {math_results[3]!r}")
+
+        log("math-error box dismissed")
+        # The window goes on working: a good input calculates again.
+        tab_to("Edit5")
+        type_text(inputs[4])
+        tab_to("BitBtn1")
+        keys("Return")
+        time.sleep(0.5)
+        header, controls = dump()
+        failures.check(results_of(controls) == results,
+                       f"after the math error the window showed {results_of(controls)}")
 
         # Close ends the program, and so does Alt+F4 (the system menu's Close,
         # which Windows sends as WM_CLOSE): one way at each resolution.
@@ -324,10 +438,19 @@ def main():
         expected = [re.search(r"= (\S+)", line).group(1) for line in oracle]
         refused = wine(args.calc, "x", *inputs[1:], check=False)
         expected_error = refused.stderr.strip().splitlines()[-1]
-        log(f"the core gives {expected}, and for x: {expected_error!r}")
+        math = wine(args.calc, *pasted_inputs, check=False)
+        expected_math = [re.search(r"= (\S+)", line).group(1) for line in math.stdout.splitlines()]
+        expected_math_error = math.stderr.strip().splitlines()[-1]
+        log(f"the core gives {expected}, for x: {expected_error!r}, "
+            f"for {pasted_inputs}: {expected_math} and {expected_math_error!r}")
         failures.check(results == expected, f"the window showed {results}, the core {expected}")
         failures.check(box_text == expected_error,
                        f"the box said {box_text!r}, the core {expected_error!r}")
+        failures.check(math_results == expected_math,
+                       f"the pasted inputs gave {math_results}, the core {expected_math}")
+        failures.check(math_box_text == expected_math_error,
+                       f"the math-error box said {math_box_text!r}, the core "
+                       f"{expected_math_error!r}")
         log("done")
     finally:
         if window is not None and window.poll() is None:

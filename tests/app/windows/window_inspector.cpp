@@ -6,9 +6,18 @@
 //                                       then: "form\tDPI\tCLIENT_W\tCLIENT_H\tX\tY"
 //                                       (the client area's screen origin),
 //                                       "focus\tID", and per child in z-order
-//                                       "control\tID\tCLASS\tX\tY\tW\tH\tNAME\tTEXT"
+//                                       "control\tID\tCLASS\tX\tY\tW\tH\tNAME\tTEXT\tDESCRIPTION"
+//                                       (NAME and DESCRIPTION: MSAA's, "-" for none)
 //   window_inspector box TITLE          waits (30 s) for a message box so
-//                                       titled: "box\tTITLE\tTEXT\tBUTTONS"
+//                                       titled: "box\tTITLE\tTEXT\tBUTTONS\tICON"
+//                                       (ICON: "error", "question", "warning",
+//                                       "information", another "icon" or "none")
+//   window_inspector clip TEXT          puts TEXT on the clipboard as Unicode
+//                                       text, each "\n" in it a line break (CR LF)
+//   window_inspector menu CLASS TITLE shown|gone
+//                                       waits (5 s) until a popup menu of that
+//                                       window's process shows, or none does:
+//                                       "menu\tX\tY\tW\tH" for the one shown
 //   window_inspector exe PROGRAM        the program's resources:
 //                                       "exe\tFILE_VERSION\tPRODUCT\tICONS"
 //   window_inspector hint CLASS TITLE   waits (30 s) for a hint of that
@@ -22,6 +31,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,21 +75,31 @@ std::wstring ClassOf(HWND window) {
   return name;
 }
 
-std::wstring AccessibleName(HWND window) {
+struct Accessible {
+  std::wstring name = L"-";
+  std::wstring description = L"-";
+};
+
+Accessible AccessibleOf(HWND window) {
+  Accessible result;
   IAccessible* accessible = nullptr;
   if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
                                         reinterpret_cast<void**>(&accessible))) ||
       accessible == nullptr)
-    return L"-";
+    return result;
   VARIANT self;
   VariantInit(&self);
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
-  BSTR name = nullptr;
-  std::wstring result = L"-";
-  if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
-    result = name;
-    SysFreeString(name);
+  BSTR text = nullptr;
+  if (SUCCEEDED(accessible->get_accName(self, &text)) && text != nullptr) {
+    result.name = text;
+    SysFreeString(text);
+  }
+  text = nullptr;
+  if (accessible->get_accDescription(self, &text) == S_OK && text != nullptr) {
+    result.description = text;
+    SysFreeString(text);
   }
   accessible->Release();
   return result;
@@ -99,9 +119,11 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM parent) {
   RECT r;
   GetWindowRect(child, &r);
   MapWindowPoints(nullptr, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&r), 2);
-  std::printf("control\t%d\t%s\t%ld\t%ld\t%ld\t%ld\t%s\t%s\n", GetDlgCtrlID(child),
+  const Accessible accessible = AccessibleOf(child);
+  std::printf("control\t%d\t%s\t%ld\t%ld\t%ld\t%ld\t%s\t%s\t%s\n", GetDlgCtrlID(child),
               Utf8(ClassOf(child)).c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top,
-              Utf8(AccessibleName(child)).c_str(), Utf8(TextOf(child)).c_str());
+              Utf8(accessible.name).c_str(), Utf8(TextOf(child)).c_str(),
+              Utf8(accessible.description).c_str());
   return TRUE;
 }
 
@@ -125,13 +147,85 @@ int Dump(const std::wstring& class_name, const std::wstring& title) {
   return 0;
 }
 
-BOOL CALLBACK CollectButton(HWND child, LPARAM buttons) {
-  if (ClassOf(child) == L"Button") {
-    auto& list = *reinterpret_cast<std::wstring*>(buttons);
-    if (!list.empty()) list += L",";
-    list += TextOf(child);
+struct BoxParts {
+  std::wstring buttons;
+  HWND icon = nullptr;
+};
+
+BOOL CALLBACK CollectPart(HWND child, LPARAM parts) {
+  auto& found = *reinterpret_cast<BoxParts*>(parts);
+  const std::wstring class_name = ClassOf(child);
+  if (class_name == L"Button") {
+    if (!found.buttons.empty()) found.buttons += L",";
+    found.buttons += TextOf(child);
+  } else if (class_name == L"Static" &&
+             (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    found.icon = child;
   }
   return TRUE;
+}
+
+// The pixels of w x h 32-bit top-down DIB rows drawn by draw into a memory DC.
+template <class Draw>
+std::vector<DWORD> Pixels(int w, int h, Draw draw) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  draw(memory, screen);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<DWORD> pixels(static_cast<std::size_t>(w) * h);
+  GetDIBits(memory, bitmap, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Which of the system's four box icons the icon static shows: "error",
+// "question", "warning" or "information", else "icon" (or "none" without
+// one). Windows shares the system's icons among processes, so the handle
+// would tell; wine loads a copy in each process, so the static's pixels on
+// the screen are matched against each icon drawn here on the same
+// background (an icon's corners show the background).
+std::wstring IconOf(HWND icon_static) {
+  if (icon_static == nullptr) return L"none";
+  RECT r;
+  GetWindowRect(icon_static, &r);
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return L"icon";
+  const struct {
+    int id;
+    const wchar_t* name;
+  } candidates[] = {
+      {32513, L"error"}, {32514, L"question"}, {32515, L"warning"}, {32516, L"information"}};
+  // The box may still be painting when it is first seen.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const std::vector<DWORD> shown = Pixels(w, h, [&](HDC memory, HDC screen) {
+      BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    });
+    const DWORD background = shown.front() & 0xFFFFFF;
+    for (const auto& candidate : candidates) {
+      HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(candidate.id));
+      const std::vector<DWORD> drawn = Pixels(w, h, [&](HDC memory, HDC) {
+        HBRUSH brush = CreateSolidBrush(
+            RGB(GetBValue(background), GetGValue(background), GetRValue(background)));
+        RECT all{0, 0, w, h};
+        FillRect(memory, &all, brush);
+        DeleteObject(brush);
+        DrawIconEx(memory, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+      });
+      std::size_t same = 0;
+      for (std::size_t i = 0; i < shown.size(); ++i)
+        same += (shown[i] & 0xFFFFFF) == (drawn[i] & 0xFFFFFF);
+      if (same == shown.size()) return candidate.name;
+    }
+    Sleep(100);
+  }
+  return L"icon";
 }
 
 int Box(const std::wstring& title) {
@@ -139,11 +233,40 @@ int Box(const std::wstring& title) {
   if (box == nullptr) return 1;
   // A message box's text is the static of control ID 0xFFFF.
   HWND text = GetDlgItem(box, 0xFFFF);
-  std::wstring buttons;
-  EnumChildWindows(box, CollectButton, reinterpret_cast<LPARAM>(&buttons));
-  std::printf("box\t%s\t%s\t%s\n", Utf8(TextOf(box)).c_str(),
-              text != nullptr ? Utf8(TextOf(text)).c_str() : "", Utf8(buttons).c_str());
+  BoxParts parts;
+  EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
+  std::printf("box\t%s\t%s\t%s\t%s\n", Utf8(TextOf(box)).c_str(),
+              text != nullptr ? Utf8(TextOf(text)).c_str() : "", Utf8(parts.buttons).c_str(),
+              Utf8(IconOf(parts.icon)).c_str());
   return 0;
+}
+
+int Clip(const std::wstring& escaped) {
+  std::wstring text;
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] == L'\\' && i + 1 < escaped.size() && escaped[i + 1] == L'n') {
+      text += L"\r\n";
+      ++i;
+    } else {
+      text += escaped[i];
+    }
+  }
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) return 1;
+  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+  GlobalUnlock(memory);
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(memory);
+    return 1;
+  }
+  EmptyClipboard();
+  // The clipboard owns the memory once it has taken it, and keeps it after
+  // this program ends.
+  const bool taken = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  CloseClipboard();
+  if (!taken) GlobalFree(memory);
+  return taken ? 0 : 1;
 }
 
 }  // namespace
@@ -181,6 +304,42 @@ int Hint(const std::wstring& class_name, const std::wstring& title) {
   return 0;
 }
 
+struct MenuSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK FindMenu(HWND window, LPARAM search) {
+  auto& s = *reinterpret_cast<MenuSearch*>(search);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == s.process && ClassOf(window) == L"#32768" && IsWindowVisible(window)) {
+    s.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int Menu(const std::wstring& class_name, const std::wstring& title, bool shown) {
+  HWND form = FindWindowW(class_name.c_str(), title.c_str());
+  if (form == nullptr) return 1;
+  MenuSearch search{0, nullptr};
+  GetWindowThreadProcessId(form, &search.process);
+  for (int i = 0; i < 50; ++i) {
+    search.found = nullptr;
+    EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&search));
+    if ((search.found != nullptr) == shown) break;
+    Sleep(100);
+  }
+  if ((search.found != nullptr) != shown) return 1;
+  if (search.found != nullptr) {
+    RECT r;
+    GetWindowRect(search.found, &r);
+    std::printf("menu\t%ld\t%ld\t%ld\t%ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  return 0;
+}
+
 std::wstring VersionString(const std::vector<char>& data, const wchar_t* name) {
   wchar_t* value = nullptr;
   UINT length = 0;
@@ -209,6 +368,9 @@ int main(int argc, char* argv[]) {
   if (argc == 3 && std::string(argv[1]) == "box") status = Box(Wide(argv[2]));
   if (argc == 3 && std::string(argv[1]) == "exe") status = Exe(Wide(argv[2]));
   if (argc == 4 && std::string(argv[1]) == "hint") status = Hint(Wide(argv[2]), Wide(argv[3]));
+  if (argc == 3 && std::string(argv[1]) == "clip") status = Clip(Wide(argv[2]));
+  if (argc == 5 && std::string(argv[1]) == "menu")
+    status = Menu(Wide(argv[2]), Wide(argv[3]), std::string(argv[4]) == "shown");
   std::fflush(stdout);
   CoUninitialize();
   return status;
