@@ -197,21 +197,21 @@ TEST_P(FastSteadyState, HarmonicsHoldTheCapacitorsCurrent) {
   SourceNetwork network(circuit);
   ASSERT_TRUE(network.SolveForV(circuit.V));
   const SourceHarmonics h = network.Harmonics(64);
-  ASSERT_EQ(h.vC.size(), 64u);
+  ASSERT_EQ(h.vo.size(), 64u);
   const double w = 2 * std::numbers::pi * 50 * PulseCount(circuit.source.kind);
   const double first = std::abs(h.iL[0]);
   double sum = 0;
-  for (std::size_t k = 0; k < h.vC.size(); ++k) {
+  for (std::size_t k = 0; k < h.vo.size(); ++k) {
     const std::complex<double> by_voltage =
-        std::complex<double>(0, (k + 1) * w * circuit.C) * h.vC[k];
-    const std::complex<double> by_currents = h.iL[k] - h.vC[k] / circuit.Rn;
+        std::complex<double>(0, (k + 1) * w * circuit.C) * h.vo[k];
+    const std::complex<double> by_currents = h.iL[k] - h.vo[k] / circuit.Rn;
     if (k < 8) {
       EXPECT_NEAR(std::abs(by_voltage - by_currents), 0, 1e-7 * first) << k + 1;
     }
     sum += std::norm(by_currents) / 2;
   }
   EXPECT_NEAR(std::sqrt(sum), network.Figures().IC_rms, 1e-3 * network.Figures().IC_rms);
-  EXPECT_EQ(network.OutputFundamental(), std::abs(network.Harmonics(1).vC[0]));
+  EXPECT_EQ(network.OutputFundamental(), std::abs(network.Harmonics(1).vo[0]));
 }
 
 // Without losses the rectified EMF is the ideal one, and the output's
