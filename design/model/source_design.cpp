@@ -17,6 +17,7 @@ using std::numbers::pi;
 
 struct Load {
   double m, omega, Rn, Eo, In, q;
+  double esr = 0;  // C's, ohm: it bounds what any C smooths
 };
 
 // C for the asked q with the path's leakage in series with L, or none when
@@ -150,7 +151,10 @@ double ExactCapacitance(SourceNetwork& network, const Load& load, RectifierKind 
   // Only a q that no C reaches in the steady state leaves the secant here.
   if (!(std::abs(h(c1)) <= 1e-6))
     throw DesignError(std::nullopt,
-                      "no capacitance gives q in the source's steady state for these inputs");
+                      load.esr > 0
+                          ? "the capacitor's ESR caps the smoothing: no capacitance gives q in the "
+                            "source's steady state for these inputs; lower q or the ESR"
+                          : "no capacitance gives q in the source's steady state for these inputs");
   return std::exp(c1);
 }
 
@@ -302,7 +306,8 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   d.omega = 2 * pi * pulses * source.mains_hz;
   d.Rn = d.Eo / d.In;
   CheckPositive("Rn", d.Rn);
-  const Load load = LoadOf(d);
+  Load load = LoadOf(d);
+  load.esr = esr;
   const double leakage = PathLeakage(source);
 
   // The lowest choke current over In for a choke L, C following for q; one
