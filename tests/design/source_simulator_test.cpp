@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Build{"bridge6_48V_winding", RectifierKind::kBridge6, 48, 5, 10, 0.05, 0.8, 0},
         Build{"bridge6_12V_2mH_E12", RectifierKind::kBridge6, 12, 20, 2, 0.5, 1.0, 0.05, 2e-3,
               ESeries::kE12},
-        // With the ESR in the simulated circuit only these gave q 4 to 10 %
+        // With the ESR in the simulated circuit only these gave q 3 to 10 %
         // above the design's, and C's current 19 % below it.
         Build{"bridge6_48V_esr", RectifierKind::kBridge6, 48, 5, 10, 0.05, 0.8, 0, 0, std::nullopt,
               0.03},
