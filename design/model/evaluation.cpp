@@ -30,14 +30,15 @@ DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& op
   }
   if (!options.ratings) {
     if (row.parts)
-      row.parts->q = SourceSmoothingFor(row.design, source, L, C, options.choke_resistance,
-                                         options.esr);
+      row.parts->q =
+          SourceSmoothingFor(row.design, source, L, C, options.choke_resistance, options.esr);
     return row;
   }
   FilterRatings& r = row.ratings;
   r = RateFilter(row.design, L + leakage, C, options.damping_target_dB, options.series);
   r.L = L;
-  const SourceRatings s = RateSource(row.design, source, L, C, options.choke_resistance, options.esr, r);
+  const SourceRatings s =
+      RateSource(row.design, source, L, C, options.choke_resistance, options.esr, r);
   r.IL_min = s.steady.IL_min;
   r.IL_peak = s.steady.IL_peak;
   r.IL_rms = s.steady.IL_rms;
