@@ -667,7 +667,8 @@ class Network {
     const Vec out = Output(state_[choke_] >= 0 ? Unit(state_[choke_]) : Vec{});
     const auto voltage = [&](int row, int node, double sign) {
       if (node >= kIn) a[row][node - kIn] += sign;
-      if (node == kOut) {
+      if (node == kOut && esr_ == 0) rhs[row][vc_] -= sign;
+      if (node == kOut && esr_ > 0) {
         for (int i = 0; i < n_; ++i) rhs[row][i] -= sign * out[i];
         // A choke without inductance: its current is one of the unknowns.
         if (state_[choke_] < 0) a[row][nv + choke_] += sign * out_il_;
