@@ -14,7 +14,7 @@ namespace {
 // state's and power-on figures are the source's exact ones.
 DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& options) {
   const SourceParameters& source = *options.source;
-  DesignRow row{ComputeSourceDesign(inputs, source, options.choke_resistance),
+  DesignRow row{ComputeSourceDesign(inputs, source, options.choke_resistance, options.esr),
                 std::nullopt,
                 {},
                 std::nullopt,
@@ -30,13 +30,15 @@ DesignRow EvaluateWithSource(const DesignInputs& inputs, const DesignOptions& op
   }
   if (!options.ratings) {
     if (row.parts)
-      row.parts->q = SourceSmoothingFor(row.design, source, L, C, options.choke_resistance);
+      row.parts->q =
+          SourceSmoothingFor(row.design, source, L, C, options.choke_resistance, options.esr);
     return row;
   }
   FilterRatings& r = row.ratings;
   r = RateFilter(row.design, L + leakage, C, options.damping_target_dB, options.series);
   r.L = L;
-  const SourceRatings s = RateSource(row.design, source, L, C, options.choke_resistance, r);
+  const SourceRatings s =
+      RateSource(row.design, source, L, C, options.choke_resistance, options.esr, r);
   r.IL_min = s.steady.IL_min;
   r.IL_peak = s.steady.IL_peak;
   r.IL_rms = s.steady.IL_rms;

@@ -17,6 +17,7 @@ using std::numbers::pi;
 
 struct Load {
   double m, omega, Rn, Eo, In, q;
+  double esr = 0;  // C's, ohm: it bounds what any C smooths
 };
 
 // C for the asked q with the path's leakage in series with L, or none when
@@ -30,8 +31,8 @@ std::optional<double> CapacitanceFor(const Load& load, double series_l) {
 
 class EmfSearch {
  public:
-  EmfSearch(const Load& load, const SourceParameters& source, double choke_resistance)
-      : load_(load), source_(source), choke_resistance_(choke_resistance) {}
+  EmfSearch(const Load& load, const SourceParameters& source, double choke_resistance, double esr)
+      : load_(load), source_(source), choke_resistance_(choke_resistance), esr_(esr) {}
 
   struct Found {
     double V;
@@ -42,19 +43,19 @@ class EmfSearch {
   // The EMF whose steady state gives Eo at the load, solved with the
   // switching instants; none when no steady state follows.
   std::optional<Found> For(double L, double C, int harmonics = 0) const {
-    SourceNetwork network(SourceCircuit{source_, 0, L, C, load_.Rn, choke_resistance_});
+    SourceNetwork network(SourceCircuit{source_, 0, L, C, load_.Rn, choke_resistance_, esr_});
     if (!network.SolveForEo(load_.Eo)) return std::nullopt;
     return Found{network.V(), network.Figures(), network.OutputFundamental(),
                  harmonics > 0 ? network.Harmonics(harmonics) : SourceHarmonics{}};
   }
   SourceCircuit Circuit(double V, double L, double C) const {
-    return {source_, V, L, C, load_.Rn, choke_resistance_};
+    return {source_, V, L, C, load_.Rn, choke_resistance_, esr_};
   }
 
  private:
   Load load_;
   SourceParameters source_;
-  double choke_resistance_;
+  double choke_resistance_, esr_;
 };
 
 Load LoadOf(const Design& d) { return {d.m, d.omega, d.Rn, d.Eo, d.In, d.q}; }
@@ -150,7 +151,10 @@ double ExactCapacitance(SourceNetwork& network, const Load& load, RectifierKind 
   // Only a q that no C reaches in the steady state leaves the secant here.
   if (!(std::abs(h(c1)) <= 1e-6))
     throw DesignError(std::nullopt,
-                      "no capacitance gives q in the source's steady state for these inputs");
+                      load.esr > 0
+                          ? "the capacitor's ESR caps the smoothing: no capacitance gives q in the "
+                            "source's steady state for these inputs; lower q or the ESR"
+                          : "no capacitance gives q in the source's steady state for these inputs");
   return std::exp(c1);
 }
 
@@ -165,25 +169,27 @@ constexpr int kDampedHarmonics = 64;
 // harmonic divides between C, the branch and the load as the linear filter
 // divides it. What this leaves out is the branch's effect on the
 // commutation, which moves with the choke current's ripple, itself changed
-// by the branch only by about 1/q.
+// by the branch only by about 1/q. C's branch is C with its ESR.
 SourceDamped DampedBehindSource(const Design& design, const SourceParameters& source, double L,
-                                double C, double choke_resistance, const Damping& branch,
-                                const SourceHarmonics& h) {
+                                double C, double choke_resistance, double esr,
+                                const Damping& branch, const SourceHarmonics& h) {
   using Complex = std::complex<double>;
   const double Ls = L + PathLeakage(source);
   const double Rs = choke_resistance + WindingsInPath(source.kind) * source.winding_resistance +
                     DiodesInPath(source.kind) * source.diode_resistance;
   double ic2 = 0, icd2 = 0;
   Complex first_out = 0;
-  for (std::size_t i = 0; i < h.vC.size(); ++i) {
+  for (std::size_t i = 0; i < h.vo.size(); ++i) {
     const Complex jw(0, static_cast<double>(i + 1) * design.omega);
     const Complex series = Rs + jw * Ls;
-    const Complex emf = h.vC[i] + series * h.iL[i];
+    const Complex emf = h.vo[i] + series * h.iL[i];
     const Complex branch_z = branch.Rd + 1.0 / (jw * branch.Cd);
-    const Complex y = 1 / design.Rn + jw * C + 1.0 / branch_z;
+    // C's admittance, jωC without an ESR as before.
+    const Complex yc = esr == 0 ? jw * C : 1.0 / (esr + 1.0 / (jw * C));
+    const Complex y = 1 / design.Rn + yc + 1.0 / branch_z;
     const Complex out = emf / (series * y + 1.0);
     if (i == 0) first_out = out;
-    ic2 += std::norm(out * jw * C) / 2;
+    ic2 += std::norm(esr == 0 ? out * jw * C : out * yc) / 2;
     icd2 += std::norm(out / branch_z) / 2;
   }
   SourceDamped d{};
@@ -272,15 +278,15 @@ double SourceSmoothing(const SourceNetwork& network, RectifierKind kind) {
 }
 
 double SourceSmoothingFor(const Design& design, const SourceParameters& source, double L, double C,
-                          double choke_resistance) {
-  const auto found = EmfSearch(LoadOf(design), source, choke_resistance).For(L, C);
+                          double choke_resistance, double esr) {
+  const auto found = EmfSearch(LoadOf(design), source, choke_resistance, esr).For(L, C);
   if (!found)
     throw DesignError(std::nullopt, "no steady state of the source follows for these parts");
   return design.Em1 / found->fundamental;
 }
 
 Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& source,
-                           double choke_resistance) {
+                           double choke_resistance, double esr) {
   const int pulses = PulseCount(source.kind);
   const double m = At(inputs, Input::kM);
   if (!std::isnan(m) && m != pulses)
@@ -300,13 +306,14 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
   d.omega = 2 * pi * pulses * source.mains_hz;
   d.Rn = d.Eo / d.In;
   CheckPositive("Rn", d.Rn);
-  const Load load = LoadOf(d);
+  Load load = LoadOf(d);
+  load.esr = esr;
   const double leakage = PathLeakage(source);
 
   // The lowest choke current over In for a choke L, C following for q; one
   // network for the whole search, each choke's solve starting from the
   // last one's.
-  SourceNetwork network(SourceCircuit{source, 0, 0, 0, d.Rn, choke_resistance});
+  SourceNetwork network(SourceCircuit{source, 0, 0, 0, d.Rn, choke_resistance, esr});
   // C follows L as the closed form times ratio: the exact steady state's C
   // over the closed form's at the last L1, which L hardly moves.
   double ratio = 1;
@@ -465,9 +472,9 @@ Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& s
 }
 
 SourceRatings RateSource(const Design& design, const SourceParameters& source, double L, double C,
-                         double choke_resistance, const FilterRatings& filter) {
+                         double choke_resistance, double esr, const FilterRatings& filter) {
   const Load load = LoadOf(design);
-  EmfSearch emf(load, source, choke_resistance);
+  EmfSearch emf(load, source, choke_resistance, esr);
   const auto found = emf.For(L, C, filter.damping ? kDampedHarmonics : 0);
   if (!found)
     throw DesignError(std::nullopt, "no steady state of the source follows for these parts");
@@ -529,7 +536,7 @@ SourceRatings RateSource(const Design& design, const SourceParameters& source, d
   // Measured on the design's Em1, as the netlist measures it for these parts.
   r.q = design.Em1 / found->fundamental;
   if (filter.damping)
-    r.damped = DampedBehindSource(design, source, L, C, choke_resistance, *filter.damping,
+    r.damped = DampedBehindSource(design, source, L, C, choke_resistance, esr, *filter.damping,
                                   found->harmonics);
   return r;
 }

@@ -68,20 +68,20 @@ double SourceSmoothing(const SourceNetwork& network, RectifierKind kind);
 // q of the parts L and C behind the source, measured on the design's Em1 as
 // the netlist measures it (the EMF found again for Eo at In).
 double SourceSmoothingFor(const Design& design, const SourceParameters& source, double L, double C,
-                          double choke_resistance);
+                          double choke_resistance, double esr = 0);
 
 // The design for inputs m (NaN or the kind's pulse count), Eo, q and In; fc
 // and Em1 follow from the source (Em1: the ideal rectifier's for the EMF
 // found). Throws DesignError as ComputeDesign does, and when no EMF gives Eo
 // or no choke keeps conduction continuous.
 Design ComputeSourceDesign(const DesignInputs& inputs, const SourceParameters& source,
-                           double choke_resistance = 0);
+                           double choke_resistance = 0, double esr = 0);
 
 // The source's figures for the parts L and C; the secondary's EMF is found
 // again so that they give Eo at In. filter gives the damping branch and
 // VC_load_removed, which V_reverse counts with the power-on voltages. Throws
 // DesignError when no steady state with continuous conduction follows.
 SourceRatings RateSource(const Design& design, const SourceParameters& source, double L, double C,
-                         double choke_resistance, const FilterRatings& filter);
+                         double choke_resistance, double esr, const FilterRatings& filter);
 
 }  // namespace quembrel::design

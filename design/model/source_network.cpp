@@ -597,10 +597,12 @@ struct SourceNetwork::Solver {
     const double V = solution->V, t = topology.period;
     const int intervals = std::max(64, kCoarsest * count);
     SourceHarmonics out;
-    out.vC.assign(count, 0);
+    out.vo.assign(count, 0);
     out.iL.assign(count, 0);
     std::vector<Complex> turn(count), phase(count);
-    // Each harmonic's trapezoidal sums, [vC or iL][stride 2^level].
+    // The output, vo = share·(vC + ESR·iL): C's voltage alone without an ESR.
+    const double esr = circuit.esr, share = circuit.Rn / (circuit.Rn + esr);
+    // Each harmonic's trapezoidal sums, [vo or iL][stride 2^level].
     std::vector<std::array<std::array<Complex, kDepth + 1>, 2>> sums(count);
     for (int i = 0; i < n; ++i) {
       const double h = (End(b, i) - b[i]) / intervals;
@@ -616,8 +618,9 @@ struct SourceNetwork::Solver {
         const double end = (s == 0 || s == intervals) ? 0.5 : 1;
         int levels = 0;
         while (levels < kDepth && s % (2 << levels) == 0) ++levels;
+        const double vo = esr == 0 ? z[kVC] : share * (z[kVC] + esr * z[kIL]);
         for (int k = 0; k < count; ++k) {
-          const Complex v = end * z[kVC] * phase[k], c = end * z[kIL] * phase[k];
+          const Complex v = end * vo * phase[k], c = end * z[kIL] * phase[k];
           for (int level = 0; level <= levels; ++level) {
             sums[k][0][level] += v;
             sums[k][1][level] += c;
@@ -643,7 +646,7 @@ struct SourceNetwork::Solver {
             }
             r[fine] = next;
           }
-          (which == 0 ? out.vC : out.iL)[k] += r[kDepth] * (2 / t);
+          (which == 0 ? out.vo : out.iL)[k] += r[kDepth] * (2 / t);
         }
       }
     }
@@ -655,6 +658,7 @@ struct SourceNetwork::Solver {
     const double V = solution->V;
     double sum_il2 = 0, sum_ic2 = 0, eo = 0;
     double diode_avg = 0, diode_sq = 0, winding_sq = 0, diode_peak = 0;
+    const double c_share = circuit.Rn / (circuit.Rn + circuit.esr);
     Extremes extremes{true, true};
     for (int i = 0; i < n; ++i) {
       const SourceLoading& loading = topology.loading[i];
@@ -667,7 +671,9 @@ struct SourceNetwork::Solver {
       for (int k = 0; k <= kSamples; ++k) {
         const double simpson = (k == 0 || k == kSamples) ? 1 : (k % 2 != 0 ? 4 : 2);
         const double weight = simpson * h / 3;
-        const double il = z[kIL], ic = il - z[kVC] / circuit.Rn;
+        // C takes what the load leaves of iL, the load seeing C's voltage
+        // and the ESR's drop: a share Rn/(Rn + ESR), 1 without an ESR.
+        const double il = z[kIL], ic = (il - z[kVC] / circuit.Rn) * c_share;
         Track(i, k, k * h, il, RateOfIL(i, z, f), extremes);
         sum_il2 += weight * il * il;
         sum_ic2 += weight * ic * ic;
@@ -725,7 +731,7 @@ bool SourceNetwork::SolveForEo(double Eo, double tolerance) {
 double SourceNetwork::V() const { return solver_->solution->V; }
 double SourceNetwork::LowestChokeCurrent() const { return solver_->Lowest(); }
 SourceSteadyState SourceNetwork::Figures() const { return solver_->Figures(); }
-double SourceNetwork::OutputFundamental() const { return std::abs(solver_->Harmonics(1).vC[0]); }
+double SourceNetwork::OutputFundamental() const { return std::abs(solver_->Harmonics(1).vo[0]); }
 SourceHarmonics SourceNetwork::Harmonics(int count) const { return solver_->Harmonics(count); }
 int SourceNetwork::Iterations() const { return solver_->iterations; }
 

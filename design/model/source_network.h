@@ -37,6 +37,7 @@ struct SourceCircuit {
   double V = 0;                 // peak EMF of one secondary phase, V
   double L = 0, C = 0, Rn = 0;  // the choke, the capacitor, the load
   double choke_resistance = 0;  // ohm
+  double esr = 0;               // ohm, in series with C across the load
 };
 
 // The periodic steady state with continuous choke current, in SI units.
@@ -52,7 +53,8 @@ struct SourceSteadyState {
 // The ripple's harmonics 1…count over the ripple period, as complex peak
 // amplitudes: x(t) = x̄ + Σ Re(a_k·e^{jkωt}).
 struct SourceHarmonics {
-  std::vector<std::complex<double>> vC, iL;  // the capacitor's voltage, the choke's current
+  // The output's voltage (C's and the ESR's drop), the choke's current.
+  std::vector<std::complex<double>> vo, iL;
 };
 
 // The steady state computed as if the choke conducted throughout (IL_min is

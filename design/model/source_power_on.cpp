@@ -238,6 +238,16 @@ class Network {
     cos_ = n_++;
     sin_ = n_++;
     current_scale_ = v_ / rn_;
+    // With an ESR the output node stands apart from C's voltage: C's current
+    // is what the choke leaves to the load and the branch, so
+    // vo·(1 + ESR/Rn + ESR/Rd) = vC + ESR·iL + (ESR/Rd)·vd.
+    esr_ = c.esr;
+    if (esr_ > 0) {
+      const double share = 1 / (1 + (load_ ? esr_ / rn_ : 0) + (damped_ ? esr_ / rd_ : 0));
+      out_[vc_] = share;
+      if (damped_) out_[vd_] = share * esr_ / rd_;
+      out_il_ = share * esr_;
+    }
     const int pulses = PulseCount(s.kind);
     h_ = 2 * pi / (24 * std::max(pulses, 2));
     crest_less_drops_ = v_ * CrestOverPhasePeak(s.kind) - DiodesInPath(s.kind) * vf_;
@@ -596,15 +606,35 @@ class Network {
     return u;
   }
 
+  // The output node's voltage for the choke current il: C's without an ESR.
+  Vec Output(const Vec& il) const {
+    if (esr_ == 0) return Unit(vc_);
+    Vec vo = out_;
+    for (int i = 0; i < n_; ++i) vo[i] += out_il_ * il[i];
+    return vo;
+  }
+
   // The capacitors' rows, the choke current il flowing into C.
   void Capacitors(Mat& m, const Vec& il) const {
     Vec dvc = il;
-    if (load_) dvc[vc_] -= 1 / rn_;
-    if (damped_) {
-      dvc[vc_] -= 1 / rd_;
-      dvc[vd_] += 1 / rd_;
-      m[vd_][vc_] = 1 / (rd_ * bd_);
-      m[vd_][vd_] = -1 / (rd_ * bd_);
+    if (esr_ > 0) {
+      // C takes what the load and the branch leave of il at the output.
+      const Vec vo = Output(il);
+      const double g = (load_ ? 1 / rn_ : 0) + (damped_ ? 1 / rd_ : 0);
+      for (int i = 0; i < n_; ++i) dvc[i] -= g * vo[i];
+      if (damped_) {
+        dvc[vd_] += 1 / rd_;
+        for (int i = 0; i < n_; ++i) m[vd_][i] = vo[i] / (rd_ * bd_);
+        m[vd_][vd_] -= 1 / (rd_ * bd_);
+      }
+    } else {
+      if (load_) dvc[vc_] -= 1 / rn_;
+      if (damped_) {
+        dvc[vc_] -= 1 / rd_;
+        dvc[vd_] += 1 / rd_;
+        m[vd_][vc_] = 1 / (rd_ * bd_);
+        m[vd_][vd_] = -1 / (rd_ * bd_);
+      }
     }
     for (int i = 0; i < n_; ++i) m[vc_][i] = dvc[i] / b_;
     m[cos_][sin_] = -1;
@@ -617,11 +647,13 @@ class Network {
       // Idle: the currents stay zero; each path opens where its EMF, less
       // its drops, reaches the capacitor's voltage.
       Capacitors(m, Vec{});
-      // Nothing flows: a star's terminal is at its EMF and the input at C's
-      // voltage; a bridge's floating terminals may each sit at a rail.
+      // Nothing flows: a star's terminal is at its EMF and the input at the
+      // output's voltage (C's and the ESR's drop of what C gives the load); a
+      // bridge's floating terminals may each sit at a rail.
+      const Vec out = Output(Vec{});
       for (int d = 0; d < static_cast<int>(diodes_.size()); ++d) {
         Vec& rev = cfg.rev[d];
-        rev[vc_] = 1;
+        rev = out;
         if (floating_) {
           rev[one_] = vf_;
         } else {
@@ -634,9 +666,9 @@ class Network {
       }
       for (const Path& p : paths_) {
         Watch watch;
+        for (int i = 0; i < n_; ++i) watch.g[i] = out[i] / v_;
         watch.g[cos_] = -p.emf_cos / v_;
         watch.g[sin_] = -p.emf_sin / v_;
-        watch.g[vc_] = 1 / v_;
         watch.g[one_] = p.drops * vf_ / v_;
         watch.toggle = p.mask;
         cfg.watches.push_back(watch);
@@ -707,9 +739,15 @@ class Network {
       column[d] = (mask >> d & 1u) ? nz++ : -1;
     std::array<std::array<double, kMaxZ>, kMaxZ> a{};
     std::array<Vec, kMaxZ> rhs{};
+    const Vec out = Output(state_[choke_] >= 0 ? Unit(state_[choke_]) : Vec{});
     const auto voltage = [&](int row, int node, double sign) {
       if (node >= kIn) a[row][node - kIn] += sign;
-      if (node == kOut) rhs[row][vc_] -= sign;
+      if (node == kOut && esr_ == 0) rhs[row][vc_] -= sign;
+      if (node == kOut && esr_ > 0) {
+        for (int i = 0; i < n_; ++i) rhs[row][i] -= sign * out[i];
+        // A choke without inductance: its current is one of the unknowns.
+        if (state_[choke_] < 0) a[row][nv + choke_] += sign * out_il_;
+      }
     };
     int row = 0;
     for (int j = 0; j < nb; ++j, ++row) {
@@ -805,7 +843,7 @@ class Network {
     Capacitors(m, cfg.il);
     const auto node_voltage = [&](int node) {
       if (node >= kIn) return z[node - kIn];
-      return node == kOut ? Unit(vc_) : Vec{};
+      return node == kOut ? Output(cfg.il) : Vec{};
     };
     for (int d = 0; d < static_cast<int>(diodes_.size()); ++d) {
       Watch watch;
@@ -872,6 +910,8 @@ class Network {
   std::array<int, 4> state_{-1, -1, -1, -1};
   int choke_ = 0, n_ = 0, vc_ = 0, vd_ = -1, one_ = 0, cos_ = 0, sin_ = 0;
   double current_scale_ = 1, h_ = 0, crest_less_drops_ = 0;
+  double esr_ = 0, out_il_ = 0;  // the output: out_·w + out_il_·iL with an ESR
+  Vec out_{};
   std::array<std::unique_ptr<Config>, kMasks> configs_{};
 };
 

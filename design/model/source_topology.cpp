@@ -38,14 +38,18 @@ SourceLoading Loads(std::initializer_list<SourceLoading::Share> diode,
   return l;
 }
 
-// The filter's rows: X·diL/dθ = n·w over the choke's path, C's charge.
+// The filter's rows: X·diL/dθ = n·w over the choke's path, C's charge. The
+// choke drives the output, vo = share·(vC + ESR·iL) with share = Rn/(Rn +
+// ESR), and C takes what the load leaves: (Rn + ESR)·Bc·dvC/dθ = Rn·iL − vC.
+// Without an ESR the share is 1 exactly and the rows are the lossless ones.
 void Filter(Mat& m, double x_total, Vec numerator, const SourceValues& p) {
-  numerator[kIL] -= p.rl;
-  numerator[kVC] -= 1;
+  const double share = p.Rn / (p.Rn + p.esr);
+  numerator[kIL] -= p.rl + share * p.esr;
+  numerator[kVC] -= share;
   m[kIL] = Scaled(numerator, 1 / x_total);
   m[kVC] = {};
-  m[kVC][kIL] = 1 / p.Bc;
-  m[kVC][kVC] = -1 / (p.Bc * p.Rn);
+  m[kVC][kIL] = share / p.Bc;
+  m[kVC][kVC] = -1 / (p.Bc * (p.Rn + p.esr));
   // The basis turns: d/dθ [1, cos, sin] = [0, −sin, cos].
   m[kCos][kSin] = -1;
   m[kSin][kCos] = 1;
@@ -240,7 +244,8 @@ SourceValues ValuesOf(const SourceCircuit& c) {
           c.source.winding_resistance,
           c.source.diode_resistance,
           c.source.diode_drop,
-          c.choke_resistance};
+          c.choke_resistance,
+          c.esr};
 }
 
 SourceTopology BuildTopology(RectifierKind kind, const SourceValues& p) {

@@ -58,10 +58,11 @@ struct SourceTopology {
 };
 
 // The circuit's values as the pieces use them: V the phase's peak EMF, the
-// reactances and the susceptance at the mains frequency. A leakage below
-// 1e-9 of the network's own inductance is taken as that floor.
+// reactances and the susceptance at the mains frequency, esr C's series
+// resistance. A leakage below 1e-9 of the network's own inductance is taken
+// as that floor.
 struct SourceValues {
-  double V, Xs, Xl, Bc, Rn, Rw, Rf, Vf, rl;
+  double V, Xs, Xl, Bc, Rn, Rw, Rf, Vf, rl, esr;
 };
 SourceValues ValuesOf(const SourceCircuit& circuit);
 

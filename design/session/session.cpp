@@ -44,7 +44,7 @@ bool Derived(const SessionRequest& request, Input input) {
 }
 
 // The choke's resistance and the capacitor's ESR, read with every rectifier:
-// the simulated circuit has them whatever the design counts.
+// the design and the simulated circuit have them with every kind.
 void ReadLosses(const SessionRequest& request, SessionAnswer& a) {
   const auto choke = static_cast<std::size_t>(SourceField::kChokeResistance);
   try {

@@ -228,5 +228,52 @@ INSTANTIATE_TEST_SUITE_P(
         Lossy{"half_wave_10mH_300V", RectifierKind::kHalfWave, 300, 10, 0.5, 2, 10e-3, 1, 0, 0}),
     [](const testing::TestParamInfo<Lossy>& info) { return std::string(info.param.name); });
 
+// An ESR a billionth of Rn runs the ESR's own equations (the output apart
+// from C's voltage, C's current the choke's less the load's) and must land
+// on the figures without one: the design, the steady state's currents and
+// the power-on's worst instants, for every kind with its losses.
+TEST(SourceDesign, ATinyEsrGivesTheFiguresWithoutOne) {
+  for (const RectifierKind kind :
+       {RectifierKind::kHalfWave, RectifierKind::kCentreTap, RectifierKind::kBridge,
+        RectifierKind::kStar3, RectifierKind::kBridge6}) {
+    DesignOptions options;
+    SourceParameters source;
+    source.kind = kind;
+    source.winding_resistance = 0.1;
+    source.leakage_inductance = 0.2e-3;
+    source.diode_drop = 0.8;
+    source.diode_resistance = 0.02;
+    options.source = source;
+    options.choke_resistance = 0.05;
+    const DesignRow without = EvaluateDesign({kNone, kNone, kNone, 24, 20, 2}, options);
+    options.esr = 1e-9 * without.design.Rn;
+    const DesignRow tiny = EvaluateDesign({kNone, kNone, kNone, 24, 20, 2}, options);
+    ASSERT_TRUE(without.source && tiny.source);
+    const std::string name(RectifierKindName(kind));
+    const auto near = [&](double a, double b, const char* what) {
+      EXPECT_NEAR(a, b, 1e-6 * std::abs(b)) << name << " " << what;
+    };
+    near(tiny.design.L1, without.design.L1, "L1");
+    near(tiny.design.C1, without.design.C1, "C1");
+    near(tiny.design.Em1, without.design.Em1, "Em1");
+    near(tiny.ratings.IC_rms, without.ratings.IC_rms, "IC_rms");
+    near(tiny.ratings.IL_peak, without.ratings.IL_peak, "IL_peak");
+    near(tiny.source->V, without.source->V, "V");
+    near(tiny.source->ID_rms, without.source->ID_rms, "ID_rms");
+    near(tiny.source->q, without.source->q, "q");
+    near(tiny.ratings.IL_power_on, without.ratings.IL_power_on, "IL_power_on");
+    near(tiny.ratings.VC_power_on, without.ratings.VC_power_on, "VC_power_on");
+    near(tiny.ratings.VC_power_on_no_load, without.ratings.VC_power_on_no_load,
+         "VC_power_on_no_load");
+    near(tiny.source->ID_power_on, without.source->ID_power_on, "ID_power_on");
+    near(tiny.source->V_reverse, without.source->V_reverse, "V_reverse");
+    if (without.ratings.damping) {
+      ASSERT_TRUE(tiny.ratings.damping) << name;
+      near(tiny.ratings.damping->q, without.ratings.damping->q, "q_damped");
+      near(tiny.ratings.damping->ICd_rms, without.ratings.damping->ICd_rms, "ICd_rms");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quembrel::design

@@ -197,43 +197,77 @@ TEST_P(FastSteadyState, HarmonicsHoldTheCapacitorsCurrent) {
   SourceNetwork network(circuit);
   ASSERT_TRUE(network.SolveForV(circuit.V));
   const SourceHarmonics h = network.Harmonics(64);
-  ASSERT_EQ(h.vC.size(), 64u);
+  ASSERT_EQ(h.vo.size(), 64u);
   const double w = 2 * std::numbers::pi * 50 * PulseCount(circuit.source.kind);
   const double first = std::abs(h.iL[0]);
   double sum = 0;
-  for (std::size_t k = 0; k < h.vC.size(); ++k) {
+  for (std::size_t k = 0; k < h.vo.size(); ++k) {
     const std::complex<double> by_voltage =
-        std::complex<double>(0, (k + 1) * w * circuit.C) * h.vC[k];
-    const std::complex<double> by_currents = h.iL[k] - h.vC[k] / circuit.Rn;
+        std::complex<double>(0, (k + 1) * w * circuit.C) * h.vo[k];
+    const std::complex<double> by_currents = h.iL[k] - h.vo[k] / circuit.Rn;
     if (k < 8) {
       EXPECT_NEAR(std::abs(by_voltage - by_currents), 0, 1e-7 * first) << k + 1;
     }
     sum += std::norm(by_currents) / 2;
   }
   EXPECT_NEAR(std::sqrt(sum), network.Figures().IC_rms, 1e-3 * network.Figures().IC_rms);
-  EXPECT_EQ(network.OutputFundamental(), std::abs(network.Harmonics(1).vC[0]));
+  EXPECT_EQ(network.OutputFundamental(), std::abs(network.Harmonics(1).vo[0]));
 }
 
 // Without losses the rectified EMF is the ideal one, and the output's
-// fundamental is the ideal filter's: Em1 / |1 − ω²LC + jωL/Rn|, but for
-// the leakage's floor, which moves it by a part in 10^7.
+// fundamental is the ideal filter's: Em1·|Zp/(jωL + Zp)| with Zp the load
+// across C and its ESR (Em1 / |1 − ω²LC + jωL/Rn| without one), but for the
+// leakage's floor, which moves it by a part in 10^7.
 TEST(SourceHarmonics, OfALosslessSourceAreTheIdealFiltersOutput) {
-  for (const RectifierKind kind : {RectifierKind::kHalfWave, RectifierKind::kBridge,
-                                   RectifierKind::kStar3, RectifierKind::kBridge6}) {
-    SourceCircuit circuit;
-    circuit.source.kind = kind;
-    circuit.V = 17;
-    circuit.L = 60e-3;  // well above the half-wave's critical choke
-    circuit.C = 8e-3;
-    circuit.Rn = 6;
+  using Complex = std::complex<double>;
+  for (const double esr : {0.0, 0.3})
+    for (const RectifierKind kind : {RectifierKind::kHalfWave, RectifierKind::kBridge,
+                                     RectifierKind::kStar3, RectifierKind::kBridge6}) {
+      SourceCircuit circuit;
+      circuit.source.kind = kind;
+      circuit.V = 17;
+      circuit.L = 60e-3;  // well above the half-wave's critical choke
+      circuit.C = 8e-3;
+      circuit.Rn = 6;
+      circuit.esr = esr;
+      SourceNetwork network(circuit);
+      ASSERT_TRUE(network.SolveForV(circuit.V)) << RectifierKindName(kind);
+      const int m = PulseCount(kind);
+      const double w = 2 * std::numbers::pi * 50 * m;
+      const double em1 = IdealEm1(m, circuit.V * CrestOverPhasePeak(kind) / CrestRatio(m));
+      const Complex zc = esr + 1.0 / Complex(0, w * circuit.C);
+      const Complex zp = circuit.Rn * zc / (circuit.Rn + zc);
+      const double ideal = em1 * std::abs(zp / (Complex(0, w * circuit.L) + zp));
+      EXPECT_NEAR(network.OutputFundamental(), ideal, 1e-6 * ideal)
+          << RectifierKindName(kind) << " ESR " << esr;
+    }
+}
+
+// With an ESR the output's harmonics are the choke's current through the
+// load across C and its ESR, and C's current is the choke's less the load's:
+// summed, the RMS current the samples give. A tenth of Rn makes the ESR's
+// drop a good part of the output's ripple.
+TEST(SourceHarmonics, WithAnEsrHoldTheOutputAndTheCapacitorsCurrent) {
+  using Complex = std::complex<double>;
+  for (const Circuit& c : kCircuits) {
+    SourceCircuit circuit = Build(c);
+    circuit.esr = 0.1 * circuit.Rn;
     SourceNetwork network(circuit);
-    ASSERT_TRUE(network.SolveForV(circuit.V)) << RectifierKindName(kind);
-    const int m = PulseCount(kind);
-    const double w = 2 * std::numbers::pi * 50 * m;
-    const double em1 = IdealEm1(m, circuit.V * CrestOverPhasePeak(kind) / CrestRatio(m));
-    const double ideal = em1 / std::abs(std::complex<double>(1 - w * w * circuit.L * circuit.C,
-                                                             w * circuit.L / circuit.Rn));
-    EXPECT_NEAR(network.OutputFundamental(), ideal, 1e-6 * ideal) << RectifierKindName(kind);
+    ASSERT_TRUE(network.SolveForV(circuit.V)) << c.name;
+    const SourceHarmonics h = network.Harmonics(64);
+    const double w = 2 * std::numbers::pi * 50 * PulseCount(circuit.source.kind);
+    const double first = std::abs(h.vo[0]);
+    double sum = 0;
+    for (std::size_t k = 0; k < h.vo.size(); ++k) {
+      const Complex zc = circuit.esr + 1.0 / Complex(0, (k + 1) * w * circuit.C);
+      const Complex by_load = h.iL[k] * circuit.Rn * zc / (circuit.Rn + zc);
+      if (k < 8) {
+        EXPECT_NEAR(std::abs(h.vo[k] - by_load), 0, 1e-7 * first) << c.name << " " << k + 1;
+      }
+      sum += std::norm(h.iL[k] - h.vo[k] / circuit.Rn) / 2;
+    }
+    const SourceSteadyState s = network.Figures();
+    EXPECT_NEAR(std::sqrt(sum), s.IC_rms, 1e-3 * s.IC_rms) << c.name;
   }
 }
 

@@ -23,6 +23,7 @@ struct Build {
   double winding, drop, diode_resistance;
   double leakage = 0;
   std::optional<ESeries> series = std::nullopt;
+  double esr = 0;  // ohm, in the design and in the simulated circuit
 };
 
 class SourceInNgspice : public testing::TestWithParam<Build> {};
@@ -38,9 +39,12 @@ TEST_P(SourceInNgspice, GivesEoAndTheDesignsCurrents) {
   source.leakage_inductance = b.leakage;
   options.source = source;
   options.series = b.series;
+  options.esr = b.esr;
   DesignRow row = EvaluateDesign({NAN, NAN, NAN, b.eo, b.q, b.in}, options);
   ASSERT_TRUE(row.source);
-  const Verification v = VerifyDesign(row);
+  CircuitOptions circuit;
+  circuit.esr = b.esr;
+  const Verification v = VerifyDesign(row, circuit);
   ASSERT_EQ(v.run.failure, NgspiceFailure::kNone) << v.run.reason;
   ASSERT_TRUE(row.simulated && v.source);
   EXPECT_NEAR(row.simulated->Eo, b.eo, 0.02 * b.eo);
@@ -93,7 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         Build{"bridge_48V_2mH", RectifierKind::kBridge, 48, 5, 10, 0.5, 1.0, 0.05, 2e-3},
         Build{"bridge6_48V_winding", RectifierKind::kBridge6, 48, 5, 10, 0.05, 0.8, 0},
         Build{"bridge6_12V_2mH_E12", RectifierKind::kBridge6, 12, 20, 2, 0.5, 1.0, 0.05, 2e-3,
-              ESeries::kE12}),
+              ESeries::kE12},
+        // With the ESR in the simulated circuit only these gave q 3 to 10 %
+        // above the design's, and C's current 19 % below it.
+        Build{"bridge6_48V_esr", RectifierKind::kBridge6, 48, 5, 10, 0.05, 0.8, 0, 0, std::nullopt,
+              0.03},
+        Build{"star3_48V_leakage_esr", RectifierKind::kStar3, 48, 5, 10, 0.05, 0.8, 0.01, 0.2e-3,
+              std::nullopt, 0.03},
+        Build{"bridge6_300V_E12_esr", RectifierKind::kBridge6, 300, 10, 0.5, 0.05, 0.8, 0, 0.1e-3,
+              ESeries::kE12, 0.5}),
     [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -165,15 +165,43 @@ TEST(Verify, TheRecommendedChokeKeepsConductionWithLosses) {
 
 TEST(Verify, ASimulationThatContradictsTheDesignFails) {
   SKIP_WITHOUT_NGSPICE();
-  // Behind a real source the design counts no ESR: a capacitor with 20 Ω in
-  // series barely smooths, and q falls far below 20.
-  const ToolResult result = RunTool(ToolRun(
-      {"--verify", "--rectifier", "bridge", "--esr", "20", "-", "-", "-", "12", "20", "2"}));
+#ifndef _WIN32
+  // The design counts every loss it is told of, so the build simulated is
+  // made to differ from it: ngspice, the real one, runs the netlist with its
+  // capacitor aged to 20 Ω in series, which barely smooths, and q falls far
+  // below 20.
+  std::string ngspice;
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin";
+  for (std::size_t start = 0; start <= path.size() && ngspice.empty();) {
+    const std::size_t end = std::min(path.find(':', start), path.size());
+    const fs::path candidate = fs::path(path.substr(start, end - start)) / "ngspice";
+    if (access(candidate.c_str(), X_OK) == 0) ngspice = candidate.string();
+    start = end + 1;
+  }
+  ASSERT_FALSE(ngspice.empty()) << "ngspice on PATH";
+  const fs::path folder = fs::temp_directory_path() / ("aged-ngspice-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path wrapper = folder / "ngspice";
+  {
+    std::FILE* f = std::fopen(wrapper.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f,
+                 "#!/bin/sh\n/bin/sed -i 's/^C1 cap 0 /RAGED cap aged 20\\nC1 aged 0 /' \"$2\"\n"
+                 "exec '%s' \"$@\"\n",
+                 ngspice.c_str());
+    std::fclose(f);
+  }
+  fs::permissions(wrapper, fs::perms::owner_all);
+  ToolRun run({"--verify", "--rectifier", "bridge", "-", "-", "-", "12", "20", "2"});
+  run.path = folder.string();
+  const ToolResult result = RunTool(run);
+  fs::remove_all(folder);
   EXPECT_EQ(result.exit_code, 1) << result.out;
   EXPECT_EQ(result.err,
             "quembrel-calc: the simulation contradicts the design: q is more than 3 % below the "
             "asked value; 2 figures differ from the design beyond their tolerance: q -76 % "
             "(tolerance 3 %), IC_rms -96 % (tolerance 10 %)\n");
+#endif
 }
 
 TEST(Verify, WithoutNgspiceItSaysSoInOneLine) {

@@ -142,7 +142,7 @@ constexpr std::string_view kHelp =
     "                         the choke current continuous and C1 gives q with\n"
     "                         them, and the ratings are for the circuit with them\n"
     "                         (the DC at the load is Eo Rn/(Rn + R)); with\n"
-    "                         --rectifier the ESR is in the simulated circuit only\n"
+    "                         --rectifier both are in the source's network\n"
     "  --rectifier half-wave|centre-tap|bridge|star3|bridge6\n"
     "                         with --si: the real source, on mains of --mains HZ\n"
     "                         (default 50). EO is then the DC wanted at the load\n"
