@@ -974,33 +974,36 @@ WorstAt BrentHighest(const F& f, double a, double b, double c, double fb, double
   return {-fx, x};
 }
 
-// eval on a grid of kGrid instants, each of its two best local maxima
+// eval on a grid of kGrid instants, each of its three best local maxima
 // refined within a step either side: switched on without load, the figure may
 // peak twice a period (a plateau where switching on waits for the
 // rectifier's voltage to rise, and a peak just after it), and the best of the
 // grid need not be beside the higher. By the figure alone: its slope from
 // the first pulse's end is not exact enough to settle on.
 template <typename Eval>
-WorstNoLoad WorstOfTwoPeaks(double start, const Eval& eval) {
+WorstNoLoad WorstOfItsPeaks(double start, const Eval& eval) {
   constexpr std::size_t kGrid = 48;
   const double h = kPeriod / kGrid;
   std::array<double, kGrid> grid{};
   for (std::size_t k = 0; k < kGrid; ++k) grid[k] = eval(start + static_cast<double>(k) * h);
   const auto value = [&grid](std::size_t k) { return grid[k % kGrid]; };
-  // The two best instants above the one before and at least as high as the
-  // one after: a plateau's first only, so that it takes one of the two. None
-  // when the figure is the same at every instant: the first serves.
-  std::array<std::size_t, 2> best{kGrid, kGrid};
+  // The three best instants at least as high as both neighbours and above
+  // one: a plateau's two ends only (the peak may lie beside either), and
+  // a peak elsewhere. None when the figure is the same at every instant: the
+  // first serves.
+  constexpr std::size_t kNone = kGrid;
+  std::array<std::size_t, 3> best{kNone, kNone, kNone};
   for (std::size_t k = 0; k < kGrid; ++k) {
-    const double v = value(k);
-    if (v <= value(k + kGrid - 1) || v < value(k + 1)) continue;
-    if (best[0] == kGrid || v > value(best[0])) {
-      best = {k, best[0]};
-    } else if (best[1] == kGrid || v > value(best[1])) {
-      best[1] = k;
+    const double v = value(k), before = value(k + kGrid - 1), after = value(k + 1);
+    if (v < before || v < after || (v == before && v == after)) continue;
+    // Into its place, the lower ones down.
+    std::size_t candidate = k;
+    for (std::size_t& slot : best) {
+      if (slot == kNone || value(candidate) > value(slot)) std::swap(slot, candidate);
+      if (candidate == kNone) break;
     }
   }
-  if (best[0] == kGrid) best[0] = 0;
+  if (best[0] == kNone) best[0] = 0;
   WorstNoLoad worst{-HUGE_VAL, start};
   for (const std::size_t k : best) {
     if (k == kGrid) continue;
@@ -1027,8 +1030,17 @@ double NoLoadPeak(const SteadyState& steady, double theta0, NetworkState start) 
 
 WorstNoLoad WorstPowerOnNoLoad(const SteadyState& steady) {
   const NoLoadNetwork network(steady);
-  const auto eval = [&network](double theta) { return network.Peak(theta, {0, 0}).value; };
-  return WorstOfTwoPeaks(steady.Waveform().pieces[0].start, eval);
+  // Switched on where the rectifier gives nothing, it waits for the same
+  // rise: one run serves every such instant (half the period at m = 1).
+  std::optional<double> held;
+  const auto eval = [&network, &steady, &held](double theta) {
+    if (!(steady.Input(theta) > 0)) {
+      if (!held) held = network.Peak(theta, {0, 0}).value;
+      return *held;
+    }
+    return network.Peak(theta, {0, 0}).value;
+  };
+  return WorstOfItsPeaks(steady.Waveform().pieces[0].start, eval);
 }
 
 WorstNoLoad WorstLoadRemoved(const SteadyState& steady) {
