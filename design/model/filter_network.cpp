@@ -696,17 +696,26 @@ class NoLoadNetwork {
     // A pulse that starts where the rectifier's voltage just passes the
     // capacitor's overshoots the crest only when the network is quick beside
     // the ripple, and then the first of them does.
-    for (int restart = 0; restart < 2; ++restart) {
-      const std::optional<double> end = Conduct(theta, s);
+    // Switched on where the rectifier's voltage is below the capacitor's,
+    // nothing flows until it rises through it: that wait is no pulse, and
+    // the figure no longer depends on θ0.
+    bool rising = false;
+    for (int pulse = 0; pulse < 2;) {
+      const std::optional<double> end = Conduct(theta, s, rising);
       if (!end) break;  // still conducting at the end of the watch
-      if (restart == 0) first_end = end;
-      if (s.u > highest) highest = s.u, first_end = restart == 0 ? end : std::nullopt;
+      if (rising || *end != theta) {
+        const bool from_theta0 = pulse == 0 && !rising;
+        if (from_theta0) first_end = end;
+        if (s.u > highest) highest = s.u, first_end = from_theta0 ? end : std::nullopt;
+        ++pulse;
+      }
       // Held until the rectifier's voltage rises above it again, if it does.
       if (!(s.u < crest * (1 - 1e-9))) return {highest, first_end};
       const std::optional<double> next = NextRise(*end, s.u);
       if (!next) break;
       theta = *next;
       s.du = 0;
+      rising = true;
     }
     // Below the crest, the later pulses add less and less: the charge creeps
     // up to the crest.
@@ -780,13 +789,15 @@ class NoLoadNetwork {
 
   // Drives the network from θ with s until the choke current returns to zero;
   // s becomes the state there, and the instant is returned. None when it
-  // does not return within the watch, or never starts (i = 0 and v <= u).
-  std::optional<double> Conduct(double theta, State& s) const {
+  // does not return within the watch; θ itself when it does not start (i = 0
+  // and v <= u). Rising, θ is where v rises through u: it starts, whatever
+  // the rounding of v there says.
+  std::optional<double> Conduct(double theta, State& s, bool rising = false) const {
     // The piece and period θ is in.
     const double start = waveform_.pieces[0].start;
     double base = start + std::floor((theta - start) / kPeriod) * kPeriod;
     std::size_t p = waveform_.piece_count > 1 && theta - base >= waveform_.pieces[0].end - start;
-    if (s.du <= 0) {
+    if (s.du <= 0 && !rising) {
       const WaveformPiece& piece = waveform_.pieces[p];
       const double v = piece.c0 + piece.c1 * std::cos(piece.nu * (theta - base + start));
       if (s.du < 0 || v <= s.u) return theta;  // it does not conduct: held as it is
@@ -916,6 +927,101 @@ WorstNoLoad WorstOnCoarseGrid(double start, const Eval& eval) {
   return {refined.value, refined.theta};
 }
 
+// The highest of f over [a, c] near b (f(b) = fb), by Brent's method for a
+// minimum turned round: parabolas through the best three, golden sections
+// where they do not shrink the bracket, to within tol in θ. The peak is flat
+// where smooth: 1e-4 of a period leaves the figure within about 1e-8 of its size.
+template <typename F>
+WorstAt BrentHighest(const F& f, double a, double b, double c, double fb, double tol) {
+  constexpr double kGolden = 0.3819660112501051;
+  double x = b, w = b, v = b, fx = -fb, fw = -fb, fv = -fb;
+  double d = 0, e = 0;
+  for (int i = 0; i < 40; ++i) {
+    const double mid = (a + c) / 2, tol2 = 2 * tol;
+    if (std::abs(x - mid) <= tol2 - (c - a) / 2) break;
+    bool golden = true;
+    if (std::abs(e) > tol) {
+      const double r = (x - w) * (fx - fv), q0 = (x - v) * (fx - fw);
+      double p = (x - v) * q0 - (x - w) * r, q = 2 * (q0 - r);
+      if (q > 0) p = -p;
+      q = std::abs(q);
+      if (std::abs(p) < std::abs(q * e / 2) && p > q * (a - x) && p < q * (c - x)) {
+        e = d;
+        d = p / q;
+        const double u = x + d;
+        if (u - a < tol2 || c - u < tol2) d = mid > x ? tol : -tol;
+        golden = false;
+      }
+    }
+    if (golden) {
+      e = (x >= mid ? a : c) - x;
+      d = kGolden * e;
+    }
+    const double u = std::abs(d) >= tol ? x + d : x + (d > 0 ? tol : -tol);
+    const double fu = -f(u);
+    if (fu < fx) {  // a tie stays: on a plateau the bracket shrinks off it
+      (u >= x ? a : c) = x;
+      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
+    } else {
+      (u < x ? a : c) = u;
+      if (fu <= fw || w == x) {
+        v = w, fv = fw, w = u, fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u, fv = fu;
+      }
+    }
+  }
+  return {-fx, x};
+}
+
+// eval on a grid of kGrid instants, each of its three best local maxima
+// refined within a step either side: switched on without load, the figure may
+// peak twice a period (a plateau where switching on waits for the
+// rectifier's voltage to rise, and a peak just after it), and the best of the
+// grid need not be beside the higher. By the figure alone: its slope from
+// the first pulse's end is not exact enough to settle on.
+template <typename Eval>
+WorstNoLoad WorstOfItsPeaks(double start, const Eval& eval) {
+  constexpr std::size_t kGrid = 48;
+  const double h = kPeriod / kGrid;
+  std::array<double, kGrid> grid{};
+  for (std::size_t k = 0; k < kGrid; ++k) grid[k] = eval(start + static_cast<double>(k) * h);
+  const auto value = [&grid](std::size_t k) { return grid[k % kGrid]; };
+  // The three best instants at least as high as both neighbours and above
+  // one: a plateau's two ends only (the peak may lie beside either), and
+  // a peak elsewhere. None when the figure is the same at every instant: the
+  // first serves.
+  constexpr std::size_t kNone = kGrid;
+  std::array<std::size_t, 3> best{kNone, kNone, kNone};
+  for (std::size_t k = 0; k < kGrid; ++k) {
+    const double v = value(k), before = value(k + kGrid - 1), after = value(k + 1);
+    if (v < before || v < after || (v == before && v == after)) continue;
+    // Into its place, the lower ones down.
+    std::size_t candidate = k;
+    for (std::size_t& slot : best) {
+      if (slot == kNone || value(candidate) > value(slot)) std::swap(slot, candidate);
+      if (candidate == kNone) break;
+    }
+  }
+  if (best[0] == kNone) best[0] = 0;
+  WorstNoLoad worst{-HUGE_VAL, start};
+  for (const std::size_t k : best) {
+    if (k == kGrid) continue;
+    // A closer look a quarter step apart first: beside a plateau the
+    // parabolas have nothing to fit and the bracket could close on it.
+    const double b = start + static_cast<double>(k) * h, quarter = h / 4;
+    double at = b, highest = value(k);
+    for (const int j : {-3, -2, -1, 1, 2, 3}) {
+      const double theta = b + j * quarter, v = eval(theta);
+      if (v > highest) highest = v, at = theta;
+    }
+    const WorstAt refined =
+        BrentHighest(eval, at - quarter, at, at + quarter, highest, 1e-4 * kPeriod);
+    if (refined.value > worst.u_peak) worst = {refined.value, refined.theta};
+  }
+  return worst;
+}
+
 }  // namespace
 
 double NoLoadPeak(const SteadyState& steady, double theta0, NetworkState start) {
@@ -924,15 +1030,17 @@ double NoLoadPeak(const SteadyState& steady, double theta0, NetworkState start) 
 
 WorstNoLoad WorstPowerOnNoLoad(const SteadyState& steady) {
   const NoLoadNetwork network(steady);
-  const double w0 = network.W0();
-  const auto eval = [&network, &steady, w0](double theta) {
-    const auto [value, end] = network.Peak(theta, {0, 0});
-    // Switching on later leaves out the push v(θ0)/x on the current, which
-    // the undamped network turns into u = v·w0·sin(w0·τ).
-    const double slope = end ? -steady.Input(theta) * w0 * std::sin(w0 * (*end - theta)) : 0;
-    return Sloped{value, slope};
+  // Switched on where the rectifier gives nothing, it waits for the same
+  // rise: one run serves every such instant (half the period at m = 1).
+  std::optional<double> held;
+  const auto eval = [&network, &steady, &held](double theta) {
+    if (!(steady.Input(theta) > 0)) {
+      if (!held) held = network.Peak(theta, {0, 0}).value;
+      return *held;
+    }
+    return network.Peak(theta, {0, 0}).value;
   };
-  return WorstOnCoarseGrid(steady.Waveform().pieces[0].start, eval);
+  return WorstOfItsPeaks(steady.Waveform().pieces[0].start, eval);
 }
 
 WorstNoLoad WorstLoadRemoved(const SteadyState& steady) {

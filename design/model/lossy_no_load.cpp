@@ -46,15 +46,20 @@ class LossyNoLoad {
     double theta = theta0;
     NetworkState s = start;
     double highest = start.u;
-    for (int restart = 0; restart < 2; ++restart) {
-      const std::optional<double> end = Conduct(theta, s);
+    // Waiting for the rectifier's voltage to rise through the capacitor's
+    // is no pulse.
+    bool rising = false;
+    for (int pulse = 0; pulse < 2;) {
+      const std::optional<double> end = Conduct(theta, s, rising);
       if (!end) break;  // still conducting at the end of the watch
+      if (rising || *end != theta) ++pulse;
       highest = std::max(highest, s.u);
       if (!(s.u < crest * (1 - 1e-9))) return highest;
       const std::optional<double> next = NextRise(*end, s.u);
       if (!next) break;
       theta = *next;
       s.i = 0;
+      rising = true;
     }
     return std::max(highest, crest);
   }
@@ -97,12 +102,13 @@ class LossyNoLoad {
   // Drives the network from θ with s until the choke current returns to zero;
   // s becomes the state there and the instant is returned. None when it does
   // not return within the watch; θ itself when it does not start (i = 0 and
-  // v <= u).
-  std::optional<double> Conduct(double theta, NetworkState& s) const {
+  // v <= u). Rising, θ is where v rises through u: it starts, whatever the
+  // rounding of v there says.
+  std::optional<double> Conduct(double theta, NetworkState& s, bool rising = false) const {
     const double start = waveform_.pieces[0].start;
     double base = start + std::floor((theta - start) / kPeriod) * kPeriod;
     std::size_t p = waveform_.piece_count > 1 && theta - base >= waveform_.pieces[0].end - start;
-    if (s.i <= 0) {
+    if (s.i <= 0 && !rising) {
       const WaveformPiece& piece = waveform_.pieces[p];
       const double v = piece.c0 + piece.c1 * std::cos(piece.nu * (theta - base + start));
       if (s.i < 0 || v <= s.u) return theta;

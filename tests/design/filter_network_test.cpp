@@ -13,6 +13,7 @@
 
 #include "design/model/filter_ratings.h"
 #include "design/model/rectifier.h"
+#include "design/model/si_design.h"
 #include "design/table/design_table.h"
 
 namespace quembrel::design {
@@ -472,6 +473,71 @@ TEST(Ratings, IdealRectifierFromTheMains) {
   EXPECT_DOUBLE_EQ(At(half_wave, Input::kFc), 60);
   EXPECT_DOUBLE_EQ(At(half_wave, Input::kEm1), std::numbers::pi * 5);
 }
+
+// Switched on without load at the worst instant, from the inputs as the
+// batch reads them (m, fc, Em1, Eo, q, In): the figure over Eo, and the
+// steady state it comes from.
+struct NoLoadFromInputs {
+  SteadyState steady;
+  double figure;
+};
+NoLoadFromInputs NoLoadOf(const DesignInputs& inputs) {
+  const Design d = ComputeDesign(inputs);
+  SteadyState steady(MakeRectifierWaveform(d.m, d.Em1 / d.Eo), d.omega * d.L1 / d.Rn,
+                     d.omega * d.Rn * d.C1);
+  const double figure = WorstPowerOnNoLoad(steady).u_peak;
+  return {std::move(steady), figure};
+}
+
+class WorstNoLoadTest : public testing::TestWithParam<DesignInputs> {};
+
+// Against 20,000 switch-on instants over the cycle, each run as the search
+// runs one; and a last-bit change of Em1 or Eo moves it no more than the
+// search's own tolerance. The half-wave lines once fell to the crest at the
+// instant conduction begins (up to 22 % low); the full-wave ones have a
+// plateau, where switching on waits for the rectifier, beside a higher peak
+// that the old search missed.
+TEST_P(WorstNoLoadTest, IsTheHighestOfADenseGridAndStableInTheLastBit) {
+  const DesignInputs& inputs = GetParam();
+  const NoLoadFromInputs at = NoLoadOf(inputs);
+  const double start = at.steady.Waveform().pieces[0].start;
+  constexpr int kInstants = 20000;
+  double brute = 0;
+  for (int k = 0; k < kInstants; ++k)
+    brute = std::max(brute,
+                     NoLoadPeak(at.steady, start + 2 * std::numbers::pi * k / kInstants, {0, 0}));
+  EXPECT_NEAR(at.figure, brute, 1e-6 * brute);
+
+  const double volts = at.figure * inputs[3];
+  for (const std::size_t input : {std::size_t{2}, std::size_t{3}}) {
+    for (const int ulps : {-3, -2, -1, 1, 2, 3}) {
+      DesignInputs moved = inputs;
+      for (int j = 0; j < std::abs(ulps); ++j)
+        moved[input] = std::nextafter(moved[input], ulps > 0 ? HUGE_VAL : 0.0);
+      const double moved_volts = NoLoadOf(moved).figure * moved[3];
+      EXPECT_NEAR(moved_volts, volts, 1e-6 * volts) << "input " << input << ", " << ulps << " ulp";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectifiers, WorstNoLoadTest,
+                         testing::Values(DesignInputs{1, 50, 533.3963956411468, 324.1085068294288,
+                                                      1.8201105372337163, 0.055235285210548005},
+                                         DesignInputs{1, 50, 517.9251935991624, 309.4487392232822,
+                                                      2.375155921623727, 1.9563162383363424},
+                                         DesignInputs{1, 50, 78.53981633974483, 50, 40, 1},
+                                         DesignInputs{2, 100, 87.70147958884839, 116.20112325740685,
+                                                      1.9133637746339438, 0.9563660854677903},
+                                         DesignInputs{2, 800, 79.38848940847996, 99.41378802232461,
+                                                      13.001654003595728, 0.17566282986114468},
+                                         DesignInputs{2, 120, 450.6794352475538, 588.0123979177537,
+                                                      5.022860285652937, 0.509560146206841},
+                                         DesignInputs{2, 100, 46.538333641669006, 65.04631532063351,
+                                                      4.080698402659894, 0.2313813884713869},
+                                         DesignInputs{3, 150, 336, 375, 357, 21},
+                                         DesignInputs{3, 150, 30, 100, 1.5, 2},
+                                         DesignInputs{6, 300, 16, 540, 10, 20},
+                                         DesignInputs{6, 300, 20, 540, 1.2, 20}));
 
 }  // namespace
 }  // namespace quembrel::design

@@ -260,7 +260,7 @@ class DesignerWindowTest : public DesignerTest {
                        "only at full load; a choke larger than L1 lowers the bleeder's load."};
     QTest::newRow("above the highest rated voltage")
         << QStringList{"3", "150", "336", "375", "357", "21"} << "none"
-        << "6" << QStringList{"VC_max=750.2 V", "VC_rated=above 630 V: no standard rating"}
+        << "6" << QStringList{"VC_max=750.3 V", "VC_rated=above 630 V: no standard rating"}
         << QStringList{
                "Resonance peak of 26.5 dB at 7.923 Hz, above the target of 6.00 dB; the damping "
                "branch Rd-Cd (Cd = 2.05 x C) brings it to 6.00 dB.",
@@ -268,7 +268,7 @@ class DesignerWindowTest : public DesignerTest {
                "The bleeder takes the full load (In_min = In): with these parts conduction is "
                "continuous "
                "only at full load; a choke larger than L1 lowers the bleeder's load.",
-               "The capacitor sees 750.2 V, above the highest standard rating of 630 V.",
+               "The capacitor sees 750.3 V, above the highest standard rating of 630 V.",
                "The choke current at power-on reaches 580.4 A, 27.6 x In (above 10 x In): limit "
                "it with a soft-start resistor or an NTC thermistor.",
                "The capacitors store 17.25 kJ at their highest voltage (1/2 C VC_max^2), above "
