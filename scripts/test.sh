@@ -47,7 +47,7 @@ if [[ ${QUEMBREL_WINDOWS:-1} != 0 ]]; then
   # zip and the installer, installed and removed again under wine.
   echo "== windows cross build, tests under wine"
   cmake --preset windows >/dev/null
-  cmake --build --preset windows --target quembrel-calc quembrel window_inspector calc_tests tools_tests \
+  cmake --build --preset windows --target quembrel-calc quembrel window_reader calc_tests tools_tests \
     design_windows_tests
   ctest --preset windows --parallel 2
 fi

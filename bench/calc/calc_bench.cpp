@@ -35,6 +35,7 @@
 #include "calc/fp_environment.h"
 #include "calc/internal/unscoped_conversions.h"
 #include "calc/str_to_float.h"
+#include "design/io/file_output.h"
 
 namespace {
 
@@ -126,12 +127,25 @@ struct LineInputs {
 
 // lines random lines into this run's scratch file, m from phases and fc =
 // 50·m; draw gives the other four from a uniform draw and m.
+// A formatted line appended to a batch's text.
+template <typename... Values>
+void AppendLine(std::string& text, const char* format, Values... values) {
+  char line[160];
+  const int n = std::snprintf(line, sizeof line, format, values...);
+  text.append(line, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
+}
+
+// The input written whole, as the programs write their files.
+void WriteInput(const std::string& path, const std::string& text) {
+  if (const auto error = quembrel::design::WriteFileWhole(path, text))
+    throw std::runtime_error(error->what());
+}
+
 template <typename Draw>
 void WriteBatchInput(const std::string& path, std::uint64_t seed, Draw draw,
                      const std::vector<int>& phases = {1, 2, 3, 6, 12, 24},
                      long lines = kBatchLines) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot create " + path);
+  std::string text;
   std::mt19937_64 random(seed);
   const auto uniform = [&random](double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(random);
@@ -139,10 +153,9 @@ void WriteBatchInput(const std::string& path, std::uint64_t seed, Draw draw,
   for (long i = 0; i < lines; ++i) {
     const int m = phases[random() % phases.size()];
     const LineInputs v = draw(uniform, m);
-    std::fprintf(file, "%d\t%d\t%.2f\t%.2f\t%.1f\t%.3f\n", m, m * 50, v.em1, v.eo, v.q, v.in);
+    AppendLine(text, "%d\t%d\t%.2f\t%.2f\t%.1f\t%.3f\n", m, m * 50, v.em1, v.eo, v.q, v.in);
   }
-  const bool failed = std::ferror(file) != 0;
-  if (std::fclose(file) != 0 || failed) throw std::runtime_error("cannot write " + path);
+  WriteInput(path, text);
 }
 
 // Lines for the design behind a real source: "-" for m, fc and Em1 (the
@@ -151,18 +164,16 @@ void WriteBatchInput(const std::string& path, std::uint64_t seed, Draw draw,
 constexpr long kSourceLines = 20'000;
 
 void WriteSourceInput(const std::string& path, std::uint64_t seed, const char* m) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot create " + path);
+  std::string text;
   std::mt19937_64 random(seed);
   const auto uniform = [&random](double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(random);
   };
   for (long i = 0; i < kSourceLines; ++i) {
     const double eo = uniform(5, 400), q = uniform(2, 200), in = uniform(0.05, 20);
-    std::fprintf(file, "%s\t-\t-\t%.2f\t%.1f\t%.3f\n", m, eo, q, in);
+    AppendLine(text, "%s\t-\t-\t%.2f\t%.1f\t%.3f\n", m, eo, q, in);
   }
-  const bool failed = std::ferror(file) != 0;
-  if (std::fclose(file) != 0 || failed) throw std::runtime_error("cannot write " + path);
+  WriteInput(path, text);
 }
 
 struct ChildRun {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/io/file_output.h"
 #include "test_mount.h"
 #include "tool_runner.h"
 
@@ -182,15 +183,11 @@ TEST(Verify, ASimulationThatContradictsTheDesignFails) {
   const fs::path folder = fs::temp_directory_path() / ("aged-ngspice-" + std::to_string(getpid()));
   fs::create_directories(folder);
   const fs::path wrapper = folder / "ngspice";
-  {
-    std::FILE* f = std::fopen(wrapper.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f,
-                 "#!/bin/sh\n/bin/sed -i 's/^C1 cap 0 /RAGED cap aged 20\\nC1 aged 0 /' \"$2\"\n"
-                 "exec '%s' \"$@\"\n",
-                 ngspice.c_str());
-    std::fclose(f);
-  }
+  const std::optional<quembrel::design::DesignError> written = quembrel::design::WriteFileWhole(
+      wrapper.string(),
+      "#!/bin/sh\n/bin/sed -i 's/^C1 cap 0 /RAGED cap aged 20\\nC1 aged 0 /' \"$2\"\nexec '" +
+          ngspice + "' \"$@\"\n");
+  ASSERT_FALSE(written) << written->what();
   fs::permissions(wrapper, fs::perms::owner_all);
   ToolRun run({"--verify", "--rectifier", "bridge", "-", "-", "-", "12", "20", "2"});
   run.path = folder.string();

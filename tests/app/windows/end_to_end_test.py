@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The Windows window, end to end: quembrel.exe under wine on an Xvfb of its
-own, typed into with xdotool, read back through window_inspector.exe.
+own, typed into with xdotool, read back through window_reader.exe.
 
     end_to_end_test.py --dpi 96 --build BUILD_DIR --layout ui/Brundavel.dfm
-                       --quembrel quembrel.exe --inspector window_inspector.exe
+                       --quembrel quembrel.exe --reader window_reader.exe
                        --calc quembrel-calc.exe --shots DIR
 
 The wine prefix is made once per resolution in the build folder (wine's own
@@ -112,7 +112,7 @@ class Failures:
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("dpi", "build", "layout", "quembrel", "inspector", "calc", "shots", "version"):
+    for name in ("dpi", "build", "layout", "quembrel", "reader", "calc", "shots", "version"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     dpi = int(args.dpi)
@@ -140,7 +140,7 @@ def main():
 
         def dump():
             controls, header = {}, {}
-            for line in wine(args.inspector, "dump", form["class"], "Quembrel").stdout.splitlines():
+            for line in wine(args.reader, "dump", form["class"], "Quembrel").stdout.splitlines():
                 fields = line.rstrip("\r").split("\t")
                 if fields[0] == "form":
                     (header["dpi"], header["width"], header["height"], header["x"],
@@ -174,7 +174,7 @@ def main():
             subprocess.run(["xdotool", "type", "--delay", "20", text], env=env, check=True)
 
         def read_box(title):
-            box = wine(args.inspector, "box", title, check=False)
+            box = wine(args.reader, "box", title, check=False)
             fields = box.stdout.strip().split("\t")
             failures.check(box.returncode == 0 and len(fields) == 5, f"a box titled {title!r} shows")
             if len(fields) != 5:
@@ -221,10 +221,10 @@ def main():
         inputs = ["2", "100", "8", "12", "20", "2"]
         # The core's answers come from quembrel-calc.exe once the window is
         # closed: under wine 8, a console program that fails before the window
-        # starts leaves the window unreadable to the inspector.
+        # starts leaves the window unreadable to the reader.
 
         # The program's own resources: its version and its icon.
-        fields = wine(args.inspector, "exe", args.quembrel).stdout.strip().split("\t")
+        fields = wine(args.reader, "exe", args.quembrel).stdout.strip().split("\t")
         failures.check(fields[1:3] == [args.version, "Quembrel"],
                        f"the version resource: {fields[1:3]}")
         failures.check(len(fields) == 4 and int(fields[3]) >= 1, "quembrel.exe carries its icon")
@@ -232,7 +232,7 @@ def main():
         started = time.monotonic()
         window = subprocess.Popen(["wine", args.quembrel], env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Mapped on the X server first: an inspector started while quembrel.exe
+        # Mapped on the X server first: a reader started while quembrel.exe
         # is still starting up can wait on it for good under wine.
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quembrel$"],
                        env=env, check=True, timeout=60, stdout=subprocess.DEVNULL)
@@ -305,7 +305,7 @@ def main():
         pointer = (header["x"] + picture[0] + 20, header["y"] + picture[1] + 20)
         subprocess.run(["xdotool", "mousemove", str(pointer[0]), str(pointer[1])], env=env,
                        check=True)
-        hint = wine(args.inspector, "hint", form["class"], "Quembrel", check=False)
+        hint = wine(args.reader, "hint", form["class"], "Quembrel", check=False)
         fields = hint.stdout.strip().split("\t")
         failures.check(hint.returncode == 0 and len(fields) == 4, "the picture's hint shows")
         if len(fields) == 4:
@@ -363,7 +363,7 @@ def main():
                                 str(top + height // 2), "click", "3"], env=env, check=True)
             else:
                 keys("shift+F10")
-            menu = wine(args.inspector, "menu", form["class"], "Quembrel", "shown", check=False)
+            menu = wine(args.reader, "menu", form["class"], "Quembrel", "shown", check=False)
             fields = menu.stdout.strip().split("\t")
             if menu.returncode != 0 or len(fields) != 5:
                 return False
@@ -373,7 +373,7 @@ def main():
             return True
 
         for edit, clipboard, how in pastes:
-            failures.check(wine(args.inspector, "clip", clipboard, check=False).returncode == 0,
+            failures.check(wine(args.reader, "clip", clipboard, check=False).returncode == 0,
                            f"the clipboard takes {clipboard!r}")
             tab_to(edit)
             if how == "ctrl+v":
@@ -383,7 +383,7 @@ def main():
             failures.check(open_menu(edit), f"{way} opens {edit}'s context menu")
             shot("context_menu")
             keys("Escape")
-            gone = wine(args.inspector, "menu", form["class"], "Quembrel", "gone", check=False)
+            gone = wine(args.reader, "menu", form["class"], "Quembrel", "gone", check=False)
             failures.check(gone.returncode == 0, "Escape closes the context menu")
             if open_menu(edit):
                 keys("p")

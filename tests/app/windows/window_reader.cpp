@@ -2,25 +2,25 @@
 // classes, control IDs, bounds, texts and accessible names, the focus, and
 // the message box it shows. Prints one line a control, fields split by tabs.
 //
-//   window_inspector dump CLASS TITLE   waits (30 s) for the visible window,
+//   window_reader dump CLASS TITLE   waits (30 s) for the visible window,
 //                                       then: "form\tDPI\tCLIENT_W\tCLIENT_H\tX\tY"
 //                                       (the client area's screen origin),
 //                                       "focus\tID", and per child in z-order
 //                                       "control\tID\tCLASS\tX\tY\tW\tH\tNAME\tTEXT\tDESCRIPTION"
 //                                       (NAME and DESCRIPTION: MSAA's, "-" for none)
-//   window_inspector box TITLE          waits (30 s) for a message box so
+//   window_reader box TITLE          waits (30 s) for a message box so
 //                                       titled: "box\tTITLE\tTEXT\tBUTTONS\tICON"
 //                                       (ICON: "error", "question", "warning",
 //                                       "information", another "icon" or "none")
-//   window_inspector clip TEXT          puts TEXT on the clipboard as Unicode
+//   window_reader clip TEXT          puts TEXT on the clipboard as Unicode
 //                                       text, each "\n" in it a line break (CR LF)
-//   window_inspector menu CLASS TITLE shown|gone
+//   window_reader menu CLASS TITLE shown|gone
 //                                       waits (5 s) until a popup menu of that
 //                                       window's process shows, or none does:
 //                                       "menu\tX\tY\tW\tH" for the one shown
-//   window_inspector exe PROGRAM        the program's resources:
+//   window_reader exe PROGRAM        the program's resources:
 //                                       "exe\tFILE_VERSION\tPRODUCT\tICONS"
-//   window_inspector hint CLASS TITLE   waits (30 s) for a hint of that
+//   window_reader hint CLASS TITLE   waits (30 s) for a hint of that
 //                                       window's process: "hint\tX\tY\tTEXT"
 //
 // Exit status 0, or 1 when nothing appeared in time.
