@@ -1,6 +1,7 @@
 // The control classes a stored layout may name, each with the function that
-// creates one on a form. A new control class adds a row to the table in
-// control_classes.cpp; the form's builder looks names up there.
+// creates one on a form. A new control class adds a row to kControlClassesOf;
+// each back end fills it with its own controls, and the form's builder looks
+// names up there.
 #pragma once
 
 #include <span>
@@ -16,7 +17,18 @@ struct TControlClass {
   TControl* (*create)(TForm& form);
 };
 
-// Every class a layout may name, in no particular order.
+// The layout's class names, each creating a back end's own control.
+template <class Label, class Edit, class BitBtn, class Image, class StaticText>
+inline constexpr TControlClass kControlClassesOf[] = {
+    {"TLabel", [](TForm& form) -> TControl* { return new Label(form); }},
+    {"TEdit", [](TForm& form) -> TControl* { return new Edit(form); }},
+    {"TBitBtn", [](TForm& form) -> TControl* { return new BitBtn(form); }},
+    {"TImage", [](TForm& form) -> TControl* { return new Image(form); }},
+    {"TStaticText", [](TForm& form) -> TControl* { return new StaticText(form); }},
+};
+
+// Every class a layout may name, in no particular order: the back end's
+// kControlClassesOf.
 std::span<const TControlClass> ControlClasses();
 
 // A new control of the named class on form (owned by form's widget once the

@@ -186,27 +186,8 @@ void Win32StaticText::DrawItem(const DRAWITEMSTRUCT& item) {
 
 // The class table
 
-namespace {
-
-template <class Control>
-TControl* Create(TForm& form) {
-  return new Control(form);
-}
-
-constexpr TControlClass kControlClasses[] = {
-    {"TLabel", &Create<Win32Label>},           {"TEdit", &Create<Win32Edit>},
-    {"TBitBtn", &Create<Win32BitBtn>},         {"TImage", &Create<Win32Image>},
-    {"TStaticText", &Create<Win32StaticText>},
-};
-
-}  // namespace
-
-std::span<const TControlClass> ControlClasses() { return kControlClasses; }
-
-TControl* CreateControlOfClass(std::string_view class_name, TForm& form) {
-  const auto* found = std::find_if(std::begin(kControlClasses), std::end(kControlClasses),
-                                   [&](const TControlClass& c) { return c.name == class_name; });
-  return found == std::end(kControlClasses) ? nullptr : found->create(form);
+std::span<const TControlClass> ControlClasses() {
+  return kControlClassesOf<Win32Label, Win32Edit, Win32BitBtn, Win32Image, Win32StaticText>;
 }
 
 }  // namespace quembrel
